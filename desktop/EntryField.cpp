@@ -1,0 +1,40 @@
+#include "desktop/EntryField.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace trev {
+
+EntryField::EntryField(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+}
+
+void EntryField::showText(const QString& text) {
+  // A field being typed into keeps the user's text; the program's copy arrives after the commit.
+  if (edited_ && hasFocus()) return;
+  setText(text);
+  edited_ = false;
+  setCursorPosition(0);
+}
+
+void EntryField::commit(bool byTab) {
+  if (!edited_) return;
+  edited_ = false;
+  emit committed(text(), byTab);
+}
+
+void EntryField::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  commit(event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
+}
+
+void EntryField::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    commit(false);
+    event->ignore();  // Enter goes on to the window's default button
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+}  // namespace trev

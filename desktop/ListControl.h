@@ -1,0 +1,48 @@
+#pragma once
+#include <QIcon>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <vector>
+
+namespace trev {
+
+// A list with columns: rows arrive as column texts from the program; the user's row choice,
+// double click and right click go back as signals. Sorting and editing stay with the program.
+class ListControl : public QTreeView {
+  Q_OBJECT
+ public:
+  struct Column {
+    QString header;
+    int width = 0;  // pixels; 0 sizes to the header
+    Qt::Alignment align = Qt::AlignLeft;
+    Qt::Alignment headerAlign = Qt::AlignLeft;
+    bool iconColumn = false;  // texts are icon numbers into the list's icons
+  };
+
+  explicit ListControl(QWidget* parent = nullptr);
+
+  void setColumns(const std::vector<Column>& columns);
+  void setIcons(const QList<QIcon>& icons);  // icon n (1-based) shown for cell text "n"
+  void setRows(const std::vector<std::vector<QString>>& rows);
+  void setCurrentRow(int row);  // 0-based; -1 clears
+  int currentRow() const;
+  int rowCount() const { return model_.rowCount(); }
+  QString cell(int row, int column) const;
+  int columnAt(int x) const;  // column under a viewport x, -1 when none
+
+ signals:
+  void rowChosen(int row);  // by the user: click or keys
+  void rowActivated(int row);  // double click or Enter
+  void rightClicked(int row, int column, QPoint globalPos);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QStandardItemModel model_;
+  std::vector<Column> columns_;
+  QList<QIcon> icons_;
+  bool fromProgram_ = false;
+};
+
+}  // namespace trev

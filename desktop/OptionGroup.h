@@ -1,0 +1,36 @@
+#pragma once
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QList>
+
+class QGridLayout;
+class QRadioButton;
+
+namespace trev {
+
+// An option: a framed box of radio buttons laid out down the columns. The chosen radio is
+// reported by its index (0-based, in definition order); the program maps it to the value.
+class OptionGroup : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit OptionGroup(const QString& title, QWidget* parent = nullptr);
+  QRadioButton* addRadio(const QString& text);
+  // Radios flow top to bottom, then into the next column.
+  void setColumns(int columns);
+  void setChosen(int index);  // -1 clears
+  int chosen() const;
+  QRadioButton* radio(int index) const;
+  int count() const { return int(radios_.size()); }
+
+ signals:
+  void chosenByUser(int index);
+
+ private:
+  void relayout();
+  QButtonGroup group_;
+  QList<QRadioButton*> radios_;
+  QGridLayout* grid_;
+  int columns_ = 1;
+};
+
+}  // namespace trev

@@ -1,0 +1,106 @@
+#include "desktop/ThreadModality.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <algorithm>
+
+namespace trev {
+
+ThreadModality::ThreadModality(QObject* parent) : QObject(parent) {}
+
+void ThreadModality::addWindow(QWidget* window, int thread) {
+  Thread& t = threads_[thread];
+  t.windows.emplace_back(window);
+  window->installEventFilter(this);
+  // A window destroyed without removeWindow (its thread ended) must still release the others.
+  connect(window, &QObject::destroyed, this, [this, thread] {
+    const auto modals = threads_[thread].modals.size();
+    apply(thread);
+    if (threads_[thread].modals.size() != modals) emit modalChanged(thread);
+  });
+  apply(thread);
+}
+
+void ThreadModality::addModal(QWidget* window, int thread) {
+  threads_[thread].modals.emplace_back(window);
+  addWindow(window, thread);
+  emit modalChanged(thread);
+}
+
+void ThreadModality::removeWindow(QWidget* window) {
+  for (auto& [number, t] : threads_) {
+    auto same = [window](const QPointer<QWidget>& p) { return p.data() == window || p.isNull(); };
+    const bool known = std::any_of(t.windows.begin(), t.windows.end(), [window](auto& p) { return p.data() == window; });
+    if (!known) continue;
+    const auto modals = t.modals.size();
+    t.windows.erase(std::remove_if(t.windows.begin(), t.windows.end(), same), t.windows.end());
+    t.modals.erase(std::remove_if(t.modals.begin(), t.modals.end(), same), t.modals.end());
+    if (window) window->removeEventFilter(this);
+    apply(number);
+    if (t.modals.size() != modals) emit modalChanged(number);
+    return;
+  }
+}
+
+void ThreadModality::prune(Thread& t) {
+  auto dead = [](const QPointer<QWidget>& p) { return p.isNull(); };
+  t.windows.erase(std::remove_if(t.windows.begin(), t.windows.end(), dead), t.windows.end());
+  t.modals.erase(std::remove_if(t.modals.begin(), t.modals.end(), dead), t.modals.end());
+}
+
+QWidget* ThreadModality::modalOf(int thread) const {
+  auto it = threads_.find(thread);
+  if (it == threads_.end()) return nullptr;
+  for (auto m = it->second.modals.rbegin(); m != it->second.modals.rend(); ++m)
+    if (!m->isNull()) return m->data();
+  return nullptr;
+}
+
+int ThreadModality::threadOf(const QWidget* window) const {
+  for (auto& [number, t] : threads_)
+    for (auto& w : t.windows)
+      if (w.data() == window) return number;
+  return 0;
+}
+
+bool ThreadModality::isBlocked(const QWidget* window) const {
+  const int thread = threadOf(window);
+  if (thread == 0) return false;
+  QWidget* top = modalOf(thread);
+  return top && top != window;
+}
+
+void ThreadModality::apply(int thread) {
+  Thread& t = threads_[thread];
+  prune(t);
+  QWidget* top = modalOf(thread);
+  for (auto& w : t.windows) w->setEnabled(top == nullptr || w.data() == top);
+  if (top) {
+    top->raise();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(top); sub && sub->mdiArea())
+      sub->mdiArea()->setActiveSubWindow(sub);
+    else if (top->isWindow())
+      top->activateWindow();
+  }
+}
+
+// A blocked window brought to the front (by a click on its title or the window list) hands
+// the front to the modal window of its thread, so the modal one stays above it.
+bool ThreadModality::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::ZOrderChange) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && isBlocked(w)) {
+      QWidget* top = modalOf(threadOf(w));
+      QMetaObject::invokeMethod(this, [top = QPointer<QWidget>(top)] {
+        if (!top) return;
+        top->raise();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data()); sub && sub->mdiArea())
+          sub->mdiArea()->setActiveSubWindow(sub);
+      }, Qt::QueuedConnection);
+    }
+  }
+  return false;
+}
+
+}  // namespace trev

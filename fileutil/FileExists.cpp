@@ -1,0 +1,14 @@
+#include "DirectorySearch.h"
+#include "Fenlu32.h"
+
+using fenlu32::DirectorySearch;
+
+int32_t FILE_EXISTS(const char* path)
+{
+    bool found = false;
+    DirectorySearch::forEach(path, [&](const DirectorySearch::Entry& e) {
+        found = e.kind != DirectorySearch::Kind::Other;
+        return !found;
+    });
+    return found ? -1 : 0;
+}

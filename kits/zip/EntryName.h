@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace trevzip {
+
+// An entry name that stays inside the directory it is extracted into: relative, no
+// ".." component, no drive prefix, not empty. Backslashes count as separators, since
+// archives made elsewhere may use them.
+bool isSafeEntryName(const std::string& name);
+
+}  // namespace trevzip

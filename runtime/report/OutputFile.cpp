@@ -1,0 +1,47 @@
+#include "runtime/report/OutputFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trev {
+
+OutputFile::~OutputFile() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+std::string OutputFile::open(const std::string& target, bool overwrite) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "A folder has that name: " + target;
+    if (!overwrite) return "The file exists already: " + target;
+  }
+  std::string pattern = target + ".part-XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return "Cannot write " + target + ": " + std::strerror(errno);
+  ::close(fd);
+  target_ = target;
+  temp_ = pattern;
+  return {};
+}
+
+ExportResult OutputFile::commit() {
+  // mkstemp made the file 0600; give the finished file the usual mode under the umask.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(temp_.c_str(), 0666 & ~mask);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0)
+    return ExportResult::failure("Cannot write " + target_ + ": " + std::strerror(errno));
+  temp_.clear();
+  return ExportResult::success(target_);
+}
+
+std::string exportRefusal(const std::vector<std::string>& pageFiles, const std::string& target) {
+  if (pageFiles.empty()) return "No page is selected";
+  if (target.empty()) return "No file name";
+  return {};
+}
+
+} // namespace trev

@@ -1,0 +1,288 @@
+#include "runtime/report/PageSvg.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace trev {
+namespace {
+
+const char* const kPageNs = "urn:trevalo:page";
+constexpr double kMilsPerPoint = 1000.0 / 72.0;
+
+std::string colourText(Rgb c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(c & 0xffffff));
+  return buf;
+}
+
+std::optional<Rgb> parseColour(const char* s) {
+  if (!s || s[0] != '#' || std::strlen(s) != 7) return std::nullopt;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(s + 1, &end, 16);
+  if (*end) return std::nullopt;
+  return static_cast<Rgb>(v);
+}
+
+const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const std::string& in) {
+  std::string out;
+  out.reserve((in.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
+    out += kB64[v >> 18];
+    out += kB64[(v >> 12) & 63];
+    out += kB64[(v >> 6) & 63];
+    out += kB64[v & 63];
+  }
+  if (i < in.size()) {
+    unsigned v = (unsigned char)in[i] << 16;
+    if (i + 1 < in.size()) v |= (unsigned char)in[i + 1] << 8;
+    out += kB64[v >> 18];
+    out += kB64[(v >> 12) & 63];
+    out += i + 1 < in.size() ? kB64[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::optional<std::string> unbase64(const char* s) {
+  std::string out;
+  unsigned v = 0;
+  int bits = 0;
+  for (; *s; ++s) {
+    char c = *s;
+    if (c == '=' || c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+    const char* p = std::strchr(kB64, c);
+    if (!p || !c) return std::nullopt;
+    v = v << 6 | unsigned(p - kB64);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += char((v >> bits) & 0xff);
+    }
+  }
+  return out;
+}
+
+const char* alignText(TextAlign a) {
+  switch (a) {
+  case TextAlign::Center: return "middle";
+  case TextAlign::Right: return "end";
+  default: return "start";
+  }
+}
+
+std::string sizeText(double points) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", points * kMilsPerPoint);
+  return buf;
+}
+
+void writeRect(pugi::xml_node n, int x, int y, int w, int h) {
+  n.append_attribute("x") = x;
+  n.append_attribute("y") = y;
+  n.append_attribute("width") = w;
+  n.append_attribute("height") = h;
+}
+
+struct ItemWriter {
+  pugi::xml_node svg;
+
+  void operator()(const TextRun& t) {
+    auto n = svg.append_child("text");
+    n.append_attribute("x") = t.x;
+    n.append_attribute("y") = t.y;
+    n.append_attribute("font-family") = t.font.c_str();
+    n.append_attribute("font-size") = sizeText(t.size).c_str();
+    if (t.style.bold) n.append_attribute("font-weight") = "bold";
+    if (t.style.italic) n.append_attribute("font-style") = "italic";
+    if (t.style.underline) n.append_attribute("text-decoration") = "underline";
+    n.append_attribute("fill") = colourText(t.colour).c_str();
+    if (t.align != TextAlign::Left) n.append_attribute("text-anchor") = alignText(t.align);
+    n.append_attribute("xml:space") = "preserve";
+    n.text().set(t.text.c_str());
+  }
+  void operator()(const PageLine& l) {
+    auto n = svg.append_child("line");
+    n.append_attribute("x1") = l.x1;
+    n.append_attribute("y1") = l.y1;
+    n.append_attribute("x2") = l.x2;
+    n.append_attribute("y2") = l.y2;
+    n.append_attribute("stroke") = colourText(l.colour).c_str();
+    n.append_attribute("stroke-width") = l.width;
+  }
+  void operator()(const PageBox& b) {
+    auto n = svg.append_child("rect");
+    writeRect(n, b.x, b.y, b.width, b.height);
+    n.append_attribute("fill") = "none";
+    n.append_attribute("stroke") = colourText(b.colour).c_str();
+    n.append_attribute("stroke-width") = b.penWidth;
+  }
+  void operator()(const PageFill& f) {
+    auto n = svg.append_child("rect");
+    writeRect(n, f.x, f.y, f.width, f.height);
+    n.append_attribute("fill") = colourText(f.colour).c_str();
+    n.append_attribute("stroke") = "none";
+  }
+  void operator()(const PageImage& i) {
+    auto n = svg.append_child("image");
+    writeRect(n, i.x, i.y, i.width, i.height);
+    n.append_attribute("preserveAspectRatio") = "none";
+    n.append_attribute("xlink:href") = ("data:" + i.mimeType + ";base64," + base64(i.data)).c_str();
+  }
+};
+
+struct Reader {
+  bool ok = true;
+  int integer(pugi::xml_node n, const char* name) {
+    pugi::xml_attribute a = n.attribute(name);
+    if (!a) {
+      ok = false;
+      return 0;
+    }
+    return a.as_int();
+  }
+  Rgb colour(pugi::xml_node n, const char* name) {
+    auto c = parseColour(n.attribute(name).value());
+    if (!c) ok = false;
+    return c.value_or(0);
+  }
+};
+
+std::string unquote(std::string s) {
+  if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front())
+    return s.substr(1, s.size() - 2);
+  return s;
+}
+
+} // namespace
+
+std::string pageToSvg(const Page& page) {
+  pugi::xml_document doc;
+  auto decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  auto svg = doc.append_child("svg");
+  svg.append_attribute("xmlns") = "http://www.w3.org/2000/svg";
+  svg.append_attribute("xmlns:xlink") = "http://www.w3.org/1999/xlink";
+  svg.append_attribute("xmlns:trev") = kPageNs;
+  svg.append_attribute("version") = "1.1";
+  // Inches outside, mils inside: the viewBox maps one user unit to one mil.
+  char inches[32];
+  std::snprintf(inches, sizeof inches, "%.3fin", page.width / 1000.0);
+  svg.append_attribute("width") = inches;
+  std::snprintf(inches, sizeof inches, "%.3fin", page.height / 1000.0);
+  svg.append_attribute("height") = inches;
+  std::string box = "0 0 " + std::to_string(page.width) + " " + std::to_string(page.height);
+  svg.append_attribute("viewBox") = box.c_str();
+  svg.append_attribute("trev:orientation") =
+      page.orientation == Orientation::Landscape ? "landscape" : "portrait";
+  ItemWriter w{svg};
+  for (const PageItem& item : page.items) std::visit(w, item);
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
+}
+
+std::optional<Page> pageFromSvg(const std::string& svgText) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(svgText.data(), svgText.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+    return std::nullopt;
+  pugi::xml_node svg = doc.child("svg");
+  if (!svg || std::strcmp(svg.attribute("xmlns:trev").value(), kPageNs) != 0) return std::nullopt;
+  Page page;
+  std::string orientation = svg.attribute("trev:orientation").value();
+  page.orientation = orientation == "landscape" ? Orientation::Landscape : Orientation::Portrait;
+  int x0 = 0, y0 = 0;
+  if (std::sscanf(svg.attribute("viewBox").value(), "%d %d %d %d", &x0, &y0, &page.width, &page.height) != 4)
+    return std::nullopt;
+  Reader r;
+  for (pugi::xml_node n : svg.children()) {
+    if (n.type() != pugi::node_element) continue;
+    std::string name = n.name();
+    if (name == "text") {
+      TextRun t;
+      t.x = r.integer(n, "x");
+      t.y = r.integer(n, "y");
+      t.text = n.text().get();
+      t.font = unquote(n.attribute("font-family").value());
+      t.size = std::round(n.attribute("font-size").as_double() / kMilsPerPoint * 100.0) / 100.0;
+      t.style.bold = std::strcmp(n.attribute("font-weight").value(), "bold") == 0;
+      t.style.italic = std::strcmp(n.attribute("font-style").value(), "italic") == 0;
+      t.style.underline = std::strcmp(n.attribute("text-decoration").value(), "underline") == 0;
+      t.colour = r.colour(n, "fill");
+      std::string anchor = n.attribute("text-anchor").value();
+      t.align = anchor == "middle" ? TextAlign::Center : anchor == "end" ? TextAlign::Right : TextAlign::Left;
+      page.add(std::move(t));
+    } else if (name == "line") {
+      PageLine l{r.integer(n, "x1"), r.integer(n, "y1"), r.integer(n, "x2"), r.integer(n, "y2"),
+                 r.integer(n, "stroke-width"), r.colour(n, "stroke")};
+      page.add(l);
+    } else if (name == "rect") {
+      int x = r.integer(n, "x"), y = r.integer(n, "y"), w = r.integer(n, "width"), h = r.integer(n, "height");
+      if (std::strcmp(n.attribute("fill").value(), "none") == 0)
+        page.add(PageBox{x, y, w, h, r.integer(n, "stroke-width"), r.colour(n, "stroke")});
+      else
+        page.add(PageFill{x, y, w, h, r.colour(n, "fill")});
+    } else if (name == "image") {
+      PageImage i;
+      i.x = r.integer(n, "x");
+      i.y = r.integer(n, "y");
+      i.width = r.integer(n, "width");
+      i.height = r.integer(n, "height");
+      std::string href = n.attribute("xlink:href").value();
+      size_t comma = href.find(',');
+      const std::string marker = ";base64";
+      if (href.rfind("data:", 0) != 0 || comma == std::string::npos || comma < marker.size() ||
+          href.compare(comma - marker.size(), marker.size(), marker) != 0)
+        return std::nullopt;
+      i.mimeType = href.substr(5, comma - marker.size() - 5);
+      auto bytes = unbase64(href.c_str() + comma + 1);
+      if (!bytes) return std::nullopt;
+      i.data = std::move(*bytes);
+      page.add(std::move(i));
+    }
+  }
+  if (!r.ok) return std::nullopt;
+  return page;
+}
+
+bool writePageSvg(const Page& page, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  std::string svg = pageToSvg(page);
+  out.write(svg.data(), std::streamsize(svg.size()));
+  out.close();
+  return bool(out);
+}
+
+std::optional<Page> readPageSvg(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  return pageFromSvg(buf.str());
+}
+
+bool readPageFiles(const std::vector<std::string>& files, std::vector<Page>& pages, std::string& error) {
+  pages.clear();
+  pages.reserve(files.size());
+  for (const std::string& f : files) {
+    auto page = readPageSvg(f);
+    if (!page) {
+      error = "Cannot read the page file " + f;
+      return false;
+    }
+    pages.push_back(std::move(*page));
+  }
+  return true;
+}
+
+} // namespace trev

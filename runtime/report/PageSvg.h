@@ -1,0 +1,21 @@
+#pragma once
+// A page stored as one SVG file: drawable by any SVG renderer and read back exactly.
+#include "runtime/report/Page.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trev {
+
+std::string pageToSvg(const Page& page);
+std::optional<Page> pageFromSvg(const std::string& svg);
+
+// False when the file cannot be written.
+bool writePageSvg(const Page& page, const std::string& path);
+// Empty when the file is missing or is not a page written by writePageSvg.
+std::optional<Page> readPageSvg(const std::string& path);
+// Reads every file in order; on failure names the file in error and returns false.
+bool readPageFiles(const std::vector<std::string>& files, std::vector<Page>& pages, std::string& error);
+
+} // namespace trev

@@ -1,0 +1,60 @@
+#pragma once
+// A desktop without a screen, for tests and the driver: it keeps a copy of every open
+// window as the desktop would draw it, holds modal requests until a script answers them,
+// and sends input like a user would.
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/window/Desktop.h"
+
+namespace trev {
+
+struct ShownWindow {
+  WindowSnapshot snap;  // controls kept current by every change
+  std::uint64_t order = 0;  // opening order
+  const ControlState* control(int number) const;
+  ControlState* control(int number);
+  int number(std::string_view equate) const;  // without regard to case; 0 unknown
+  bool shows(int number) const;               // neither it nor a parent is hidden
+  bool enabled(int number) const;             // neither it nor a parent is disabled
+};
+
+class HeadlessDesktop : public Desktop {
+ public:
+  void opened(const WindowSnapshot& w) override;
+  void changed(const WindowChanges& c) override;
+  void closed(WindowId id) override;
+  void modal(const ModalRequest& r) override;
+  void setClipboard(const std::string& text) override;
+  void setCursor(int thread, Cursor c) override;
+
+  // Views for the script side (copies: the program threads keep changing the originals).
+  std::vector<ShownWindow> windows() const;         // in opening order
+  std::optional<ShownWindow> window(WindowId id) const;
+  std::optional<ShownWindow> newest() const;        // opened last, still open
+  std::optional<ShownWindow> byCaption(std::string_view caption) const;  // newest with it
+  std::optional<ModalRequest> pendingModal() const;  // the newest unanswered request
+  std::vector<ModalRequest> pendingModals() const;
+  std::string clipboard() const;
+  Cursor cursor(int thread) const;
+  std::uint64_t windowsOpened() const;
+
+  // Answers a pending request (and forgets it).
+  void answer(RequestId id, const ModalAnswer& a);
+  // Answers the next message boxes automatically with `button` (0: stop doing so).
+  void autoAnswer(int button);
+
+ private:
+  mutable std::mutex m_;
+  std::vector<ShownWindow> windows_;
+  std::vector<ModalRequest> modals_;
+  std::map<int, Cursor> cursors_;
+  std::string clipboard_;
+  std::uint64_t opened_ = 0;
+  int autoAnswer_ = 0;
+};
+
+}  // namespace trev

@@ -1,0 +1,122 @@
+#pragma once
+// The class library's window manager: the frame every window procedure runs in.
+//
+//   Run():  Init() -> (when 0) the event loop -> Kill(), in every case;
+//           the result is RESPONSE, or cancelled (2) when RESPONSE is 0.
+//
+// A procedure derives from it and overrides the steps it adds to (calling the base where
+// the base does something): Opening() for its own opening routine, OnAccepted() for its
+// buttons, OnWindowEvent(), OpenFiles()/CloseFiles() for its data files, BeginUpdate() and
+// SaveRecord() for forms with a record request.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "runtime/values/Integers.h"
+#include "runtime/window/ToolbarManager.h"
+#include "runtime/window/Window.h"
+
+namespace trev {
+
+class WindowManager;
+
+// Skin kinds
+namespace skin {
+constexpr int Browse = 1, Form = 2, Frame = 3;
+}
+
+// Services the frame calls at fixed points that later parts of the program fill in: the
+// translator, the font override and the skin. Until a hook is set, its step does nothing.
+// Set them once at start-up, before the first window opens.
+struct FrameHooks {
+  // Step 11: translate the window's texts; lastField is the window's highest control number.
+  std::function<void(Window&, std::string_view label, std::string_view procedure, int lastField)> translateWindow;
+  std::function<int()> getLanguage;  // the current language number (1 when unset)
+  // Step 13 and the last closing step.
+  std::function<void(WindowManager&)> fontOverrideOpen;
+  std::function<void(WindowManager&)> fontOverrideClose;
+  // Skin: window kind skin::Browse/Form/Frame.
+  std::function<void(Window&, int kind)> skinWindow;
+  std::function<void(Window&, int kind, int event)> skinTakeEvent;
+  std::function<void(Window&, int kind)> skinRefresh;
+};
+FrameHooks& frameHooks();
+
+// What differs between procedures of the same frame.
+struct FrameInfo {
+  std::string procedure;         // error manager and INI section ("Loans")
+  std::string label;             // translator's window label ("FormWindow")
+  int kind = skin::Form;         // skin kind; also selects the form and browse steps
+  int okControl = 0;             // forms: the OK (or Calculate) button
+  int cancelControl = 0;         // forms: Cancel (or Exit): closes with response cancelled
+  int closeControl = 0;          // browses: Close
+  int firstField = 0;            // 0: the first control that can take the focus
+};
+
+class WindowManager {
+ public:
+  WindowManager(Window& w, FrameInfo info);
+  virtual ~WindowManager();
+
+  int Run();
+
+  // --- the frame's steps, in their order ---
+  virtual int Init();   // the opening steps; 0 goes on to the event loop
+  virtual int Kill();   // the closing steps
+  virtual int OpenWindow();
+
+  // Event handling: skin, then dispatch, then skin refresh on a resized window.
+  virtual int TakeEvent();
+  virtual int OnEvent();  // dispatch by event
+  virtual int OnWindowEvent(int event);
+  virtual int OnAccepted(int control);
+  virtual int OnNewSelection(int control);
+  virtual int OnSelected(int control);
+  virtual int OnAlertKey(int control, int keycode);
+  virtual int OnCompleted();
+  virtual int OnFieldEvent(int event, int control);  // any other field event
+
+  // Hooks of the procedure (base: nothing to do)
+  virtual bool Opening() { return true; }  // its own opening routine; false: stop here
+  virtual int OpenFiles() { return level::Benign; }
+  virtual int CloseFiles() { return level::Benign; }
+  virtual int BeginUpdate() { return level::Benign; }  // prime the record for REQUEST
+  virtual int SaveRecord() { return level::Benign; }   // Completed under insert/change/delete
+  virtual void BrowseSetup() {}
+  virtual void SetAlertKeys();  // the history key; derived classes add theirs
+
+  // The OK pass: every control's text is taken through its picture and required controls
+  // must not be blank; stops with the focus on the first that fails. True when all passed.
+  bool AcceptAll();
+  void UpdateFromControls() { window.update(); }
+  void AddButtonAction(int control, int response) { buttonActions_[control] = response; }
+  void AddFormToolbarTarget() {}  // forms are navigated only through ThreadVcrRequest
+  void PostCompleted() { window.post(ev::Completed); }
+  void Reset(bool force = false) {}  // browses refill here; nothing for plain windows
+
+  // --- fields of the class library ---
+  Window& window;
+  FrameInfo info;
+  BYTE REQUEST = 0;
+  BYTE RESPONSE = 0;
+  LONG FIRSTFIELD = 0;
+  LONG* VCRREQUEST = nullptr;
+  ToolbarManager* TOOLBAR = nullptr;
+  LONG HISTORYKEY = 0;
+  BYTE FILESOPENED = 0;
+  LONG OKCONTROL = 0;
+  BYTE INSERTACTION = 0, CHANGEACTION = 0, DELETEACTION = 0, CANCELACTION = 0;
+  BYTE OPENED = 0;
+  bool BATCH = false;       // batch mode (no form window shown)
+  bool ACCEPTALL = true;    // prop 31898: the OK pass on or off
+  bool inAcceptAll = false; // "is the pass running?"
+  int language = 1;         // GetLanguage after translation
+  ToolbarManager toolbar;
+
+ private:
+  std::map<int, int> buttonActions_;
+  bool tracked_ = false;
+};
+
+}  // namespace trev

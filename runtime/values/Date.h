@@ -26,7 +26,7 @@ struct Time {
 
 // Day number of month/day/year. Month and day roll over: month 13 is January of the next
 // year, 31 February is 3 March (2 March in a leap year), day 0 is the last day of the month
-// before. Years outside 1801..9999 give 0.
+// before. A date before 1 January 1801 or after 9999 gives 0.
 LONG DATE(int month, int day, int year);
 int DAY(LONG date);    // 1..31; 0 for a date before day 1
 int MONTH(LONG date);  // 1..12; 0 for a date before day 1

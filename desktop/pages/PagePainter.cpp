@@ -1,0 +1,75 @@
+#include "desktop/pages/PagePainter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace trev {
+namespace {
+
+QColor toColour(Rgb c) { return QColor(int((c >> 16) & 0xff), int((c >> 8) & 0xff), int(c & 0xff)); }
+
+struct ItemPainter {
+  QPainter& p;
+  double dpi; // of the device: QFont point sizes are converted with it
+
+  void operator()(const TextRun& t) {
+    QFont font(QString::fromStdString(t.font));
+    // In mil coordinates a font of s points is s*1000/72 units high; QFont turns points
+    // into units with the device's resolution, so ask for the size that gives that height.
+    font.setPointSizeF(t.size * 1000.0 / dpi);
+    font.setBold(t.style.bold);
+    font.setItalic(t.style.italic);
+    font.setUnderline(t.style.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    p.setFont(font);
+    p.setPen(toColour(t.colour));
+    QString text = QString::fromStdString(t.text);
+    double x = t.x;
+    if (t.align != TextAlign::Left) {
+      double w = QFontMetricsF(font, p.device()).horizontalAdvance(text);
+      x -= t.align == TextAlign::Right ? w : w / 2;
+    }
+    p.drawText(QPointF(x, t.y), text);
+  }
+  void operator()(const PageLine& l) {
+    p.setPen(QPen(toColour(l.colour), l.width, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
+  }
+  void operator()(const PageBox& b) {
+    p.setPen(QPen(toColour(b.colour), b.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(b.x, b.y, b.width, b.height));
+  }
+  void operator()(const PageFill& f) { p.fillRect(QRectF(f.x, f.y, f.width, f.height), toColour(f.colour)); }
+  void operator()(const PageImage& i) {
+    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(i.data.data()), int(i.data.size()));
+    if (!image.isNull()) p.drawImage(QRectF(i.x, i.y, i.width, i.height), image);
+  }
+};
+
+} // namespace
+
+void drawPage(QPainter& painter, const Page& page, const QRectF& target) {
+  if (page.width <= 0 || page.height <= 0) return;
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / page.width, target.height() / page.height);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  ItemPainter ip{painter, double(painter.device()->logicalDpiY())};
+  for (const PageItem& item : page.items) std::visit(ip, item);
+  painter.restore();
+}
+
+bool drawPageFile(QPainter& painter, const QString& path, const QRectF& target) {
+  QSvgRenderer renderer(path);
+  if (!renderer.isValid()) return false;
+  renderer.render(&painter, target);
+  return true;
+}
+
+} // namespace trev

@@ -1,0 +1,99 @@
+#include "desktop/pages/PagePrinter.h"
+
+#include "desktop/pages/PagePainter.h"
+#include "runtime/report/PageSvg.h"
+
+#include <algorithm>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace trev {
+
+long effectiveCopies(long copies) { return copies < 1 || copies > 1000 ? 1 : copies; }
+
+namespace {
+
+// The page's paper, upright, turned as the job says.
+QPageLayout layoutFor(const Page& page, Orientation orientation) {
+  double w = std::min(page.width, page.height) / 1000.0;
+  double h = std::max(page.width, page.height) / 1000.0;
+  return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Inch, QString(), QPageSize::ExactMatch),
+                     orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF());
+}
+
+// The page scaled to fit the paper, centred, never stretched.
+QRectF fitted(const Page& page, const QRectF& paper) {
+  double scale = std::min(paper.width() / page.width, paper.height() / page.height);
+  QSizeF size(page.width * scale, page.height * scale);
+  return QRectF(paper.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+} // namespace
+
+PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob& job) {
+  PrintResult result;
+  if (pageFiles.empty()) {
+    result.status = ExportResult::failure("No page is selected");
+    return result;
+  }
+  std::vector<Page> pages;
+  std::string error;
+  if (!readPageFiles(pageFiles, pages, error)) {
+    result.status = ExportResult::failure(error);
+    return result;
+  }
+  if (!job.printer.empty() && job.outputFile.empty() &&
+      QPrinterInfo::printerInfo(QString::fromStdString(job.printer)).isNull()) {
+    result.status = ExportResult::failure("No printer named " + job.printer);
+    return result;
+  }
+  if (job.printer.empty() && job.outputFile.empty() && QPrinterInfo::defaultPrinter().isNull()) {
+    result.status = ExportResult::failure("No printer is set up");
+    return result;
+  }
+
+  long copies = effectiveCopies(job.copies);
+  for (long copy = 0; copy < copies; ++copy) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!job.outputFile.empty()) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(job.outputFile));
+    } else if (!job.printer.empty()) {
+      printer.setPrinterName(QString::fromStdString(job.printer));
+    }
+    printer.setDocName(QString::fromStdString(job.jobTitle));
+    printer.setCopyCount(1);
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutFor(pages.front(), job.orientation));
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+      result.status = ExportResult::failure("The printer could not start the job");
+      return result;
+    }
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (i > 0) {
+        // A page of another size or orientation changes the paper before it starts.
+        QPageLayout layout = layoutFor(pages[i], job.orientation);
+        if (!layout.isEquivalentTo(printer.pageLayout())) printer.setPageLayout(layout);
+        printer.newPage();
+      }
+      drawPage(painter, pages[i], fitted(pages[i], printer.paperRect(QPrinter::DevicePixel)));
+    }
+    if (!painter.end()) {
+      result.status = ExportResult::failure("The printer could not finish the job");
+      return result;
+    }
+    ++result.jobs;
+  }
+  result.pagesPerJob = int(pages.size());
+  result.status = ExportResult::success(job.outputFile.empty() ? job.printer : job.outputFile);
+  return result;
+}
+
+} // namespace trev

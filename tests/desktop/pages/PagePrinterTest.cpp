@@ -1,0 +1,60 @@
+#include "desktop/pages/PagePrinter.h"
+#include "tests/kits/office/ReportFixture.h"
+
+#include <QPrinterInfo>
+#include <gtest/gtest.h>
+
+namespace trev {
+namespace {
+
+using namespace fixture;
+
+TEST(PagePrinter, CopiesCount) {
+  struct Case {
+    long asked, made;
+  };
+  for (Case c : {Case{-5, 1}, Case{0, 1}, Case{1, 1}, Case{3, 3}, Case{1000, 1000}, Case{1001, 1}, Case{2000, 1}})
+    EXPECT_EQ(effectiveCopies(c.asked), c.made) << c.asked;
+}
+
+TEST(PagePrinter, PrintsTheSelectionOnceAJobPerCopyWithTitleAndOrientation) {
+  PageFolder pages, out;
+  auto files = writeReport(pages, 5);
+  PrintJob job;
+  job.jobTitle = "Amortisation Report";
+  job.orientation = Orientation::Landscape;
+  job.copies = 3;
+  job.outputFile = out.path() + "/printed.pdf";
+  PrintResult r = printPages({files[0], files[2], files[4]}, job);
+  ASSERT_TRUE(r.status.ok) << r.status.error;
+  EXPECT_EQ(r.jobs, 3);
+  EXPECT_EQ(r.pagesPerJob, 3);
+
+  Shell info = shell("pdfinfo " + q(job.outputFile));
+  EXPECT_NE(info.out.find("Pages:           3"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Title:           Amortisation Report"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("792 x 612 pts"), std::string::npos) << info.out;
+  Shell text = shell("pdftotext " + q(job.outputFile) + " -");
+  EXPECT_NE(text.out.find("row13of5"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("of2"), std::string::npos);
+}
+
+TEST(PagePrinter, Failures) {
+  PageFolder pages;
+  auto files = writeReport(pages, 1);
+  PrintJob job;
+  EXPECT_FALSE(printPages({}, job).status.ok);
+  job.printer = "NoSuchPrinter-7f3a";
+  PrintResult unknown = printPages(files, job);
+  EXPECT_FALSE(unknown.status.ok);
+  EXPECT_EQ(unknown.jobs, 0);
+  job.printer.clear();
+  if (QPrinterInfo::defaultPrinter().isNull()) {
+    PrintResult none = printPages(files, job);
+    EXPECT_FALSE(none.status.ok);
+    EXPECT_EQ(none.jobs, 0);
+  }
+}
+
+} // namespace
+} // namespace trev

@@ -1,0 +1,302 @@
+// trevzip against real files and Info-ZIP's zip and unzip, both ways.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trevzipPath()
+{
+    const char* bin = std::getenv("TREV_BIN_DIR");
+    return std::string(bin != nullptr ? bin : ".") + "/trevzip";
+}
+
+class TrevZipTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/trevzip-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "data");
+        fs::create_directories(root_ / "out");
+    }
+    void TearDown() override
+    {
+        fs::remove_all(root_);
+        fs::remove(root_.string() + ".stderr");
+    }
+
+    // Runs a program in dir; gives its exit code, standard error in stderr_.
+    int run(const std::vector<std::string>& args, const fs::path& dir)
+    {
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        // Beside the test directory, so that it never shows among the files checked.
+        const std::string errFile = root_.string() + ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid;
+        const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0)
+            return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        stderr_ = read(errFile);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int trevzip(std::vector<std::string> args, const fs::path& dir)
+    {
+        args.insert(args.begin(), trevzipPath());
+        return run(args, dir);
+    }
+
+    static void write(const fs::path& p, const std::string& contents)
+    {
+        std::ofstream(p, std::ios::binary) << contents;
+    }
+    static std::string read(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Data-file-like: compressible records with some noise.
+    static std::string records(size_t size, unsigned seed)
+    {
+        std::mt19937 rng(seed);
+        std::string s;
+        while (s.size() < size)
+            s += "DBA|" + std::to_string(rng() % 100000) + "|Bonsmara|" + std::to_string(rng() % 1000) + ".25\n";
+        s.resize(size);
+        return s;
+    }
+    static std::set<std::string> names(const fs::path& dir)
+    {
+        std::set<std::string> n;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            n.insert(fs::relative(e.path(), dir).string());
+        return n;
+    }
+
+    // The backup's kind of files, with names of both cases and files it must leave out.
+    void makeDataDirectory()
+    {
+        const fs::path d = root_ / "data";
+        write(d / "db1.tps", records(300000, 1));
+        write(d / "DbAmort.TPS", records(70000, 2));
+        write(d / "db0.tps", "");
+        write(d / "tabbroE.tps", records(5000, 3));
+        write(d / "Trev.INI", "[Main]\nX=10\n");
+        write(d / "notes.txt", "not backed up");
+        write(d / ".db.tps", "hidden");
+        fs::create_directories(d / "dbdir.tps");
+        chmod((d / "DbAmort.TPS").c_str(), 0640);
+        const timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
+        utimensat(AT_FDCWD, (d / "db1.tps").c_str(), times, 0);
+    }
+
+    // Every file of want has the same contents, mode and time (to the zip format's two
+    // seconds) in got.
+    void expectSameFiles(const fs::path& want, const fs::path& got, const std::set<std::string>& files)
+    {
+        for (const auto& f : files) {
+            EXPECT_EQ(read(got / f), read(want / f)) << f;
+            struct stat a, b;
+            ASSERT_EQ(stat((want / f).c_str(), &a), 0) << f;
+            ASSERT_EQ(stat((got / f).c_str(), &b), 0) << f;
+            EXPECT_EQ(a.st_mode, b.st_mode) << f;
+            EXPECT_LE(std::abs(a.st_mtime - b.st_mtime), 2) << f;
+        }
+    }
+
+    fs::path root_;
+    std::string stderr_;
+};
+
+const std::set<std::string> kBackedUp = {"db1.tps", "DbAmort.TPS", "db0.tps", "tabbroE.tps", "Trev.INI"};
+
+TEST_F(TrevZipTest, ItsArchiveIsReadByUnzip)
+{
+    makeDataDirectory();
+    ASSERT_EQ(trevzip({"-add", "Trev01", "db*.tps", "tab*.tps", "*.ini"}, root_ / "data"), 0) << stderr_;
+    const fs::path archive = root_ / "data" / "Trev01.Zip";
+    ASSERT_TRUE(fs::exists(archive));
+
+    EXPECT_EQ(run({"unzip", "-tq", archive.string()}, root_), 0);
+    ASSERT_EQ(run({"unzip", "-q", archive.string()}, root_ / "out"), 0);
+    EXPECT_EQ(names(root_ / "out"), kBackedUp);
+    expectSameFiles(root_ / "data", root_ / "out", kBackedUp);
+
+    EXPECT_EQ(trevzip({"-test", archive.string()}, root_), 0) << stderr_;
+}
+
+TEST_F(TrevZipTest, ExtractsZipsArchiveOverExistingFiles)
+{
+    makeDataDirectory();
+    const fs::path d = root_ / "data";
+    fs::create_directories(d / "sub");
+    write(d / "sub" / "inner.tps", records(40000, 4));
+    ASSERT_EQ(run({"zip", "-q", "-6", "-r", "../backup.zip", "db1.tps", "DbAmort.TPS", "db0.tps", "sub"}, d), 0);
+    write(root_ / "out" / "db1.tps", "old contents, longer than nothing");
+
+    EXPECT_EQ(trevzip({"-test", (root_ / "backup.zip").string()}, root_), 0) << stderr_;
+    ASSERT_EQ(trevzip({"-ext", "-over=all", (root_ / "backup.zip").string()}, root_ / "out"), 0) << stderr_;
+
+    EXPECT_EQ(names(root_ / "out"), (std::set<std::string>{"db1.tps", "DbAmort.TPS", "db0.tps", "sub", "sub/inner.tps"}));
+    expectSameFiles(d, root_ / "out", {"db1.tps", "DbAmort.TPS", "db0.tps", "sub/inner.tps"});
+}
+
+TEST_F(TrevZipTest, RestoresALocationArchiveNamedWithoutExtension)
+{
+    makeDataDirectory();
+    fs::create_directories(root_ / "usb");
+    ASSERT_EQ(trevzip({"-add", (root_ / "usb" / "Trev").string(), "db*.tps", "tab*.tps", "*.ini"}, root_ / "data"), 0)
+        << stderr_;
+    ASSERT_TRUE(fs::exists(root_ / "usb" / "Trev.Zip"));
+    ASSERT_EQ(trevzip({"-ext", "-over=all", (root_ / "usb" / "Trev").string()}, root_ / "out"), 0) << stderr_;
+    EXPECT_EQ(names(root_ / "out"), kBackedUp);
+}
+
+TEST_F(TrevZipTest, AddReplacesTheArchiveAndLeavesItselfOut)
+{
+    makeDataDirectory();
+    const fs::path d = root_ / "data";
+    ASSERT_EQ(trevzip({"-add", "all.zip", "*"}, d), 0) << stderr_;
+    ASSERT_EQ(trevzip({"-add", "all.zip", "*.ini", "*.zip"}, d), 0) << stderr_;
+    ASSERT_EQ(run({"unzip", "-q", (d / "all.zip").string()}, root_ / "out"), 0);
+    EXPECT_EQ(names(root_ / "out"), (std::set<std::string>{"Trev.INI"}));
+}
+
+TEST_F(TrevZipTest, FailedAddKeepsTheOldArchive)
+{
+    makeDataDirectory();
+    const fs::path d = root_ / "data";
+    write(d / "Trev01.Zip", "the previous archive");
+
+    // The new archive cannot grow past a few bytes.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto handler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 20000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int rc = trevzip({"-add", "Trev01", "db*.tps"}, d);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, handler);
+
+    EXPECT_NE(rc, 0);
+    EXPECT_FALSE(stderr_.empty());
+    EXPECT_EQ(read(d / "Trev01.Zip"), "the previous archive");
+    for (const auto& e : fs::directory_iterator(d))
+        EXPECT_EQ(e.path().filename().string().find("Trev01.Zip."), std::string::npos) << e.path();
+}
+
+TEST_F(TrevZipTest, CorruptedArchiveFailsTestAndWritesNothing)
+{
+    const fs::path d = root_ / "data";
+    write(d / "db1.tps", records(400000, 5));
+    ASSERT_EQ(trevzip({"-add", "Trev01", "db1.tps"}, d), 0) << stderr_;
+    const fs::path archive = d / "Trev01.Zip";
+    std::string bytes = read(archive);
+    bytes[bytes.size() / 2] ^= 0x55;  // inside the compressed data
+    write(archive, bytes);
+    write(root_ / "out" / "db1.tps", "old");
+
+    EXPECT_NE(trevzip({"-test", archive.string()}, root_), 0);
+    EXPECT_FALSE(stderr_.empty());
+    EXPECT_NE(run({"unzip", "-tq", archive.string()}, root_), 0);
+
+    EXPECT_NE(trevzip({"-ext", "-over=all", archive.string()}, root_ / "out"), 0);
+    EXPECT_EQ(names(root_ / "out"), (std::set<std::string>{"db1.tps"}));
+    EXPECT_EQ(read(root_ / "out" / "db1.tps"), "old");
+
+    write(archive, bytes.substr(0, bytes.size() - 30));  // cut into the central directory
+    EXPECT_NE(trevzip({"-test", archive.string()}, root_), 0);
+}
+
+TEST_F(TrevZipTest, CommandLineErrors)
+{
+    makeDataDirectory();
+    const fs::path d = root_ / "data";
+    const std::vector<std::vector<std::string>> usage = {
+        {}, {"-add", "Trev01"}, {"-ext", "Trev01"}, {"-test"}, {"-list", "Trev01"}, {"-ext", "-over=none", "Trev01"}};
+    for (const auto& args : usage)
+        EXPECT_EQ(trevzip(args, d), 2) << (args.empty() ? "" : args[0]);
+    EXPECT_EQ(trevzip({"-add", "Trev01", "*.none"}, d), 1);
+    EXPECT_FALSE(fs::exists(d / "Trev01.Zip"));
+    EXPECT_EQ(trevzip({"-test", "missing"}, d), 1);
+    EXPECT_EQ(trevzip({"-ext", "-over=all", "missing"}, d), 1);
+    EXPECT_FALSE(stderr_.empty());
+}
+
+// An archive with a harmless entry first and then one that points outside.
+class UnsafeEntryTest : public TrevZipTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void craft(const fs::path& archive, const std::string& badName)
+    {
+        int err = 0;
+        zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        for (const std::string& name : {std::string("ok.tps"), badName}) {
+            static const char data[] = "payload";
+            zip_source_t* src = zip_source_buffer(za, data, sizeof data - 1, 0);
+            ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW), 0) << name;
+        }
+        ASSERT_EQ(zip_close(za), 0);
+    }
+};
+
+TEST_P(UnsafeEntryTest, IsRefusedWithNothingWritten)
+{
+    // "@" stands for the test's own directory, so absolute names stay in it.
+    std::string bad = GetParam();
+    if (bad[0] == '@')
+        bad = (root_ / "abs").string() + bad.substr(1);
+    const fs::path archive = root_ / "evil.zip";
+    craft(archive, bad);
+    fs::create_directories(root_ / "abs");
+    fs::create_directories(root_ / "out" / "work");
+    const auto before = names(root_);
+
+    EXPECT_NE(trevzip({"-ext", "-over=all", archive.string()}, root_ / "out" / "work"), 0) << bad;
+    EXPECT_NE(stderr_.find("refused"), std::string::npos) << stderr_;
+    EXPECT_EQ(names(root_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeEntryTest,
+                         ::testing::Values("../x", "../../x", "sub/../../x", "@/x", "..\\x", ".."));
+
+TEST_F(TrevZipTest, DoesNotFollowALinkOutOfTheTarget)
+{
+    const fs::path d = root_ / "data";
+    fs::create_directories(d / "sub");
+    write(d / "sub" / "x", "through the link");
+    ASSERT_EQ(run({"zip", "-q", "-r", "../linked.zip", "sub"}, d), 0);
+    fs::create_directories(root_ / "elsewhere");
+    fs::create_directory_symlink(root_ / "elsewhere", root_ / "out" / "sub");
+
+    EXPECT_NE(trevzip({"-ext", "-over=all", (root_ / "linked.zip").string()}, root_ / "out"), 0);
+    EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
+}
+
+}  // namespace

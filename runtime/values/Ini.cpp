@@ -1,1 +1,248 @@
 #include "runtime/values/Ini.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+#include "runtime/values/Strings.h"
+
+namespace trev {
+
+namespace {
+
+std::mutex iniMutex;  // one reader or writer of INI files at a time within the process
+
+std::string_view trim(std::string_view s) {
+  std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  std::size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+bool sameName(std::string_view a, std::string_view b) { return equalNoCase(trim(a), trim(b)); }
+
+// The section name of a "[name]" line.
+std::optional<std::string_view> sectionOf(std::string_view line) {
+  std::string_view t = trim(line);
+  if (t.size() < 2 || t.front() != '[') return std::nullopt;
+  std::size_t e = t.find(']');
+  if (e == std::string_view::npos) return std::nullopt;
+  return trim(t.substr(1, e - 1));
+}
+
+// The key of a "key=value" line (comments and other lines have none).
+std::optional<std::string_view> keyOf(std::string_view line) {
+  std::string_view t = trim(line);
+  if (t.empty() || t.front() == ';' || t.front() == '#' || t.front() == '[') return std::nullopt;
+  std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return trim(t.substr(0, eq));
+}
+
+std::string valueOf(std::string_view line) {
+  std::string_view v = trim(line.substr(line.find('=') + 1));
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+  return std::string(v);
+}
+
+// [first, end) line range of the section's body; nullopt when there is no such section.
+std::optional<std::pair<std::size_t, std::size_t>> findSection(const std::vector<std::string>& lines,
+                                                               std::string_view section) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto s = sectionOf(lines[i]);
+    if (s && sameName(*s, section)) {
+      std::size_t e = i + 1;
+      while (e < lines.size() && !sectionOf(lines[e])) ++e;
+      return std::make_pair(i + 1, e);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> findKey(const std::vector<std::string>& lines, std::string_view section,
+                                   std::string_view key) {
+  auto r = findSection(lines, section);
+  if (!r) return std::nullopt;
+  for (std::size_t i = r->first; i < r->second; ++i) {
+    auto k = keyOf(lines[i]);
+    if (k && sameName(*k, key)) return i;
+  }
+  return std::nullopt;
+}
+
+bool existsPath(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string resolveFileName(std::string_view name) {
+  std::string path(name);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.empty() || existsPath(path)) return path;
+  // Walk the parts, matching each without regard to case where the exact one is missing.
+  std::string done = path[0] == '/' ? "/" : "";
+  std::size_t i = path[0] == '/' ? 1 : 0;
+  while (i <= path.size()) {
+    std::size_t e = path.find('/', i);
+    if (e == std::string::npos) e = path.size();
+    std::string part = path.substr(i, e - i);
+    if (!part.empty()) {
+      std::string candidate = done + part;
+      if (!existsPath(candidate)) {
+        std::string dir = done.empty() ? "." : done;
+        bool found = false;
+        if (DIR* d = ::opendir(dir.c_str())) {
+          while (dirent* ent = ::readdir(d)) {
+            if (equalNoCase(ent->d_name, part) && LEN(ent->d_name) == LEN(part)) {
+              candidate = done + ent->d_name;
+              found = true;
+              break;
+            }
+          }
+          ::closedir(d);
+        }
+        if (!found) return path;  // nothing matches: the name as given
+      }
+      done = candidate;
+      if (e < path.size()) done += '/';
+    }
+    i = e + 1;
+  }
+  return done;
+}
+
+IniFile::IniFile(std::string file) : file_(std::move(file)) { load(); }
+
+bool IniFile::load() {
+  lines_.clear();
+  eol_ = "\n";
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string all = ss.str();
+  if (all.find("\r\n") != std::string::npos) eol_ = "\r\n";
+  std::size_t i = 0;
+  while (i < all.size()) {
+    std::size_t e = all.find('\n', i);
+    if (e == std::string::npos) e = all.size();
+    std::string line = all.substr(i, e - i);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines_.push_back(std::move(line));
+    i = e + 1;
+  }
+  return true;
+}
+
+std::string IniFile::content() const {
+  std::string out;
+  for (const auto& l : lines_) out += l + eol_;
+  return out;
+}
+
+bool IniFile::save() const {
+  // Write beside the file, then rename over it: a reader never sees half a file.
+  std::string tmp = file_ + ".XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  struct stat st;
+  mode_t mode = 0;
+  if (::stat(file_.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string data = content();
+  bool ok = ::fchmod(fd, mode) == 0;
+  std::size_t done = 0;
+  while (ok && done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(tmp.c_str(), file_.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+bool IniFile::has(std::string_view section, std::string_view key) const {
+  return findKey(lines_, section, key).has_value();
+}
+
+std::string IniFile::get(std::string_view section, std::string_view key, std::string_view deflt) const {
+  auto i = findKey(lines_, section, key);
+  return i ? valueOf(lines_[*i]) : std::string(deflt);
+}
+
+void IniFile::put(std::string_view section, std::string_view key, std::string_view value) {
+  if (auto i = findKey(lines_, section, key)) {
+    // keep the key as the file spells it
+    std::string_view k = *keyOf(lines_[*i]);
+    lines_[*i] = std::string(k) + "=" + std::string(value);
+    return;
+  }
+  std::string line = std::string(key) + "=" + std::string(value);
+  if (auto r = findSection(lines_, section)) {
+    std::size_t at = r->second;
+    while (at > r->first && trim(lines_[at - 1]).empty()) --at;  // before the blank lines that part sections
+    lines_.insert(lines_.begin() + static_cast<long>(at), line);
+    return;
+  }
+  if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
+  lines_.push_back("[" + std::string(section) + "]");
+  lines_.push_back(line);
+}
+
+void IniFile::remove(std::string_view section, std::string_view key) {
+  if (auto i = findKey(lines_, section, key)) lines_.erase(lines_.begin() + static_cast<long>(*i));
+}
+
+std::vector<std::string> IniFile::sections() const {
+  std::vector<std::string> out;
+  for (const auto& l : lines_)
+    if (auto s = sectionOf(l)) out.emplace_back(*s);
+  return out;
+}
+
+std::vector<std::string> IniFile::keys(std::string_view section) const {
+  std::vector<std::string> out;
+  if (auto r = findSection(lines_, section))
+    for (std::size_t i = r->first; i < r->second; ++i)
+      if (auto k = keyOf(lines_[i])) out.emplace_back(*k);
+  return out;
+}
+
+std::string GETINI(std::string_view section, std::string_view key, std::string_view deflt, const std::string& file) {
+  std::lock_guard lock(iniMutex);
+  IniFile f(resolveFileName(file));
+  return f.get(section, key, deflt);
+}
+
+bool PUTINI(std::string_view section, std::string_view key, std::string_view value, const std::string& file) {
+  std::lock_guard lock(iniMutex);
+  std::string name = resolveFileName(file);
+  IniFile f;
+  f = IniFile(name);
+  // A file that exists but cannot be read is never replaced by one holding a single key.
+  if (existsPath(name) && !std::ifstream(name, std::ios::binary)) return false;
+  f.put(section, key, value);
+  return f.save();
+}
+
+}  // namespace trev

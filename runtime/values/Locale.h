@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 
 namespace trev {
@@ -25,6 +26,7 @@ struct LocaleTexts {
 
 void setLocaleTexts(const LocaleTexts& texts);
 LocaleTexts localeTexts();  // a copy of the current texts (English until set)
+std::shared_ptr<const LocaleTexts> localeTextsShared();  // the current texts without a copy
 
 // Reads a locale file: lines "Key=Value" (keys without regard to case): MonthNames,
 // ShortMonthNames, DayNames, ShortDayNames (comma-separated, Sunday first), ShortDate,

@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ class Picture {
 
   std::string format(const Number& v) const;     // numbers, dates (day number), times
   std::string format(std::string_view s) const;  // text; on a numeric picture, the text's number
+  template <std::integral I>
+  std::string format(I v) const { return format(Number(v)); }
   std::optional<Number> parse(std::string_view text) const;  // nullopt: text the picture refuses
   std::optional<std::string> parseText(std::string_view text) const;  // @S: the text cut to the width
 

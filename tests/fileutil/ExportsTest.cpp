@@ -14,8 +14,9 @@ const std::set<std::string> kExports = {"COPY_FILE", "CREATE_DIRECTORY", "DELETE
 
 std::string libraryPath()
 {
+    // The build's own path when ctest does not pass TREV_BIN_DIR on.
     const char* bin = std::getenv("TREV_BIN_DIR");
-    return std::string(bin != nullptr ? bin : ".") + "/libfenlu32.so";
+    return bin != nullptr ? std::string(bin) + "/libfenlu32.so" : std::string(FENLU32_PATH);
 }
 
 TEST(Exports, LoadsByNameWithItsTenFunctions)

@@ -21,8 +21,9 @@ namespace {
 
 std::string trevzipPath()
 {
+    // The build's own path when ctest does not pass TREV_BIN_DIR on.
     const char* bin = std::getenv("TREV_BIN_DIR");
-    return std::string(bin != nullptr ? bin : ".") + "/trevzip";
+    return bin != nullptr ? std::string(bin) + "/trevzip" : std::string(TREVZIP_PATH);
 }
 
 class TrevZipTest : public ::testing::Test {

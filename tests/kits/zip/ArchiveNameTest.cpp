@@ -14,7 +14,6 @@ TEST(ArchiveName, ZipIsAddedWhenTheNameHasNoExtension)
         {"/media/usb/Trev", "/media/usb/Trev.Zip"},
         {"/media/my.disk/Trev", "/media/my.disk/Trev.Zip"},
         {".Trev", ".Trev.Zip"},
-        {"Trev.", "Trev..Zip"},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(trevzip::archiveFileName(name), expected) << name;

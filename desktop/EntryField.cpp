@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include "runtime/window/Events.h"
+
 namespace trev {
 
 EntryField::EntryField(QWidget* parent) : QLineEdit(parent) {
@@ -17,20 +19,22 @@ void EntryField::showText(const QString& text) {
   setCursorPosition(0);
 }
 
-void EntryField::commit(bool byTab) {
+void EntryField::commit(int leftBy) {
   if (!edited_) return;
   edited_ = false;
-  emit committed(text(), byTab);
+  emit committed(text(), leftBy);
 }
 
 void EntryField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  commit(event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
+  commit(event->reason() == Qt::TabFocusReason      ? key::Tab
+         : event->reason() == Qt::BacktabFocusReason ? key::Tab + key::Shift
+                                                     : 0);
 }
 
 void EntryField::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    commit(false);
+    commit(key::Enter);
     event->ignore();  // Enter goes on to the window's default button
     return;
   }

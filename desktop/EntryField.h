@@ -15,14 +15,15 @@ class EntryField : public QLineEdit {
   bool isEdited() const { return edited_; }
 
  signals:
-  void committed(const QString& text, bool byTab);
+  // leftBy: the key code that left the field (Tab, Shift+Tab, Enter), 0 for the mouse.
+  void committed(const QString& text, int leftBy);
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void commit(bool byTab);
+  void commit(int leftBy);
   bool edited_ = false;
 };
 

@@ -1,7 +1,10 @@
 #include "desktop/ListControl.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+
+#include "desktop/KeyCodes.h"
 
 namespace trev {
 
@@ -20,7 +23,7 @@ ListControl::ListControl(QWidget* parent) : QTreeView(parent) {
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
     if (!fromProgram_) emit rowChosen(now.isValid() ? now.row() : -1);
   });
-  connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { emit rowActivated(i.row()); });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { emit rowActivated(i.row()); });
 }
 
 void ListControl::setColumns(const std::vector<Column>& columns) {
@@ -93,6 +96,23 @@ void ListControl::mousePressEvent(QMouseEvent* event) {
     emit rightClicked(i.isValid() ? i.row() : -1, columnAt(int(event->position().x())),
                       event->globalPosition().toPoint());
   }
+}
+
+}  // namespace trev
+
+namespace trev {
+
+void ListControl::keyPressEvent(QKeyEvent* event) {
+  const int k = event->key();
+  const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (printable || k == Qt::Key_Backspace || k == Qt::Key_Insert || k == Qt::Key_Delete || k == Qt::Key_Return ||
+      k == Qt::Key_Enter) {
+    emit keyed(KeyCodes::fromEvent(event), event->text());
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
 }
 
 }  // namespace trev

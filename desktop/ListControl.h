@@ -34,9 +34,13 @@ class ListControl : public QTreeView {
   void rowChosen(int row);  // by the user: click or keys
   void rowActivated(int row);  // double click or Enter
   void rightClicked(int row, int column, QPoint globalPos);
+  // Keys the program handles itself in a list: typed characters (locators), Backspace,
+  // Insert, Delete, Enter.
+  void keyed(int code, const QString& text);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QStandardItemModel model_;

@@ -1,0 +1,343 @@
+#include "desktop/ControlFactory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <cctype>
+
+#include "desktop/EllipseControl.h"
+#include "desktop/EntryField.h"
+#include "desktop/ImageControl.h"
+#include "desktop/ImageFinder.h"
+#include "desktop/ListControl.h"
+#include "desktop/OptionGroup.h"
+#include "desktop/RegionControl.h"
+#include "desktop/TextField.h"
+
+namespace trev {
+
+DialogUnits DialogUnits::of(const QFont& font) {
+  QFontMetricsF fm(font);
+  return {fm.averageCharWidth() / 4.0, fm.height() / 8.0};
+}
+
+QColor ControlFactory::color(long bgr) {
+  if (bgr < 0) return {};
+  return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+QFont ControlFactory::font(const QFont& base, const FontDef& f) {
+  QFont out = base;
+  if (!f.name.empty()) out.setFamily(QString::fromStdString(f.name));
+  if (f.size > 0) out.setPointSize(f.size);
+  if (f.style) {
+    const int weight = f.style & 0xFFF;
+    if (weight) out.setWeight(weight >= 600 ? QFont::Bold : QFont::Normal);
+    out.setItalic(f.style & fontStyle::Italic);
+    out.setUnderline(f.style & fontStyle::Underline);
+  }
+  return out;
+}
+
+int ControlFactory::pictureWidth(const std::string& picture) {
+  if (picture.size() < 2 || picture[0] != '@') return 0;
+  const char type = char(std::toupper(static_cast<unsigned char>(picture[1])));
+  if (type == 'D') return 12;
+  if (type == 'T') return 10;
+  if (type == 'P' || type == 'K') return int(picture.size()) - 3;
+  std::size_t i = 2;
+  while (i < picture.size() && !std::isdigit(static_cast<unsigned char>(picture[i]))) ++i;
+  int n = 0;
+  while (i < picture.size() && std::isdigit(static_cast<unsigned char>(picture[i]))) n = n * 10 + (picture[i++] - '0');
+  return n;
+}
+
+bool ControlFactory::numericPicture(const std::string& picture) {
+  return picture.size() >= 2 && picture[0] == '@' && (picture[1] == 'N' || picture[1] == 'n' || picture[1] == 'E' ||
+                                                        picture[1] == 'e');
+}
+
+bool ControlFactory::takesFocus(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Entry: case ControlKind::Text: case ControlKind::Spin: case ControlKind::Button:
+    case ControlKind::Check: case ControlKind::Radio: case ControlKind::Option: case ControlKind::List:
+    case ControlKind::Combo: case ControlKind::DropList: case ControlKind::DropCombo: case ControlKind::Sheet:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const DialogUnits& du) {
+  const QString text = QString::fromStdString(d.text);
+  QWidget* w = nullptr;
+  switch (d.kind) {
+    case ControlKind::Prompt: {
+      auto* l = new QLabel(text, parent);
+      l->setTextFormat(Qt::PlainText);
+      w = l;
+      break;
+    }
+    case ControlKind::String: {
+      auto* l = new QLabel(parent);
+      l->setTextFormat(Qt::PlainText);
+      if (numericPicture(d.picture)) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (int chars = pictureWidth(d.picture)) l->setMinimumWidth(du.px(4 * std::min(chars, 40)));
+      w = l;
+      break;
+    }
+    case ControlKind::Entry: {
+      auto* e = new EntryField(parent);
+      if (numericPicture(d.picture)) e->setAlignment(Qt::AlignRight);
+      if (d.maxLength > 0) e->setMaxLength(d.maxLength);
+      const int chars = pictureWidth(d.picture);
+      if (chars) e->setMinimumWidth(du.px(4 * std::min(chars, 40) + 8));
+      e->setEchoMode(d.password ? QLineEdit::Password : QLineEdit::Normal);
+      w = e;
+      break;
+    }
+    case ControlKind::Text:
+      w = new TextField(parent);
+      break;
+    case ControlKind::Spin: {
+      auto* s = new QSpinBox(parent);
+      s->setRange(int(d.rangeLow), int(d.rangeHigh));
+      s->setKeyboardTracking(false);
+      w = s;
+      break;
+    }
+    case ControlKind::Button: {
+      auto* b = new QPushButton(text, parent);
+      b->setAutoDefault(false);
+      b->setMinimumWidth(du.px(50));
+      w = b;
+      break;
+    }
+    case ControlKind::Check:
+      w = new QCheckBox(text, parent);
+      break;
+    case ControlKind::Option:
+      w = new OptionGroup(text, parent);
+      break;
+    case ControlKind::Group:
+      w = new QGroupBox(text, parent);
+      break;
+    case ControlKind::List: {
+      auto* l = new ListControl(parent);
+      l->setMinimumHeight(du.py(60));
+      w = l;
+      break;
+    }
+    case ControlKind::DropList:
+    case ControlKind::Combo:
+    case ControlKind::DropCombo: {
+      auto* c = new QComboBox(parent);
+      c->setEditable(d.kind != ControlKind::DropList);
+      c->setInsertPolicy(QComboBox::NoInsert);
+      if (int chars = pictureWidth(d.picture)) c->setMinimumWidth(du.px(4 * std::min(chars, 40) + 20));
+      w = c;
+      break;
+    }
+    case ControlKind::Sheet:
+      w = new QTabWidget(parent);
+      break;
+    case ControlKind::Region:
+      w = new RegionControl(parent);
+      break;
+    case ControlKind::Image:
+      w = new ImageControl(parent);
+      break;
+    case ControlKind::Progress: {
+      auto* p = new QProgressBar(parent);
+      p->setTextVisible(false);
+      w = p;
+      break;
+    }
+    case ControlKind::Box: {
+      auto* f = new QFrame(parent);
+      f->setFrameStyle(QFrame::Box | QFrame::Plain);
+      w = f;
+      break;
+    }
+    case ControlKind::Panel: {
+      auto* f = new QFrame(parent);
+      f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      w = f;
+      break;
+    }
+    case ControlKind::Line: {
+      auto* f = new QFrame(parent);
+      f->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+      w = f;
+      break;
+    }
+    case ControlKind::Ellipse:
+      w = new EllipseControl(parent);
+      break;
+    case ControlKind::Graph: {
+      auto* f = new QFrame(parent);
+      f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+      f->setMinimumSize(du.px(120), du.py(80));
+      f->setAutoFillBackground(true);
+      w = f;
+      break;
+    }
+    default:
+      return nullptr;
+  }
+  w->setObjectName(QString::fromStdString(d.equate));
+  return w;
+}
+
+void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& s, const DialogUnits& du) {
+  const QString text = QString::fromStdString(s.text);
+  w->setToolTip(QString::fromStdString(s.tip));
+  w->setStatusTip(QString::fromStdString(s.msg));
+  w->setEnabled(!s.disabled);
+
+  if (s.font.own() || d.font.own()) {
+    const FontDef& f = s.font.own() ? s.font : d.font;
+    w->setFont(font(w->parentWidget() ? w->parentWidget()->font() : w->font(), f));
+  }
+  QPalette pal = w->parentWidget() ? w->parentWidget()->palette() : w->palette();
+  const QColor fg = color(s.font.color);
+  if (fg.isValid()) {
+    pal.setColor(QPalette::WindowText, fg);
+    pal.setColor(QPalette::Text, fg);
+    pal.setColor(QPalette::ButtonText, fg);
+  }
+  const QColor bg = color(s.background);
+  if (bg.isValid()) {
+    pal.setColor(QPalette::Window, bg);
+    pal.setColor(QPalette::Base, bg);
+  }
+  if (fg.isValid() || bg.isValid() || w->palette().resolveMask()) w->setPalette(pal);
+  w->setAutoFillBackground(bg.isValid() && d.kind != ControlKind::Entry);
+
+  switch (d.kind) {
+    case ControlKind::Prompt:
+    case ControlKind::String:
+      static_cast<QLabel*>(w)->setText(text);
+      break;
+    case ControlKind::Entry: {
+      auto* e = static_cast<EntryField*>(w);
+      e->showText(text);
+      e->setReadOnly(s.readOnly);
+      e->setEchoMode(s.password ? QLineEdit::Password : QLineEdit::Normal);
+      break;
+    }
+    case ControlKind::Text: {
+      auto* t = static_cast<TextField*>(w);
+      t->showText(text);
+      t->setReadOnly(s.readOnly);
+      break;
+    }
+    case ControlKind::Spin: {
+      auto* sp = static_cast<QSpinBox*>(w);
+      QSignalBlocker block(sp);
+      sp->setRange(int(s.rangeLow), int(s.rangeHigh));
+      bool ok = false;
+      const int v = text.trimmed().toInt(&ok);
+      sp->setValue(ok ? v : int(s.value));
+      sp->setReadOnly(s.readOnly);
+      break;
+    }
+    case ControlKind::Button: {
+      auto* b = static_cast<QPushButton*>(w);
+      b->setText(text);
+      b->setIcon(ImageFinder::icon(s.icon));
+      b->setFlat(s.flat);
+      break;
+    }
+    case ControlKind::Check: {
+      auto* c = static_cast<QCheckBox*>(w);
+      QSignalBlocker block(c);
+      c->setText(text);
+      c->setChecked(s.checked || s.value != 0);
+      break;
+    }
+    case ControlKind::Option:
+    case ControlKind::Group:
+      static_cast<QGroupBox*>(w)->setTitle(text);
+      break;
+    case ControlKind::List: {
+      auto* l = static_cast<ListControl*>(w);
+      if (!s.columns.empty()) {
+        std::vector<ListControl::Column> cols;
+        auto align = [](char a) {
+          return a == 'R' ? Qt::AlignRight : a == 'C' ? Qt::AlignHCenter : Qt::AlignLeft;
+        };
+        for (const ColumnDef& c : s.columns)
+          cols.push_back({QString::fromStdString(c.header), du.px(c.width), align(c.align), align(c.headerAlign),
+                          c.picture.rfind("@I", 0) == 0 || c.picture.rfind("@i", 0) == 0});
+        l->setColumns(cols);
+      } else if (l->model()->columnCount() == 0) {
+        l->setColumns({ListControl::Column{}});
+        l->setHeaderHidden(true);
+      }
+      std::vector<std::vector<QString>> rows;
+      rows.reserve(s.rows.size());
+      for (const auto& r : s.rows) {
+        std::vector<QString> row;
+        for (const auto& c : r) row.push_back(QString::fromStdString(c));
+        rows.push_back(std::move(row));
+      }
+      l->setRows(rows);
+      l->setCurrentRow(int(s.value) - 1);
+      break;
+    }
+    case ControlKind::DropList:
+    case ControlKind::Combo:
+    case ControlKind::DropCombo: {
+      auto* c = static_cast<QComboBox*>(w);
+      QSignalBlocker block(c);
+      QStringList items;
+      for (const auto& r : s.rows)
+        if (!r.empty()) items << QString::fromStdString(r[0]);
+      if (items.isEmpty())
+        for (const auto& i : d.items) items << QString::fromStdString(i);
+      QStringList now;
+      for (int i = 0; i < c->count(); ++i) now << c->itemText(i);
+      if (now != items) {
+        c->clear();
+        c->addItems(items);
+      }
+      if (s.value > 0 && s.value <= c->count()) c->setCurrentIndex(int(s.value) - 1);
+      else if (c->isEditable()) c->setCurrentIndex(-1);
+      else c->setCurrentIndex(c->findText(text));
+      if (c->isEditable()) c->setEditText(text);
+      break;
+    }
+    case ControlKind::Sheet: {
+      auto* t = static_cast<QTabWidget*>(w);
+      QSignalBlocker block(t);
+      if (s.value >= 1 && s.value <= t->count()) t->setCurrentIndex(int(s.value) - 1);
+      break;
+    }
+    case ControlKind::Image: {
+      auto* i = static_cast<ImageControl*>(w);
+      const std::string& file = !s.text.empty() ? s.text : !s.icon.empty() ? s.icon : d.text;
+      i->setPixmap(ImageFinder::pixmap(file));
+      break;
+    }
+    case ControlKind::Progress: {
+      auto* p = static_cast<QProgressBar*>(w);
+      p->setRange(int(s.rangeLow), int(s.rangeHigh));
+      p->setValue(int(s.value));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace trev

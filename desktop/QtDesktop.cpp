@@ -1,0 +1,424 @@
+#include "desktop/QtDesktop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+#include "desktop/FrameWindow.h"
+#include "desktop/ImageFinder.h"
+#include "desktop/MessageDialog.h"
+#include "desktop/StatusZones.h"
+#include "desktop/WallpaperArea.h"
+#include "desktop/WindowView.h"
+
+namespace trev {
+
+QtDesktop::Port QtDesktop::programPort() { return {&ProgramPort::input, &ProgramPort::answer}; }
+
+QtDesktop::QtDesktop(Port port, QObject* parent) : QObject(parent), port_(std::move(port)) {
+  qRegisterMetaType<trev::UserInput>("trev::UserInput");
+}
+
+QtDesktop::~QtDesktop() {
+  for (auto& o : open_)
+    if (o.host && !o.frame) delete o.host.data();
+  delete frame_;
+}
+
+// ---- program threads: copy and queue ----
+
+void QtDesktop::opened(const WindowSnapshot& w) {
+  QMetaObject::invokeMethod(this, [this, w] { openNow(w); }, Qt::QueuedConnection);
+}
+void QtDesktop::changed(const WindowChanges& c) {
+  QMetaObject::invokeMethod(this, [this, c] { changeNow(c); }, Qt::QueuedConnection);
+}
+void QtDesktop::closed(WindowId id) {
+  QMetaObject::invokeMethod(this, [this, id] { closeNow(id); }, Qt::QueuedConnection);
+}
+void QtDesktop::modal(const ModalRequest& r) {
+  QMetaObject::invokeMethod(this, [this, r] { modalNow(r); }, Qt::QueuedConnection);
+}
+void QtDesktop::setClipboard(const std::string& text) {
+  const QString t = QString::fromStdString(text);
+  QMetaObject::invokeMethod(this, [t] { QGuiApplication::clipboard()->setText(t); }, Qt::QueuedConnection);
+}
+void QtDesktop::setCursor(int thread, Cursor c) {
+  QMetaObject::invokeMethod(this, [this, thread, c] {
+    if (c == Cursor::Wait) waiting_.insert(thread);
+    else waiting_.remove(thread);
+    applyCursor(thread);
+  }, Qt::QueuedConnection);
+}
+void QtDesktop::threadEnded(int thread) {
+  QMetaObject::invokeMethod(this, [this, thread] {
+    waiting_.remove(thread);
+    // A thread that ended cannot take an answer: its leftover dialogs go.
+    for (auto it = requests_.begin(); it != requests_.end();) {
+      if (it.value() && modality_.threadOf(it.value()) == thread) {
+        answered_.insert(it.key());
+        it.value()->deleteLater();
+        it = requests_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }, Qt::QueuedConnection);
+}
+
+// ---- GUI thread ----
+
+WindowView* QtDesktop::view(WindowId id) const {
+  auto it = open_.find(id);
+  return it == open_.end() ? nullptr : it->view.data();
+}
+
+QWidget* QtDesktop::host(WindowId id) const {
+  auto it = open_.find(id);
+  return it == open_.end() ? nullptr : it->host.data();
+}
+
+QWidget* QtDesktop::requestWidget(RequestId id) const { return requests_.value(id).data(); }
+
+QList<WindowId> QtDesktop::windows() const { return open_.keys(); }
+
+QWidget* QtDesktop::dialogParent() const { return frame_ && frame_->isVisible() ? frame_ : nullptr; }
+
+WindowId QtDesktop::idOfHost(const QObject* host) const {
+  for (auto it = open_.begin(); it != open_.end(); ++it)
+    if (it->host == host) return it.key();
+  return 0;
+}
+
+void QtDesktop::openNow(const WindowSnapshot& s) {
+  Open o;
+  o.thread = s.thread;
+  if (s.def.type == WindowType::Frame) {
+    if (!frame_) {
+      frame_ = new FrameWindow;
+      connect(frame_->area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (const WindowId id = idOfHost(sub)) port_.input(id, UserInput{InputKind::GainFocus});
+      });
+    }
+    frameId_ = s.id;
+    o.frame = true;
+    o.view = new WindowView(s, frame_->menuBar(), frame_->toolBar(), frame_->zones(), frame_);
+    o.view->hide();  // the frame's own controls are its menus, toolbar and status bar
+    o.host = frame_;
+    frame_->setWindowTitle(QString::fromStdString(s.caption));
+    frame_->setWindowIcon(o.view->icon());
+    if (!s.def.wallpaper.empty()) frame_->area()->setWallpaper(ImageFinder::path(s.def.wallpaper));
+  } else {
+    o.view = new WindowView(s);
+  }
+  WindowView* v = o.view;
+  const WindowId id = s.id;
+  connect(v, &WindowView::input, this, [this, id](const UserInput& in) { port_.input(id, in); });
+  connect(v, &WindowView::captionChanged, this, [this, id](const QString& caption) {
+    if (QWidget* h = host(id)) h->setWindowTitle(caption);
+  });
+  connect(v, &WindowView::iconChanged, this, [this, id](const QIcon& icon) {
+    if (QWidget* h = host(id)) h->setWindowIcon(icon);
+  });
+  connect(v, &WindowView::geometryRequested, this, [this, id](const WindowGeometry& g) {
+    auto it = open_.find(id);
+    if (it != open_.end()) setGeometry(*it, g);
+  });
+  place(o, s);
+  open_.insert(id, o);
+  applyCursor(s.thread);
+  if (s.focus) v->focusControl(s.focus);
+  emit windowOpened(id);
+}
+
+void QtDesktop::place(Open& o, const WindowSnapshot& s) {
+  WindowView* v = o.view;
+  const DialogUnits& du = v->units();
+  const QSize designed(du.px(s.def.width), du.py(s.def.height));
+  const QString caption = QString::fromStdString(s.caption);
+  if (o.frame) {
+    frame_->installEventFilter(this);
+    if (s.geometry.width > 0 && s.geometry.height > 0) setGeometry(o, s.geometry);
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+      frame_->resize(screen->availableSize() * 0.8);
+    if (s.def.maximize || s.geometry.maximized) frame_->showMaximized();
+    else frame_->show();
+    return;
+  }
+  QWidget* host = nullptr;
+  if (s.def.type == WindowType::MdiChild && frame_) {
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(v);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    if (s.def.resizable) flags |= Qt::WindowMaximizeButtonHint;
+    sub->setWindowFlags(flags);
+    frame_->area()->addSubWindow(sub);
+    host = sub;
+  } else {
+    // A window of its own: kept above the frame when there is one, as a dialog would be.
+    v->setParent(dialogParent(), Qt::Window);
+    host = v;
+  }
+  o.host = host;
+  host->setWindowTitle(caption);
+  host->setWindowIcon(v->icon());
+  host->installEventFilter(this);
+  host->adjustSize();
+  QSize size = host->size().expandedTo(designed);
+  if (s.def.minWidth > 0 || s.def.minHeight > 0)
+    v->setMinimumSize(QSize(du.px(s.def.minWidth), du.py(s.def.minHeight)).expandedTo(v->minimumSizeHint()));
+  host->resize(size);
+  if (!s.def.resizable) host->setFixedSize(host->size());
+  if (s.geometry.width > 0 || s.geometry.x > 0 || s.geometry.y > 0) setGeometry(o, s.geometry);
+  if (s.modal) modality_.addModal(host, s.thread);
+  else modality_.addWindow(host, s.thread);
+  if (s.def.maximize || s.geometry.maximized) host->showMaximized();
+  else host->show();
+  host->raise();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(host); sub && !modality_.isBlocked(sub))
+    frame_->area()->setActiveSubWindow(sub);
+}
+
+void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
+  if (!o.host || !o.view) return;
+  const DialogUnits& du = o.view->units();
+  const bool wasReady = !geometryPending_.contains(0);
+  Q_UNUSED(wasReady);
+  o.host->blockSignals(true);
+  if (g.x || g.y) o.host->move(du.px(g.x), du.py(g.y));
+  if (g.width > 0 && g.height > 0) {
+    // The designed size is the client's; the frame around it is the desktop's.
+    const QSize frameExtra = o.host->size() - (o.frame ? frame_->centralWidget()->size() : o.view->size());
+    const QSize want = QSize(du.px(g.width), du.py(g.height)) + frameExtra;
+    if (o.host->minimumSize() == o.host->maximumSize()) o.host->setFixedSize(want.expandedTo(o.host->minimumSizeHint()));
+    else o.host->resize(want);
+  }
+  if (g.maximized) o.host->showMaximized();
+  else if (g.minimized) o.host->showMinimized();
+  o.host->blockSignals(false);
+}
+
+void QtDesktop::changeNow(const WindowChanges& c) {
+  auto it = open_.find(c.id);
+  if (it == open_.end() || !it->view) return;
+  it->view->applyChanges(c);
+}
+
+void QtDesktop::closeNow(WindowId id) {
+  auto it = open_.find(id);
+  if (it == open_.end()) return;
+  Open o = *it;
+  open_.erase(it);
+  geometryPending_.remove(id);
+  if (o.frame) {
+    frameId_ = 0;
+    if (o.view) delete o.view.data();
+    frame_->closeFromProgram();
+  } else if (o.host) {
+    modality_.removeWindow(o.host);
+    o.host->removeEventFilter(this);
+    o.host->hide();
+    o.host->deleteLater();
+  }
+  emit windowClosed(id);
+}
+
+void QtDesktop::applyCursor(int thread) {
+  const bool wait = waiting_.contains(thread);
+  for (auto& o : open_) {
+    if (o.thread != thread || !o.host) continue;
+    QWidget* target = o.frame ? static_cast<QWidget*>(frame_->area()) : o.host.data();
+    if (wait) target->setCursor(Qt::WaitCursor);
+    else target->unsetCursor();
+  }
+}
+
+// Close boxes ask the program; moves and resizes are reported once the event loop is idle.
+bool QtDesktop::eventFilter(QObject* watched, QEvent* event) {
+  const WindowId id = idOfHost(watched);
+  if (!id) return false;
+  switch (event->type()) {
+    case QEvent::Close:
+      if (!open_[id].closing) {
+        event->ignore();
+        port_.input(id, UserInput{InputKind::CloseBox});
+        return true;
+      }
+      break;
+    case QEvent::WindowActivate:
+      if (!qobject_cast<QMdiSubWindow*>(watched)) port_.input(id, UserInput{InputKind::GainFocus});
+      break;
+    case QEvent::Move:
+    case QEvent::Resize: {
+      auto* w = static_cast<QWidget*>(watched);
+      if (w->isVisible() && !w->signalsBlocked() && !geometryPending_.contains(id)) {
+        geometryPending_.insert(id);
+        QTimer::singleShot(0, this, [this, id] { reportGeometry(id); });
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+void QtDesktop::reportGeometry(WindowId id) {
+  if (!geometryPending_.remove(id)) return;
+  auto it = open_.find(id);
+  if (it == open_.end() || !it->host || !it->view) return;
+  const DialogUnits& du = it->view->units();
+  QWidget* h = it->host;
+  const QSize client = it->frame ? frame_->centralWidget()->size() : it->view->size();
+  UserInput in{InputKind::Geometry};
+  in.geometry.x = int(h->x() / du.x);
+  in.geometry.y = int(h->y() / du.y);
+  in.geometry.width = int(client.width() / du.x);
+  in.geometry.height = int(client.height() / du.y);
+  in.geometry.maximized = h->isMaximized();
+  in.geometry.minimized = h->isMinimized();
+  port_.input(id, in);
+}
+
+// ---- modal requests ----
+
+void QtDesktop::answer(RequestId id, const ModalAnswer& a) {
+  if (answered_.contains(id)) return;
+  answered_.insert(id);
+  requests_.remove(id);
+  port_.answer(id, a);
+}
+
+void QtDesktop::modalNow(const ModalRequest& r) {
+  switch (r.kind) {
+    case ModalKind::Message: message(r); break;
+    case ModalKind::Popup: popupMenu(r); break;
+    case ModalKind::FileOpen: case ModalKind::FileSave: case ModalKind::Folder: fileDialog(r); break;
+    case ModalKind::Printer: printerDialog(r); break;
+  }
+  emit requestShown(r.id);
+}
+
+void QtDesktop::message(const ModalRequest& r) {
+  static const QList<MessageDialog::Button> all = {
+      {button::Ok, QMessageBox::Ok},         {button::Yes, QMessageBox::Yes},     {button::No, QMessageBox::No},
+      {button::Abort, QMessageBox::Abort},   {button::Retry, QMessageBox::Retry}, {button::Ignore, QMessageBox::Ignore},
+      {button::Cancel, QMessageBox::Cancel}, {button::Help, QMessageBox::Help}};
+  QList<MessageDialog::Button> buttons;
+  for (const auto& b : all)
+    if (r.buttons & b.first) buttons << b;
+  const QString iconName = QString::fromStdString(r.icon);
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  if (iconName.compare(icon::Information, Qt::CaseInsensitive) == 0) icon = QMessageBox::Information;
+  else if (iconName.compare(icon::Exclamation, Qt::CaseInsensitive) == 0) icon = QMessageBox::Warning;
+  else if (iconName.compare(icon::Question, Qt::CaseInsensitive) == 0) icon = QMessageBox::Question;
+  else if (iconName.compare(icon::Hand, Qt::CaseInsensitive) == 0) icon = QMessageBox::Critical;
+  auto* box = new MessageDialog(QString::fromStdString(r.text), QString::fromStdString(r.caption), icon, buttons,
+                                r.defaultButton, dialogParent());
+  if (icon == QMessageBox::NoIcon && !iconName.isEmpty()) {
+    const QIcon other = ImageFinder::icon(r.icon);
+    if (!other.isNull()) box->setIconPixmap(other.pixmap(box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize)));
+  }
+  const RequestId id = r.id;
+  connect(box, &MessageDialog::answered, this, [this, id](int code) { answer(id, ModalAnswer{code}); });
+  requests_.insert(id, box);
+  modality_.addModal(box, r.thread);
+  box->show();
+  box->raise();
+  box->activateWindow();
+}
+
+void QtDesktop::popupMenu(const ModalRequest& r) {
+  auto* menu = new QMenu(view(r.window) ? static_cast<QWidget*>(view(r.window)) : dialogParent());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  int number = 0;
+  for (QString item : QString::fromStdString(r.items).split('|')) {
+    if (item.trimmed() == "-") {
+      menu->addSeparator();
+      continue;
+    }
+    ++number;
+    bool tick = false, disabled = false;
+    while (item.startsWith('+') || item.startsWith('~')) {
+      (item.startsWith('+') ? tick : disabled) = true;
+      item.remove(0, 1);
+    }
+    QAction* a = menu->addAction(item);
+    a->setCheckable(tick);
+    a->setChecked(tick);
+    a->setEnabled(!disabled);
+    const int n = number;
+    const RequestId id = r.id;
+    connect(a, &QAction::triggered, this, [this, id, n] { answer(id, ModalAnswer{0, n}); });
+  }
+  const RequestId id = r.id;
+  // A dismissed menu hides before any trigger could arrive: answer 0 only once the loop is idle.
+  connect(menu, &QMenu::aboutToHide, this, [this, id] {
+    QTimer::singleShot(0, this, [this, id] { answer(id, ModalAnswer{0, 0}); });
+  });
+  QPoint at = QCursor::pos();
+  if (r.x >= 0 && r.y >= 0)
+    if (WindowView* v = view(r.window)) at = v->mapToGlobal(QPoint(v->units().px(r.x), v->units().py(r.y)));
+  requests_.insert(id, menu);
+  menu->popup(at);
+}
+
+void QtDesktop::fileDialog(const ModalRequest& r) {
+  auto* dialog = new QFileDialog(dialogParent(), QString::fromStdString(r.title).left(80),
+                                 QString::fromStdString(r.folder));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::NonModal);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);  // a portal dialog could not stay per-thread modal
+  if (r.kind == ModalKind::Folder) {
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+  } else {
+    dialog->setFileMode(r.kind == ModalKind::FileSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setAcceptMode(r.kind == ModalKind::FileSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (!r.filterPattern.empty()) {
+      QString pattern = QString::fromStdString(r.filterPattern);
+      pattern.replace(';', ' ');
+      dialog->setNameFilter(QString("%1 (%2)").arg(QString::fromStdString(r.filterDescription), pattern));
+    }
+    if (!r.fileName.empty()) dialog->selectFile(QString::fromStdString(r.fileName));
+  }
+  const RequestId id = r.id;
+  connect(dialog, &QDialog::finished, this, [this, id, dialog](int result) {
+    const QStringList files = dialog->selectedFiles();
+    answer(id, ModalAnswer{result == QDialog::Accepted ? button::Ok : button::Cancel, 0,
+                           result == QDialog::Accepted && !files.isEmpty() ? files.first().toStdString() : ""});
+  });
+  requests_.insert(id, dialog);
+  modality_.addModal(dialog, r.thread);
+  dialog->show();
+}
+
+void QtDesktop::printerDialog(const ModalRequest& r) {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  auto* dialog = new QPrintDialog(printer_.get(), dialogParent());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::NonModal);
+  if (!r.title.empty()) dialog->setWindowTitle(QString::fromStdString(r.title));
+  const RequestId id = r.id;
+  connect(dialog, &QDialog::finished, this, [this, id](int result) {
+    const bool ok = result == QDialog::Accepted;
+    answer(id, ModalAnswer{ok ? button::Ok : button::Cancel, 0, ok ? printer_->printerName().toStdString() : ""});
+  });
+  requests_.insert(id, dialog);
+  modality_.addModal(dialog, r.thread);
+  dialog->show();
+}
+
+}  // namespace trev

@@ -1,0 +1,518 @@
+#include "desktop/WindowView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "desktop/EntryField.h"
+#include "desktop/KeyCodes.h"
+#include "desktop/ImageFinder.h"
+#include "desktop/ListControl.h"
+#include "desktop/MenuBuilder.h"
+#include "desktop/OptionGroup.h"
+#include "desktop/RegionControl.h"
+#include "desktop/StatusZones.h"
+#include "desktop/TextField.h"
+
+namespace trev {
+
+namespace {
+bool isField(ControlKind k) {
+  switch (k) {
+    case ControlKind::Entry: case ControlKind::Text: case ControlKind::Spin: case ControlKind::String:
+    case ControlKind::Combo: case ControlKind::DropList: case ControlKind::DropCombo: case ControlKind::List:
+    case ControlKind::Progress:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Kinds that take the room a window gains when it grows.
+bool grows(ControlKind k) {
+  return k == ControlKind::List || k == ControlKind::Sheet || k == ControlKind::Text || k == ControlKind::Image ||
+         k == ControlKind::Graph;
+}
+
+long radioValue(const ControlDef& d, int index) { return d.radioValue ? d.radioValue : index + 1; }
+}  // namespace
+
+WindowView::WindowView(const WindowSnapshot& s, QMenuBar* bar, QToolBar* toolBar, StatusZones* zones, QWidget* parent)
+    : QWidget(parent), id_(s.id), thread_(s.thread), modal_(s.modal), def_(s.def), caption_(QString::fromStdString(s.caption)),
+      icon_(s.def.icon) {
+  setObjectName(QString("window%1").arg(s.id));
+  if (def_.font.own()) setFont(ControlFactory::font(font(), def_.font));
+  du_ = DialogUnits::of(font());
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  const bool hasMenus = std::any_of(def_.controls().begin(), def_.controls().end(),
+                                    [](const ControlDef& d) { return d.kind == ControlKind::MenuBar; });
+  const bool hasToolbar = std::any_of(def_.controls().begin(), def_.controls().end(),
+                                      [](const ControlDef& d) { return d.kind == ControlKind::Toolbar; });
+  if (!bar && hasMenus) {
+    bar = new QMenuBar(this);
+    outer->setMenuBar(bar);
+  }
+  if (!toolBar && hasToolbar) {
+    toolBar = new QToolBar(this);
+    toolBar->setObjectName("toolbar");
+    outer->addWidget(toolBar);
+  }
+  if (toolBar && !hasToolbar) toolBar->hide();
+  menus_ = new MenuBuilder(bar, toolBar, this);
+  connect(menus_, &MenuBuilder::picked, this, [this](int number) { send(InputKind::Press, number); });
+
+  body_ = new QWidget(this);
+  body_->setObjectName("body");
+  outer->addWidget(body_, 1);
+
+  zones_ = zones;
+  if (!zones_ && !def_.statusWidths.empty()) {
+    zones_ = new StatusZones(this);
+    outer->addWidget(zones_);
+  }
+  if (zones_) {
+    QList<int> widths;
+    for (int w : def_.statusWidths) widths << (w > 0 ? du_.px(w) : 0);
+    if (!widths.isEmpty()) zones_->setZones(widths);
+    for (int i = 0; i < int(s.status.size()); ++i) zones_->setZoneText(i + 1, QString::fromStdString(s.status[i]));
+  }
+
+  build(s);
+
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (applying_ || !now || !isAncestorOf(now)) return;
+    const int number = numberOf(now);
+    if (number > 0 && number != lastFocus_) {
+      lastFocus_ = number;
+      send(InputKind::Focus, number);
+    }
+  });
+  if (s.focus) focusControl(s.focus);
+}
+
+WindowView::~WindowView() = default;
+
+QIcon WindowView::icon() const { return ImageFinder::icon(icon_); }
+
+void WindowView::build(const WindowSnapshot& s) {
+  applying_ = true;
+  for (const ControlDef& d : def_.controls()) addControl(d);
+  // States after every control exists: an option's chosen radio needs all its radios.
+  for (const ControlState& state : s.controls) apply(state);
+  for (auto& [container, kids] : children_) layoutContainer(container, kids);
+  setBuddies();
+  applying_ = false;
+}
+
+QWidget* WindowView::containerOf(int parent) const {
+  auto it = items_.find(parent);
+  if (parent == 0 || it == items_.end() || !it->second.widget) return body_;
+  switch (it->second.def.kind) {
+    case ControlKind::Group: case ControlKind::Tab: case ControlKind::Panel: case ControlKind::Box:
+      return it->second.widget;
+    default:
+      return body_;
+  }
+}
+
+void WindowView::addControl(const ControlDef& d) {
+  Item item{d};
+  ControlState initial;
+  initial.number = d.number;
+  initial.kind = d.kind;
+  initial.text = d.text;
+  initial.tip = d.tip;
+  initial.msg = d.msg;
+  initial.icon = d.icon;
+  initial.checked = d.checked;
+  if (menus_->add(d, initial)) {
+    items_[d.number] = item;
+    return;
+  }
+  if (d.kind == ControlKind::Radio) {
+    auto parent = items_.find(d.parent);
+    auto* option = parent != items_.end() ? qobject_cast<OptionGroup*>(parent->second.widget) : nullptr;
+    if (!option) {  // a radio outside an option: give it one of its own, untitled
+      option = new OptionGroup(QString(), body_);
+      children_[body_].push_back(d.number);
+    }
+    item.index = option->count();
+    item.widget = option->addRadio(QString::fromStdString(d.text));
+    item.widget->setObjectName(QString::fromStdString(d.equate));
+    if (d.layout.column > 0) option->setColumns(d.layout.column + 1);
+  } else if (d.kind == ControlKind::Tab) {
+    auto parent = items_.find(d.parent);
+    auto* sheet = parent != items_.end() ? qobject_cast<QTabWidget*>(parent->second.widget) : nullptr;
+    if (!sheet) return;
+    auto* page = new QWidget(sheet);
+    page->setObjectName(QString::fromStdString(d.equate));
+    item.index = sheet->addTab(page, QString::fromStdString(d.text));
+    item.widget = page;
+    children_[page];  // a page gets a grid even when empty
+  } else {
+    QWidget* container = containerOf(d.parent);
+    item.widget = ControlFactory::create(d, container, du_);
+    if (!item.widget) return;
+    children_[container].push_back(d.number);
+    if (d.kind == ControlKind::Group) children_[item.widget];
+  }
+  numbers_[item.widget] = d.number;
+  auto& stored = items_[d.number] = item;
+  wire(stored);
+}
+
+void WindowView::wire(Item& item) {
+  const int n = item.def.number;
+  QWidget* w = item.widget;
+  switch (item.def.kind) {
+    case ControlKind::Entry:
+      connect(static_cast<EntryField*>(w), &EntryField::committed, this,
+              [this, n](const QString& text, int leftBy) { send(InputKind::Text, n, text, 0, leftBy); });
+      break;
+    case ControlKind::Text:
+      connect(static_cast<TextField*>(w), &TextField::committed, this,
+              [this, n](const QString& text, int leftBy) { send(InputKind::Text, n, text, 0, leftBy); });
+      break;
+    case ControlKind::Spin:
+      connect(static_cast<QSpinBox*>(w), &QSpinBox::valueChanged, this, [this, n](int v) {
+        if (!applying_) send(InputKind::Text, n, QString::number(v));
+      });
+      break;
+    case ControlKind::Button:
+      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, n] { send(InputKind::Press, n); });
+      break;
+    case ControlKind::Check:
+      connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, n] { send(InputKind::Press, n); });
+      break;
+    case ControlKind::Option: {
+      auto* option = static_cast<OptionGroup*>(w);
+      connect(option, &OptionGroup::chosenByUser, this, [this, n](int index) {
+        for (auto& [number, it] : items_)
+          if (it.def.kind == ControlKind::Radio && it.def.parent == n && it.index == index) {
+            send(InputKind::Press, number);
+            return;
+          }
+      });
+      break;
+    }
+    case ControlKind::List: {
+      auto* list = static_cast<ListControl*>(w);
+      connect(list, &ListControl::rowChosen, this, [this, n](int row) { send(InputKind::Choose, n, {}, row + 1); });
+      connect(list, &ListControl::rowActivated, this, [this, n, list](int row) {
+        send(InputKind::Mouse, n, {}, row + 1, key::MouseLeft2, toUnits(list, list->mapFromGlobal(QCursor::pos())));
+      });
+      connect(list, &ListControl::rightClicked, this, [this, n, list](int row, int, QPoint global) {
+        send(InputKind::Mouse, n, {}, row + 1, key::MouseRight, toUnits(list, list->mapFromGlobal(global)));
+      });
+      connect(list, &ListControl::keyed, this,
+              [this, n](int code, const QString& text) { send(InputKind::Key, n, text, 0, code); });
+      break;
+    }
+    case ControlKind::DropList:
+    case ControlKind::Combo:
+    case ControlKind::DropCombo: {
+      auto* combo = static_cast<QComboBox*>(w);
+      connect(combo, &QComboBox::activated, this, [this, n](int index) { send(InputKind::Choose, n, {}, index + 1); });
+      if (combo->lineEdit())
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, n, combo] {
+          if (combo->lineEdit()->isModified()) {
+            combo->lineEdit()->setModified(false);
+            send(InputKind::Text, n, combo->currentText());
+          }
+        });
+      break;
+    }
+    case ControlKind::Sheet:
+      connect(static_cast<QTabWidget*>(w), &QTabWidget::currentChanged, this, [this, n](int index) {
+        if (!applying_) send(InputKind::Choose, n, {}, index + 1);
+      });
+      break;
+    case ControlKind::Region:
+    case ControlKind::Image:
+      connect(static_cast<RegionControl*>(w), &RegionControl::mouse, this, [this, n, w](int code, QPoint pos) {
+        send(InputKind::Mouse, n, {}, 0, code, toUnits(w, pos));
+      });
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowView::apply(const ControlState& s) {
+  auto it = items_.find(s.number);
+  if (it == items_.end()) return;
+  Item& item = it->second;
+  if (isMenuKind(item.def.kind)) {
+    menus_->apply(s);
+    return;
+  }
+  if (!item.widget) return;
+  const bool was = applying_;
+  applying_ = true;
+  switch (item.def.kind) {
+    case ControlKind::Radio: {
+      auto* radio = static_cast<QRadioButton*>(item.widget);
+      radio->setText(QString::fromStdString(s.text));
+      radio->setToolTip(QString::fromStdString(s.tip));
+      radio->setStatusTip(QString::fromStdString(s.msg));
+      radio->setEnabled(!s.disabled);
+      radio->setVisible(!s.hidden);
+      if (s.checked) {
+        QSignalBlocker block(radio);
+        radio->setChecked(true);
+      }
+      break;
+    }
+    case ControlKind::Tab: {
+      auto* sheet = qobject_cast<QTabWidget*>(item.widget->parentWidget()->parentWidget());
+      if (sheet) {
+        const int index = sheet->indexOf(item.widget);
+        sheet->setTabText(index, QString::fromStdString(s.text));
+        sheet->setTabToolTip(index, QString::fromStdString(s.tip));
+        sheet->setTabVisible(index, !s.hidden);
+        sheet->setTabEnabled(index, !s.disabled);
+      }
+      break;
+    }
+    case ControlKind::Option: {
+      ControlFactory::apply(item.widget, item.def, s, du_);
+      item.widget->setVisible(!s.hidden);
+      auto* option = static_cast<OptionGroup*>(item.widget);
+      int chosen = -1;
+      for (auto& [number, r] : items_)
+        if (r.def.kind == ControlKind::Radio && r.def.parent == item.def.number && s.value != 0 &&
+            radioValue(r.def, r.index) == s.value)
+          chosen = r.index;
+      QSignalBlocker block(option);
+      option->setChosen(chosen);
+      break;
+    }
+    default:
+      ControlFactory::apply(item.widget, item.def, s, du_);
+      item.widget->setVisible(!s.hidden);
+      break;
+  }
+  applying_ = was;
+}
+
+void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kids) {
+  auto* grid = new QGridLayout(container);
+  if (container == body_) {
+    const int m = du_.px(6);
+    grid->setContentsMargins(m, m, m, m);
+  }
+  auto widgetOf = [this](int n) { return items_.at(n).widget; };
+  auto defOf = [this](int n) -> const ControlDef& { return items_.at(n).def; };
+
+  int row = 0;
+  std::vector<int> flow;
+  for (int n : kids) {
+    const ControlDef& d = defOf(n);
+    QWidget* w = widgetOf(n);
+    if (d.layout.row >= 0) {
+      grid->addWidget(w, d.layout.row, std::max(0, d.layout.column), d.layout.rowSpan, d.layout.columnSpan);
+      row = std::max(row, d.layout.row + d.layout.rowSpan);
+    } else if (d.layout.width > 0 && d.layout.height > 0) {
+      // Designed geometry: the Parts that compute positions (a hit-tested grid, page views) need it exact.
+      w->setGeometry(du_.px(d.layout.x), du_.py(d.layout.y), du_.px(d.layout.width), du_.py(d.layout.height));
+      w->raise();
+    } else {
+      flow.push_back(n);
+    }
+  }
+  const bool formRows = [&] {
+    for (std::size_t i = 0; i + 1 < flow.size(); ++i)
+      if (defOf(flow[i]).kind == ControlKind::Prompt && isField(defOf(flow[i + 1]).kind)) return true;
+    return false;
+  }();
+  bool anyGrows = false;
+  for (std::size_t i = 0; i < flow.size(); ++i) {
+    const ControlDef& d = defOf(flow[i]);
+    QWidget* w = widgetOf(flow[i]);
+    anyGrows = anyGrows || grows(d.kind);
+    if (d.kind == ControlKind::Prompt && i + 1 < flow.size() && isField(defOf(flow[i + 1]).kind)) {
+      grid->addWidget(w, row, 0);
+      QWidget* field = widgetOf(flow[i + 1]);
+      anyGrows = anyGrows || grows(defOf(flow[i + 1]).kind);
+      // A display string right after the field (its unit, a result) shares the row.
+      if (i + 2 < flow.size() && defOf(flow[i + 2]).kind == ControlKind::String &&
+          defOf(flow[i + 1]).kind != ControlKind::String) {
+        grid->addWidget(field, row, 1);
+        grid->addWidget(widgetOf(flow[i + 2]), row, 2);
+        i += 2;
+      } else {
+        grid->addWidget(field, row, 1, 1, grows(defOf(flow[i + 1]).kind) ? -1 : 1);
+        i += 1;
+      }
+      ++row;
+    } else if (d.kind == ControlKind::Button) {
+      auto* buttons = new QHBoxLayout;
+      buttons->addStretch(1);
+      while (i < flow.size() && defOf(flow[i]).kind == ControlKind::Button) buttons->addWidget(widgetOf(flow[i++]));
+      --i;
+      grid->addLayout(buttons, row++, 0, 1, -1);
+    } else if (d.kind == ControlKind::Check && formRows) {
+      grid->addWidget(w, row++, 1, 1, -1);
+    } else {
+      grid->addWidget(w, row++, 0, 1, -1);
+    }
+  }
+  if (formRows) grid->setColumnStretch(1, 1);
+  if (!anyGrows) grid->setRowStretch(row, 1);
+}
+
+void WindowView::setBuddies() {
+  const auto& controls = def_.controls();
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind != ControlKind::Prompt) continue;
+    auto* label = qobject_cast<QLabel*>(widget(controls[i].number));
+    if (!label) continue;
+    // The hot key of a prompt focuses the next control that takes the focus.
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      if (ControlFactory::takesFocus(controls[j].kind)) {
+        QWidget* target = widget(controls[j].number);
+        if (auto* option = qobject_cast<OptionGroup*>(target); option && option->count()) target = option->radio(0);
+        if (target) label->setBuddy(target);
+        break;
+      }
+  }
+}
+
+void WindowView::applyChanges(const WindowChanges& c) {
+  for (int n : c.removed) {
+    auto it = items_.find(n);
+    if (it == items_.end()) continue;
+    if (isMenuKind(it->second.def.kind)) menus_->remove(n);
+    else if (it->second.widget) {
+      numbers_.erase(it->second.widget);
+      delete it->second.widget;
+    }
+    items_.erase(it);
+  }
+  for (std::size_t i = 0; i < c.added.size(); ++i) {
+    const int n = c.added[i];
+    if (items_.count(n)) continue;
+    auto state = std::find_if(c.controls.begin(), c.controls.end(), [n](const ControlState& s) { return s.number == n; });
+    ControlDef d;
+    d.number = n;
+    if (state != c.controls.end()) {
+      d.kind = state->kind;
+      d.text = state->text;
+    }
+    // Without its definition a new control goes to the end of the window; a new menu onto the menu bar.
+    const bool menu = isMenuKind(d.kind);
+    addControl(d);
+    if (!menu && items_.count(n) && items_[n].widget) {
+      auto* grid = qobject_cast<QGridLayout*>(body_->layout());
+      if (grid) grid->addWidget(items_[n].widget, grid->rowCount(), 0, 1, -1);
+      items_[n].widget->show();
+    }
+  }
+  applying_ = true;
+  for (const ControlState& s : c.controls) apply(s);
+  applying_ = false;
+  if (c.captionChanged) {
+    caption_ = QString::fromStdString(c.caption);
+    emit captionChanged(caption_);
+  }
+  if (c.iconChanged) {
+    icon_ = c.icon;
+    emit iconChanged(icon());
+  }
+  if (zones_ && !c.statusWidths.empty()) {
+    QList<int> widths;
+    for (int w : c.statusWidths) widths << (w > 0 ? du_.px(w) : 0);
+    zones_->setZones(widths);
+  }
+  if (zones_ && c.statusChanged)
+    for (int i = 0; i < int(c.status.size()); ++i) zones_->setZoneText(i + 1, QString::fromStdString(c.status[i]));
+  if (c.geometryChanged) emit geometryRequested(c.geometry);
+  if (c.focus) focusControl(c.focus, c.focusRow);
+}
+
+void WindowView::focusControl(int number, int row) {
+  QWidget* w = widget(number);
+  if (!w) return;
+  applying_ = true;
+  lastFocus_ = number;
+  if (auto* option = qobject_cast<OptionGroup*>(w); option && option->count()) {
+    const int chosen = option->chosen();
+    w = option->radio(chosen >= 0 ? chosen : 0);
+  }
+  if (auto* list = qobject_cast<ListControl*>(w); list && row > 0) list->setCurrentRow(row - 1);
+  w->setFocus(Qt::OtherFocusReason);
+  if (auto* entry = qobject_cast<QLineEdit*>(w)) entry->selectAll();
+  applying_ = false;
+}
+
+QWidget* WindowView::widget(int number) const {
+  auto it = items_.find(number);
+  return it == items_.end() ? nullptr : it->second.widget;
+}
+
+QWidget* WindowView::widget(const QString& equate) const {
+  for (const auto& [n, item] : items_)
+    if (QString::fromStdString(item.def.equate).compare(equate, Qt::CaseInsensitive) == 0) return item.widget;
+  return nullptr;
+}
+
+QAction* WindowView::action(int number) const { return menus_->action(number); }
+
+int WindowView::numberOf(const QWidget* w) const {
+  for (; w && w != this; w = w->parentWidget()) {
+    auto it = numbers_.find(w);
+    if (it != numbers_.end()) return it->second;
+  }
+  return 0;
+}
+
+QPoint WindowView::toUnits(QWidget* from, QPoint pos) const {
+  const QPoint p = from->mapTo(const_cast<WindowView*>(this), pos);
+  return {int(p.x() / du_.x), int(p.y() / du_.y)};
+}
+
+void WindowView::send(InputKind kind, int control, const QString& text, int row, int code, QPoint at) {
+  if (applying_) return;
+  UserInput in;
+  in.kind = kind;
+  in.control = control;
+  in.text = text.toStdString();
+  in.row = row;
+  in.code = code;
+  in.x = at.x();
+  in.y = at.y();
+  emit input(in);
+}
+
+// Keys no control used: function keys, Ctrl and Alt combinations, Esc, Enter. The program
+// decides (alert keys, the history key, Esc as Cancel).
+void WindowView::keyPressEvent(QKeyEvent* event) {
+  const int code = KeyCodes::fromEvent(event);
+  const int k = event->key();
+  const bool wanted = (k >= Qt::Key_F1 && k <= Qt::Key_F24) || k == Qt::Key_Escape || k == Qt::Key_Return ||
+                      k == Qt::Key_Enter || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (code && wanted) {
+    send(InputKind::Key, numberOf(QApplication::focusWidget()), event->text(), 0, code);
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace trev

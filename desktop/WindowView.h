@@ -1,0 +1,93 @@
+#pragma once
+#include <QIcon>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <vector>
+
+#include "desktop/ControlFactory.h"
+#include "runtime/window/Desktop.h"
+
+class QMenuBar;
+class QToolBar;
+class QAction;
+
+namespace trev {
+
+class MenuBuilder;
+class StatusZones;
+
+// The client area of one program window, built from its definition: native widgets laid out
+// in grids (prompt and entry rows, option groups as boxes, button rows), so it looks native
+// and grows with the font. It draws the states the program sends and turns what the user
+// does into input for the window's thread; it never decides anything itself.
+class WindowView : public QWidget {
+  Q_OBJECT
+ public:
+  // bar/toolBar/zones: the frame's when the view is the frame's; null makes the view its own.
+  WindowView(const WindowSnapshot& snapshot, QMenuBar* bar = nullptr, QToolBar* toolBar = nullptr,
+             StatusZones* zones = nullptr, QWidget* parent = nullptr);
+  ~WindowView() override;
+
+  WindowId id() const { return id_; }
+  int thread() const { return thread_; }
+  bool isModal() const { return modal_; }
+  const WindowDef& def() const { return def_; }
+  QString caption() const { return caption_; }
+  QIcon icon() const;
+  const DialogUnits& units() const { return du_; }
+
+  void applyChanges(const WindowChanges& changes);
+  void focusControl(int number, int row = 0);
+
+  // The control's widget (a radio's button, a tab's page); null for menu kinds and unknown numbers.
+  QWidget* widget(int number) const;
+  QWidget* widget(const QString& equate) const;
+  QAction* action(int number) const;  // menu items and toolbar buttons
+  int numberOf(const QWidget* w) const;  // the control a widget belongs to, 0 when none
+  StatusZones* zones() const { return zones_; }
+
+ signals:
+  void input(const trev::UserInput& in);
+  void captionChanged(const QString& caption);
+  void iconChanged(const QIcon& icon);
+  void geometryRequested(const trev::WindowGeometry& geometry);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  struct Item {
+    ControlDef def;
+    QWidget* widget = nullptr;
+    int index = -1;  // a radio's place in its option, a tab's in its sheet
+  };
+
+  void build(const WindowSnapshot& snapshot);
+  void addControl(const ControlDef& def);
+  void wire(Item& item);
+  void apply(const ControlState& state);
+  void layoutContainer(QWidget* container, const std::vector<int>& children);
+  void setBuddies();
+  QWidget* containerOf(int parent) const;
+  void send(InputKind kind, int control, const QString& text = {}, int row = 0, int code = 0, QPoint at = {});
+  QPoint toUnits(QWidget* from, QPoint pos) const;
+
+  WindowId id_ = 0;
+  int thread_ = 0;
+  bool modal_ = false;
+  WindowDef def_;
+  QString caption_;
+  std::string icon_;
+  DialogUnits du_;
+  QWidget* body_ = nullptr;
+  MenuBuilder* menus_ = nullptr;
+  StatusZones* zones_ = nullptr;
+  std::map<int, Item> items_;
+  std::map<QWidget*, std::vector<int>> children_;  // container -> its controls in definition order
+  std::map<const QWidget*, int> numbers_;
+  int lastFocus_ = 0;
+  bool applying_ = false;
+};
+
+}  // namespace trev

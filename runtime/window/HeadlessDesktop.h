@@ -3,6 +3,7 @@
 // window as the desktop would draw it, holds modal requests until a script answers them,
 // and sends input like a user would.
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>

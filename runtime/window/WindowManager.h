@@ -30,9 +30,12 @@ constexpr int Browse = 1, Form = 2, Frame = 3;
 // translator, the font override and the skin. Until a hook is set, its step does nothing.
 // Set them once at start-up, before the first window opens.
 struct FrameHooks {
+  // Steps 1 and the last closing step: the error manager's list of procedure names.
+  std::function<void(std::string_view procedure, bool entering)> trackProcedureName;
   // Step 11: translate the window's texts; lastField is the window's highest control number.
   std::function<void(Window&, std::string_view label, std::string_view procedure, int lastField)> translateWindow;
   std::function<int()> getLanguage;  // the current language number (1 when unset)
+  std::function<void(int)> setLanguage;  // as the Language menu does (the driver's `language N`)
   // Step 13 and the last closing step.
   std::function<void(WindowManager&)> fontOverrideOpen;
   std::function<void(WindowManager&)> fontOverrideClose;

@@ -1,0 +1,175 @@
+#include "runtime/window/HeadlessDesktop.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace trev {
+
+namespace {
+bool sameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+const ControlState* ShownWindow::control(int number) const {
+  for (const auto& c : snap.controls)
+    if (c.number == number) return &c;
+  return nullptr;
+}
+ControlState* ShownWindow::control(int number) {
+  for (auto& c : snap.controls)
+    if (c.number == number) return &c;
+  return nullptr;
+}
+int ShownWindow::number(std::string_view equate) const {
+  for (const auto& d : snap.def.controls())
+    if (!d.equate.empty() && sameText(d.equate, equate)) return d.number;
+  return 0;
+}
+bool ShownWindow::shows(int number) const {
+  for (int guard = 0; number && guard < 64; ++guard) {
+    const ControlState* c = control(number);
+    if (!c) return false;
+    if (c->hidden) return false;
+    const ControlDef* d = snap.def.find(number);
+    number = d ? d->parent : 0;
+  }
+  return true;
+}
+bool ShownWindow::enabled(int number) const {
+  for (int guard = 0; number && guard < 64; ++guard) {
+    const ControlState* c = control(number);
+    if (!c) return false;
+    if (c->disabled) return false;
+    const ControlDef* d = snap.def.find(number);
+    number = d ? d->parent : 0;
+  }
+  return true;
+}
+
+void HeadlessDesktop::opened(const WindowSnapshot& w) {
+  std::lock_guard l(m_);
+  windows_.push_back({w, ++opened_});
+}
+
+void HeadlessDesktop::changed(const WindowChanges& c) {
+  std::lock_guard l(m_);
+  for (auto& w : windows_) {
+    if (w.snap.id != c.id) continue;
+    for (int n : c.removed) {
+      auto& cs = w.snap.controls;
+      cs.erase(std::remove_if(cs.begin(), cs.end(), [&](const ControlState& s) { return s.number == n; }), cs.end());
+      auto& ds = w.snap.def.controls();
+      ds.erase(std::remove_if(ds.begin(), ds.end(), [&](const ControlDef& d) { return d.number == n; }), ds.end());
+    }
+    for (const auto& s : c.controls) {
+      if (ControlState* mine = w.control(s.number)) {
+        *mine = s;
+      } else {
+        w.snap.controls.push_back(s);
+        ControlDef d;
+        d.number = s.number;
+        d.kind = s.kind;
+        d.text = s.text;
+        w.snap.def.controls().push_back(d);
+      }
+    }
+    if (c.captionChanged) w.snap.caption = c.caption;
+    if (c.statusChanged) w.snap.status = c.status;
+    if (c.geometryChanged) w.snap.geometry = c.geometry;
+    if (c.focus) w.snap.focus = c.focus;
+    return;
+  }
+}
+
+void HeadlessDesktop::closed(WindowId id) {
+  std::lock_guard l(m_);
+  windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [&](const ShownWindow& w) { return w.snap.id == id; }),
+                 windows_.end());
+}
+
+void HeadlessDesktop::modal(const ModalRequest& r) {
+  int automatic = 0;
+  {
+    std::lock_guard l(m_);
+    automatic = r.kind == ModalKind::Message ? autoAnswer_ : 0;
+    if (!automatic) modals_.push_back(r);
+  }
+  if (automatic) {
+    ModalAnswer a;
+    a.button = automatic;
+    ProgramPort::answer(r.id, a);
+  }
+}
+
+void HeadlessDesktop::setClipboard(const std::string& text) {
+  std::lock_guard l(m_);
+  clipboard_ = text;
+}
+
+void HeadlessDesktop::setCursor(int thread, Cursor c) {
+  std::lock_guard l(m_);
+  cursors_[thread] = c;
+}
+
+std::vector<ShownWindow> HeadlessDesktop::windows() const {
+  std::lock_guard l(m_);
+  return windows_;
+}
+std::optional<ShownWindow> HeadlessDesktop::window(WindowId id) const {
+  std::lock_guard l(m_);
+  for (const auto& w : windows_)
+    if (w.snap.id == id) return w;
+  return std::nullopt;
+}
+std::optional<ShownWindow> HeadlessDesktop::newest() const {
+  std::lock_guard l(m_);
+  if (windows_.empty()) return std::nullopt;
+  return windows_.back();
+}
+std::optional<ShownWindow> HeadlessDesktop::byCaption(std::string_view caption) const {
+  std::lock_guard l(m_);
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    if (sameText(it->snap.caption, caption)) return *it;
+  return std::nullopt;
+}
+std::optional<ModalRequest> HeadlessDesktop::pendingModal() const {
+  std::lock_guard l(m_);
+  if (modals_.empty()) return std::nullopt;
+  return modals_.back();
+}
+std::vector<ModalRequest> HeadlessDesktop::pendingModals() const {
+  std::lock_guard l(m_);
+  return modals_;
+}
+std::string HeadlessDesktop::clipboard() const {
+  std::lock_guard l(m_);
+  return clipboard_;
+}
+Cursor HeadlessDesktop::cursor(int thread) const {
+  std::lock_guard l(m_);
+  auto it = cursors_.find(thread);
+  return it == cursors_.end() ? Cursor::Normal : it->second;
+}
+std::uint64_t HeadlessDesktop::windowsOpened() const {
+  std::lock_guard l(m_);
+  return opened_;
+}
+
+void HeadlessDesktop::answer(RequestId id, const ModalAnswer& a) {
+  {
+    std::lock_guard l(m_);
+    modals_.erase(std::remove_if(modals_.begin(), modals_.end(), [&](const ModalRequest& r) { return r.id == id; }),
+                  modals_.end());
+  }
+  ProgramPort::answer(id, a);
+}
+
+void HeadlessDesktop::autoAnswer(int button) {
+  std::lock_guard l(m_);
+  autoAnswer_ = button;
+}
+
+}  // namespace trev

@@ -1,0 +1,964 @@
+#include "runtime/window/Window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "runtime/values/Picture.h"
+#include "runtime/window/Thread.h"
+#include "runtime/window/WindowState.h"
+
+namespace trev {
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+bool sameText(std::string_view a, std::string_view b) {
+  std::string x = trimmed(a), y = trimmed(b);
+  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char p, char q) {
+           return std::toupper(static_cast<unsigned char>(p)) == std::toupper(static_cast<unsigned char>(q));
+         });
+}
+long toLong(std::string_view s) {
+  try {
+    return std::stol(std::string(s));
+  } catch (...) {
+    return 0;
+  }
+}
+bool takesText(ControlKind k) {
+  return k == ControlKind::Entry || k == ControlKind::Spin || k == ControlKind::Text || k == ControlKind::Combo ||
+         k == ControlKind::DropCombo;
+}
+// What the user is told when a picture refuses a text.
+std::string refusal(std::string_view text, std::string_view picture) {
+  std::string what = "value";
+  try {
+    switch (Picture(picture).kind()) {
+      case Picture::Kind::Number:
+      case Picture::Kind::Exponent: what = "number"; break;
+      case Picture::Kind::Date: what = "date"; break;
+      case Picture::Kind::Time: what = "time"; break;
+      default: break;
+    }
+  } catch (...) {
+  }
+  return "The entry \"" + trimmed(text) + "\" is not a valid " + what + ".";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- WindowState
+
+CtlRec* WindowState::ctl(int number) {
+  auto it = index.find(number);
+  return it == index.end() ? nullptr : &ctls[it->second];
+}
+const CtlRec* WindowState::ctl(int number) const {
+  auto it = index.find(number);
+  return it == index.end() ? nullptr : &ctls[it->second];
+}
+CtlRec& WindowState::need(int number) {
+  if (CtlRec* c = ctl(number)) return *c;
+  throw std::out_of_range("window \"" + caption + "\" has no control " + std::to_string(number));
+}
+const CtlRec& WindowState::need(int number) const {
+  if (const CtlRec* c = ctl(number)) return *c;
+  throw std::out_of_range("window \"" + caption + "\" has no control " + std::to_string(number));
+}
+
+// Variables into what the control shows. The variable keeps its places.
+void WindowState::displayOne(CtlRec& c) {
+  const ControlDef& d = c.def;
+  ControlState before = c.st;
+  c.edited = false;
+  switch (d.kind) {
+    case ControlKind::Option:
+      if (d.var.isBound()) c.st.value = static_cast<long>(d.var.number().toDouble());
+      for (auto& r : ctls)
+        if (r.def.kind == ControlKind::Radio && r.def.parent == d.number) {
+          bool on = r.def.radioValue == c.st.value;
+          if (r.st.checked != on) {
+            r.st.checked = on;
+            r.dirty = true;
+          }
+        }
+      break;
+    case ControlKind::Check:
+      if (d.var.isBound()) {
+        c.st.checked = !d.var.number().isZero();
+        c.st.value = c.st.checked;
+      }
+      break;
+    case ControlKind::DropList:
+    case ControlKind::DropCombo:
+    case ControlKind::Combo:
+      if (d.var.isBound()) {
+        std::string shown = d.picture.empty() ? d.var.text() : format(d.var, d.picture);
+        c.st.text = shown;
+        c.st.value = 0;
+        for (std::size_t i = 0; i < c.st.rows.size(); ++i)
+          if (!c.st.rows[i].empty() && trimmed(c.st.rows[i][0]) == trimmed(shown)) {
+            c.st.value = static_cast<long>(i + 1);
+            break;
+          }
+      }
+      break;
+    case ControlKind::Progress:
+      if (d.var.isBound()) c.st.value = static_cast<long>(d.var.number().toDouble());
+      break;
+    default:
+      if (d.var.isBound()) c.st.text = d.picture.empty() ? d.var.text() : format(d.var, d.picture);
+      break;
+  }
+  if (c.st.text != before.text || c.st.value != before.value || c.st.checked != before.checked) c.dirty = true;
+}
+
+WindowSnapshot WindowState::snapshot() const {
+  WindowSnapshot s;
+  s.id = id;
+  s.thread = thread ? thread->number : 0;
+  s.modal = def.modal;
+  s.procedure = procedure;
+  s.def = def;
+  for (auto& c : s.def.controls()) c.var = Var();
+  for (const auto& c : ctls) s.controls.push_back(c.st);
+  s.caption = caption;
+  s.geometry = geo;
+  s.status = status;
+  s.focus = focus;
+  return s;
+}
+
+void WindowState::flush() {
+  if (!open) return;
+  WindowChanges ch;
+  ch.id = id;
+  for (auto& c : ctls)
+    if (c.dirty) {
+      ch.controls.push_back(c.st);
+      c.dirty = false;
+    }
+  if (captionDirty) ch.captionChanged = true, ch.caption = caption, captionDirty = false;
+  if (iconDirty) ch.iconChanged = true, ch.icon = icon, iconDirty = false;
+  if (statusDirty) ch.statusChanged = true, ch.status = status, ch.statusWidths = statusWidths, statusDirty = false;
+  if (geoDirty) ch.geometryChanged = true, ch.geometry = geo, geoDirty = false;
+  if (focusReq) ch.focus = focusReq, ch.focusRow = focusRow, focusReq = 0, focusRow = 0;
+  ch.added.swap(added);
+  ch.removed.swap(removed);
+  bool any = !ch.controls.empty() || ch.captionChanged || ch.iconChanged || ch.statusChanged ||
+             ch.geometryChanged || ch.focus || !ch.added.empty() || !ch.removed.empty();
+  if (any)
+    if (Desktop* d = desktop()) d->changed(ch);
+}
+
+// User input into the model, and the events it makes.
+void WindowState::takeInput(const UserInput& in) {
+  auto push = [&](int e, int c, int k = 0) { queue.push_back({e, c, k, in.x, in.y}); };
+  switch (in.kind) {
+    case InputKind::CloseBox: push(ev::CloseWindow, 0); return;
+    case InputKind::GainFocus: push(ev::GainFocus, 0); return;
+    case InputKind::Geometry: {
+      bool sized = in.geometry.width != geo.width || in.geometry.height != geo.height;
+      geo = in.geometry;
+      if (sized) push(ev::Sized, 0);
+      return;
+    }
+    default: break;
+  }
+  CtlRec* c = ctl(in.control);
+  if (in.kind == InputKind::Key) {
+    int code = in.code;
+    int at = in.control ? in.control : focus;
+    if (alerts.count(code)) {
+      push(ev::AlertKey, at, code);
+      return;
+    }
+    CtlRec* f = ctl(at);
+    if (code == key::Enter && f && f->def.kind == ControlKind::Button && !owner->isDisabled(at)) {
+      push(ev::Accepted, at, code);
+    } else if (code == key::Esc) {
+      push(ev::CloseWindow, 0);
+    } else if (code == key::Tab || code == key::Tab + key::Shift) {
+      int n = owner->nextField(at);
+      for (int guard = 0; n && guard < 10000 && (owner->isHidden(n) || owner->isDisabled(n)); ++guard)
+        n = owner->nextField(n);
+      if (n) {
+        focus = n;
+        push(ev::Selected, n);
+      }
+    }
+    return;
+  }
+  if (!c || owner->isDisabled(c->def.number) || owner->isHidden(c->def.number)) return;
+  const ControlDef& d = c->def;
+  switch (in.kind) {
+    case InputKind::Text: {
+      if (c->st.readOnly) return;
+      focus = d.number;
+      if (d.kind == ControlKind::DropList) {
+        for (std::size_t i = 0; i < c->st.rows.size(); ++i)
+          if (!c->st.rows[i].empty() && sameText(c->st.rows[i][0], in.text)) {
+            UserInput ch = in;
+            ch.kind = InputKind::Choose;
+            ch.row = static_cast<int>(i + 1);
+            takeInput(ch);
+            return;
+          }
+        return;  // a drop list takes only its entries
+      }
+      if (!takesText(d.kind)) return;
+      if (d.var.isBound()) {
+        Var v = d.var;
+        bool ok = true;
+        if (!d.picture.empty()) {
+          ok = deformat(v, in.text, d.picture);
+        } else {
+          try {
+            v.setText(in.text);
+          } catch (const std::exception&) {
+            ok = false;
+          }
+        }
+        if (!ok) {
+          c->st.text = in.text;
+          c->dirty = true;
+          focusReq = d.number;
+          message(refusal(in.text, d.picture.empty() ? "@N20" : d.picture), {}, icon::Exclamation);
+          push(ev::Rejected, d.number);
+          return;
+        }
+        displayOne(*c);
+      } else {
+        c->st.text = in.text;
+        c->edited = true;
+      }
+      c->dirty = true;
+      push(ev::Accepted, d.number, in.code ? in.code : key::Tab);
+      return;
+    }
+    case InputKind::Press:
+      focus = d.number;
+      switch (d.kind) {
+        case ControlKind::Radio: {
+          CtlRec* opt = ctl(d.parent);
+          if (!opt) return;
+          if (opt->def.var.isBound()) opt->def.var.setNumber(Number(static_cast<long long>(d.radioValue)));
+          opt->st.value = d.radioValue;
+          opt->dirty = true;
+          displayOne(*opt);
+          push(ev::Accepted, opt->def.number, key::MouseLeft);
+          return;
+        }
+        case ControlKind::Check:
+          c->st.checked = !c->st.checked;
+          c->st.value = c->st.checked;
+          if (d.var.isBound()) Var(d.var).setNumber(Number(c->st.checked ? 1 : 0));
+          c->dirty = true;
+          push(ev::Accepted, d.number, key::MouseLeft);
+          return;
+        case ControlKind::Button:
+        case ControlKind::Item:
+        case ControlKind::ToolButton:
+          if (d.standardClose)
+            push(ev::CloseWindow, 0);
+          else
+            push(ev::Accepted, d.number, key::MouseLeft);
+          return;
+        default: return;
+      }
+    case InputKind::Choose: {
+      if (d.kind == ControlKind::Sheet) {
+        c->st.value = in.row;
+        c->dirty = true;
+        push(ev::NewSelection, d.number);
+        return;
+      }
+      if (!isListKind(d.kind)) return;
+      if (in.row < 1 || in.row > static_cast<int>(c->st.rows.size())) return;
+      c->st.value = in.row;
+      c->dirty = true;
+      focus = d.number;
+      if (d.kind != ControlKind::List) {
+        const std::string& entry = c->st.rows[in.row - 1].empty() ? std::string() : c->st.rows[in.row - 1][0];
+        if (d.var.isBound()) {
+          Var v = d.var;
+          if (d.picture.empty() || !deformat(v, entry, d.picture)) v.setText(trimmed(entry));
+        }
+        c->st.text = entry;
+        push(ev::NewSelection, d.number);
+        push(ev::Accepted, d.number, key::MouseLeft);
+      } else {
+        push(ev::NewSelection, d.number);
+      }
+      return;
+    }
+    case InputKind::Mouse:
+      if (alerts.count(in.code))
+        push(ev::AlertKey, d.number, in.code);
+      else
+        push(ev::MouseDown, d.number, in.code);
+      return;
+    case InputKind::Focus:
+      focus = d.number;
+      push(ev::Selected, d.number);
+      return;
+    case InputKind::Scroll:
+      c->st.extra[prop::VScrollPos] = std::to_string(in.row);
+      push(in.code ? ev::ScrollDrag : ev::ScrollTrack, d.number);
+      return;
+    default: return;
+  }
+}
+
+namespace runtime {
+
+void flushThread(ThreadRec& t) {
+  for (WindowState* w : t.windows) w->flush();
+}
+
+void deliverInput(ThreadRec& t, WindowId id, const UserInput& in) {
+  for (WindowState* w : t.windows)
+    if (w->id == id) {
+      w->raw.push_back(in);
+      return;
+    }
+}
+
+void deliverCloseDown(ThreadRec& t) {
+  for (WindowState* w : t.windows) w->queue.push_back({ev::CloseDown, 0, 0, 0, 0});
+}
+
+}  // namespace runtime
+
+// ---------------------------------------------------------------- Window
+
+Window::Window(WindowDef def, std::string procedure) : s_(std::make_unique<WindowState>()) {
+  s_->owner = this;
+  s_->def = std::move(def);
+  s_->procedure = std::move(procedure);
+  s_->caption = s_->def.caption;
+  s_->icon = s_->def.icon;
+  s_->timer = s_->def.timer;
+  s_->statusWidths = s_->def.statusWidths;
+  s_->status.assign(s_->statusWidths.size(), std::string());
+  s_->geo.width = s_->def.width;
+  s_->geo.height = s_->def.height;
+  s_->geo.maximized = s_->def.maximize;
+  for (const auto& d : s_->def.controls()) {
+    CtlRec r;
+    r.def = d;
+    ControlState& st = r.st;
+    st.number = d.number;
+    st.kind = d.kind;
+    st.text = d.var.isBound() && !d.picture.empty() ? std::string() : d.text;
+    st.tip = d.tip;
+    st.msg = d.msg;
+    st.icon = d.icon;
+    st.hidden = d.hidden;
+    st.disabled = d.disabled;
+    st.readOnly = d.readOnly;
+    st.required = d.required;
+    st.skip = d.skip;
+    st.flat = d.flat;
+    st.password = d.password;
+    st.checked = d.checked;
+    st.font = d.font;
+    st.background = d.background;
+    st.columns = d.columns;
+    st.rangeLow = d.rangeLow;
+    st.rangeHigh = d.rangeHigh;
+    for (const auto& item : d.items) st.rows.push_back({item});
+    if (d.kind == ControlKind::Sheet) st.value = 1;
+    s_->index[d.number] = s_->ctls.size();
+    s_->ctls.push_back(std::move(r));
+  }
+}
+
+Window::~Window() {
+  if (s_->open) close();
+}
+
+WindowState& Window::state() { return *s_; }
+const WindowState& Window::state() const { return *s_; }
+WindowId Window::id() const { return s_->id; }
+int Window::thread() const { return s_->thread ? s_->thread->number : 0; }
+const std::string& Window::procedure() const { return s_->procedure; }
+const WindowDef& Window::def() const { return s_->def; }
+bool Window::isOpen() const { return s_->open; }
+bool Window::wasOpened() const { return s_->opened; }
+
+void Window::open() {
+  if (s_->open) return;
+  ThreadRec& t = runtime::requireSelf("Window::open");
+  s_->thread = &t;
+  s_->id = runtime::newWindowId();
+  for (auto& c : s_->ctls) s_->displayOne(c), c.dirty = false;
+  if (!s_->focus) s_->focus = nextField(0);
+  s_->open = true;
+  s_->opened = true;
+  WindowSnapshot snap = s_->snapshot();
+  snap.below = t.windows.empty() ? 0 : t.windows.back()->id;
+  t.windows.push_back(s_.get());
+  runtime::routeWindow(s_->id, &t);
+  if (s_->timer > 0) s_->nextTimer = runtime::Clock::now() + std::chrono::milliseconds(s_->timer * 10);
+  s_->queue.push_back({ev::OpenWindow, 0, 0, 0, 0});
+  if (Desktop* d = desktop()) d->opened(snap);
+}
+
+void Window::close() {
+  if (!s_->open) return;
+  s_->open = false;
+  s_->queue.clear();
+  s_->raw.clear();
+  if (ThreadRec* t = s_->thread) {
+    auto& ws = t->windows;
+    ws.erase(std::remove(ws.begin(), ws.end(), s_.get()), ws.end());
+  }
+  runtime::unrouteWindow(s_->id);
+  if (Desktop* d = desktop()) d->closed(s_->id);
+}
+
+bool Window::accept() {
+  WindowState& w = *s_;
+  if (!w.open) return false;
+  if ((w.cur.event == ev::CloseWindow || w.cur.event == ev::CloseDown) && !w.keepOpen) {
+    close();
+    return false;
+  }
+  w.keepOpen = false;
+  w.cur = {};
+  ThreadRec& t = *w.thread;
+  for (;;) {
+    if (!w.open) return false;
+    if (!w.queue.empty()) {
+      w.cur = w.queue.front();
+      w.queue.pop_front();
+      w.keycode = w.cur.keycode;
+      return true;
+    }
+    if (!w.raw.empty() && (t.windows.empty() || t.windows.back() == &w)) {
+      UserInput in = std::move(w.raw.front());
+      w.raw.pop_front();
+      w.takeInput(in);
+      continue;
+    }
+    if (w.nextTimer && runtime::Clock::now() >= *w.nextTimer) {
+      w.nextTimer = runtime::Clock::now() + std::chrono::milliseconds(w.timer * 10);
+      w.queue.push_back({ev::Timer, 0, 0, 0, 0});
+      continue;
+    }
+    runtime::flushThread(t);
+    runtime::waitForMail(t, w.nextTimer);
+  }
+}
+
+int Window::event() const { return s_->cur.event; }
+int Window::field() const { return s_->cur.control; }
+int Window::accepted() const { return s_->cur.event == ev::Accepted ? s_->cur.control : 0; }
+int Window::keycode() const { return s_->keycode; }
+int Window::mouseX() const { return s_->cur.x; }
+int Window::mouseY() const { return s_->cur.y; }
+void Window::keepOpen() { s_->keepOpen = true; }
+void Window::setKeycode(int code) { s_->keycode = code; }
+
+void Window::post(int event, int control, int thread) {
+  if (thread && s_->thread && thread != s_->thread->number)
+    throw std::logic_error("post to another thread's window is not supported");
+  s_->queue.push_back({event, control, 0, 0, 0});
+}
+
+int Window::number(std::string_view equate) const { return s_->def.number(equate); }
+int Window::lastField() const {
+  int last = 0;
+  for (const auto& c : s_->ctls) last = std::max(last, c.def.number);
+  return last;
+}
+int Window::nextField(int control) const {
+  // The chain in control-number order; menus and toolbar lie outside it.
+  int best = 0;
+  for (const auto& c : s_->ctls)
+    if (c.def.number > control && (best == 0 || c.def.number < best)) best = c.def.number;
+  return best;
+}
+int Window::focus() const { return s_->focus; }
+
+void Window::select(int control, int row) {
+  if (control == 0) control = s_->focus ? s_->focus : nextField(0);
+  CtlRec& c = s_->need(control);
+  s_->focus = control;
+  s_->focusReq = control;
+  if (row > 0 && (isListKind(c.def.kind) || c.def.kind == ControlKind::Sheet)) {
+    c.st.value = row;
+    c.dirty = true;
+    s_->focusRow = row;
+  }
+}
+
+void Window::display(int control) {
+  if (control) {
+    s_->displayOne(s_->need(control));
+    return;
+  }
+  for (auto& c : s_->ctls) s_->displayOne(c);
+}
+
+void Window::update(int control) {
+  auto take = [&](CtlRec& c) {
+    if (!c.edited || !c.def.var.isBound()) return;
+    Var v = c.def.var;
+    if (!c.def.picture.empty())
+      deformat(v, c.st.text, c.def.picture);
+    else
+      v.setText(c.st.text);
+    c.edited = false;
+  };
+  if (control) {
+    take(s_->need(control));
+    return;
+  }
+  for (auto& c : s_->ctls) take(c);
+}
+
+std::string Window::contents(int control) const { return s_->need(control).st.text; }
+void Window::change(int control, std::string_view text) {
+  CtlRec& c = s_->need(control);
+  c.st.text = std::string(text);
+  c.edited = true;
+  c.dirty = true;
+}
+
+int Window::choice(int control) const {
+  const CtlRec& c = s_->need(control);
+  if (c.def.kind == ControlKind::Option) {
+    int pos = 0;
+    for (const auto& r : s_->ctls)
+      if (r.def.kind == ControlKind::Radio && r.def.parent == control) {
+        ++pos;
+        if (r.def.radioValue == c.st.value) return pos;
+      }
+    return 0;
+  }
+  return static_cast<int>(c.st.value);
+}
+
+namespace {
+template <class F>
+void forRange(WindowState& s, int from, int to, F f) {
+  if (to == 0) to = from;
+  if (from > to) std::swap(from, to);
+  for (auto& c : s.ctls)
+    if (c.def.number >= from && c.def.number <= to) f(c);
+}
+}  // namespace
+
+void Window::hide(int from, int to) {
+  forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= !c.st.hidden; c.st.hidden = true; });
+}
+void Window::unhide(int from, int to) {
+  forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= c.st.hidden; c.st.hidden = false; });
+}
+void Window::enable(int from, int to) {
+  forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= c.st.disabled; c.st.disabled = false; });
+}
+void Window::disable(int from, int to) {
+  forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= !c.st.disabled; c.st.disabled = true; });
+}
+bool Window::isHidden(int control) const {
+  for (int guard = 0; control && guard < 64; ++guard) {
+    const CtlRec* c = s_->ctl(control);
+    if (!c) return false;
+    if (c->st.hidden) return true;
+    control = c->def.parent;
+  }
+  return false;
+}
+bool Window::isDisabled(int control) const {
+  for (int guard = 0; control && guard < 64; ++guard) {
+    const CtlRec* c = s_->ctl(control);
+    if (!c) return false;
+    if (c->st.disabled) return true;
+    control = c->def.parent;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------ properties
+
+std::string Window::prop(int control, int number, int index) const {
+  if (control == 0) {
+    const WindowState& w = *s_;
+    switch (number) {
+      case prop::Text: return w.caption;
+      case prop::Icon: return w.icon;
+      case prop::XPos: return std::to_string(w.geo.x);
+      case prop::YPos: return std::to_string(w.geo.y);
+      case prop::Width: return std::to_string(w.geo.width);
+      case prop::Height: return std::to_string(w.geo.height);
+      case prop::ClientWidth: return std::to_string(w.geo.width);
+      case prop::ClientHeight: return std::to_string(w.geo.height);
+      case prop::Maximize: return w.geo.maximized ? "1" : "";
+      case prop::Minimize: return w.geo.minimized ? "1" : "";
+      case prop::MinWidth: return std::to_string(w.def.minWidth);
+      case prop::MinHeight: return std::to_string(w.def.minHeight);
+      case prop::MdiChild: return w.def.type == WindowType::MdiChild ? "1" : "";
+      case prop::TimerProp: return std::to_string(w.timer);
+      case prop::Type: return std::to_string(windowTypeCode);
+      case prop::StatusText: return index >= 1 && index <= (int)w.status.size() ? w.status[index - 1] : "";
+      case prop::FontName: return w.def.font.name;
+      case prop::FontSize: return std::to_string(w.def.font.size);
+      case prop::FontColor: return std::to_string(w.def.font.color);
+      case prop::FontStyle: return std::to_string(w.def.font.style);
+      case prop::FontCharset: return std::to_string(w.def.font.charset);
+      case prop::NextField: return std::to_string(nextField(0));
+      default: {
+        auto it = w.props.find(number);
+        return it == w.props.end() ? std::string() : it->second;
+      }
+    }
+  }
+  const CtlRec& c = s_->need(control);
+  const ControlState& st = c.st;
+  switch (number) {
+    case prop::Text:
+      return c.def.var.isBound() && !c.def.picture.empty() ? c.def.picture : st.text;
+    case prop::Tip: return st.tip;
+    case prop::Msg: return st.msg;
+    case prop::Icon: return st.icon;
+    case prop::Hide: return st.hidden ? "1" : "";
+    case prop::Disable: return st.disabled ? "1" : "";
+    case prop::ReadOnly: return st.readOnly ? "1" : "";
+    case prop::Required: return st.required ? "1" : "";
+    case prop::Skip: return st.skip ? "1" : "";
+    case prop::Flat: return st.flat ? "1" : "";
+    case prop::Password: return st.password ? "1" : "";
+    case prop::FontName: return st.font.name;
+    case prop::FontSize: return std::to_string(st.font.size);
+    case prop::FontColor: return std::to_string(st.font.color);
+    case prop::FontStyle: return std::to_string(st.font.style);
+    case prop::FontCharset: return std::to_string(st.font.charset);
+    case prop::Background: return std::to_string(st.background);
+    case prop::Type: return std::to_string(typeCode(c.def.kind));
+    case prop::XPos: return std::to_string(c.def.layout.x);
+    case prop::YPos: return std::to_string(c.def.layout.y);
+    case prop::Width: return std::to_string(c.def.layout.width);
+    case prop::Height: return std::to_string(c.def.layout.height);
+    case prop::InToolbar: {
+      for (int p = c.def.parent, g = 0; p && g < 64; ++g) {
+        const CtlRec* pc = s_->ctl(p);
+        if (!pc) break;
+        if (pc->def.kind == ControlKind::Toolbar) return "1";
+        p = pc->def.parent;
+      }
+      return "";
+    }
+    case prop::Value:
+    case prop::Selected:
+    case prop::Progress: return std::to_string(st.value);
+    case prop::ChoiceFeq: return std::to_string(choice(control));
+    case prop::RangeLow: return std::to_string(st.rangeLow);
+    case prop::RangeHigh: return std::to_string(st.rangeHigh);
+    case prop::Items: return std::to_string(st.rows.size());
+    case prop::ColumnCount: return std::to_string(st.columns.size());
+    case prop::ColumnWidth:
+      return index >= 1 && index <= (int)st.columns.size() ? std::to_string(st.columns[index - 1].width) : "";
+    case prop::ColumnGroup:
+      return index >= 1 && index <= (int)st.columns.size() ? std::to_string(st.columns[index - 1].group) : "";
+    case prop::NextField: return std::to_string(nextField(control));
+    default: {
+      auto it = st.extra.find(index ? number * 1000 + index : number);
+      return it == st.extra.end() ? std::string() : it->second;
+    }
+  }
+}
+
+long Window::propNum(int control, int number, int index) const { return toLong(prop(control, number, index)); }
+
+void Window::setProp(int control, int number, long value, int index) {
+  setProp(control, number, std::to_string(value), index);
+}
+
+void Window::setProp(int control, int number, std::string_view value, int index) {
+  std::string v(value);
+  long n = toLong(v);
+  bool on = !v.empty() && v != "0";
+  if (control == 0) {
+    WindowState& w = *s_;
+    switch (number) {
+      case prop::Text: setCaption(v); return;
+      case prop::Icon: setWindowIcon(v); return;
+      case prop::XPos: w.geo.x = n; w.geoDirty = true; return;
+      case prop::YPos: w.geo.y = n; w.geoDirty = true; return;
+      case prop::Width: w.geo.width = n; w.geoDirty = true; return;
+      case prop::Height: w.geo.height = n; w.geoDirty = true; return;
+      case prop::Maximize: w.geo.maximized = on; w.geoDirty = true; return;
+      case prop::Minimize: w.geo.minimized = on; w.geoDirty = true; return;
+      case prop::MinWidth: w.def.minWidth = n; return;
+      case prop::MinHeight: w.def.minHeight = n; return;
+      case prop::TimerProp: setTimer(n); return;
+      case prop::StatusText: setStatus(index, v); return;
+      case prop::FontName: w.def.font.name = v; return;
+      case prop::FontSize: w.def.font.size = n; return;
+      case prop::FontColor: w.def.font.color = n; return;
+      case prop::FontStyle: w.def.font.style = n; return;
+      case prop::FontCharset: w.def.font.charset = n; return;
+      default: w.props[number] = v; return;  // accepted, kept, no effect
+    }
+  }
+  CtlRec& c = s_->need(control);
+  ControlState& st = c.st;
+  c.dirty = true;
+  switch (number) {
+    case prop::Text:
+      if (c.def.var.isBound() && !c.def.picture.empty()) {
+        Picture check(v);  // refuses a picture it cannot read
+        c.def.picture = v;
+        s_->displayOne(c);
+      } else {
+        st.text = v;
+      }
+      return;
+    case prop::Tip: st.tip = v; return;
+    case prop::Msg: st.msg = v; return;
+    case prop::Icon: st.icon = v; return;
+    case prop::Hide: st.hidden = on; return;
+    case prop::Disable: st.disabled = on; return;
+    case prop::ReadOnly: st.readOnly = on; return;
+    case prop::Required: st.required = on; return;
+    case prop::Skip: st.skip = on; return;
+    case prop::Flat: st.flat = on; return;
+    case prop::Password: st.password = on; return;
+    case prop::FontName: st.font.name = v; return;
+    case prop::FontSize: st.font.size = n; return;
+    case prop::FontColor: st.font.color = n; return;
+    case prop::FontStyle: st.font.style = n; return;
+    case prop::FontCharset: st.font.charset = n; return;
+    case prop::Background: st.background = n; return;
+    case prop::XPos: c.def.layout.x = n; st.extra[number] = v; return;
+    case prop::YPos: c.def.layout.y = n; st.extra[number] = v; return;
+    case prop::Width: c.def.layout.width = n; st.extra[number] = v; return;
+    case prop::Height: c.def.layout.height = n; st.extra[number] = v; return;
+    case prop::Value:
+    case prop::Selected:
+    case prop::Progress:
+      st.value = n;
+      if (c.def.kind == ControlKind::Option) s_->displayOne(c);
+      return;
+    case prop::RangeLow: st.rangeLow = n; return;
+    case prop::RangeHigh: st.rangeHigh = n; return;
+    case prop::ColumnWidth:
+      if (index >= 1 && index <= (int)st.columns.size()) st.columns[index - 1].width = n;
+      return;
+    case prop::ColumnGroup:
+      if (index >= 1 && index <= (int)st.columns.size()) st.columns[index - 1].group = n;
+      return;
+    default: st.extra[index ? number * 1000 + index : number] = v; return;
+  }
+}
+
+std::string Window::text(int control) const { return prop(control, prop::Text); }
+void Window::setText(int control, std::string_view t) { setProp(control, prop::Text, t); }
+void Window::setFontColor(int control, long c) { setProp(control, prop::FontColor, c); }
+void Window::setIcon(int control, std::string_view i) { setProp(control, prop::Icon, i); }
+void Window::setRequired(int control, bool on) { setProp(control, prop::Required, on ? 1L : 0L); }
+void Window::setReadOnly(int control, bool on) { setProp(control, prop::ReadOnly, on ? 1L : 0L); }
+
+// ------------------------------------------------------------------ lists
+
+void Window::setRows(int control, std::vector<std::vector<std::string>> rows) {
+  CtlRec& c = s_->need(control);
+  c.st.rows = std::move(rows);
+  if (c.st.value > static_cast<long>(c.st.rows.size())) c.st.value = static_cast<long>(c.st.rows.size());
+  if (c.st.value == 0 && !c.st.rows.empty() && c.def.kind == ControlKind::List) c.st.value = 1;
+  if (c.def.kind != ControlKind::List) s_->displayOne(c);
+  c.dirty = true;
+}
+int Window::rowCount(int control) const { return static_cast<int>(s_->need(control).st.rows.size()); }
+const std::vector<std::string>& Window::row(int control, int r) const {
+  const auto& rows = s_->need(control).st.rows;
+  if (r < 1 || r > static_cast<int>(rows.size())) throw std::out_of_range("no such row");
+  return rows[r - 1];
+}
+void Window::setColumns(int control, std::vector<ColumnDef> columns) {
+  CtlRec& c = s_->need(control);
+  c.st.columns = std::move(columns);
+  c.dirty = true;
+}
+const std::vector<ColumnDef>& Window::columns(int control) const { return s_->need(control).st.columns; }
+
+int Window::create(ControlDef d) {
+  WindowState& w = *s_;
+  bool menuSide = isMenuKind(d.kind) || d.parent < 0;
+  int number = 0;
+  for (const auto& c : w.ctls) number = menuSide ? std::min(number, c.def.number) : std::max(number, c.def.number);
+  d.number = menuSide ? number - 1 : number + 1;
+  if (d.parent && !w.ctl(d.parent)) throw std::out_of_range("create: no parent control " + std::to_string(d.parent));
+  w.def.controls().push_back(d);
+  CtlRec r;
+  r.def = d;
+  r.st.number = d.number;
+  r.st.kind = d.kind;
+  r.st.text = d.text;
+  r.st.tip = d.tip;
+  r.st.msg = d.msg;
+  r.st.icon = d.icon;
+  r.st.hidden = d.hidden;
+  r.st.disabled = d.disabled;
+  r.st.checked = d.checked;
+  w.index[d.number] = w.ctls.size();
+  w.ctls.push_back(std::move(r));
+  w.displayOne(w.ctls.back());
+  w.ctls.back().dirty = true;
+  w.added.push_back(d.number);
+  return d.number;
+}
+
+void Window::destroy(int control) {
+  WindowState& w = *s_;
+  auto it = w.index.find(control);
+  if (it == w.index.end()) return;
+  w.ctls.erase(w.ctls.begin() + static_cast<long>(it->second));
+  auto& defs = w.def.controls();
+  defs.erase(std::remove_if(defs.begin(), defs.end(), [&](const ControlDef& d) { return d.number == control; }),
+             defs.end());
+  w.index.clear();
+  for (std::size_t i = 0; i < w.ctls.size(); ++i) w.index[w.ctls[i].def.number] = i;
+  w.removed.push_back(control);
+  if (w.focus == control) w.focus = 0;
+}
+
+// ------------------------------------------------------------ window-wide
+
+std::string Window::caption() const { return s_->caption; }
+void Window::setCaption(std::string_view t) {
+  s_->caption = std::string(t);
+  s_->captionDirty = true;
+}
+void Window::setWindowIcon(std::string_view f) {
+  s_->icon = std::string(f);
+  s_->iconDirty = true;
+}
+void Window::setStatus(int zone, std::string_view t) {
+  if (zone < 1) return;
+  if (static_cast<int>(s_->status.size()) < zone) s_->status.resize(zone);
+  s_->status[zone - 1] = std::string(t);
+  s_->statusDirty = true;
+}
+std::string Window::status(int zone) const {
+  return zone >= 1 && zone <= static_cast<int>(s_->status.size()) ? s_->status[zone - 1] : std::string();
+}
+void Window::setStatusWidths(std::vector<int> widths) {
+  s_->statusWidths = std::move(widths);
+  if (s_->status.size() < s_->statusWidths.size()) s_->status.resize(s_->statusWidths.size());
+  s_->statusDirty = true;
+}
+WindowGeometry Window::geometry() const { return s_->geo; }
+void Window::setGeometry(const WindowGeometry& g) {
+  s_->geo = g;
+  s_->geoDirty = true;
+}
+void Window::setTimer(int hundredths) {
+  s_->timer = hundredths > 0 ? hundredths : 0;
+  if (s_->timer && s_->open)
+    s_->nextTimer = runtime::Clock::now() + std::chrono::milliseconds(s_->timer * 10);
+  else
+    s_->nextTimer.reset();
+}
+int Window::timer() const { return s_->timer; }
+void Window::alert(int code) { s_->alerts.insert(code); }
+void Window::clearAlert(int code) {
+  if (code)
+    s_->alerts.erase(code);
+  else
+    s_->alerts.clear();
+}
+bool Window::isAlert(int code) const { return s_->alerts.count(code) > 0; }
+
+Window* Window::top() {
+  ThreadRec* t = runtime::self();
+  return t && !t->windows.empty() ? t->windows.back()->owner : nullptr;
+}
+
+// ------------------------------------------------------------ modal requests
+
+namespace {
+
+// Sends the request and waits (without the program lock) for its answer. Input for the
+// thread's windows that arrives meanwhile waits in their queues.
+ModalAnswer ask(ModalRequest r) {
+  ThreadRec& t = runtime::requireSelf("a modal request");
+  Desktop* d = desktop();
+  if (!d) return {};
+  r.id = runtime::newRequestId();
+  r.thread = t.number;
+  r.window = t.windows.empty() ? 0 : t.windows.back()->id;
+  t.pending.push_back(r.id);
+  runtime::routeRequest(r.id, &t);
+  runtime::flushThread(t);
+  d->modal(r);
+  while (!t.answers.count(r.id)) runtime::waitForMail(t, std::nullopt);
+  ModalAnswer a = t.answers[r.id];
+  t.answers.erase(r.id);
+  return a;
+}
+
+}  // namespace
+
+int message(std::string_view text, std::string_view caption, std::string_view icn, int buttons, int defaultButton) {
+  ModalRequest r;
+  r.kind = ModalKind::Message;
+  r.text = std::string(text);
+  r.caption = std::string(caption);
+  r.icon = std::string(icn);
+  r.buttons = buttons ? buttons : button::Ok;
+  r.defaultButton = defaultButton;
+  ModalAnswer a = ask(r);
+  if (a.button & r.buttons) return a.button;
+  // No desktop, or an answer that is not one of the buttons: the default, else the first.
+  if (defaultButton) return defaultButton;
+  for (int b = 1; b <= button::Help; b <<= 1)
+    if (r.buttons & b) return b;
+  return button::Ok;
+}
+
+int popup(std::string_view items, int x, int y) {
+  ModalRequest r;
+  r.kind = ModalKind::Popup;
+  r.items = std::string(items);
+  r.x = x;
+  r.y = y;
+  return ask(r).item;
+}
+
+std::string fileDialog(const FileDialogArgs& a) {
+  ModalRequest r;
+  r.kind = a.kind;
+  r.title = a.title;
+  r.filterDescription = a.filterDescription;
+  r.filterPattern = a.filterPattern;
+  r.folder = a.folder;
+  r.fileName = a.fileName;
+  return ask(r).path;
+}
+
+bool printerDialog(std::string_view title) {
+  ModalRequest r;
+  r.kind = ModalKind::Printer;
+  r.title = std::string(title);
+  return ask(r).button == button::Ok;
+}
+
+void setClipboard(std::string_view text) {
+  if (Desktop* d = desktop()) d->setClipboard(std::string(text));
+}
+
+void setCursor(Cursor c) {
+  if (Desktop* d = desktop()) d->setCursor(THREAD(), c);
+}
+
+}  // namespace trev

@@ -1,0 +1,201 @@
+#include "runtime/window/WindowManager.h"
+
+#include "runtime/window/IniManager.h"
+#include "runtime/window/Thread.h"
+
+namespace trev {
+
+FrameHooks& frameHooks() {
+  static FrameHooks h;
+  return h;
+}
+
+WindowManager::WindowManager(Window& w, FrameInfo i) : window(w), info(std::move(i)) {}
+
+WindowManager::~WindowManager() = default;
+
+int WindowManager::Run() {
+  int level = Init();
+  if (level == level::Benign) {
+    while (window.accept())
+      if (TakeEvent() == level::Fatal) break;
+  }
+  Kill();
+  return RESPONSE ? RESPONSE : response::Cancelled;
+}
+
+int WindowManager::OpenWindow() {
+  window.open();
+  OPENED = 1;
+  return level::Benign;
+}
+
+int WindowManager::Init() {
+  FrameHooks& h = frameHooks();
+  // 1. the procedure's name on the error manager's list
+  if (h.trackProcedureName) h.trackProcedureName(info.procedure, true);
+  tracked_ = true;
+  // 2.
+  REQUEST = ThreadRequest;
+  // 3. the class library's own window set-up: nothing can fail here
+  // 4.
+  FIRSTFIELD = info.firstField ? info.firstField : window.nextField(0);
+  VCRREQUEST = &ThreadVcrRequest;
+  TOOLBAR = &toolbar;
+  toolbar.Init(window);
+  // 5. the request is taken: a form called next on this thread starts clean
+  ThreadRequest = 0;
+  ThreadResponse = 0;
+  bool form = info.kind == skin::Form, browse = info.kind == skin::Browse;
+  // 6.
+  if (form) {
+    HISTORYKEY = key::Quote + key::Ctrl;
+    if (info.cancelControl) AddButtonAction(info.cancelControl, response::Cancelled);
+  }
+  // 7.
+  if (browse && info.closeControl)
+    AddButtonAction(info.closeControl, REQUEST == request::Select ? response::Cancelled : response::Completed);
+  // 8.
+  if (int l = OpenFiles(); l != level::Benign) return l;
+  FILESOPENED = 1;
+  // 9.
+  if (form) {
+    if (REQUEST == request::View && !BATCH) {
+      INSERTACTION = CHANGEACTION = DELETEACTION = 1;
+      CANCELACTION = 0;
+      OKCONTROL = 0;
+    } else {
+      CHANGEACTION = 2;
+      OKCONTROL = info.okControl;
+      if (BeginUpdate() != level::Benign) return level::Notify;
+    }
+  } else {
+    OKCONTROL = info.okControl;
+  }
+  // 10.
+  if (int l = OpenWindow(); l != level::Benign) return l;
+  // 11.
+  if (h.translateWindow) h.translateWindow(window, info.label, info.procedure, window.lastField());
+  language = h.getLanguage ? h.getLanguage() : 1;
+  // 12. the procedure's opening routine may end the opening here
+  if (!Opening()) return level::Benign;
+  // 13.
+  if (h.fontOverrideOpen) h.fontOverrideOpen(*this);
+  // 14.
+  if (browse) BrowseSetup();
+  // 15.
+  iniManager().RestoreWindow(info.procedure, window);
+  // 16.
+  if (h.skinWindow) h.skinWindow(window, info.kind);
+  window.setProp(0, 31308, 1L);  // accepted, no effect
+  // 17.
+  AddFormToolbarTarget();
+  // 18.
+  SetAlertKeys();
+  // 19.
+  if (h.skinRefresh) h.skinRefresh(window, info.kind);
+  return level::Benign;
+}
+
+void WindowManager::SetAlertKeys() {
+  if (HISTORYKEY) window.alert(HISTORYKEY);
+}
+
+int WindowManager::Kill() {
+  FrameHooks& h = frameHooks();
+  // 1.
+  window.close();
+  // 2.
+  if (FILESOPENED) {
+    CloseFiles();
+    FILESOPENED = 0;
+  }
+  // 3.
+  if (OPENED) iniManager().SaveWindow(info.procedure, window);
+  // 4.
+  if (OPENED && h.fontOverrideClose) h.fontOverrideClose(*this);
+  // 5.
+  if (tracked_ && h.trackProcedureName) h.trackProcedureName(info.procedure, false);
+  tracked_ = false;
+  return level::Benign;
+}
+
+int WindowManager::TakeEvent() {
+  FrameHooks& h = frameHooks();
+  int e = window.event();
+  if (h.skinTakeEvent) h.skinTakeEvent(window, info.kind, e);
+  int l = OnEvent();
+  if (e == ev::Sized && h.skinRefresh) h.skinRefresh(window, info.kind);
+  return l;
+}
+
+int WindowManager::OnEvent() {
+  int e = window.event(), c = window.field();
+  if (c == 0 || !ev::isFieldEvent(e) && e != ev::Selected) {
+    if (e == ev::AlertKey) return OnAlertKey(c, window.keycode());
+    if (e == ev::Completed) return OnCompleted();
+    return OnWindowEvent(e);
+  }
+  switch (e) {
+    case ev::Accepted: return OnAccepted(c);
+    case ev::NewSelection: return OnNewSelection(c);
+    case ev::Selected: return OnSelected(c);
+    case ev::AlertKey: return OnAlertKey(c, window.keycode());
+    default: return OnFieldEvent(e, c);
+  }
+}
+
+int WindowManager::OnWindowEvent(int event) {
+  if (event == ev::CloseDown) RESPONSE = RESPONSE ? RESPONSE : response::Cancelled;
+  return level::Benign;
+}
+
+int WindowManager::OnAccepted(int control) {
+  if (toolbar.TakeAccepted(control)) return level::Notify;
+  if (auto it = buttonActions_.find(control); it != buttonActions_.end()) {
+    RESPONSE = static_cast<BYTE>(it->second);
+    window.post(ev::CloseWindow);
+    return level::Notify;
+  }
+  if (OKCONTROL && control == OKCONTROL) {
+    if (ACCEPTALL && !AcceptAll()) return level::Notify;
+    PostCompleted();
+  }
+  return level::Benign;
+}
+
+int WindowManager::OnNewSelection(int) { return level::Benign; }
+int WindowManager::OnSelected(int) { return level::Benign; }
+int WindowManager::OnAlertKey(int, int) { return level::Benign; }
+int WindowManager::OnFieldEvent(int, int) { return level::Benign; }
+
+int WindowManager::OnCompleted() {
+  // Without a record request the completion does nothing and the window stays open.
+  if (REQUEST == request::None || REQUEST == request::Select || REQUEST == request::View) return level::Benign;
+  int l = SaveRecord();
+  if (l != level::Benign) return l;
+  RESPONSE = response::Completed;
+  window.post(ev::CloseWindow);
+  return level::Benign;
+}
+
+bool WindowManager::AcceptAll() {
+  inAcceptAll = true;
+  window.update();
+  bool ok = true;
+  for (int c = window.nextField(0); c; c = window.nextField(c)) {
+    if (window.isHidden(c) || window.isDisabled(c)) continue;
+    if (!window.propNum(c, prop::Required)) continue;
+    const ControlDef* d = window.def().find(c);
+    bool blank = d && d->var.isBound() ? d->var.isBlank() : window.contents(c).find_first_not_of(' ') == std::string::npos;
+    if (blank) {
+      window.select(c);
+      ok = false;
+      break;
+    }
+  }
+  inAcceptAll = false;
+  return ok;
+}
+
+}  // namespace trev

@@ -1,0 +1,64 @@
+#pragma once
+// Internal to the window runtime: the model behind a Window.
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/window/ProgramThread.h"
+#include "runtime/window/Window.h"
+
+namespace trev {
+
+struct CtlRec {
+  ControlDef def;
+  ControlState st;
+  bool dirty = false;   // to be sent to the desktop
+  bool edited = false;  // shown text changed since the last display: update() takes it
+};
+
+struct PendingEvent {
+  int event = 0, control = 0, keycode = 0, x = 0, y = 0;
+};
+
+struct WindowState {
+  Window* owner = nullptr;
+  WindowId id = 0;
+  ThreadRec* thread = nullptr;
+  std::string procedure;
+  WindowDef def;
+  std::vector<CtlRec> ctls;
+  std::map<int, std::size_t> index;  // control number -> ctls position
+
+  std::deque<PendingEvent> queue;
+  std::deque<UserInput> raw;  // user input not yet turned into events
+  PendingEvent cur;
+  int keycode = 0;
+  bool open = false, opened = false, keepOpen = false;
+
+  std::string caption, icon;
+  std::vector<std::string> status;
+  std::vector<int> statusWidths;
+  WindowGeometry geo;
+  int timer = 0;
+  std::optional<runtime::Clock::time_point> nextTimer;
+  std::set<int> alerts;
+  int focus = 0, focusReq = 0, focusRow = 0;
+  std::map<int, std::string> props;  // window properties without a field of their own
+  bool captionDirty = false, iconDirty = false, statusDirty = false, geoDirty = false;
+  std::vector<int> added, removed;
+
+  CtlRec* ctl(int number);
+  const CtlRec* ctl(int number) const;
+  CtlRec& need(int number);
+  const CtlRec& need(int number) const;
+  void markDirty(CtlRec& c) { c.dirty = true; }
+  void displayOne(CtlRec& c);
+  void takeInput(const UserInput& in);
+  void flush();
+  WindowSnapshot snapshot() const;
+};
+
+}  // namespace trev

@@ -1,0 +1,122 @@
+// Sample windows of the runtime's own driver scripts: an entry form with pictures and a
+// missing-input message, and a launcher that starts tools on further threads.
+#include "runtime/values/Decimal.h"
+#include "runtime/values/FString.h"
+#include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/WindowManager.h"
+
+namespace trev {
+namespace {
+
+struct InterestVars {
+  Dec<17, 6> AMOUNT;
+  Dec<9, 2> RATE;
+  SHORT RADIOVALUE = 12;
+  Dec<17, 6> RESULT;
+  Date START;
+};
+
+WindowDef interestWindow(InterestVars& v) {
+  WindowDef w("Sample Interest");
+  w.prompt("&Amount:").at(0, 0);
+  w.entry("AMOUNT", v.AMOUNT, "@N14.2B").at(0, 1).tip("Amount borrowed");
+  w.prompt("&Rate:").at(1, 0);
+  w.entry("RATE", v.RATE, "@N5.2B").at(1, 1);
+  w.prompt("&Start:").at(2, 0);
+  w.entry("START", v.START, "@D6B").at(2, 1);
+  w.option("Frequency", "RADIOVALUE", v.RADIOVALUE).at(3, 0, 1, 2);
+  w.radio("Yearly", 1);
+  w.radio("Monthly", 12);
+  w.end();
+  w.prompt("Interest :").at(4, 0);
+  w.string("RESULT", v.RESULT, "@N12.2B").at(4, 1);
+  w.string("RESULT", v.RESULT, "@N16.6B").at(5, 1);  // the same value with every place: ?RESULT:2
+  w.button("Calculate").equate("?OK").at(6, 0);
+  w.button("Exit").equate("?CANCEL").at(6, 1);
+  return w;
+}
+
+class InterestManager : public WindowManager {
+ public:
+  InterestManager(Window& w, InterestVars& v)
+      : WindowManager(w, {.procedure = "SampleInterest", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?OK"), .cancelControl = w.number("?CANCEL")}),
+        v_(v) {}
+
+  int OnAccepted(int control) override {
+    int level = WindowManager::OnAccepted(control);
+    if (level != level::Benign) return level;
+    if (control == OKCONTROL) calculate();
+    return level::Benign;
+  }
+
+ private:
+  void calculate() {
+    UpdateFromControls();
+    if (Number(v_.AMOUNT).isZero()) return missing("?AMOUNT");
+    if (Number(v_.RATE).isZero()) return missing("?RATE");
+    v_.RESULT = Number(v_.AMOUNT) * v_.RATE / 100 / v_.RADIOVALUE;
+    window.display();
+  }
+  void missing(const char* equate) {
+    message(language == 2 ? "Tik data in asb." : "Please enter data");
+    window.select(window.number(equate));
+  }
+  InterestVars& v_;
+};
+
+// A tool window that starts others on their own threads and asks a question.
+struct LauncherVars {
+  FString<20> ANSWER;
+};
+
+class LauncherManager : public WindowManager {
+ public:
+  LauncherManager(Window& w, LauncherVars& v)
+      : WindowManager(w, {.procedure = "SampleLauncher", .label = "Window", .kind = skin::Form,
+                          .cancelControl = w.number("?CLOSE")}),
+        v_(v) {}
+  int OnAccepted(int control) override {
+    int level = WindowManager::OnAccepted(control);
+    if (level != level::Benign) return level;
+    if (control == window.number("?START")) START(&SampleInterestProc, 25000);
+    if (control == window.number("?ASK")) {
+      int b = message("Save the changes?|Second line", "Question", icon::Question,
+                      button::Yes | button::No | button::Cancel, button::Yes);
+      v_.ANSWER = b == button::Yes ? "yes" : b == button::No ? "no" : "cancel";
+      window.display();
+    }
+    return level::Benign;
+  }
+  static void SampleInterestProc();
+
+ private:
+  LauncherVars& v_;
+};
+
+}  // namespace
+
+void SampleInterest() {
+  InterestVars v;
+  Window window(interestWindow(v), "SampleInterest");
+  InterestManager manager(window, v);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
+TREV_PROCEDURE(SampleInterest);
+
+void LauncherManager::SampleInterestProc() { SampleInterest(); }
+
+void SampleLauncher() {
+  LauncherVars v;
+  WindowDef def("Sample Launcher");
+  def.button("Start another").equate("?START");
+  def.button("Ask").equate("?ASK");
+  def.string("ANSWER", v.ANSWER, "@s20");
+  def.button("Close").equate("?CLOSE");
+  Window window(def, "SampleLauncher");
+  LauncherManager manager(window, v);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
+TREV_PROCEDURE(SampleLauncher);
+
+}  // namespace trev

@@ -1,0 +1,425 @@
+#include "tools/drive/Script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "runtime/values/Ini.h"
+#include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/Thread.h"
+#include "runtime/window/WindowManager.h"
+#include "tools/drive/KeyNames.h"
+
+namespace trev {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trim(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return std::string(s.substr(b, e - b));
+}
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+bool same(std::string_view a, std::string_view b) { return upper(trim(a)) == upper(trim(b)); }
+// First word and the rest of the line.
+std::pair<std::string, std::string> split(const std::string& s) {
+  std::string t = trim(s);
+  auto sp = t.find_first_of(" \t");
+  if (sp == std::string::npos) return {t, ""};
+  return {t.substr(0, sp), trim(t.substr(sp + 1))};
+}
+std::vector<std::string> words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> w;
+  for (std::string x; in >> x;) w.push_back(x);
+  return w;
+}
+std::string withoutAmp(std::string_view s) {
+  std::string r;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      if (i + 1 < s.size() && s[i + 1] == '&') r += '&', ++i;
+      continue;
+    }
+    r += s[i];
+  }
+  return r;
+}
+std::optional<long> number(const std::string& s) {
+  try {
+    std::size_t used = 0;
+    long v = std::stol(s, &used);
+    if (used == s.size()) return v;
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+int buttonNamed(const std::string& s) {
+  static const std::pair<const char*, int> names[] = {
+      {"OK", button::Ok},         {"YES", button::Yes},       {"NO", button::No},   {"ABORT", button::Abort},
+      {"RETRY", button::Retry},   {"IGNORE", button::Ignore}, {"CANCEL", button::Cancel}, {"HELP", button::Help}};
+  for (auto& [n, b] : names)
+    if (upper(s) == n) return b;
+  return 0;
+}
+std::string kindName(ModalKind k) {
+  switch (k) {
+    case ModalKind::Message: return "message";
+    case ModalKind::Popup: return "popup";
+    case ModalKind::FileOpen: return "open";
+    case ModalKind::FileSave: return "save";
+    case ModalKind::Folder: return "folder";
+    case ModalKind::Printer: return "printer";
+  }
+  return "?";
+}
+// What a control "shows" for expect.
+std::string shown(const ShownWindow& w, const ControlState& c) {
+  if (c.kind == ControlKind::Option) {
+    for (const auto& d : w.snap.def.controls())
+      if (d.kind == ControlKind::Radio && d.parent == c.number && d.radioValue == c.value) return withoutAmp(d.text);
+    return "";
+  }
+  if (c.kind == ControlKind::Check) return c.checked ? "1" : "0";
+  if (c.kind == ControlKind::List) {
+    if (c.value >= 1 && c.value <= static_cast<long>(c.rows.size()) && !c.rows[c.value - 1].empty())
+      return c.rows[c.value - 1][0];
+    return "";
+  }
+  if (c.kind == ControlKind::Progress) return std::to_string(c.value);
+  return withoutAmp(c.text);
+}
+
+}  // namespace
+
+Script::Script(HeadlessDesktop& desk, std::string name, fs::path folder, std::ostream& out)
+    : desk_(desk), name_(std::move(name)), folder_(std::move(folder)), out_(out) {}
+
+bool Script::fail(const std::string& why) {
+  ++result_.failed;
+  out_ << name_ << ":" << lineNo_ << ": " << lineText_ << ": " << why << "\n";
+  return false;
+}
+bool Script::check(bool ok, const std::string& why) {
+  if (ok) {
+    ++result_.passed;
+    return true;
+  }
+  return fail(why);
+}
+bool Script::settled() { return settle(60000) || fail("the program did not come to rest within 60 s"); }
+
+std::optional<ShownWindow> Script::current() {
+  // A window picked by `window` stays current until another one opens.
+  if (picked_ && desk_.windowsOpened() == pickedAt_)
+    if (auto w = desk_.window(picked_)) return w;
+  picked_ = 0;
+  return desk_.newest();
+}
+
+std::optional<ShownWindow> Script::windowWith(const std::string& equate, int& n) {
+  auto w = current();
+  if (!w) {
+    fail("no window is open");
+    return std::nullopt;
+  }
+  n = w->number(equate);
+  if (!n) {
+    fail("window \"" + w->snap.caption + "\" has no control " + equate);
+    return std::nullopt;
+  }
+  return w;
+}
+
+void Script::send(const ShownWindow& w, const UserInput& in) { ProgramPort::input(w.snap.id, in); }
+
+ScriptResult Script::run(std::istream& in) {
+  std::string text;
+  int n = 0;
+  while (std::getline(in, text)) line(++n, text);
+  shutdown();
+  return result_;
+}
+
+bool Script::line(int number_, const std::string& raw) {
+  lineNo_ = number_;
+  std::string text = trim(raw);
+  lineText_ = text;
+  if (text.empty() || text[0] == '#') return true;
+  auto [cmd, rest] = split(text);
+  cmd = upper(cmd);
+  if (!settled()) return false;
+
+  if (cmd == "LANGUAGE") {
+    auto v = number(rest);
+    if (!v) return fail("language needs a number");
+    FrameHooks& h = frameHooks();
+    if (h.setLanguage) {
+      h.setLanguage(static_cast<int>(*v));
+    } else {
+      int lang = static_cast<int>(*v);
+      h.getLanguage = [lang] { return lang; };
+    }
+    return true;
+  }
+  if (cmd == "START") {
+    const Procedure* p = findProcedure(rest);
+    if (!p) return fail("no procedure named " + rest);
+    START(*p, 25000);
+    picked_ = 0;
+    return settled();
+  }
+  if (cmd == "WINDOW") {
+    for (int tries = 0; tries < 100; ++tries) {
+      settle(60000);
+      if (auto w = desk_.byCaption(rest)) {
+        picked_ = w->snap.id;
+        pickedAt_ = desk_.windowsOpened();
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return fail("no window with caption \"" + rest + "\"");
+  }
+  if (cmd == "SET" || cmd == "PRESS" || cmd == "CHOOSE" || cmd == "MOUSE") {
+    auto [equate, arg] = split(rest);
+    int n = 0;
+    auto w = windowWith(equate, n);
+    if (!w) return false;
+    const ControlState* c = w->control(n);
+    if (!w->shows(n)) return fail(equate + " is hidden");
+    if (!w->enabled(n)) return fail(equate + " is disabled");
+    UserInput in;
+    in.control = n;
+    if (cmd == "PRESS") {
+      in.kind = InputKind::Press;
+    } else if (cmd == "CHOOSE") {
+      auto row = number(arg);
+      if (!row) return fail("choose needs a row number");
+      in.kind = InputKind::Choose;
+      in.row = static_cast<int>(*row);
+    } else if (cmd == "MOUSE") {
+      auto ws = words(arg);
+      std::optional<int> code = ws.empty() ? std::nullopt : keyCode(ws[0]);
+      if (!code) return fail("mouse needs a mouse code");
+      in.kind = InputKind::Mouse;
+      in.code = *code;
+      if (ws.size() >= 3) in.x = static_cast<int>(number(ws[1]).value_or(0)), in.y = static_cast<int>(number(ws[2]).value_or(0));
+    } else if (c->kind == ControlKind::Option) {
+      int radio = 0;
+      for (const auto& d : w->snap.def.controls())
+        if (d.kind == ControlKind::Radio && d.parent == n &&
+            (same(withoutAmp(d.text), arg) || (number(arg) && *number(arg) == d.radioValue))) {
+          radio = d.number;
+          break;
+        }
+      if (!radio) return fail(equate + " has no choice \"" + arg + "\"");
+      in.kind = InputKind::Press;
+      in.control = radio;
+    } else if (c->kind == ControlKind::Check) {
+      bool want = arg == "1";
+      if (want == c->checked) return settled();
+      in.kind = InputKind::Press;
+    } else {
+      UserInput focus;
+      focus.kind = InputKind::Focus;
+      focus.control = n;
+      if (w->snap.focus != n) send(*w, focus);
+      in.kind = InputKind::Text;
+      in.text = arg;
+    }
+    send(*w, in);
+    return settled();
+  }
+  if (cmd == "KEY") {
+    auto w = current();
+    if (!w) return fail("no window is open");
+    for (const auto& k : words(rest)) {
+      auto code = keyCode(k);
+      if (!code) return fail("unknown key " + k);
+      UserInput in;
+      in.kind = InputKind::Key;
+      in.code = *code;
+      send(*w, in);
+      if (!settled()) return false;
+      w = current();
+      if (!w) break;
+    }
+    return true;
+  }
+  if (cmd == "CLOSE") {
+    auto w = current();
+    if (!w) return fail("no window is open");
+    UserInput in;
+    in.kind = InputKind::CloseBox;
+    send(*w, in);
+    return settled();
+  }
+  if (cmd == "ANSWER") {
+    auto m = desk_.pendingModal();
+    if (!m) return fail("no dialog is open");
+    ModalAnswer a;
+    switch (m->kind) {
+      case ModalKind::Message:
+        a.button = buttonNamed(rest);
+        if (!a.button || !(a.button & m->buttons)) return fail("the message box has no button " + rest);
+        break;
+      case ModalKind::Popup: {
+        auto n = number(rest);
+        if (n) {
+          a.item = static_cast<int>(*n);
+        } else {
+          std::istringstream items(m->items);
+          int i = 0;
+          for (std::string item; std::getline(items, item, '|');) {
+            ++i;
+            std::string t = item;
+            while (!t.empty() && (t[0] == '+' || t[0] == '~')) t.erase(0, 1);
+            if (same(withoutAmp(t), rest)) a.item = i;
+          }
+          if (!a.item && !same(rest, "Cancel")) return fail("the popup has no item " + rest);
+        }
+        break;
+      }
+      case ModalKind::Printer: a.button = same(rest, "Cancel") ? button::Cancel : button::Ok; break;
+      default:
+        if (!same(rest, "Cancel")) a.path = fs::absolute(rest).string();
+        break;
+    }
+    desk_.answer(m->id, a);
+    return settled();
+  }
+  if (cmd == "COPY") {
+    std::error_code ec;
+    fs::path from = folder_ / rest;
+    fs::copy_file(from, fs::current_path() / from.filename(), fs::copy_options::overwrite_existing, ec);
+    return !ec || fail("cannot copy " + from.string() + ": " + ec.message());
+  }
+
+  // --- checks ---
+  if (cmd == "EXPECT-MESSAGE") {
+    auto m = desk_.pendingModal();
+    if (!m || m->kind != ModalKind::Message) return check(false, "no message box is open");
+    return check(m->text.find(rest) != std::string::npos, "the message box shows \"" + m->text + "\"");
+  }
+  if (cmd == "EXPECT-POPUP") {
+    auto m = desk_.pendingModal();
+    if (!m || m->kind != ModalKind::Popup) return check(false, "no popup menu is open");
+    return check(m->items.find(rest) != std::string::npos, "the popup offers \"" + m->items + "\"");
+  }
+  if (cmd == "EXPECT-DIALOG") {
+    auto m = desk_.pendingModal();
+    if (!m) return check(false, "no dialog is open");
+    return check(same(kindName(m->kind), rest), "the open dialog is a " + kindName(m->kind) + " dialog");
+  }
+  if (cmd == "EXPECT-CLOSED") {
+    if (rest.empty()) {
+      auto ws = desk_.windows();
+      return check(ws.empty(), std::to_string(ws.size()) + " window(s) still open, the newest \"" +
+                                   (ws.empty() ? "" : ws.back().snap.caption) + "\"");
+    }
+    return check(!desk_.byCaption(rest), "a window \"" + rest + "\" is still open");
+  }
+  if (cmd == "EXPECT-WINDOWS") {
+    auto ws = desk_.windows();
+    return check(number(rest) && static_cast<long>(ws.size()) == *number(rest),
+                 std::to_string(ws.size()) + " window(s) open");
+  }
+  if (cmd == "EXPECT-CAPTION") {
+    auto w = current();
+    if (!w) return check(false, "no window is open");
+    return check(same(w->snap.caption, rest), "the caption is \"" + w->snap.caption + "\"");
+  }
+  if (cmd == "EXPECT-STATUS") {
+    auto [zone, t] = split(rest);
+    auto w = current();
+    if (!w) return check(false, "no window is open");
+    auto z = number(zone).value_or(0);
+    std::string s = z >= 1 && z <= static_cast<long>(w->snap.status.size()) ? w->snap.status[z - 1] : "";
+    return check(same(s, t), "status zone " + zone + " shows \"" + s + "\"");
+  }
+  if (cmd == "EXPECT-CLIPBOARD") return check(desk_.clipboard() == rest, "the clipboard holds \"" + desk_.clipboard() + "\"");
+  if (cmd == "EXPECT-INI") {
+    auto ws = words(rest);
+    if (ws.size() < 3) return fail("expect-ini FILE SECTION KEY VALUE");
+    std::string value;
+    {
+      // VALUE is everything after the third word
+      std::string r = rest;
+      for (int i = 0; i < 3; ++i) r = split(r).second;
+      value = r;
+    }
+    std::string got = GETINI(ws[1], ws[2], "\x01", resolveFileName(ws[0]));
+    if (got == "\x01") return check(false, "no key " + ws[2] + " in section " + ws[1] + " of " + ws[0]);
+    return check(trim(got) == value, ws[1] + "/" + ws[2] + " is \"" + got + "\"");
+  }
+  if (cmd == "EXPECT-FILE") return check(fs::exists(resolveFileName(rest)), rest + " does not exist");
+  if (cmd == "EXPECT-NO-FILE") return check(!fs::exists(resolveFileName(rest)), rest + " exists");
+
+  if (cmd.rfind("EXPECT", 0) == 0) {
+    auto [equate, arg] = split(rest);
+    int n = 0;
+    auto w = windowWith(equate, n);
+    if (!w) return false;
+    const ControlState& c = *w->control(n);
+    if (cmd == "EXPECT") return check(same(shown(*w, c), arg), equate + " shows \"" + trim(shown(*w, c)) + "\"");
+    if (cmd == "EXPECT-HIDDEN") return check(!w->shows(n), equate + " is visible");
+    if (cmd == "EXPECT-VISIBLE") return check(w->shows(n), equate + " is hidden");
+    if (cmd == "EXPECT-DISABLED") return check(!w->enabled(n), equate + " is enabled");
+    if (cmd == "EXPECT-ENABLED") return check(w->enabled(n), equate + " is disabled");
+    if (cmd == "EXPECT-CHECKED") return check(c.checked, equate + " is not checked");
+    if (cmd == "EXPECT-UNCHECKED") return check(!c.checked, equate + " is checked");
+    if (cmd == "EXPECT-FOCUS") {
+      const ControlDef* f = w->snap.def.find(w->snap.focus);
+      return check(w->snap.focus == n, "the focus is on " + (f ? f->equate.empty() ? std::to_string(f->number) : f->equate : std::string("nothing")));
+    }
+    if (cmd == "EXPECT-ROWS")
+      return check(number(arg) && *number(arg) == static_cast<long>(c.rows.size()),
+                   equate + " has " + std::to_string(c.rows.size()) + " rows");
+    if (cmd == "EXPECT-ROW") {
+      auto [row, cols] = split(arg);
+      auto r = number(row);
+      if (!r || *r < 1 || *r > static_cast<long>(c.rows.size()))
+        return check(false, equate + " has no row " + row + " (" + std::to_string(c.rows.size()) + " rows)");
+      std::vector<std::string> want;
+      std::istringstream in(cols);
+      for (std::string x; std::getline(in, x, '|');) want.push_back(trim(x));
+      const auto& got = c.rows[*r - 1];
+      std::string gotText;
+      bool ok = got.size() >= want.size();
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        gotText += (i ? "|" : "") + trim(got[i]);
+        if (i < want.size() && trim(got[i]) != want[i]) ok = false;
+      }
+      return check(ok, "row " + row + " is \"" + gotText + "\"");
+    }
+  }
+  return fail("unknown command");
+}
+
+void Script::shutdown() {
+  // Whatever still waits for an answer gets Cancel (or its default), then every window closes.
+  for (int round = 0; round < 50 && programThreads() > 0; ++round) {
+    settle(5000);
+    for (const auto& m : desk_.pendingModals()) {
+      ModalAnswer a;
+      a.button = m.buttons & button::Cancel ? button::Cancel : m.defaultButton ? m.defaultButton : button::Ok;
+      desk_.answer(m.id, a);
+    }
+    desk_.autoAnswer(button::Cancel);
+    ProgramPort::closeDown();
+    if (joinAll(200)) break;
+  }
+}
+
+}  // namespace trev

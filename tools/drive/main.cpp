@@ -1,0 +1,72 @@
+// trev-drive SCRIPT [--data DIR] [--keep]: runs window procedures headless from a script.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "runtime/window/IniManager.h"
+#include "runtime/window/Thread.h"
+#include "tools/drive/Script.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  std::string script, data;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--data" && i + 1 < argc)
+      data = argv[++i];
+    else if (a == "--keep")
+      keep = true;
+    else if (script.empty())
+      script = a;
+    else {
+      std::cerr << "usage: trev-drive SCRIPT [--data DIR] [--keep]\n";
+      return 2;
+    }
+  }
+  if (script.empty()) {
+    std::cerr << "usage: trev-drive SCRIPT [--data DIR] [--keep]\n";
+    return 2;
+  }
+  fs::path scriptPath = fs::absolute(script);
+  std::ifstream in(scriptPath);
+  if (!in) {
+    std::cerr << "trev-drive: cannot read " << script << "\n";
+    return 2;
+  }
+  bool fresh = data.empty();
+  if (fresh) {
+    std::string tmpl = (fs::temp_directory_path() / "trev-drive-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+      std::cerr << "trev-drive: cannot make a data directory\n";
+      return 2;
+    }
+    data = tmpl;
+  }
+  fs::current_path(data);  // the data directory is the current directory, as for the program
+
+  trev::HeadlessDesktop desk;
+  trev::setDesktop(&desk);
+  trev::iniManager().Init(".\\Trev.INI");
+  trev::Script s(desk, scriptPath.filename().string(), scriptPath.parent_path(), std::cout);
+  trev::ScriptResult r = s.run(in);
+  std::cout << r.passed << " passed, " << r.failed << " failed" << std::endl;
+  bool stuck = trev::programThreads() > 0;
+  if (stuck) std::cout << "trev-drive: program threads did not end" << std::endl;
+  if (fresh && !keep) {
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(data, ec);
+  } else if (keep) {
+    std::cout << "data directory: " << data << std::endl;
+  }
+  std::fflush(stdout);
+  // Threads that would not end must not run on into static destruction.
+  if (stuck) _exit(r.failed ? 1 : 3);
+  return r.failed ? 1 : 0;
+}

@@ -82,6 +82,9 @@ inline std::string slurp(const std::string& path) {
   return s.str();
 }
 
+// LibreOffice's CSV filter: commas, quotes, UTF-8, cells written as they are shown.
+inline const std::string kCsvAsShown = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true";
+
 // LibreOffice headless conversion with a profile of its own, so parallel tests don't clash.
 // Returns the converted file's text, or "" when the conversion failed.
 inline std::string convertWithOffice(const std::string& file, const std::string& filter, const std::string& ext,

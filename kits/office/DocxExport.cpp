@@ -1,0 +1,251 @@
+#include "kits/office/DocxExport.h"
+
+#include "kits/office/OfficeEncryption.h"
+#include "kits/office/ReportGrid.h"
+#include "runtime/report/OutputFile.h"
+#include "runtime/report/PageFolder.h"
+#include "runtime/report/PageSvg.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace trev {
+namespace {
+
+constexpr double kTwipsPerMil = 1.44;
+
+int twips(int mils) { return int(std::lround(mils * kTwipsPerMil)); }
+
+std::string escaped(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '"': out += "&quot;"; break;
+    default:
+      if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c; // XML has no other control characters
+    }
+  }
+  return out;
+}
+
+struct Font {
+  std::string name;
+  double size = 10;
+};
+
+// The font most of the text uses, unless the caller named one.
+Font documentFont(const std::vector<Page>& pages, const OfficeSettings& settings) {
+  std::map<std::pair<std::string, double>, size_t> uses;
+  for (const Page& p : pages)
+    for (const PageItem& item : p.items)
+      if (const TextRun* t = std::get_if<TextRun>(&item)) uses[{t->font, t->size}] += t->text.size();
+  Font f{"Arial", 10};
+  size_t best = 0;
+  for (const auto& [font, count] : uses)
+    if (count > best) best = count, f = {font.first, font.second};
+  if (!settings.fontName.empty()) f.name = settings.fontName;
+  if (settings.fontSize > 0) f.size = settings.fontSize;
+  return f;
+}
+
+int halfPoints(double size) { return int(std::lround(size * 2)); }
+
+// Column edges in mils: a left-aligned column starts at its position, a right-aligned one
+// ends at its position, a centred one is centred between its neighbours' edges.
+std::vector<int> columnEdges(const ReportGrid& grid, int pageWidth) {
+  size_t n = grid.columns.size();
+  std::vector<TextAlign> align(n, TextAlign::Left);
+  std::vector<bool> seen(n, false);
+  for (const auto& page : grid.pages)
+    for (const GridRow& row : page)
+      for (size_t c = 0; c < n; ++c)
+        if (row[c].run && !seen[c]) seen[c] = true, align[c] = row[c].run->align;
+  std::vector<int> edges(n + 1);
+  int margin = 250;
+  edges[0] = std::min(margin, n ? grid.columns[0] : margin);
+  for (size_t c = 1; c < n; ++c) {
+    int a = grid.columns[c - 1], b = grid.columns[c];
+    int edge = align[c] == TextAlign::Left ? b : align[c - 1] == TextAlign::Right ? a : (a + b) / 2;
+    edges[c] = std::max(edge, edges[c - 1] + 100);
+  }
+  edges[n] = std::max(pageWidth - margin, edges[n - 1] + 100);
+  return edges;
+}
+
+struct DocumentWriter {
+  Font font;
+  std::string xml;
+
+  void run(const std::string& text, const TextRun& r) {
+    xml += "<w:r>";
+    std::string props;
+    if (r.font != font.name)
+      props += "<w:rFonts w:ascii=\"" + escaped(r.font) + "\" w:hAnsi=\"" + escaped(r.font) + "\" w:cs=\"" +
+               escaped(r.font) + "\"/>";
+    if (r.style.bold) props += "<w:b/>";
+    if (r.style.italic) props += "<w:i/>";
+    if (r.colour != 0) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%06X", unsigned(r.colour & 0xffffff));
+      props += std::string("<w:color w:val=\"") + hex + "\"/>";
+    }
+    if (halfPoints(r.size) != halfPoints(font.size)) props += "<w:sz w:val=\"" + std::to_string(halfPoints(r.size)) + "\"/>";
+    if (r.style.underline) props += "<w:u w:val=\"single\"/>";
+    if (!props.empty()) xml += "<w:rPr>" + props + "</w:rPr>";
+    xml += "<w:t xml:space=\"preserve\">" + escaped(text) + "</w:t></w:r>";
+  }
+
+  void table(const std::vector<GridRow>& rows, const std::vector<int>& edges) {
+    size_t n = edges.size() - 1;
+    xml += "<w:tbl><w:tblPr><w:tblW w:w=\"" + std::to_string(twips(edges[n] - edges[0])) +
+           "\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:left w:w=\"0\" w:type=\"dxa\"/>"
+           "<w:right w:w=\"0\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr><w:tblGrid>";
+    for (size_t c = 0; c < n; ++c) xml += "<w:gridCol w:w=\"" + std::to_string(twips(edges[c + 1] - edges[c])) + "\"/>";
+    xml += "</w:tblGrid>";
+    for (const GridRow& row : rows) {
+      xml += "<w:tr>";
+      for (size_t c = 0; c < n; ++c) {
+        xml += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(twips(edges[c + 1] - edges[c])) +
+               "\" w:type=\"dxa\"/></w:tcPr><w:p>";
+        const GridCell& cell = row[c];
+        if (cell.run && cell.run->align != TextAlign::Left)
+          xml += std::string("<w:pPr><w:jc w:val=\"") + (cell.run->align == TextAlign::Right ? "right" : "center") +
+                 "\"/></w:pPr>";
+        if (cell.run) run(cell.text, *cell.run);
+        xml += "</w:p></w:tc>";
+      }
+      xml += "</w:tr>";
+    }
+    xml += "</w:tbl>";
+  }
+};
+
+std::string documentXml(const std::vector<Page>& pages, const ReportGrid& grid, const Font& font) {
+  const Page& first = pages.front();
+  std::vector<int> edges = columnEdges(grid, first.width);
+  DocumentWriter w{font, {}};
+  w.xml.reserve(pages.size() * 40000);
+  w.xml += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+  for (size_t p = 0; p < grid.pages.size(); ++p) {
+    if (p > 0) // tables need a paragraph between them; this one carries the break and is tiny
+      w.xml += "<w:p><w:pPr><w:rPr><w:sz w:val=\"2\"/></w:rPr></w:pPr><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    if (grid.columns.empty()) continue;
+    w.table(grid.pages[p], edges);
+  }
+  bool landscape = first.orientation == Orientation::Landscape;
+  int left = edges.front(), right = std::max(0, first.width - edges.back());
+  w.xml += "<w:p/><w:sectPr><w:pgSz w:w=\"" + std::to_string(twips(first.width)) + "\" w:h=\"" +
+           std::to_string(twips(first.height)) + "\"" + (landscape ? " w:orient=\"landscape\"" : "") +
+           "/><w:pgMar w:top=\"360\" w:right=\"" + std::to_string(twips(right)) + "\" w:bottom=\"360\" w:left=\"" +
+           std::to_string(twips(left)) + "\" w:header=\"0\" w:footer=\"0\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+  return std::move(w.xml);
+}
+
+std::string stylesXml(const Font& f) {
+  std::string name = escaped(f.name);
+  std::string size = std::to_string(halfPoints(f.size));
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+         "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+         "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"" + name + "\" w:hAnsi=\"" + name + "\" w:cs=\"" + name +
+         "\" w:eastAsia=\"" + name + "\"/><w:sz w:val=\"" + size + "\"/><w:szCs w:val=\"" + size +
+         "\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" "
+         "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+         "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+         "</w:styles>";
+}
+
+std::string coreXml(const std::string& title) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+         "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" + escaped(title) + "</dc:title></cp:coreProperties>";
+}
+
+const char* const kContentTypes =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/word/document.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+    "<Override PartName=\"/word/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+    "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+    "</Types>";
+
+const char* const kRootRels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"word/document.xml\"/>"
+    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+    "Target=\"docProps/core.xml\"/></Relationships>";
+
+const char* const kDocumentRels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+    "Target=\"styles.xml\"/></Relationships>";
+
+std::string writePackage(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts) {
+  int err = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!zip) return "Cannot write " + path;
+  for (const auto& [name, data] : parts) {
+    zip_source_t* src = zip_source_buffer(zip, data.data(), data.size(), 0);
+    zip_int64_t index = src ? zip_file_add(zip, name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+      if (src) zip_source_free(src);
+      zip_discard(zip);
+      return "Cannot write " + path;
+    }
+    zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1); // fast: the text is plain XML
+  }
+  if (zip_close(zip) != 0) {
+    zip_discard(zip);
+    return "Cannot write " + path;
+  }
+  return {};
+}
+
+} // namespace
+
+ExportResult exportDocx(const std::vector<std::string>& pageFiles, const std::string& target,
+                        const OfficeSettings& settings) {
+  if (std::string why = exportRefusal(pageFiles, target); !why.empty()) return ExportResult::failure(why);
+  std::vector<Page> pages;
+  std::string error;
+  if (!readPageFiles(pageFiles, pages, error)) return ExportResult::failure(error);
+  OutputFile out;
+  if (std::string why = out.open(target, settings.overwrite); !why.empty()) return ExportResult::failure(why);
+  try {
+    Font font = documentFont(pages, settings);
+    ReportGrid grid = layoutGrid(pages);
+    std::vector<std::pair<std::string, std::string>> parts = {
+        {"[Content_Types].xml", kContentTypes},
+        {"_rels/.rels", kRootRels},
+        {"word/_rels/document.xml.rels", kDocumentRels},
+        {"word/document.xml", documentXml(pages, grid, font)},
+        {"word/styles.xml", stylesXml(font)},
+        {"docProps/core.xml", coreXml(settings.reportName)},
+    };
+    PageFolder work; // the plain package before encryption
+    std::string plain = settings.openPassword.empty() ? out.tempPath() : work.path() + "/plain.docx";
+    if (std::string why = writePackage(plain, parts); !why.empty()) return ExportResult::failure(why);
+    if (!settings.openPassword.empty())
+      if (std::string why = encryptOfficeFile(plain, settings.openPassword, out.tempPath()); !why.empty())
+        return ExportResult::failure(why);
+  } catch (const std::exception& e) {
+    return ExportResult::failure(e.what());
+  }
+  return out.commit();
+}
+
+} // namespace trev

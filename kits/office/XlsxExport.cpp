@@ -1,0 +1,127 @@
+#include "kits/office/XlsxExport.h"
+
+#include "kits/office/OfficeEncryption.h"
+#include "kits/office/ReportGrid.h"
+#include "kits/office/ReportNumber.h"
+#include "runtime/report/OutputFile.h"
+#include "runtime/report/PageFolder.h"
+#include "runtime/report/PageSvg.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace trev {
+namespace {
+
+std::string sheetName(const std::string& reportName) {
+  std::string name;
+  for (char c : reportName) name += std::string("[]:*?/\\").find(c) == std::string::npos ? c : '_';
+  while (!name.empty() && (name.front() == '\'' || name.front() == ' ')) name.erase(0, 1);
+  if (name.size() > 31) name.resize(31);
+  while (!name.empty() && (name.back() == '\'' || name.back() == ' ')) name.pop_back();
+  return name.empty() ? "Report" : name;
+}
+
+// Formats are shared by every cell that looks the same.
+class Formats {
+public:
+  explicit Formats(lxw_workbook* wb) : wb_(wb) {}
+  lxw_format* get(const TextRun& run, const std::string& numberFormat) {
+    std::string key = run.font + '\x1f' + std::to_string(run.size) + '\x1f' + std::to_string(run.colour) + '\x1f' +
+                      char('0' + run.style.bold) + char('0' + run.style.italic) + char('0' + run.style.underline) +
+                      char('0' + int(run.align)) + numberFormat;
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it->second;
+    lxw_format* f = workbook_add_format(wb_);
+    format_set_font_name(f, run.font.c_str());
+    format_set_font_size(f, run.size);
+    if (run.colour != 0) format_set_font_color(f, lxw_color_t(run.colour));
+    if (run.style.bold) format_set_bold(f);
+    if (run.style.italic) format_set_italic(f);
+    if (run.style.underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+    if (run.align == TextAlign::Right) format_set_align(f, LXW_ALIGN_RIGHT);
+    if (run.align == TextAlign::Center) format_set_align(f, LXW_ALIGN_CENTER);
+    if (!numberFormat.empty()) format_set_num_format(f, numberFormat.c_str());
+    cache_.emplace(key, f);
+    return f;
+  }
+
+private:
+  lxw_workbook* wb_;
+  std::map<std::string, lxw_format*> cache_;
+};
+
+int charCount(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xc0) != 0x80) ++n;
+  return n;
+}
+
+// Writes the workbook to path; returns why it failed, or "".
+std::string writeWorkbook(const ReportGrid& grid, const std::string& path, const std::string& reportName,
+                          const std::string& tmpdir) {
+  lxw_workbook_options options{};
+  options.tmpdir = const_cast<char*>(tmpdir.c_str());
+  lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
+  if (!wb) return "Cannot create the workbook";
+  lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName(reportName).c_str());
+  Formats formats(wb);
+  std::vector<int> widths(grid.columns.size(), 2);
+  lxw_row_t row = 0;
+  std::vector<lxw_row_t> pageBreaks;
+  for (const auto& page : grid.pages) {
+    if (row > 0) pageBreaks.push_back(row);
+    for (const GridRow& cells : page) {
+      for (size_t c = 0; c < cells.size(); ++c) {
+        const GridCell& cell = cells[c];
+        if (!cell.run) continue;
+        widths[c] = std::max(widths[c], charCount(cell.text));
+        if (auto n = parseReportNumber(cell.text))
+          worksheet_write_number(ws, row, lxw_col_t(c), n->value, formats.get(*cell.run, n->format));
+        else
+          worksheet_write_string(ws, row, lxw_col_t(c), cell.text.c_str(), formats.get(*cell.run, {}));
+      }
+      ++row;
+    }
+  }
+  for (size_t c = 0; c < widths.size(); ++c)
+    worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c] + 2.0, nullptr);
+  // The report's pages stay pages when the sheet is printed.
+  if (!pageBreaks.empty() && pageBreaks.size() < 1023) {
+    pageBreaks.push_back(0);
+    worksheet_set_h_pagebreaks(ws, pageBreaks.data());
+  }
+  lxw_error err = workbook_close(wb);
+  return err == LXW_NO_ERROR ? std::string() : std::string("Cannot write the workbook: ") + lxw_strerror(err);
+}
+
+} // namespace
+
+ExportResult exportXlsx(const std::vector<std::string>& pageFiles, const std::string& target,
+                        const OfficeSettings& settings) {
+  if (std::string why = exportRefusal(pageFiles, target); !why.empty()) return ExportResult::failure(why);
+  std::vector<Page> pages;
+  std::string error;
+  if (!readPageFiles(pageFiles, pages, error)) return ExportResult::failure(error);
+  OutputFile out;
+  if (std::string why = out.open(target, settings.overwrite); !why.empty()) return ExportResult::failure(why);
+  try {
+    PageFolder work; // the library's own temporary files, and the plain package before encryption
+    ReportGrid grid = layoutGrid(pages);
+    std::string plain = settings.openPassword.empty() ? out.tempPath() : work.path() + "/plain.xlsx";
+    if (std::string why = writeWorkbook(grid, plain, settings.reportName, work.path()); !why.empty())
+      return ExportResult::failure(why);
+    if (!settings.openPassword.empty())
+      if (std::string why = encryptOfficeFile(plain, settings.openPassword, out.tempPath()); !why.empty())
+        return ExportResult::failure(why);
+  } catch (const std::exception& e) {
+    return ExportResult::failure(e.what());
+  }
+  return out.commit();
+}
+
+} // namespace trev

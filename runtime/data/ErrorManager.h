@@ -1,0 +1,107 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trev {
+
+// Levels that operations of the managers return.
+enum Level : int { LevelBenign = 0, LevelUser = 1, LevelProgram = 2, LevelFatal = 3, LevelCancel = 4, LevelNotify = 5 };
+
+// Buttons of a message box (may be or-ed).
+enum MessageButton : int { ButtonOk = 1, ButtonYes = 2, ButtonNo = 4, ButtonCancel = 8 };
+enum class MessageIcon { Information, Exclamation, Question, Hand };
+
+// Numbers of the default message table.
+namespace Msg {
+enum : int {
+  CreateFailed = 2,
+  OpenFailed = 3,
+  DuplicateKey = 4,
+  ReadFailed = 5,
+  AddFailed = 6,
+  PutFailed = 7,
+  DeleteFailed = 8,
+  RetrySave = 9,
+  ConfirmDelete = 10,
+  SaveRecord = 11,
+  LogoutFailed = 12,
+  FieldNotInFile = 18,
+  FieldOutOfRange = 20,
+};
+}
+
+// One entry of the message table. A question's answer becomes the level: Yes 0, No 4
+// (with Yes/No/Cancel: No 5, Cancel 4); a message with only OK returns its level.
+struct MessageEntry {
+  std::string title;
+  std::string text;  // with %Field, %Message, %File, %Error, %ErrorCode, %Procedure
+  MessageIcon icon = MessageIcon::Exclamation;
+  int buttons = ButtonOk;
+  int defaultButton = ButtonOk;
+  int level = LevelNotify;  // for OK-only messages
+};
+
+// A message as shown (or, headless, recorded).
+struct ShownMessage {
+  int id = 0;
+  std::string title, text;
+  MessageIcon icon = MessageIcon::Exclamation;
+  int buttons = ButtonOk, defaultButton = ButtonOk;
+  int threadTag = 0;
+  std::string procedure;
+  int answer = 0;  // the button pressed
+};
+
+struct ProcedureEntry {
+  int threadTag = 0;
+  std::string name;
+};
+
+// The process-wide error manager: numbered messages with placeholders, the procedure-name
+// list of all threads, and a display hook that the window runtime replaces to show a
+// message box. Placeholder values are the calling thread's own.
+class ErrorManager {
+ public:
+  using DisplayHook = std::function<int(const ShownMessage&)>;  // returns the button pressed
+
+  static ErrorManager& instance();
+
+  void SetThreadInstance() {}  // placeholders are per thread already
+
+  void setField(std::string_view v);
+  void setFile(std::string_view v);
+  void setMessage(std::string_view v);
+  void setError(int code, std::string_view text);  // %ErrorCode and %Error
+  void setErrorFromLast();                          // from ERRORCODE() and ERROR()
+
+  int throwMessage(int id);                            // the level of the answer
+  int throwMessage(int id, std::string_view message);  // sets %Message first
+  int throwFile(int id, std::string_view file);        // sets %File and %Error from the last error
+  std::string messageText(int id) const;               // the text with placeholders filled
+
+  void TrackProcedureName(std::string_view name, bool enter);
+  std::vector<ProcedureEntry> procedureNames() const;
+  std::string currentProcedure() const;  // this thread's innermost
+  static int threadTag();                // small number of the calling thread
+
+  void setDisplayHook(DisplayHook hook);  // empty: the headless default (record, default button)
+  std::vector<ShownMessage> recorded() const;
+  void clearRecorded();
+
+  void setEntry(int id, MessageEntry e);
+  MessageEntry entry(int id) const;
+
+ private:
+  ErrorManager();
+  mutable std::mutex mutex_;
+  std::map<int, MessageEntry> table_;
+  std::vector<ProcedureEntry> procedures_;
+  DisplayHook hook_;
+  std::vector<ShownMessage> recorded_;
+};
+
+}  // namespace trev

@@ -1,0 +1,43 @@
+#include "runtime/data/FileError.h"
+
+namespace trev {
+
+namespace {
+struct LastError {
+  int code = 0;
+  std::string text, file;
+};
+thread_local LastError last;
+}  // namespace
+
+int ERRORCODE() { return last.code; }
+std::string ERROR() { return last.code ? last.text : std::string(); }
+std::string ERRORFILE() { return last.file; }
+
+std::string_view fileErrorText(int code) {
+  switch (code) {
+    case NoError: return "";
+    case NoFileErr: return "File Not Found";
+    case NoAccessErr: return "Access Denied";
+    case RecordNotAvailErr: return "Record Not Available";
+    case RecordNotFoundErr: return "Record Not Found";
+    case BadFileErr: return "Invalid Data File";
+    case FileNotOpenErr: return "File Not Open";
+    case DupKeyErr: return "Creates Duplicate Key";
+    case InvalidRecordErr: return "Invalid Record Declaration";
+    case IsOpenErr: return "File Already Open";
+    case LogoutActiveErr: return "Transaction Already Active";
+    case FileSystemErr: return "File System Error";
+  }
+  return "Data File Error";
+}
+
+namespace file_error_detail {
+void set(int code, std::string text, std::string file) {
+  last.code = code;
+  last.text = text.empty() ? std::string(fileErrorText(code)) : std::move(text);
+  last.file = std::move(file);
+}
+}  // namespace file_error_detail
+
+}  // namespace trev

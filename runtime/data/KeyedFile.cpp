@@ -1,0 +1,1092 @@
+#include "runtime/data/KeyedFile.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "runtime/data/FileTransaction.h"
+#include "runtime/data/KeyedFileImpl.h"
+#include "runtime/data/TrevCollation.h"
+
+namespace fs = std::filesystem;
+
+namespace trev {
+
+// ---------------------------------------------------------------- RecordCopy
+
+RecordCopy::RecordCopy(const RecordLayout& l, const void* from)
+    : layout_(&l), data_(new unsigned char[l.recordSize]) {
+  l.construct(data_.get());
+  if (from) l.copy(data_.get(), from);
+}
+
+RecordCopy::RecordCopy(const RecordCopy& o) : RecordCopy() {
+  if (o.layout_) {
+    layout_ = o.layout_;
+    data_.reset(new unsigned char[layout_->recordSize]);
+    layout_->construct(data_.get());
+    layout_->copy(data_.get(), o.data_.get());
+  }
+}
+
+RecordCopy& RecordCopy::operator=(const RecordCopy& o) {
+  if (this == &o) return *this;
+  if (layout_ == o.layout_ && data_) {
+    layout_->copy(data_.get(), o.data_.get());
+  } else {
+    RecordCopy tmp(o);
+    std::swap(layout_, tmp.layout_);
+    std::swap(data_, tmp.data_);
+  }
+  return *this;
+}
+
+RecordCopy::~RecordCopy() {
+  if (data_) layout_->destroy(data_.get());
+}
+
+void RecordCopy::restoreTo(void* to) const {
+  if (data_) layout_->copy(to, data_.get());
+}
+
+// ---------------------------------------------------------------- helpers
+
+std::string quoteIdent(std::string_view s) {
+  std::string q = "\"";
+  for (char c : s) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
+
+void Route::finalizeAll() {
+  for (auto& [id, s] : stmts) sqlite3_finalize(s);
+  stmts.clear();
+}
+
+namespace {
+
+enum : std::uint32_t {
+  S_INSERT = 1, S_UPDATE, S_DELETE, S_BYPOS, S_COUNT, S_EMPTY, S_PHYS_FWD, S_PHYS_BACK,
+  S_VERSION, S_BEGIN, S_COMMIT, S_ROLLBACK,
+};
+// Key statements: 1000 + key * 1000 + kind * 100 + level.
+enum : std::uint32_t { K_GET = 0, K_FWD = 1, K_BACK = 2, K_MAX = 3 };
+constexpr std::uint32_t keyStmt(int key, std::uint32_t kind, int level) {
+  return 1000u + static_cast<std::uint32_t>(key) * 1000u + kind * 100u + static_cast<std::uint32_t>(level);
+}
+
+std::string blankPredicate(const FileDecl& d, const KeyDecl& k) {
+  std::string p = "(";
+  for (std::size_t i = 0; i < k.parts.size(); ++i) {
+    const FieldDesc& f = d.layout.fields[k.parts[i].field];
+    if (i) p += " OR ";
+    p += quoteIdent(f.name) + (f.type == FieldType::String ? " <> ''" : " <> 0");
+  }
+  return p + ")";
+}
+
+bool endsWithTps(const std::string& s) {
+  return s.size() >= 4 && strcasecmp(s.c_str() + s.size() - 4, ".tps") == 0;
+}
+
+}  // namespace
+
+std::string KeyedFile::Impl::tableRef() const {
+  const Route& r = txn ? *txn : ownRoute;
+  return quoteIdent(r.schema) + "." + quoteIdent(f.decl_.table);
+}
+
+std::string KeyedFile::Impl::selectList() const {
+  std::string s = "_pos";
+  for (const FieldDesc& fd : f.decl_.layout.fields) s += ", " + quoteIdent(fd.name);
+  return s;
+}
+
+std::string KeyedFile::Impl::sqlFor(std::uint32_t id) const {
+  const FileDecl& d = f.decl_;
+  const Route& r = txn ? *txn : ownRoute;
+  std::string t = tableRef();
+  std::string cols;
+  for (const FieldDesc& fd : d.layout.fields) cols += (cols.empty() ? "" : ", ") + quoteIdent(fd.name);
+  switch (id) {
+    case S_INSERT: {
+      std::string q;
+      for (std::size_t i = 0; i < d.layout.fields.size(); ++i) q += i ? ", ?" : "?";
+      return "INSERT INTO " + t + " (" + cols + ") VALUES (" + q + ")";
+    }
+    case S_UPDATE: {
+      std::string set;
+      for (const FieldDesc& fd : d.layout.fields) set += (set.empty() ? "" : ", ") + quoteIdent(fd.name) + " = ?";
+      return "UPDATE " + t + " SET " + set + " WHERE _pos = ?";
+    }
+    case S_DELETE: return "DELETE FROM " + t + " WHERE _pos = ?";
+    case S_BYPOS: return "SELECT " + selectList() + " FROM " + t + " WHERE _pos = ?";
+    case S_COUNT: return "SELECT count(*) FROM " + t;
+    case S_EMPTY: return "DELETE FROM " + t;
+    case S_PHYS_FWD: return "SELECT " + selectList() + " FROM " + t + " WHERE _pos > ? ORDER BY _pos LIMIT ?";
+    case S_PHYS_BACK: return "SELECT " + selectList() + " FROM " + t + " WHERE _pos < ? ORDER BY _pos DESC LIMIT ?";
+    case S_VERSION: return "PRAGMA " + quoteIdent(r.schema) + ".data_version";
+    case S_BEGIN: return "BEGIN IMMEDIATE";
+    case S_COMMIT: return "COMMIT";
+    case S_ROLLBACK: return "ROLLBACK";
+  }
+  int key = static_cast<int>((id - 1000) / 1000);
+  std::uint32_t kind = (id % 1000) / 100;
+  int level = static_cast<int>(id % 100);
+  const KeyDecl& k = d.keys[key];
+  int n = static_cast<int>(k.parts.size());
+  auto col = [&](int i) { return quoteIdent(d.layout.fields[k.parts[i].field].name); };
+  std::vector<std::string> where;
+  if (k.excludeBlank) where.push_back(blankPredicate(d, k));
+  std::string order;
+  if (kind == K_MAX) return "SELECT max(" + col(0) + ") FROM " + t;
+  if (kind == K_GET) {
+    for (int i = 0; i < n; ++i) where.push_back(col(i) + " = ?");
+    order = "_pos";
+  } else {
+    bool fwd = kind == K_FWD;
+    // Level 0: from an end. Level 1..n: parts before L equal, part L beyond. Level n+1: all equal, position beyond.
+    if (level >= 1) {
+      int eq = level <= n ? level - 1 : n;
+      for (int i = 0; i < eq; ++i) where.push_back(col(i) + " = ?");
+      if (level <= n) {
+        bool up = fwd != k.parts[level - 1].descending;
+        where.push_back(col(level - 1) + (up ? " > ?" : " < ?"));
+      } else {
+        where.push_back(std::string("_pos ") + (fwd ? "> ?" : "< ?"));
+      }
+    }
+    int from = level == 0 ? 0 : level <= n ? level - 1 : n;
+    for (int i = from; i < n; ++i) {
+      bool up = fwd != k.parts[i].descending;
+      order += col(i) + (up ? " ASC, " : " DESC, ");
+    }
+    order += fwd ? "_pos ASC" : "_pos DESC";
+  }
+  std::string sql = "SELECT " + selectList() + " FROM " + t;
+  for (std::size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
+  sql += " ORDER BY " + order + (kind == K_GET ? " LIMIT 1" : " LIMIT ?");
+  return sql;
+}
+
+sqlite3_stmt* KeyedFile::Impl::stmt(std::uint32_t id) {
+  Route& r = route();
+  auto it = r.stmts.find(id);
+  if (it != r.stmts.end()) return it->second;
+  std::string sql = sqlFor(id);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v3(r.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+  if (rc != SQLITE_OK) {
+    sqliteError(rc, "prepare");
+    return nullptr;
+  }
+  r.stmts.emplace(id, s);
+  return s;
+}
+
+void KeyedFile::Impl::bindField(sqlite3_stmt* s, int idx, const FieldDesc& fd, const void* rec) {
+  switch (fd.type) {
+    case FieldType::String: {
+      std::string_view v = fd.getText(rec);
+      sqlite3_bind_text(s, idx, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case FieldType::Decimal: {
+      __int128 v = fd.getScaled(rec);
+      if (v >= INT64_MIN && v <= INT64_MAX) {
+        sqlite3_bind_int64(s, idx, static_cast<sqlite3_int64>(v));
+      } else {  // wider than 18 digits: kept exactly as text
+        bool neg = v < 0;
+        unsigned __int128 u = neg ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+        std::string t;
+        while (u) { t.insert(t.begin(), static_cast<char>('0' + static_cast<int>(u % 10))); u /= 10; }
+        if (neg) t.insert(t.begin(), '-');
+        sqlite3_bind_text(s, idx, t.c_str(), -1, SQLITE_TRANSIENT);
+      }
+      break;
+    }
+    default: sqlite3_bind_int64(s, idx, fd.getInt(rec));
+  }
+}
+
+int KeyedFile::Impl::bindAll(sqlite3_stmt* s, int first, const void* rec) {
+  const auto& fields = f.decl_.layout.fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) bindField(s, first + static_cast<int>(i), fields[i], rec);
+  return first + static_cast<int>(fields.size());
+}
+
+int KeyedFile::Impl::readRow(sqlite3_stmt* s, void* rec, std::int64_t* pos) {
+  *pos = sqlite3_column_int64(s, 0);
+  const auto& fields = f.decl_.layout.fields;
+  try {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const FieldDesc& fd = fields[i];
+      int c = static_cast<int>(i) + 1;
+      switch (fd.type) {
+        case FieldType::String: {
+          const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+          fd.setText(rec, t ? std::string_view(t, sqlite3_column_bytes(s, c)) : std::string_view());
+          break;
+        }
+        case FieldType::Decimal: {
+          if (sqlite3_column_type(s, c) == SQLITE_TEXT) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            bool neg = *t == '-';
+            __int128 v = 0;
+            for (const char* p = t + neg; *p; ++p) {
+              if (*p < '0' || *p > '9') throw DecimalOverflow("not a number");
+              v = v * 10 + (*p - '0');
+            }
+            fd.setScaled(rec, neg ? -v : v);
+          } else {
+            fd.setScaled(rec, sqlite3_column_int64(s, c));
+          }
+          break;
+        }
+        default: {
+          std::int64_t v = sqlite3_column_int64(s, c);
+          if (!fitsInteger(fd.type, v)) throw DecimalOverflow("out of range");
+          fd.setInt(rec, v);
+        }
+      }
+    }
+  } catch (const ValueError&) {
+    f.error_ = BadFileErr;
+    f.errorText_ = path + ": a stored record does not fit the declared layout";
+    file_error_detail::set(f.error_, f.errorText_, path);
+    return BadFileErr;
+  }
+  return 0;
+}
+
+int KeyedFile::Impl::sqliteError(int rc, const std::string& what) {
+  int code;
+  switch (rc & 0xFF) {
+    case SQLITE_CONSTRAINT:
+      code = (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) ? DupKeyErr : FileSystemErr;
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: code = NoAccessErr; break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: code = BadFileErr; break;
+    default: code = FileSystemErr;
+  }
+  sqlite3* d = db() ? db() : own;
+  std::string msg = d ? sqlite3_errmsg(d) : sqlite3_errstr(rc);
+  f.error_ = code;
+  f.errorText_ = std::string(fileErrorText(code)) + " (" + path + ": " + what + ": " + msg + ")";
+  file_error_detail::set(code, f.errorText_, path);
+  return code;
+}
+
+void KeyedFile::Impl::anchorAt(Anchor& a, const void* rec, std::int64_t pos, bool ties) {
+  a.kind = Anchor::At;
+  if (a.values.empty()) a.values = RecordCopy(f.decl_.layout, rec);
+  else f.decl_.layout.copy(a.values.data(), rec);
+  a.pos = pos;
+  a.ties = ties;
+}
+
+// A window stays valid while neither this connection nor any other changed the file.
+bool KeyedFile::Impl::freshWindow() {
+  sqlite3_stmt* s = stmt(S_VERSION);
+  if (!s) return false;
+  StmtGuard g{s};
+  if (sqlite3_step(s) != SQLITE_ROW) return false;
+  std::int64_t v = sqlite3_column_int64(s, 0);
+  std::int64_t c = sqlite3_total_changes64(db());
+  if (v == winVersion && c == winChanges) return true;
+  winVersion = v;
+  winChanges = c;
+  return false;
+}
+
+// Reads up to winLimit rows beyond anchor a into the window.
+int KeyedFile::Impl::fill(const Anchor& a, bool forward) {
+  rowCount = rowNext = 0;
+  winFwd = forward;
+  winEnded = false;
+  // The version is read before the rows: a change in between makes the window stale, never wrong.
+  freshWindow();
+  if ((forward && a.kind == Anchor::End) || (!forward && a.kind == Anchor::Start)) {
+    winEnded = true;
+    return 0;
+  }
+  const FileDecl& d = f.decl_;
+  auto runQuery = [&](sqlite3_stmt* s, int limitIdx) -> int {
+    int want = winLimit - static_cast<int>(rowCount);
+    sqlite3_bind_int(s, limitIdx, want);
+    StmtGuard g{s};
+    int rc;
+    int got = 0;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      if (rows.size() <= rowCount) rows.emplace_back(d.layout, nullptr);
+      if (rowPos.size() <= rowCount) rowPos.push_back(0);
+      if (int e = readRow(s, rows[rowCount].data(), &rowPos[rowCount])) return e;
+      ++rowCount;
+      ++got;
+    }
+    if (rc != SQLITE_DONE) return sqliteError(rc, "read");
+    if (got < want) winEnded = true;
+    return 0;
+  };
+  if (order == -1) {
+    sqlite3_stmt* s = stmt(forward ? S_PHYS_FWD : S_PHYS_BACK);
+    if (!s) return f.error_;
+    std::int64_t from = a.kind == Anchor::At ? a.pos : forward ? 0 : INT64_MAX;
+    sqlite3_bind_int64(s, 1, from);
+    if (int e = runQuery(s, 2)) return e;
+  } else {
+    const KeyDecl& k = d.keys[order];
+    int n = static_cast<int>(k.parts.size());
+    std::uint32_t kind = forward ? K_FWD : K_BACK;
+    if (a.kind != Anchor::At) {
+      sqlite3_stmt* s = stmt(keyStmt(order, kind, 0));
+      if (!s) return f.error_;
+      if (int e = runQuery(s, 1)) return e;
+    } else {
+      int top = (a.ties || !k.unique) ? n + 1 : n;
+      for (int level = top; level >= 1 && static_cast<int>(rowCount) < winLimit; --level) {
+        winEnded = false;
+        sqlite3_stmt* s = stmt(keyStmt(order, kind, level));
+        if (!s) return f.error_;
+        int idx = 1;
+        int eq = level <= n ? level - 1 : n;
+        for (int i = 0; i < eq; ++i) bindField(s, idx++, d.layout.fields[k.parts[i].field], a.values.data());
+        if (level <= n) bindField(s, idx++, d.layout.fields[k.parts[level - 1].field], a.values.data());
+        else sqlite3_bind_int64(s, idx++, a.pos);
+        if (int e = runQuery(s, idx)) return e;
+      }
+    }
+  }
+  if (winLimit < 64) winLimit *= 2;
+  return 0;
+}
+
+int KeyedFile::Impl::step(bool forward) {
+  if (!own) return f.error_ = FileNotOpenErr, file_error_detail::set(FileNotOpenErr, "", path), FileNotOpenErr;
+  if (order == -2) {
+    f.current_ = 0;
+    f.error_ = RecordNotAvailErr;
+    f.errorText_ = fileErrorText(RecordNotAvailErr);
+    file_error_detail::set(f.error_, "", path);
+    return f.error_;
+  }
+  bool same = rowCount > 0 && winFwd == forward;
+  if (!(same && rowNext < rowCount && freshWindow())) {
+    if (!same) winLimit = 4;  // a new position or direction starts with a small window
+    if (int e = fill(forward ? fwd : back, forward)) return e;
+  }
+  if (rowNext >= rowCount) {
+    f.current_ = 0;
+    f.error_ = RecordNotAvailErr;
+    f.errorText_ = fileErrorText(RecordNotAvailErr);
+    file_error_detail::set(f.error_, "", path);
+    return f.error_;
+  }
+  const RecordCopy& row = rows[rowNext];
+  std::int64_t pos = rowPos[rowNext];
+  ++rowNext;
+  f.decl_.layout.copy(f.record_, row.data());
+  f.current_ = pos;
+  anchorAt(fwd, row.data(), pos, false);
+  anchorAt(back, row.data(), pos, false);
+  f.error_ = 0;
+  file_error_detail::set(0, "", "");
+  return 0;
+}
+
+// ---------------------------------------------------------------- files on disk
+
+std::string KeyedFile::Impl::resolve(const std::string& name, bool* exists) {
+  std::string n = name;
+  for (char& c : n)
+    if (c == '\\') c = '/';
+  if (!endsWithTps(n)) n += ".tps";
+  fs::path p(n);
+  std::error_code ec;
+  if (p.is_relative()) p = fs::current_path(ec) / p;
+  if (fs::exists(p, ec)) {
+    *exists = true;
+    return p.string();
+  }
+  fs::path dir = p.parent_path();
+  std::string want = p.filename().string();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string have = it->path().filename().string();
+    if (have.size() == want.size() && strcasecmp(have.c_str(), want.c_str()) == 0) {
+      *exists = true;
+      return it->path().string();
+    }
+  }
+  *exists = false;
+  return p.string();
+}
+
+bool KeyedFile::Impl::headerIsSqlite(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char h[100];
+  if (!in.read(h, sizeof h)) return false;
+  return std::memcmp(h, "SQLite format 3", 16) == 0;
+}
+
+int KeyedFile::Impl::readStored(sqlite3* db, const std::string& schema, const std::string& table, StoredInfo* out) {
+  *out = StoredInfo();
+  sqlite3_stmt* s = nullptr;
+  std::string sql = "PRAGMA " + quoteIdent(schema) + ".application_id";
+  int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(s);
+  int appId = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+  sqlite3_finalize(s);
+  if (rc != SQLITE_ROW) return rc;
+  if (appId != kApplicationId) return SQLITE_OK;
+  sql = "SELECT label, prefix, version, signature FROM " + quoteIdent(schema) + "._meta WHERE tbl = ?";
+  rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+  if (rc != SQLITE_OK) return SQLITE_OK;  // no metadata table: not ours
+  out->ours = true;
+  sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    out->hasTable = true;
+    auto text = [&](int c) {
+      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      return std::string(t ? t : "");
+    };
+    out->label = text(0);
+    out->prefix = text(1);
+    out->version = sqlite3_column_int(s, 2);
+    out->signature = text(3);
+    rc = SQLITE_OK;
+  } else if (rc == SQLITE_DONE) {
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
+  return rc;
+}
+
+int KeyedFile::Impl::checkStored(const StoredInfo& st, bool allowOlder) {
+  const FileDecl& d = f.decl_;
+  auto refuse = [&](int code, const std::string& why) {
+    f.error_ = code;
+    f.errorText_ = path + ": " + why;
+    file_error_detail::set(code, f.errorText_, path);
+    return code;
+  };
+  if (!st.ours)
+    return refuse(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
+  if (!st.hasTable) return refuse(NoFileErr, "holds no table " + d.table);
+  if (strcasecmp(st.label.c_str(), d.label.c_str()) != 0)
+    return refuse(BadFileErr, "holds " + st.label + ", not " + d.label + "; it was left untouched");
+  if (st.version > d.version)
+    return refuse(BadFileErr, "structure version " + std::to_string(st.version) + " is newer than this program's " +
+                                  std::to_string(d.version) + "; it was left untouched");
+  if (st.version < d.version) {
+    if (allowOlder) return 0;
+    return refuse(InvalidRecordErr, "structure version " + std::to_string(st.version) + " is older than " +
+                                        std::to_string(d.version) + " and must be converted");
+  }
+  if (st.signature != d.signature())
+    return refuse(BadFileErr, "layout differs from this program's at the same structure version " +
+                                  std::to_string(d.version) + "; it was left untouched");
+  return 0;
+}
+
+std::vector<std::string> KeyedFile::Impl::schemaSql(const std::string& schema) const {
+  const FileDecl& d = f.decl_;
+  std::string s = quoteIdent(schema) + ".";
+  std::vector<std::string> out;
+  out.push_back("CREATE TABLE IF NOT EXISTS " + s +
+                "_meta (tbl TEXT PRIMARY KEY, label TEXT NOT NULL, prefix TEXT NOT NULL, "
+                "version INTEGER NOT NULL, signature TEXT NOT NULL)");
+  std::string cols = "_pos INTEGER PRIMARY KEY";
+  for (const FieldDesc& fd : d.layout.fields) {
+    cols += ", " + quoteIdent(fd.name);
+    if (fd.type == FieldType::String) cols += " TEXT COLLATE " + std::string(TrevCollation::name) + " NOT NULL DEFAULT ''";
+    else if (fd.type == FieldType::Decimal && fd.digits > 18) cols += " NOT NULL DEFAULT 0";  // no affinity: exact text
+    else cols += " INTEGER NOT NULL DEFAULT 0";
+  }
+  out.push_back("CREATE TABLE " + s + quoteIdent(d.table) + " (" + cols + ")");
+  for (const KeyDecl& k : d.keys) {
+    std::string parts;
+    for (const KeyPart& p : k.parts)
+      parts += (parts.empty() ? "" : ", ") + quoteIdent(d.layout.fields[p.field].name) + (p.descending ? " DESC" : "");
+    std::string sql = std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX " + s +
+                      quoteIdent(d.table + ":" + k.name) + " ON " + quoteIdent(d.table) + " (" + parts + ")";
+    if (k.excludeBlank) sql += " WHERE " + blankPredicate(d, k);
+    out.push_back(sql);
+  }
+  return out;
+}
+
+int KeyedFile::Impl::openConnection(int mode) {
+  readOnly = (mode & 0x0F) == 0;
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  int rc = sqlite3_open_v2(path.c_str(), &own, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    int e = sqliteError(rc, "open");
+    closeConnection();
+    return e;
+  }
+  TrevCollation::registerOn(own);
+  sqlite3_busy_timeout(own, lockWaitMs);
+  sqlite3_extended_result_codes(own, 1);
+  ownRoute.db = own;
+  ownRoute.schema = "main";
+  if ((mode & 0xF0) == DenyAll) sqlite3_exec(own, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+  return 0;
+}
+
+void KeyedFile::Impl::closeConnection() {
+  ownRoute.finalizeAll();
+  if (own) sqlite3_close_v2(own);
+  own = nullptr;
+  ownRoute.db = nullptr;
+  order = -2;
+  invalidateWindow();
+  rows.clear();
+  rowPos.clear();
+}
+
+// ---------------------------------------------------------------- KeyedFile
+
+KeyedFile::KeyedFile(const FileDecl& decl, void* record) : decl_(decl), record_(record), impl_(new Impl(*this)) {}
+
+KeyedFile::~KeyedFile() {
+  if (impl_->txn) FileTransaction::abandon(*this);
+  impl_->closePending = false;
+  if (impl_->streaming) flush();
+  impl_->closeConnection();
+}
+
+bool KeyedFile::isOpen() const { return impl_->own != nullptr; }
+
+std::string KeyedFile::path() const {
+  if (impl_->own) return impl_->path;
+  bool exists;
+  return Impl::resolve(decl_.physicalNameNow(), &exists);
+}
+
+void KeyedFile::setLockWait(int ms) {
+  impl_->lockWaitMs = ms;
+  if (impl_->own) sqlite3_busy_timeout(impl_->own, ms);
+}
+
+int KeyedFile::open(int mode) {
+  Impl& m = *impl_;
+  if (m.own) {
+    m.closePending = false;
+    error_ = IsOpenErr;
+    errorText_ = fileErrorText(IsOpenErr);
+    file_error_detail::set(IsOpenErr, "", m.path);
+    return IsOpenErr;
+  }
+  bool exists;
+  m.path = Impl::resolve(decl_.physicalNameNow(), &exists);
+  if (!exists) {
+    error_ = NoFileErr;
+    errorText_ = m.path + ": " + std::string(fileErrorText(NoFileErr));
+    file_error_detail::set(NoFileErr, errorText_, m.path);
+    return NoFileErr;
+  }
+  if (!Impl::headerIsSqlite(m.path)) {
+    StoredInfo none;
+    return m.checkStored(none, false);
+  }
+  if (int e = m.openConnection(mode)) return e;
+  StoredInfo st;
+  int rc = Impl::readStored(m.own, "main", decl_.table, &st);
+  if (rc != SQLITE_OK) {
+    int e = m.sqliteError(rc, "open");
+    if (e == BadFileErr) {
+      errorText_ = m.path + ": not a data file of this program (damaged or foreign); it was left untouched";
+      file_error_detail::set(e, errorText_, m.path);
+    }
+    m.closeConnection();
+    return e;
+  }
+  if (int e = m.checkStored(st, false)) {
+    m.closeConnection();
+    return e;
+  }
+  current_ = 0;
+  error_ = 0;
+  errorText_.clear();
+  file_error_detail::set(0, "", "");
+  return 0;
+}
+
+int KeyedFile::create() {
+  Impl& m = *impl_;
+  bool exists;
+  std::string target = Impl::resolve(decl_.physicalNameNow(), &exists);
+  auto fail = [&](int code, const std::string& why) {
+    error_ = code;
+    errorText_ = target + ": " + why;
+    file_error_detail::set(code, errorText_, target);
+    return code;
+  };
+  auto buildInto = [&](sqlite3* db, bool fresh) -> int {
+    char* msg = nullptr;
+    std::string sql = fresh ? "PRAGMA journal_mode = DELETE; PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
+                            : "";
+    sql += "BEGIN IMMEDIATE;";
+    for (const std::string& s : m.schemaSql("main")) sql += s + ";";
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+    if (rc == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      rc = sqlite3_prepare_v2(db, "INSERT INTO _meta (tbl, label, prefix, version, signature) VALUES (?, ?, ?, ?, ?)", -1,
+                              &s, nullptr);
+      if (rc == SQLITE_OK) {
+        std::string sig = decl_.signature();
+        sqlite3_bind_text(s, 1, decl_.table.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, decl_.label.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 3, decl_.prefix.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, 4, decl_.version);
+        sqlite3_bind_text(s, 5, sig.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+        sqlite3_finalize(s);
+      }
+      rc = rc == SQLITE_OK ? sqlite3_exec(db, "COMMIT", nullptr, nullptr, &msg) : rc;
+    }
+    if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::string why = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    return rc == SQLITE_OK ? 0 : fail((rc & 0xFF) == SQLITE_BUSY ? NoAccessErr : FileSystemErr, "cannot create: " + why);
+  };
+  auto openExisting = [&](sqlite3** db) -> int {
+    if (!Impl::headerIsSqlite(target))
+      return fail(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
+    int rc = sqlite3_open_v2(target.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return fail(FileSystemErr, sqlite3_errstr(rc));
+    TrevCollation::registerOn(*db);
+    sqlite3_busy_timeout(*db, m.lockWaitMs);
+    return 0;
+  };
+
+  if (exists) {
+    // Never replace a file: add our table to a file of ours, refuse anything else.
+    sqlite3* db = nullptr;
+    int e = openExisting(&db);
+    if (e) { sqlite3_close_v2(db); return e; }
+    StoredInfo st;
+    int rc = Impl::readStored(db, "main", decl_.table, &st);
+    if (rc != SQLITE_OK || !st.ours) {
+      sqlite3_close_v2(db);
+      return fail(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
+    }
+    if (!st.hasTable) e = buildInto(db, false);
+    sqlite3_close_v2(db);
+    if (st.hasTable && strcasecmp(st.label.c_str(), decl_.label.c_str()) != 0)
+      return fail(BadFileErr, "holds " + st.label + ", not " + decl_.label + "; it was left untouched");
+    if (e) return e;
+    error_ = 0;
+    errorText_.clear();
+    file_error_detail::set(0, "", "");
+    return 0;
+  }
+
+  // Build aside and link into place, so a half-made file is never seen under the real name
+  // and two threads creating at once end with one file.
+  std::string temp = target + ".new-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
+  ::unlink(temp.c_str());
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    ::unlink(temp.c_str());
+    return fail(NoAccessErr, std::string("cannot create: ") + sqlite3_errstr(rc));
+  }
+  TrevCollation::registerOn(db);
+  int e = buildInto(db, true);
+  sqlite3_close_v2(db);
+  if (e) {
+    ::unlink(temp.c_str());
+    return e;
+  }
+  if (::link(temp.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    if (err != EEXIST) return fail(FileSystemErr, std::string("cannot create: ") + std::strerror(err));
+    return create();  // another thread made it first: check what is there now
+  }
+  ::unlink(temp.c_str());
+  error_ = 0;
+  errorText_.clear();
+  file_error_detail::set(0, "", "");
+  return 0;
+}
+
+int KeyedFile::close() {
+  Impl& m = *impl_;
+  if (!m.own) {
+    error_ = FileNotOpenErr;
+    errorText_ = fileErrorText(FileNotOpenErr);
+    return FileNotOpenErr;
+  }
+  if (m.txn) {  // closes when the transaction ends
+    m.closePending = true;
+    return 0;
+  }
+  if (m.streaming) flush();
+  m.closeConnection();
+  current_ = 0;
+  error_ = 0;
+  errorText_.clear();
+  return 0;
+}
+
+int KeyedFile::remove() {
+  if (isOpen()) {
+    if (impl_->txn) {
+      error_ = LogoutActiveErr;
+      errorText_ = fileErrorText(LogoutActiveErr);
+      return error_;
+    }
+    close();
+  }
+  bool exists;
+  std::string p = Impl::resolve(decl_.physicalNameNow(), &exists);
+  if (!exists) {
+    error_ = NoFileErr;
+    errorText_ = p + ": " + std::string(fileErrorText(NoFileErr));
+    file_error_detail::set(error_, errorText_, p);
+    return NoFileErr;
+  }
+  if (::unlink(p.c_str()) != 0) {
+    error_ = NoAccessErr;
+    errorText_ = p + ": " + std::strerror(errno);
+    file_error_detail::set(error_, errorText_, p);
+    return error_;
+  }
+  ::unlink((p + "-journal").c_str());
+  error_ = 0;
+  errorText_.clear();
+  file_error_detail::set(0, "", "");
+  return 0;
+}
+
+namespace {
+int notOpen(KeyedFile& f, int& error, std::string& text) {
+  error = FileNotOpenErr;
+  text = f.decl().label + ": " + std::string(fileErrorText(FileNotOpenErr));
+  file_error_detail::set(error, text, f.decl().label);
+  return error;
+}
+}  // namespace
+
+#define TREV_NEED_OPEN \
+  if (!impl_->own) return notOpen(*this, error_, errorText_)
+
+int KeyedFile::get(int key) {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  m.invalidateWindow();
+  sqlite3_stmt* s = m.stmt(keyStmt(key, K_GET, 0));
+  if (!s) return error_;
+  const KeyDecl& k = decl_.keys[key];
+  int idx = 1;
+  for (const KeyPart& p : k.parts) m.bindField(s, idx++, decl_.layout.fields[p.field], record_);
+  StmtGuard g{s};
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    std::int64_t pos;
+    if (int e = m.readRow(s, record_, &pos)) return e;
+    current_ = pos;
+    m.order = key;
+    m.anchorAt(m.fwd, record_, pos, false);
+    m.anchorAt(m.back, record_, pos, false);
+    error_ = 0;
+    file_error_detail::set(0, "", "");
+    return 0;
+  }
+  if (rc != SQLITE_DONE) return m.sqliteError(rc, "get");
+  clearBuffer();
+  current_ = 0;
+  error_ = RecordNotFoundErr;
+  errorText_ = fileErrorText(RecordNotFoundErr);
+  file_error_detail::set(error_, "", m.path);
+  return error_;
+}
+
+int KeyedFile::getPosition(std::int64_t position) {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  sqlite3_stmt* s = m.stmt(S_BYPOS);
+  if (!s) return error_;
+  sqlite3_bind_int64(s, 1, position);
+  StmtGuard g{s};
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    std::int64_t pos;
+    if (int e = m.readRow(s, record_, &pos)) return e;
+    current_ = pos;
+    error_ = 0;
+    file_error_detail::set(0, "", "");
+    return 0;
+  }
+  if (rc != SQLITE_DONE) return m.sqliteError(rc, "get");
+  current_ = 0;
+  error_ = RecordNotFoundErr;
+  errorText_ = fileErrorText(RecordNotFoundErr);
+  file_error_detail::set(error_, "", m.path);
+  return error_;
+}
+
+int KeyedFile::set(int key) {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  m.order = key;
+  m.fwd = Anchor();
+  m.back = Anchor();
+  m.fwd.kind = Anchor::Start;
+  m.back.kind = Anchor::End;
+  m.invalidateWindow();
+  error_ = 0;
+  return 0;
+}
+
+int KeyedFile::setFromBuffer(int key) {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  m.order = key;
+  m.anchorAt(m.fwd, record_, 0, true);
+  m.anchorAt(m.back, record_, INT64_MAX, true);
+  m.invalidateWindow();
+  error_ = 0;
+  return 0;
+}
+
+int KeyedFile::setPhysical() { return set(-1); }
+
+int KeyedFile::reset(int key, std::int64_t position) {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  RecordCopy keep = saveBuffer();
+  std::int64_t cur = current_;
+  int e = getPosition(position);
+  if (e == 0) {
+    m.order = key;
+    m.anchorAt(m.fwd, record_, position - 1, true);
+    m.anchorAt(m.back, record_, position + 1, true);
+    m.invalidateWindow();
+  }
+  restoreBuffer(keep);
+  current_ = cur;
+  return e;
+}
+
+int KeyedFile::next() { return impl_->step(true); }
+int KeyedFile::previous() { return impl_->step(false); }
+
+int KeyedFile::add() {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  sqlite3_stmt* s = m.stmt(S_INSERT);
+  if (!s) return error_;
+  m.bindAll(s, 1, record_);
+  StmtGuard g{s};
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_DONE) return m.sqliteError(rc, "add");
+  current_ = sqlite3_last_insert_rowid(m.db());
+  m.invalidateWindow();
+  error_ = 0;
+  file_error_detail::set(0, "", "");
+  return 0;
+}
+
+int KeyedFile::put() {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  if (!current_) {
+    error_ = RecordNotAvailErr;
+    errorText_ = fileErrorText(RecordNotAvailErr);
+    file_error_detail::set(error_, "", m.path);
+    return error_;
+  }
+  sqlite3_stmt* s = m.stmt(S_UPDATE);
+  if (!s) return error_;
+  int idx = m.bindAll(s, 1, record_);
+  sqlite3_bind_int64(s, idx, current_);
+  StmtGuard g{s};
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_DONE) return m.sqliteError(rc, "put");
+  m.invalidateWindow();
+  if (sqlite3_changes(m.db()) == 0) {  // deleted meanwhile by another thread
+    current_ = 0;
+    error_ = RecordNotAvailErr;
+    errorText_ = fileErrorText(RecordNotAvailErr);
+    file_error_detail::set(error_, "", m.path);
+    return error_;
+  }
+  error_ = 0;
+  file_error_detail::set(0, "", "");
+  return 0;
+}
+
+int KeyedFile::del() {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  if (!current_) {
+    error_ = RecordNotAvailErr;
+    errorText_ = fileErrorText(RecordNotAvailErr);
+    file_error_detail::set(error_, "", m.path);
+    return error_;
+  }
+  sqlite3_stmt* s = m.stmt(S_DELETE);
+  if (!s) return error_;
+  sqlite3_bind_int64(s, 1, current_);
+  StmtGuard g{s};
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_DONE) return m.sqliteError(rc, "delete");
+  m.invalidateWindow();
+  current_ = 0;
+  error_ = 0;
+  file_error_detail::set(0, "", "");
+  return 0;
+}
+
+int KeyedFile::empty() {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  sqlite3_stmt* s = m.stmt(S_EMPTY);
+  if (!s) return error_;
+  StmtGuard g{s};
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_DONE) return m.sqliteError(rc, "empty");
+  m.invalidateWindow();
+  current_ = 0;
+  error_ = 0;
+  return 0;
+}
+
+int KeyedFile::stream() {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  if (m.txn || m.streaming) return error_ = 0;
+  sqlite3_stmt* s = m.stmt(S_BEGIN);
+  if (!s) return error_;
+  StmtGuard g{s};
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_DONE) return m.sqliteError(rc, "stream");
+  m.streaming = true;
+  return error_ = 0;
+}
+
+int KeyedFile::flush() {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  if (!m.streaming) return error_ = 0;
+  sqlite3_stmt* s = m.stmt(S_COMMIT);
+  if (!s) return error_;
+  int rc;
+  {
+    StmtGuard g{s};
+    rc = sqlite3_step(s);
+  }
+  if (rc != SQLITE_DONE) {
+    int e = m.sqliteError(rc, "flush");
+    if (sqlite3_get_autocommit(m.own) == 0) {
+      sqlite3_exec(m.own, "ROLLBACK", nullptr, nullptr, nullptr);
+      m.streaming = false;
+    }
+    return e;
+  }
+  m.streaming = false;
+  return error_ = 0;
+}
+
+int KeyedFile::addAutoNumbered(int key) {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  // Inside a transaction or batch the write lock is already ours; otherwise take it for
+  // the read of the highest number and the add, so no other thread gets the same number.
+  bool own = !m.txn && !m.streaming;
+  if (own && stream()) return error_;
+  const KeyDecl& k = decl_.keys[key];
+  const FieldDesc& fd = decl_.layout.fields[k.parts[0].field];
+  int e = 0;
+  sqlite3_stmt* s = m.stmt(keyStmt(key, K_MAX, 0));
+  if (!s) e = error_;
+  if (!e) {
+    StmtGuard g{s};
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+      e = m.sqliteError(rc, "number");
+    } else {
+      std::int64_t next = sqlite3_column_int64(s, 0) + 1;
+      if (fd.type == FieldType::Decimal) {
+        try {
+          fd.setScaled(record_, static_cast<__int128>(next) * decimal_detail::pow10(fd.places));
+        } catch (const ValueError&) {
+          e = FileSystemErr;
+        }
+      } else if (isIntegral(fd.type) && fitsInteger(fd.type, next)) {
+        fd.setInt(record_, next);
+      } else {
+        e = FileSystemErr;
+      }
+      if (e) {
+        error_ = e;
+        errorText_ = m.path + ": no number left for " + decl_.prefix + ":" + k.name;
+        file_error_detail::set(e, errorText_, m.path);
+      }
+    }
+  }
+  if (!e) e = add();
+  if (own) {
+    if (e) {
+      sqlite3_exec(m.own, "ROLLBACK", nullptr, nullptr, nullptr);
+      m.streaming = false;
+      current_ = 0;
+    } else if (int fe = flush()) {
+      current_ = 0;
+      return fe;
+    }
+    error_ = e;
+  }
+  return e;
+}
+
+std::int64_t KeyedFile::records() {
+  if (!impl_->own) return notOpen(*this, error_, errorText_), -1;
+  Impl& m = *impl_;
+  sqlite3_stmt* s = m.stmt(S_COUNT);
+  if (!s) return -1;
+  StmtGuard g{s};
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_ROW) return m.sqliteError(rc, "records"), -1;
+  error_ = 0;
+  return sqlite3_column_int64(s, 0);
+}
+
+void KeyedFile::clearBuffer() {
+  decl_.layout.destroy(record_);
+  decl_.layout.construct(record_);
+}
+
+std::string KeyedFile::fieldName(int number) const {
+  if (number < 1 || number > fieldCount()) return {};
+  return decl_.prefix + ":" + decl_.layout.fields[number - 1].name;
+}
+
+Var KeyedFile::field(std::string_view name) { return field(fieldNumber(name)); }
+
+Var KeyedFile::field(int number) {
+  if (number < 1 || number > fieldCount()) return Var();
+  return decl_.layout.fields[number - 1].var(record_);
+}
+
+}  // namespace trev

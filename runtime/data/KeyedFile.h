@@ -1,0 +1,120 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/data/FileDecl.h"
+#include "runtime/data/FileError.h"
+
+namespace trev {
+
+// Access modes of open(): 0 read only, 2 read/write; plus 16 others get no access,
+// 32 others may only read, 64 others may read and write.
+enum AccessMode : int { ReadOnly = 0, ReadWrite = 2, DenyAll = 16, DenyWrite = 32, DenyNone = 64 };
+
+// A copy of a record buffer (save/restore around a check or a form).
+class RecordCopy {
+ public:
+  RecordCopy() = default;
+  RecordCopy(const RecordLayout& l, const void* from);
+  RecordCopy(const RecordCopy&);
+  RecordCopy& operator=(const RecordCopy&);
+  ~RecordCopy();
+  void restoreTo(void* to) const;
+  const void* data() const { return data_.get(); }
+  void* data() { return data_.get(); }
+  bool empty() const { return !data_; }
+
+ private:
+  const RecordLayout* layout_ = nullptr;
+  std::unique_ptr<unsigned char[]> data_;
+};
+
+// One thread's instance of a keyed data file: its own SQLite connection to the file
+// "<physical name>.tps" in the current directory, a record buffer and a position.
+// Operations return the error code (0 ok) and also leave it in error() and ERRORCODE().
+// Never share an instance between threads; each thread declares its own.
+class KeyedFile {
+ public:
+  KeyedFile(const FileDecl& decl, void* record);
+  virtual ~KeyedFile();
+  KeyedFile(const KeyedFile&) = delete;
+  KeyedFile& operator=(const KeyedFile&) = delete;
+
+  const FileDecl& decl() const { return decl_; }
+  void* record() { return record_; }
+  const void* record() const { return record_; }
+
+  int open(int mode = ReadWrite | DenyNone);
+  int create();  // a missing file; an existing file of ours is kept as it is
+  int close();
+  int remove();  // deletes the file from disk (closing this instance first)
+  bool isOpen() const;
+  std::string path() const;  // the file as found on disk, or where it would be created
+
+  // Reading. Keys are indexes into decl().keys.
+  int get(int key);               // the first record whose key equals the buffer's key fields
+  int getPosition(std::int64_t position);  // the record at a position (reget)
+  int set(int key);               // key order, from the start (next) or the end (previous)
+  int setFromBuffer(int key);     // key order, at the buffer's key value: next reads >=, previous <=
+  int setPhysical();              // stored order
+  int reset(int key, std::int64_t position);  // next (or previous) reads the record at position
+  int next();
+  int previous();
+
+  // Writing.
+  int add();
+  int put();   // writes the buffer back to the current record
+  int del();   // deletes the current record
+  int empty(); // deletes every record
+  int stream();  // starts a batch: writes until flush() go in one transaction
+  int flush();
+  int build() { return 0; }  // keys are always kept up to date
+  // Adds the buffer with the first part of key set to the highest stored value plus one,
+  // atomically against other threads and processes.
+  int addAutoNumbered(int key);
+
+  std::int64_t records();             // -1 on error
+  std::int64_t position() const { return current_; }  // 0: no current record
+  bool hasCurrent() const { return current_ != 0; }
+  void clearBuffer();                 // blank buffer; the current record is kept
+  RecordCopy saveBuffer() const { return RecordCopy(decl_.layout, record_); }
+  void restoreBuffer(const RecordCopy& c) { c.restoreTo(record_); }
+
+  // Reflection: "DBA:AmortNumber" or "AmortNumber"; numbers count from 1.
+  int fieldCount() const { return static_cast<int>(decl_.layout.fields.size()); }
+  int fieldNumber(std::string_view name) const { return decl_.layout.find(name) + 1; }
+  std::string fieldName(int number) const;  // with the prefix, "DBA:AmortNumber"
+  Var field(std::string_view name);         // unbound Var when there is no such field
+  Var field(int number);
+
+  // How long an operation waits for another thread's or program's lock (the driver's
+  // lock recovery becomes this wait; a live lock is never broken).
+  void setLockWait(int milliseconds);
+
+  int error() const { return error_; }
+  const std::string& errorText() const { return errorText_; }
+
+  struct Impl;
+
+ private:
+  friend class FileTransaction;
+  friend class FileUpgrade;
+  const FileDecl& decl_;
+  void* record_;
+  std::int64_t current_ = 0;
+  int error_ = 0;
+  std::string errorText_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A file instance with its typed record buffer: `rec` is the record the fields live in.
+template <class Rec>
+class TypedFile : public KeyedFile {
+ public:
+  explicit TypedFile(const FileDecl& decl) : KeyedFile(decl, &rec) {}
+  Rec rec{};
+};
+
+}  // namespace trev

@@ -1,0 +1,100 @@
+#pragma once
+// Inside of KeyedFile, shared with the transaction and upgrade code of this folder only.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/data/KeyedFile.h"
+
+namespace trev {
+
+// A connection and schema through which a file's statements run, with their cache.
+struct Route {
+  sqlite3* db = nullptr;
+  std::string schema = "main";
+  std::unordered_map<std::uint32_t, sqlite3_stmt*> stmts;
+  void finalizeAll();
+};
+
+// Resets a statement when the step is done, so no read lock outlives the call.
+struct StmtGuard {
+  sqlite3_stmt* s;
+  ~StmtGuard() { if (s) { sqlite3_reset(s); sqlite3_clear_bindings(s); } }
+};
+
+// Where a cursor stands: before everything, after everything, or at a key value and position.
+struct Anchor {
+  enum Kind { Start, End, At } kind = Start;
+  RecordCopy values;
+  std::int64_t pos = 0;
+  bool ties = true;  // records with equal key values may follow (set, reset); false after a read
+};
+
+// What the metadata of a stored file says.
+struct StoredInfo {
+  bool ours = false;      // our application id and metadata table
+  bool hasTable = false;  // a row for this table
+  std::string label, prefix, signature;
+  int version = 0;
+};
+
+struct KeyedFile::Impl {
+  explicit Impl(KeyedFile& file) : f(file) {}
+  KeyedFile& f;
+  std::string path;
+  sqlite3* own = nullptr;
+  Route ownRoute;
+  Route* txn = nullptr;  // set while a transaction of this thread holds the file
+  bool streaming = false;
+  bool closePending = false;
+  bool readOnly = false;
+  int lockWaitMs = 5000;
+
+  int order = -2;  // -2 no order chosen, -1 stored order, else a key
+  Anchor fwd, back;
+
+  // Rows read ahead in the current order and direction.
+  std::vector<RecordCopy> rows;
+  std::vector<std::int64_t> rowPos;
+  std::size_t rowCount = 0, rowNext = 0;
+  bool winFwd = true;
+  bool winEnded = false;
+  int winLimit = 4;
+  std::int64_t winVersion = -1, winChanges = -1;
+
+  Route& route() { return txn ? *txn : ownRoute; }
+  sqlite3* db() { return route().db; }
+
+  // Statements
+  sqlite3_stmt* stmt(std::uint32_t id);
+  std::string sqlFor(std::uint32_t id) const;
+  std::string tableRef() const;
+  std::string selectList() const;
+
+  void bindField(sqlite3_stmt* s, int idx, const FieldDesc& fd, const void* rec);
+  int bindAll(sqlite3_stmt* s, int first, const void* rec);
+  int readRow(sqlite3_stmt* s, void* rec, std::int64_t* pos);
+
+  int sqliteError(int rc, const std::string& what);
+  void invalidateWindow() { rowCount = rowNext = 0; winEnded = false; winLimit = 4; }
+  bool freshWindow();
+  int fill(const Anchor& a, bool forward);
+  int step(bool forward);
+  void anchorAt(Anchor& a, const void* rec, std::int64_t pos, bool ties);
+
+  int openConnection(int mode);
+  void closeConnection();
+  static std::string resolve(const std::string& name, bool* exists);
+  static int readStored(sqlite3* db, const std::string& schema, const std::string& table, StoredInfo* out);
+  static bool headerIsSqlite(const std::string& path);
+  int checkStored(const StoredInfo& st, bool allowOlder);
+  std::vector<std::string> schemaSql(const std::string& schema) const;
+};
+
+inline constexpr int kApplicationId = 0x54524556;  // "TREV": marks a data file of ours
+std::string quoteIdent(std::string_view s);
+
+}  // namespace trev

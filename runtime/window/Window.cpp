@@ -31,6 +31,18 @@ long toLong(std::string_view s) {
     return 0;
   }
 }
+// Controls that can hold the focus; prompts, strings, boxes and groups cannot.
+bool focusable(ControlKind k) {
+  switch (k) {
+    case ControlKind::Entry: case ControlKind::Spin: case ControlKind::Text: case ControlKind::Button:
+    case ControlKind::Check: case ControlKind::Option: case ControlKind::List: case ControlKind::Combo:
+    case ControlKind::DropList: case ControlKind::DropCombo: case ControlKind::Sheet: case ControlKind::Region:
+    case ControlKind::Image: case ControlKind::Graph:
+      return true;
+    default:
+      return false;
+  }
+}
 bool takesText(ControlKind k) {
   return k == ControlKind::Entry || k == ControlKind::Spin || k == ControlKind::Text || k == ControlKind::Combo ||
          k == ControlKind::DropCombo;
@@ -49,6 +61,14 @@ std::string refusal(std::string_view text, std::string_view picture) {
   } catch (...) {
   }
   return "The entry \"" + trimmed(text) + "\" is not a valid " + what + ".";
+}
+
+int firstFocus(const Window& w) {
+  for (int n = w.nextField(0); n; n = w.nextField(n)) {
+    const ControlDef* d = w.def().find(n);
+    if (d && focusable(d->kind) && !w.isHidden(n) && !w.isDisabled(n)) return n;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -186,7 +206,7 @@ void WindowState::takeInput(const UserInput& in) {
       push(ev::CloseWindow, 0);
     } else if (code == key::Tab || code == key::Tab + key::Shift) {
       int n = owner->nextField(at);
-      for (int guard = 0; n && guard < 10000 && (owner->isHidden(n) || owner->isDisabled(n)); ++guard)
+      for (int guard = 0; n && guard < 10000 && (owner->isHidden(n) || owner->isDisabled(n) || !focusable(ctl(n)->def.kind)); ++guard)
         n = owner->nextField(n);
       if (n) {
         focus = n;
@@ -399,7 +419,7 @@ void Window::open() {
   s_->thread = &t;
   s_->id = runtime::newWindowId();
   for (auto& c : s_->ctls) s_->displayOne(c), c.dirty = false;
-  if (!s_->focus) s_->focus = nextField(0);
+  if (!s_->focus) s_->focus = firstFocus(*this);
   s_->open = true;
   s_->opened = true;
   WindowSnapshot snap = s_->snapshot();

@@ -1,5 +1,8 @@
 #include "runtime/window/WindowManager.h"
 
+#include <mutex>
+
+#include "runtime/data/ErrorManager.h"
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
 
@@ -10,7 +13,28 @@ FrameHooks& frameHooks() {
   return h;
 }
 
-WindowManager::WindowManager(Window& w, FrameInfo i) : window(w), info(std::move(i)) {}
+void installErrorDisplay() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // The error manager's messages become message boxes on the calling thread.
+    ErrorManager::instance().setDisplayHook([](const ShownMessage& m) {
+      int buttons = 0;
+      auto map = [](int b) {
+        return (b & ButtonOk ? button::Ok : 0) | (b & ButtonYes ? button::Yes : 0) | (b & ButtonNo ? button::No : 0) |
+               (b & ButtonCancel ? button::Cancel : 0);
+      };
+      buttons = map(m.buttons);
+      const char* icn = m.icon == MessageIcon::Information   ? icon::Information
+                        : m.icon == MessageIcon::Question   ? icon::Question
+                        : m.icon == MessageIcon::Hand       ? icon::Hand
+                                                            : icon::Exclamation;
+      int b = message(m.text, m.title, icn, buttons ? buttons : button::Ok, map(m.defaultButton));
+      return b == button::Yes ? ButtonYes : b == button::No ? ButtonNo : b == button::Cancel ? ButtonCancel : ButtonOk;
+    });
+  });
+}
+
+WindowManager::WindowManager(Window& w, FrameInfo i) : window(w), info(std::move(i)) { installErrorDisplay(); }
 
 WindowManager::~WindowManager() = default;
 
@@ -33,7 +57,7 @@ int WindowManager::OpenWindow() {
 int WindowManager::Init() {
   FrameHooks& h = frameHooks();
   // 1. the procedure's name on the error manager's list
-  if (h.trackProcedureName) h.trackProcedureName(info.procedure, true);
+  ErrorManager::instance().TrackProcedureName(info.procedure, true);
   tracked_ = true;
   // 2.
   REQUEST = ThreadRequest;
@@ -115,7 +139,7 @@ int WindowManager::Kill() {
   // 4.
   if (OPENED && h.fontOverrideClose) h.fontOverrideClose(*this);
   // 5.
-  if (tracked_ && h.trackProcedureName) h.trackProcedureName(info.procedure, false);
+  if (tracked_) ErrorManager::instance().TrackProcedureName(info.procedure, false);
   tracked_ = false;
   return level::Benign;
 }
@@ -131,7 +155,7 @@ int WindowManager::TakeEvent() {
 
 int WindowManager::OnEvent() {
   int e = window.event(), c = window.field();
-  if (c == 0 || !ev::isFieldEvent(e) && e != ev::Selected) {
+  if (c == 0 || (!ev::isFieldEvent(e) && e != ev::Selected)) {
     if (e == ev::AlertKey) return OnAlertKey(c, window.keycode());
     if (e == ev::Completed) return OnCompleted();
     return OnWindowEvent(e);

@@ -30,8 +30,6 @@ constexpr int Browse = 1, Form = 2, Frame = 3;
 // translator, the font override and the skin. Until a hook is set, its step does nothing.
 // Set them once at start-up, before the first window opens.
 struct FrameHooks {
-  // Steps 1 and the last closing step: the error manager's list of procedure names.
-  std::function<void(std::string_view procedure, bool entering)> trackProcedureName;
   // Step 11: translate the window's texts; lastField is the window's highest control number.
   std::function<void(Window&, std::string_view label, std::string_view procedure, int lastField)> translateWindow;
   std::function<int()> getLanguage;  // the current language number (1 when unset)
@@ -45,6 +43,10 @@ struct FrameHooks {
   std::function<void(Window&, int kind)> skinRefresh;
 };
 FrameHooks& frameHooks();
+
+// Makes the error manager show its messages as message boxes (done by the first window
+// manager; the program's start-up may call it earlier).
+void installErrorDisplay();
 
 // What differs between procedures of the same frame.
 struct FrameInfo {

@@ -80,14 +80,19 @@ double run(const std::vector<std::string>& args, const fs::path& dir)
     return seconds;
 }
 
-// Best of three, each in a fresh output directory.
-template <typename F>
-double best(F once)
+// Best of three for each of two commands, run in turn, each after a sync so that
+// neither pays for the other's write-back.
+template <typename A, typename B>
+std::pair<double, double> bestOfThree(A first, B second)
 {
-    double t = 1e9;
-    for (int i = 0; i < 3; ++i)
-        t = std::min(t, once());
-    return t;
+    double a = 1e9, b = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        sync();
+        a = std::min(a, first());
+        sync();
+        b = std::min(b, second());
+    }
+    return {a, b};
 }
 
 }  // namespace
@@ -118,20 +123,20 @@ int main(int argc, char** argv)
 
     std::vector<std::string> zipArgs = {"zip", "-6", "-q", "../ref.zip"};
     zipArgs.insert(zipArgs.end(), names.begin(), names.end());
-    const double zipAdd = best([&] { fs::remove(root / "ref.zip"); return run(zipArgs, data); });
-    const double trevAdd = best([&] {
-        fs::remove(root / "trev.Zip");
-        return run({trevzip, "-add", "../trev", "db*.tps", "*.ini"}, data);
-    });
+    const auto [zipAdd, trevAdd] = bestOfThree(
+        [&] { fs::remove(root / "ref.zip"); return run(zipArgs, data); },
+        [&] { fs::remove(root / "trev.Zip"); return run({trevzip, "-add", "../trev", "db*.tps", "*.ini"}, data); });
 
-    int round = 0;
-    auto freshDir = [&] {
-        const fs::path dir = root / ("out" + std::to_string(++round));
+    // Both extract the same archive into an empty directory, removed afterwards.
+    auto extract = [&](std::vector<std::string> args) {
+        const fs::path dir = root / "out";
+        fs::remove_all(dir);
         fs::create_directories(dir);
-        return dir;
+        args.push_back((root / "ref.zip").string());
+        return run(args, dir);
     };
-    const double unzipExt = best([&] { return run({"unzip", "-q", "-o", (root / "ref.zip").string()}, freshDir()); });
-    const double trevExt = best([&] { return run({trevzip, "-ext", "-over=all", (root / "ref.zip").string()}, freshDir()); });
+    const auto [unzipExt, trevExt] = bestOfThree([&] { return extract({"unzip", "-q", "-o"}); },
+                                                 [&] { return extract({trevzip, "-ext", "-over=all"}); });
 
     std::printf("data: %zu MB in %zu files\n", megabytes, names.size());
     std::printf("archive: zip -6 %.1f MB, trevzip %.1f MB\n", fs::file_size(root / "ref.zip") / 1048576.0,

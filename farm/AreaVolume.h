@@ -46,4 +46,7 @@ struct AreaVolumeForm {
   void zeroInputs();
 };
 
+// The area and volume tool: started by the frame on a thread of its own.
+void AreaVolume();
+
 }  // namespace trev

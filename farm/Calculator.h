@@ -82,4 +82,11 @@ double calculatorNumber(std::string_view text);
 // A double as the display writes it: within 16 characters, exponent form when plain would lose digits.
 std::string calculatorText(double v);
 
+// The calculator window: a plain window with its own event loop. A title that is not blank
+// replaces the caption; a start value other than 0 starts the display; the style flag makes the
+// buttons flat. Returns the number in the display when the window closes.
+double Calculator(std::string_view title = {}, double start = 0, bool style = false);
+// What the frame starts: the calculator titled in the user's language.
+void StartCalculator();
+
 }  // namespace trev

@@ -41,4 +41,7 @@ struct ConvertForm {
   void calculate();
 };
 
+// The conversions tool: started by the frame on a thread of its own.
+void Convert();
+
 }  // namespace trev

@@ -31,3 +31,8 @@ inline constexpr Rgb kGreen{0, 128, 0};
 inline constexpr Rgb kRed{255, 0, 0};
 
 }  // namespace trev
+
+namespace trev {
+// A colour as the window's font colour value (0xBBGGRR).
+constexpr long fontColour(Rgb c) { return c.r | (c.g << 8) | (static_cast<long>(c.b) << 16); }
+}  // namespace trev

@@ -18,4 +18,7 @@ struct FertCalibForm {
   bool calculate();
 };
 
+// The fertilizer calibration tool: started by the frame on a thread of its own.
+void FertCalib();
+
 }  // namespace trev

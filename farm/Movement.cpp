@@ -3,6 +3,8 @@
 #include <string>
 
 #include "runtime/values/Maths.h"
+#include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/WindowManager.h"
 
 namespace trev {
 
@@ -66,5 +68,124 @@ void MovementForm::zeroInputs() {
   TIMEMINUTESDATA = 0;
   FUELUSAGEDATA = 0;
 }
+
+}  // namespace trev
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+namespace trev {
+
+namespace {
+
+WindowDef movementWindow(MovementForm& v) {
+  WindowDef w("Movement");
+  w.option("Choices").equate("?OPTION1").at(0, 0, 4, 1);
+  w.radio("Time").equate("?OPTION1:RADIO1");
+  w.radio("Distance").equate("?OPTION1:RADIO2");
+  w.radio("Velocity").equate("?OPTION1:RADIO3");
+  w.radio("Fuel").equate("?OPTION1:RADIO4");
+  w.end();
+
+  w.group().equate("?GROUP1").at(0, 1);
+  w.prompt("Distance :").equate("?DISTANCEDATA:PROMPT").at(0, 0);
+  w.entry("DISTANCEDATA", v.DISTANCEDATA, "@N14.2").at(0, 1);
+  w.label("km").equate("?STRING1").at(0, 2);
+  w.end();
+  w.group().equate("?GROUP2").at(1, 1);
+  w.prompt("Velocity :").equate("?VELOCITYDATA:PROMPT").at(0, 0);
+  w.entry("VELOCITYDATA", v.VELOCITYDATA, "@N14.2").at(0, 1);
+  w.label("km / h").equate("?STRING2").at(0, 2);
+  w.end();
+  w.group().equate("?GROUP3").at(2, 1);
+  w.prompt("Time : ").equate("?TIMEHOURSDATA:PROMPT").at(0, 0);
+  w.entry("TIMEHOURSDATA", v.TIMEHOURSDATA, "@N10").at(0, 1);
+  w.label("Hours").equate("?STRING3").at(0, 2);
+  w.entry("TIMEMINUTESDATA", v.TIMEMINUTESDATA, "@N10").at(1, 1);
+  w.label("Minutes").equate("?STRING4").at(1, 2);
+  w.end();
+  w.group().equate("?GROUP4").at(3, 1);
+  w.prompt("Fuel usage:").equate("?FUELUSAGEDATA:PROMPT").at(0, 0);
+  w.entry("FUELUSAGEDATA", v.FUELUSAGEDATA, "@N14.2").at(0, 1);
+  w.label("liters").equate("?STRING5").at(0, 2);
+  w.end();
+
+  w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(4, 0, 1, 2);
+  w.string("ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S20").at(5, 0, 1, 2);
+  w.button("Calculate").icon("Calc.ico").at(6, 0);
+  w.button("Exit").icon("Exit03.ico").at(6, 1);
+  return w;
+}
+
+struct ChoiceLayout {
+  bool distance, velocity, time, fuel;
+  const char* failureFocus;
+};
+// Indexed by the choice; the groups a choice needs are shown, the others hidden.
+constexpr ChoiceLayout kChoices[] = {
+    {true, true, true, true, nullptr},
+    {true, true, false, false, "?DISTANCEDATA"},
+    {false, true, true, false, "?VELOCITYDATA"},
+    {true, false, true, false, "?DISTANCEDATA"},
+    {true, false, false, true, "?DISTANCEDATA"},
+};
+
+class MovementManager : public WindowManager {
+ public:
+  MovementManager(Window& w, MovementForm& v)
+      : WindowManager(w, {.procedure = "Movement", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}),
+        v_(v) {}
+
+  bool Opening() override {
+    v_.language = language;
+    return true;
+  }
+
+  int OnAccepted(int control) override {
+    if (control == n("?OPTION1")) showChoice(window.choice(control));
+    if (control == OKCONTROL) calculate();
+    return WindowManager::OnAccepted(control);
+  }
+
+ private:
+  int n(const char* equate) const { return window.number(equate); }
+
+  void showChoice(int choice) {
+    if (choice < kTime || choice > kFuel) return;
+    const ChoiceLayout& l = kChoices[choice];
+    for (auto [group, on] : {std::pair{"?GROUP1", l.distance}, {"?GROUP2", l.velocity}, {"?GROUP3", l.time},
+                             {"?GROUP4", l.fuel}})
+      on ? window.unhide(n(group)) : window.hide(n(group));
+    if (choice == kTime) window.select(n("?DISTANCEDATA"));
+  }
+
+  void calculate() {
+    int choice = window.choice(n("?OPTION1"));
+    auto outcome = v_.calculate(choice);
+    if (outcome.missing) {
+      message(enterDataMessage(language));
+      window.select(n(kChoices[choice].failureFocus));
+    } else if (choice != kNoChoice) {
+      window.setFontColor(n("?ACTIONMESSAGE"), fontColour(outcome.colour));
+      window.setFontColor(n("?ACTIONMESSAGE2"), fontColour(outcome.colour));
+    }
+    // Every journey is typed afresh; the window shows the inputs zeroed.
+    v_.zeroInputs();
+    window.display();
+  }
+
+  MovementForm& v_;
+};
+
+}  // namespace
+
+void Movement() {
+  MovementForm v;
+  Window window(movementWindow(v), "Movement");
+  MovementManager manager(window, v);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
+TREV_PROCEDURE(Movement);
 
 }  // namespace trev

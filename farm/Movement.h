@@ -40,4 +40,7 @@ struct MovementForm {
   void zeroInputs();
 };
 
+// The movement tool: started by the frame on a thread of its own.
+void Movement();
+
 }  // namespace trev

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "farm/FarmForms.h"
+#include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/WindowManager.h"
 
 namespace trev {
 
@@ -33,5 +35,79 @@ void SprayCalibForm::zeroValues() {
                        &coverage, &area, &inTank, &per100})
     *v = 0;
 }
+
+}  // namespace trev
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+namespace trev {
+
+namespace {
+
+WindowDef sprayCalibWindow(SprayCalibForm& v) {
+  WindowDef w("Spray calibration");
+  int row = 0, unit = 0;
+  auto input = [&](const char* caption, const char* name, Var var, const char* picture, const char* unitText) {
+    w.prompt(caption).equate(std::string("?") + name + ":PROMPT").at(row, 0);
+    w.entry(name, var, picture).at(row, 1);
+    if (unitText) w.label(unitText).equate("?STRING" + std::to_string(++unit)).at(row, 2);
+    ++row;
+  };
+  input("Volume of tank in liters :", "TANKVOLUME", v.TANKVOLUME, "@N9.2", "L");
+  input("Number of sprayheads on tank :", "NUMHEADS", v.NUMHEADS, "@N_4B", nullptr);
+  input("Recommended dosage per hectare :", "DOSAGE", v.DOSAGE, "@N9.2", "L/Ha");
+  input("Delivery per sprayhead in mL :", "DELIVERY", v.DELIVERY, "@N9.2", "Ml");
+  input("Time taken for delivery :", "DELTIME", v.DELTIME, "@N_5B", "Sek");
+  input("Effective total spraywidth :", "SPRAYWIDTH", v.SPRAYWIDTH, "@N9.2", "M");
+  input("Time over 100m :", "HUNDREDTIME", v.HUNDREDTIME, "@N_5B", "Sek");
+  auto output = [&](const char* caption, const char* name, Var var, const char* picture) {
+    w.prompt(caption).equate(std::string("?") + name + ":PROMPT").at(row, 0);
+    w.string(name, var, picture).at(row, 1, 1, 2);
+    ++row;
+  };
+  output("Total spray coverage :", "ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39");
+  output("Area with full tank :", "ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S19");
+  output("Amount of substance in tank :", "ACTIONMESSAGE3", v.ACTIONMESSAGE3, "@S19");
+  output("Amount of substance in 100 L :", "ACTIONMESSAGE4", v.ACTIONMESSAGE4, "@S19");
+  w.button("Calculate").icon("Calc.ico").at(row, 1);
+  w.button("Exit ").icon("Exit03.ico").at(row, 2);
+  return w;
+}
+
+class SprayCalibManager : public WindowManager {
+ public:
+  SprayCalibManager(Window& w, SprayCalibForm& v)
+      : WindowManager(w, {.procedure = "SprayCalib", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}),
+        v_(v) {}
+
+  int OnAccepted(int control) override {
+    if (control == OKCONTROL) {
+      UpdateFromControls();
+      if (!v_.calculate()) {
+        message(enterDataMessage(language));
+        window.select(window.number("?TANKVOLUME"));
+      }
+      // Every calibration starts from fresh measures; the window shows them zeroed.
+      v_.zeroValues();
+      window.display();
+    }
+    return WindowManager::OnAccepted(control);
+  }
+
+ private:
+  SprayCalibForm& v_;
+};
+
+}  // namespace
+
+void SprayCalib() {
+  SprayCalibForm v;
+  Window window(sprayCalibWindow(v), "SprayCalib");
+  SprayCalibManager manager(window, v);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
+TREV_PROCEDURE(SprayCalib);
 
 }  // namespace trev

@@ -29,4 +29,7 @@ struct SprayCalibForm {
   void zeroValues();
 };
 
+// The spray calibration tool: started by the frame on a thread of its own.
+void SprayCalib();
+
 }  // namespace trev

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,14 +64,29 @@ int32_t RUN_NOWAIT(const char* command_line, int16_t)
     if (cmd.empty())
         return 0;
     // Double fork: the program becomes a child of init, which reaps it, so the caller
-    // never collects a zombie. The middle process only spawns and reports.
-    const pid_t middle = fork();
-    if (middle < 0)
+    // never collects a zombie. The middle process only spawns and reports through a
+    // pipe, which works even where the caller ignores SIGCHLD.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
         return 0;
+    const pid_t middle = fork();
+    if (middle < 0) {
+        close(report[0]);
+        close(report[1]);
+        return 0;
+    }
     if (middle == 0) {
         pid_t pid;
-        _exit(spawn(cmd, &pid) ? 0 : 1);
+        const char started = spawn(cmd, &pid) ? 1 : 0;
+        (void)!write(report[1], &started, 1);
+        _exit(0);
     }
-    const int status = waitFor(middle);
-    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? -1 : 0;
+    close(report[1]);
+    char started = 0;
+    ssize_t n;
+    while ((n = read(report[0], &started, 1)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    waitFor(middle);
+    return n == 1 && started == 1 ? -1 : 0;
 }

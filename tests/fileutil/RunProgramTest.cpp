@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -69,6 +70,15 @@ TEST_F(RunProgramTest, RunNoWaitLeavesNoZombie)
     EXPECT_FALSE(exists("started"));
     EXPECT_TRUE(appears(*this, "started"));
     EXPECT_TRUE(noChildren());
+}
+
+TEST_F(RunProgramTest, RunNoWaitReportsAStartWhenTheCallerIgnoresChildren)
+{
+    const auto handler = signal(SIGCHLD, SIG_IGN);
+    EXPECT_EQ(RUN_NOWAIT("touch started", 1), -1);
+    EXPECT_EQ(RUN_NOWAIT("trev-no-such-program-here", 1), 0);
+    signal(SIGCHLD, handler);
+    EXPECT_TRUE(appears(*this, "started"));
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace trev {
+
+class KeyedFile;
+
+// The file-upgrade library: files are registered with their structure version once per
+// process; opening through it converts a file of an older version, inside one transaction,
+// to the declared layout (fields kept by name, positions and so key orders kept). A newer,
+// foreign or damaged file is refused with an error that names it (never 47) and left as it was.
+class FileUpgrade {
+ public:
+  static void registerFile(std::string_view prefix, std::string_view label, int version);
+  static int registeredVersion(std::string_view label);  // -1 when not registered
+  static int open(KeyedFile& file, int mode);
+  // For tests: called at named steps of a conversion ("copied": rows copied, not yet committed).
+  static void setStepHook(std::function<void(std::string_view step)> hook);
+
+ private:
+  static int convert(KeyedFile& file);
+};
+
+// The library's entry points as the programs call them.
+long ds_PassHandleForUpgrading();
+void ds_SetOption(std::string_view name, long value);                            // no effect
+void ds_AddDriver(std::string_view name, KeyedFile* file, int flag, long* variable);  // no effect
+void ds_IgnoreDriver(std::string_view name, long value);                         // no effect
+void ds_UsingFileEx(std::string_view prefix, std::string_view label, KeyedFile& file, int version, int flags);
+int ds_FileOpen(KeyedFile& file, int mode);  // 0 opened, 2 no file, 52 already open, else an error
+
+}  // namespace trev

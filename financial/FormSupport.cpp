@@ -1,0 +1,86 @@
+#include "financial/FormSupport.h"
+
+#include "financial/PaymentFrequency.h"
+
+namespace trev {
+
+int currentLanguage() {
+  const auto& get = frameHooks().getLanguage;
+  return get ? get() : 1;
+}
+
+void tell(std::string_view afrikaans, std::string_view english) {
+  message(bilingual(currentLanguage(), afrikaans, english), {}, icon::None, button::Ok);
+}
+
+void namePrompt(WindowDef& w, int prompt, int control) {
+  std::string name = w.find(control)->equate + ":Prompt";
+  for (auto& c : w.controls())
+    if (c.number == prompt) c.equate = name;
+}
+
+int entryRow(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v, std::string_view picture,
+             std::string_view tip) {
+  int prompt = w.prompt(caption).at(row, 0);
+  Ctl entry = w.entry(var, v, picture).at(row, 1);
+  if (!tip.empty()) entry.tip(tip);
+  int control = entry;
+  namePrompt(w, prompt, control);
+  return control;
+}
+
+int stringRow(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v,
+              std::string_view picture) {
+  int prompt = w.prompt(caption).at(row, 0);
+  int control = w.string(var, v, picture).at(row, 1);
+  namePrompt(w, prompt, control);
+  return control;
+}
+
+void frequencyOption(WindowDef& w, SHORT& value, int row, int column) {
+  w.option("Frequency", "RADIOVALUE", Var(value)).at(row, column, 7, 1);
+  for (auto [caption, periods] : {std::pair{"Yearly", 1}, {"6 monthly", 2}, {"3 monthly", 4}, {"2 monthly", 6},
+                                  {"Monthly", 12}, {"Weekly", 52}, {"Daily", 365}})
+    w.radio(caption, periods);
+  w.end();
+}
+
+void showRow(Window& w, int control, bool visible) {
+  int prompt = w.number(w.def().find(control)->equate + ":Prompt");
+  for (int c : {control, prompt}) {
+    if (!c) continue;
+    if (visible)
+      w.unhide(c);
+    else
+      w.hide(c);
+  }
+}
+
+void runChain(std::unique_ptr<ChainLink> first) {
+  std::vector<std::unique_ptr<ChainLink>> chain;
+  auto open = [&](std::unique_ptr<ChainLink> link) {
+    chain.push_back(std::move(link));
+    return chain.back()->manager().Init() == level::Benign;
+  };
+  bool running = open(std::move(first));
+  while (running) {
+    ChainLink& top = *chain.back();
+    Window& window = top.manager().window;
+    running = false;
+    while (window.accept()) {
+      if (top.manager().TakeEvent() == level::Fatal) break;
+      if (top.wantsNext) {
+        top.wantsNext = false;
+        running = open(top.next());
+        break;
+      }
+    }
+  }
+  // The top window has closed (or could not open): the rest close after it, newest first.
+  while (!chain.empty()) {
+    chain.back()->manager().Kill();
+    chain.pop_back();
+  }
+}
+
+}  // namespace trev

@@ -1,0 +1,192 @@
+// The loan calculator: payment, number of payments, loan amount, balance or rate of an
+// annuity loan.
+#include "financial/FormSupport.h"
+#include "financial/LoanCalc.h"
+#include "financial/PaymentFrequency.h"
+#include "runtime/window/ProcedureRegistry.h"
+
+namespace trev {
+
+void Loans();
+
+namespace {
+
+struct LoanControls {
+  int choice, frequency;
+  int periods, numberPaid, interest, startAmount, payment;
+  int ok, cancel, clear;
+  int nOpen, nResult, nTimes, nFrequency, nClose, paymentResult;
+  int countOpen, countFrequency, countClose, countResult;
+  int startResult, redeemable, rate, totalLoan, totalPaid, totalInterest;
+};
+
+WindowDef loanWindow(LoanVars& v, LoanControls& c) {
+  WindowDef w("Loans");
+  w.icon = "TINCALC.ICO";
+  c.choice = w.option("Calculate", "RADIOVALUE2", Var(v.RADIOVALUE2)).at(0, 0, 5, 1);
+  w.radio("Instalment", 1);
+  w.radio("# Instalments", 2);
+  w.radio("Loan amount", 3);
+  w.radio("Redeemable", 4);
+  w.radio("Interest rate", 5);
+  w.end();
+  frequencyOption(w, v.RADIOVALUE, 0, 2);
+  c.frequency = w.number("?RADIOVALUE");
+  c.periods = entryRow(w, 5, "Periods:", "PERIODS", v.PERIODS, "@N4B");
+  c.numberPaid = entryRow(w, 6, "Number Paid:", "NUMBERPAID", v.NUMBERPAID, "@N4B");
+  c.interest = entryRow(w, 7, "Interest:", "INTEREST", v.INTEREST, "@N5.2B", "Interest rate per year");
+  c.startAmount = entryRow(w, 8, "Start Amount:", "STARTAMOUNT", v.STARTAMOUNT, "@N14.2B");
+  c.payment = entryRow(w, 9, "Payment:", "PAYMENT", v.PAYMENT, "@N14.2B");
+  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(10, 0);
+
+  // n payments of the payment found: "( n X Monthly )  Payments :".
+  c.nOpen = w.prompt("(").at(11, 0);
+  c.nResult = w.string("PERIODS", v.PERIODS, "@N4B").at(11, 1);
+  c.nTimes = w.prompt("X").at(11, 2);
+  c.nFrequency = w.string("FREQUENCY", v.FREQUENCY, "@S12").at(11, 3);
+  c.nClose = w.prompt(")").at(11, 4);
+  namePrompt(w, c.nOpen, c.nResult);
+  c.paymentResult = stringRow(w, 12, "Payments :", "PAYMENT", v.PAYMENT, "@N12.2B");
+  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(10, 1);
+
+  // "Number of ( Monthly ) payments :"
+  c.countOpen = w.prompt("Number of (").at(13, 0);
+  c.countFrequency = w.string("FREQUENCY", v.FREQUENCY, "@S12").at(13, 1);
+  c.countClose = w.prompt(") payments :").at(13, 2);
+  c.countResult = w.string("PERIODS", v.PERIODS, "@N7.2B").at(13, 3);
+  namePrompt(w, c.countOpen, c.countFrequency);
+  namePrompt(w, c.countClose, c.countResult);
+
+  c.startResult = stringRow(w, 14, "Start amount :", "STARTAMOUNT", v.STARTAMOUNT, "@N12.2B");
+  c.redeemable = stringRow(w, 15, "Redeemable balance :", "REDEEMABLE", v.REDEEMABLE, "@N12.2B");
+  c.rate = stringRow(w, 16, "Annual Interest rate :", "INTERESTRATE", v.INTERESTRATE, "@N10.4B");
+  c.clear = w.button("Clear").at(10, 2);  // ?BUTTON3
+  c.totalLoan = stringRow(w, 17, "Total loan amount :", "REDEEMABLE2", v.REDEEMABLE2, "@N12.2");
+  c.totalPaid = stringRow(w, 18, "Total amount paid :", "TOTALPAID", v.TOTALPAID, "@N12.2B");
+  c.totalInterest = stringRow(w, 19, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
+  // The "X" of the first result row is named after the frequency it stands before, the ")"
+  // after the row it closes.
+  for (auto& d : w.controls()) {
+    if (d.number == c.nTimes) d.equate = "?FREQUENCY:Prompt";
+    if (d.number == c.nClose) d.equate = "?FREQUENCY:Close";
+  }
+  return w;
+}
+
+class LoansManager : public WindowManager {
+ public:
+  LoansManager(Window& w, LoanVars& v, const LoanControls& c)
+      : WindowManager(w, {.procedure = "Loans", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}),
+        v_(v), c_(c) {}
+
+  int OnWindowEvent(int event) override {
+    if (event == ev::OpenWindow) {
+      // The first picture already shows the rows of the default choice and its frequency.
+      window.post(ev::Accepted, c_.choice);
+      window.post(ev::Accepted, c_.frequency);
+    }
+    return WindowManager::OnWindowEvent(event);
+  }
+
+  int OnAccepted(int control) override {
+    int level = WindowManager::OnAccepted(control);
+    if (level != level::Benign) return level;
+    if (control == c_.choice) {
+      layOut();
+    } else if (control == c_.frequency) {
+      setFrequency(v_.FREQUENCY, v_.RADIOVALUE, currentLanguage());
+      window.display();
+    } else if (control == c_.ok) {
+      calculate();
+    } else if (control == c_.clear) {
+      LoanClear(v_);
+      window.display();
+    }
+    return level::Benign;
+  }
+
+ private:
+  void layOut() {
+    int choice = v_.RADIOVALUE2;
+    auto in = [&](std::initializer_list<int> choices) {
+      for (int k : choices)
+        if (k == choice) return true;
+      return false;
+    };
+    showRow(window, c_.periods, in({1, 3, 5}));
+    showRow(window, c_.numberPaid, in({4}));
+    showRow(window, c_.interest, in({1, 2, 3, 4}));
+    showRow(window, c_.startAmount, in({1, 2, 4, 5}));
+    showRow(window, c_.payment, in({2, 3, 4, 5}));
+    for (int k : {c_.nOpen, c_.nResult, c_.nTimes, c_.nFrequency, c_.nClose}) show(k, choice == 1);
+    showRow(window, c_.paymentResult, choice == 1);
+    for (int k : {c_.countOpen, c_.countFrequency, c_.countClose, c_.countResult}) show(k, choice == 2);
+    showRow(window, c_.startResult, choice == 3);
+    showRow(window, c_.redeemable, choice == 4);
+    showRow(window, c_.totalLoan, choice == 4);
+    showRow(window, c_.rate, choice == 5);
+    window.display();
+  }
+
+  void show(int control, bool visible) {
+    if (visible)
+      window.unhide(control);
+    else
+      window.hide(control);
+  }
+
+  void calculate() {
+    UpdateFromControls();
+    LoanResult r = LoanCalculate(v_);
+    window.display();
+    switch (r.outcome) {
+      case LoanOutcome::Done:
+      case LoanOutcome::Undefined:
+        return;
+      case LoanOutcome::Missing:
+        tell("Tik data in asb.", "Please enter data");
+        break;
+      case LoanOutcome::LogError:
+        tell("LOG10 berekenings fout.", "LOG10 calculation error.");
+        break;
+      case LoanOutcome::PaidOff:
+        tell("Lening reeds afbetaal!", "Loan already paid off!");
+        break;
+      case LoanOutcome::TooSmall:
+        tell("Periodes X betalings te klein", "Periods X Payments too small");
+        break;
+      case LoanOutcome::TooLarge:
+        tell("Die resultaat is te groot om te wys.", "The result is too large to be shown.");
+        break;
+    }
+    window.select(focusControl(r.focus));
+  }
+
+  int focusControl(LoanInput input) const {
+    switch (input) {
+      case LoanInput::Periods: return c_.periods;
+      case LoanInput::NumberPaid: return c_.numberPaid;
+      case LoanInput::Interest: return c_.interest;
+      case LoanInput::StartAmount: return c_.startAmount;
+      case LoanInput::Payment: return c_.payment;
+    }
+    return c_.periods;
+  }
+
+  LoanVars& v_;
+  const LoanControls& c_;
+};
+
+}  // namespace
+
+void Loans() {
+  LoanVars v;
+  LoanControls c{};
+  Window window(loanWindow(v, c), "Loans");
+  LoansManager manager(window, v, c);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
+TREV_PROCEDURE(Loans);
+
+}  // namespace trev

@@ -22,6 +22,8 @@ class Number {
   Number(unsigned v) : n_(v) {}
   Number(unsigned long v) : n_(v) {}
   Number(unsigned long long v) : n_(v) {}
+  // A double enters only through fromDouble (15 significant digits), never silently.
+  Number(double) = delete;
 
   // Via the double's value rounded to 15 significant digits; NaN and infinity throw ValueError.
   static Number fromDouble(double v);

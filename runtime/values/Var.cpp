@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/values/IntegerStore.h"
 #include "runtime/values/Strings.h"
 
 namespace trev {
@@ -13,10 +14,7 @@ namespace {
 template <typename I>
 I storeInteger(const Number& v) {
   // Integers take the whole part; a value outside the width is an error, never wrapped.
-  auto s = v.scaledCut(0);
-  if (!s || *s < std::numeric_limits<I>::min() || *s > std::numeric_limits<I>::max())
-    throw DecimalOverflow("value " + v.text(0) + " does not fit a " + std::to_string(sizeof(I) * 8) + "-bit integer");
-  return static_cast<I>(*s);
+  return storeChecked<I>(v);
 }
 
 }  // namespace

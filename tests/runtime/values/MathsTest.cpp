@@ -48,3 +48,29 @@ TEST(Maths, RealFunctionsNeverGiveNaNOrInfinity) {
 
 }  // namespace
 }  // namespace trev
+
+#include "runtime/values/IntegerStore.h"
+
+namespace trev {
+namespace {
+
+TEST(IntegerStore, CheckedRefusesWrappedKeepsTheLowBits) {
+  struct Case { const char* v; long wrapped16; bool fits16; } cases[] = {
+      {"40000", -25536, false}, {"-32768", -32768, true}, {"32767.9", 32767, true},
+      {"-32769", 32767, false}, {"65536", 0, false},      {"-12.7", -12, true},
+  };
+  for (const auto& c : cases) {
+    Number v = Number::parse(c.v);
+    EXPECT_EQ(storeWrapped<SHORT>(v), c.wrapped16) << c.v;
+    if (c.fits16)
+      EXPECT_EQ(storeChecked<SHORT>(v), c.wrapped16) << c.v;
+    else
+      EXPECT_THROW(storeChecked<SHORT>(v), DecimalOverflow) << c.v;
+  }
+  EXPECT_EQ(storeWrapped<BYTE>(Number(300)), 44);
+  EXPECT_EQ(storeWrapped<USHORT>(Number(-1)), 65535);
+  EXPECT_EQ(storeWrapped<LONG>(power(Number(2), 200) + 5), 5);
+}
+
+}  // namespace
+}  // namespace trev

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "runtime/values/Date.h"
 #include "runtime/values/Locale.h"
 #include "runtime/values/Strings.h"
@@ -129,6 +132,28 @@ TEST_F(DatePicture, NamesAndShortFormsComeFromTheLocale) {
   EXPECT_EQ(*Picture("D4").parse("Maart 15, 2020"), Number(DATE(3, 15, 2020)));
   EXPECT_EQ(*Picture("D8").parse("05 Mrt 2020"), Number(DATE(3, 5, 2020)));
   EXPECT_FALSE(Picture("D4").parse("March 15, 2020").has_value());
+}
+
+TEST_F(DatePicture, LocaleFileSetsNamesAndFormats) {
+  std::string good = ::testing::TempDir() + "trev-afr.env";
+  std::ofstream(good) << "; Afrikaans\r\n"
+                         "monthnames=Januarie,Februarie,Maart,April,Mei,Junie,Julie,Augustus,September,Oktober,"
+                         "November,Desember\r\n"
+                         "DayNames = Sondag, Maandag, Dinsdag, Woensdag, Donderdag, Vrydag, Saterdag\r\n"
+                         "ShortDate=yyyy/MM/dd\r\n";
+  ASSERT_TRUE(LOCALE(good));
+  EXPECT_EQ(CLIP(Picture("D4").format(DATE(3, 15, 2020))), "Maart 15, 2020");
+  EXPECT_EQ(Picture("D17").format(DATE(3, 5, 2020)), "2020/03/05");
+  EXPECT_EQ(localeTexts().dayNames[4], "Donderdag");
+  EXPECT_EQ(localeTexts().shortMonthNames[2], "Mar");  // not in the file: the default
+
+  std::string broken = ::testing::TempDir() + "trev-broken.env";
+  std::ofstream(broken) << "MonthNames=Jan,Feb\n";
+  EXPECT_FALSE(LOCALE(broken));
+  EXPECT_FALSE(LOCALE(::testing::TempDir() + "no-such.env"));
+  EXPECT_EQ(localeTexts().monthNames[2], "Maart");  // a refused file changes nothing
+  std::remove(good.c_str());
+  std::remove(broken.c_str());
 }
 
 TEST_F(DatePicture, DatesAreEnteredBack) {

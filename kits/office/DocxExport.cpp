@@ -55,28 +55,59 @@ Font documentFont(const std::vector<Page>& pages, const OfficeSettings& settings
   return f;
 }
 
+int charCount(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xc0) != 0x80) ++n;
+  return n;
+}
+
 int halfPoints(double size) { return int(std::lround(size * 2)); }
 
-// Column edges in mils: a left-aligned column starts at its position, a right-aligned one
-// ends at its position, a centred one is centred between its neighbours' edges.
+// Column edges in mils: each column starts where its leftmost text starts (widths estimated
+// from the text), at least a tenth of an inch after the one before.
 std::vector<int> columnEdges(const ReportGrid& grid, int pageWidth) {
   size_t n = grid.columns.size();
-  std::vector<TextAlign> align(n, TextAlign::Left);
-  std::vector<bool> seen(n, false);
+  std::vector<int> lefts(grid.columns);
   for (const auto& page : grid.pages)
     for (const GridRow& row : page)
       for (size_t c = 0; c < n; ++c)
-        if (row[c].run && !seen[c]) seen[c] = true, align[c] = row[c].run->align;
+        if (const TextRun* r = row[c].run) {
+          // Generous: a column too narrow wraps its text, one too wide costs nothing.
+          int width = int(charCount(row[c].text) * r->size * 1000.0 / 72.0 * 0.65) + 50;
+          int left = r->align == TextAlign::Right ? r->x - width : r->align == TextAlign::Center ? r->x - width / 2 : r->x;
+          lefts[c] = std::min(lefts[c], left);
+        }
   std::vector<int> edges(n + 1);
-  int margin = 250;
-  edges[0] = std::min(margin, n ? grid.columns[0] : margin);
-  for (size_t c = 1; c < n; ++c) {
-    int a = grid.columns[c - 1], b = grid.columns[c];
-    int edge = align[c] == TextAlign::Left ? b : align[c - 1] == TextAlign::Right ? a : (a + b) / 2;
-    edges[c] = std::max(edge, edges[c - 1] + 100);
-  }
-  edges[n] = std::max(pageWidth - margin, edges[n - 1] + 100);
+  for (size_t c = 0; c < n; ++c) edges[c] = std::max(c ? edges[c - 1] + 100 : 0, lefts[c]);
+  edges[n] = std::max(pageWidth - 250, edges[n ? n - 1 : 0] + 100);
   return edges;
+}
+
+// A cell of the table as written: columns [begin, end), the text it holds (or none).
+struct Span {
+  size_t begin, end;
+  const GridCell* cell;
+};
+
+// Right-aligned and centred text takes the empty columns before it, left-aligned and centred
+// text the empty columns after it, so a title or a long label never wraps in a narrow column.
+std::vector<Span> rowSpans(const GridRow& row) {
+  std::vector<Span> spans;
+  size_t n = row.size(), free = 0;
+  for (size_t c = 0; c < n; ++c) {
+    if (!row[c].run) continue;
+    TextAlign align = row[c].run->align;
+    size_t begin = align == TextAlign::Left ? c : free;
+    if (begin > free) spans.push_back({free, begin, nullptr});
+    size_t end = c + 1;
+    if (align != TextAlign::Right)
+      while (end < n && !row[end].run) ++end;
+    spans.push_back({begin, end, &row[c]});
+    free = end;
+  }
+  if (free < n) spans.push_back({free, n, nullptr});
+  return spans;
 }
 
 struct DocumentWriter {
@@ -111,14 +142,24 @@ struct DocumentWriter {
     xml += "</w:tblGrid>";
     for (const GridRow& row : rows) {
       xml += "<w:tr>";
-      for (size_t c = 0; c < n; ++c) {
-        xml += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(twips(edges[c + 1] - edges[c])) +
-               "\" w:type=\"dxa\"/></w:tcPr><w:p>";
-        const GridCell& cell = row[c];
-        if (cell.run && cell.run->align != TextAlign::Left)
-          xml += std::string("<w:pPr><w:jc w:val=\"") + (cell.run->align == TextAlign::Right ? "right" : "center") +
-                 "\"/></w:pPr>";
-        if (cell.run) run(cell.text, *cell.run);
+      for (const Span& span : rowSpans(row)) {
+        int left = edges[span.begin], right = edges[span.end];
+        xml += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(twips(right - left)) + "\" w:type=\"dxa\"/>";
+        if (span.end - span.begin > 1) xml += "<w:gridSpan w:val=\"" + std::to_string(span.end - span.begin) + "\"/>";
+        xml += "</w:tcPr><w:p>";
+        if (const GridCell* cell = span.cell) {
+          // Indents put the text where the page has it: left edge or right edge at its position.
+          const TextRun& r = *cell->run;
+          std::string props;
+          if (r.align == TextAlign::Left && r.x > left)
+            props = "<w:ind w:left=\"" + std::to_string(twips(r.x - left)) + "\"/>";
+          if (r.align == TextAlign::Right && right > r.x)
+            props = "<w:ind w:right=\"" + std::to_string(twips(right - r.x)) + "\"/>";
+          if (r.align != TextAlign::Left)
+            props += std::string("<w:jc w:val=\"") + (r.align == TextAlign::Right ? "right" : "center") + "\"/>";
+          if (!props.empty()) xml += "<w:pPr>" + props + "</w:pPr>";
+          run(cell->text, r);
+        }
         xml += "</w:p></w:tc>";
       }
       xml += "</w:tr>";

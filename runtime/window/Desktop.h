@@ -86,6 +86,7 @@ struct WindowChanges {
   int focus = 0;                        // non-zero: move the focus there (select())
   int focusRow = 0;                     // with a list: also select this row
   std::vector<int> added, removed;      // controls created or destroyed at run time (state in `controls`)
+  std::vector<ControlDef> addedDefs;    // definitions of `added`, same order (Var unbound)
 };
 
 enum class ModalKind { Message, Popup, FileOpen, FileSave, Folder, Printer };

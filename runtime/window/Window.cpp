@@ -170,6 +170,11 @@ void WindowState::flush() {
   if (geoDirty) ch.geometryChanged = true, ch.geometry = geo, geoDirty = false;
   if (focusReq) ch.focus = focusReq, ch.focusRow = focusRow, focusReq = 0, focusRow = 0;
   ch.added.swap(added);
+  for (int n : ch.added)
+    if (const ControlDef* d = def.find(n)) {
+      ch.addedDefs.push_back(*d);
+      ch.addedDefs.back().var = Var();
+    }
   ch.removed.swap(removed);
   bool any = !ch.controls.empty() || ch.captionChanged || ch.iconChanged || ch.statusChanged ||
              ch.geometryChanged || ch.focus || !ch.added.empty() || !ch.removed.empty();
@@ -259,7 +264,7 @@ void WindowState::takeInput(const UserInput& in) {
         c->edited = true;
       }
       c->dirty = true;
-      push(ev::Accepted, d.number, in.code ? in.code : key::Tab);
+      push(ev::Accepted, d.number, in.code);
       return;
     }
     case InputKind::Press:

@@ -237,6 +237,7 @@ bool Script::line(int number_, const std::string& raw) {
       if (w->snap.focus != n) send(*w, focus);
       in.kind = InputKind::Text;
       in.text = arg;
+      in.code = key::Tab;  // left with Tab, as a user does
     }
     send(*w, in);
     return settled();
@@ -282,6 +283,7 @@ bool Script::line(int number_, const std::string& raw) {
           std::istringstream items(m->items);
           int i = 0;
           for (std::string item; std::getline(items, item, '|');) {
+            if (trim(item) == "-") continue;  // separators are not numbered
             ++i;
             std::string t = item;
             while (!t.empty() && (t[0] == '+' || t[0] == '~')) t.erase(0, 1);

@@ -1,0 +1,225 @@
+// The frame every window procedure runs in: the order of its steps and what passes between
+// procedures through the per-thread request and response.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "DeskFixture.h"
+#include "runtime/data/ErrorManager.h"
+#include "runtime/values/Ini.h"
+#include "runtime/window/WindowManager.h"
+
+namespace trev {
+namespace {
+
+std::mutex logMutex;
+std::vector<std::string> frameLog;
+void note(std::string s) {
+  std::lock_guard l(logMutex);
+  frameLog.push_back(std::move(s));
+}
+std::vector<std::string> takeLog() {
+  std::lock_guard l(logMutex);
+  return std::exchange(frameLog, {});
+}
+
+struct Options {
+  bool stopInOpening = false;
+  int beginUpdate = level::Benign;
+};
+Options options;
+
+class SampleForm : public WindowManager {
+ public:
+  SampleForm(Window& w)
+      : WindowManager(w, {.procedure = "SampleForm", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?OK"), .cancelControl = w.number("?CANCEL")}) {}
+  bool Opening() override {
+    note("opening");
+    return !options.stopInOpening;
+  }
+  int OpenFiles() override {
+    note("open files");
+    return level::Benign;
+  }
+  int CloseFiles() override {
+    note("close files");
+    return level::Benign;
+  }
+  int BeginUpdate() override {
+    note("begin update " + std::to_string(REQUEST));
+    return options.beginUpdate;
+  }
+  int SaveRecord() override {
+    note("save");
+    return level::Benign;
+  }
+};
+
+struct Seen {
+  int request = -1, ok = -1, insert = -1, change = -1, del = -1, cancel = -1;
+};
+Seen seen;
+int afterRequest = -1, afterResponse = -1;
+
+void SampleFormProc() {
+  WindowDef d("Sample form");
+  d.button("OK").equate("?OK");
+  d.button("Cancel").equate("?CANCEL");
+  Window w(d, "SampleForm");
+  SampleForm f(w);
+  struct Peek : SampleForm {
+    using SampleForm::SampleForm;
+    int OnWindowEvent(int e) override {
+      if (e == ev::OpenWindow)
+        seen = {REQUEST, OKCONTROL, INSERTACTION, CHANGEACTION, DELETEACTION, CANCELACTION};
+      return SampleForm::OnWindowEvent(e);
+    }
+  } peek(w);
+  ThreadResponse = static_cast<BYTE>(peek.Run());
+}
+
+// A caller on the same thread: request in, response out.
+void CallerProc(int request) {
+  ThreadRequest = static_cast<BYTE>(request);
+  SampleFormProc();
+  afterRequest = ThreadRequest;
+  afterResponse = ThreadResponse;
+}
+
+class WindowManagerTest : public DeskFixture {
+ protected:
+  void SetUp() override {
+    DeskFixture::SetUp();
+    takeLog();
+    options = {};
+    seen = {};
+    FrameHooks& h = frameHooks();
+    h.translateWindow = [](Window&, std::string_view label, std::string_view proc, int last) {
+      note("translate " + std::string(label) + " " + std::string(proc) + " " + std::to_string(last));
+    };
+    h.getLanguage = [] { return 2; };
+    h.fontOverrideOpen = [](WindowManager&) { note("font"); };
+    h.fontOverrideClose = [](WindowManager&) { note("font close"); };
+    h.skinWindow = [](Window&, int kind) { note("skin " + std::to_string(kind)); };
+    h.skinRefresh = [](Window&, int kind) { note("refresh " + std::to_string(kind)); };
+  }
+  void TearDown() override {
+    DeskFixture::TearDown();
+    frameHooks() = FrameHooks{};
+  }
+  static std::vector<std::string> names() {
+    std::vector<std::string> n;
+    for (const auto& e : ErrorManager::instance().procedureNames()) n.push_back(e.name);
+    return n;
+  }
+};
+
+TEST_F(WindowManagerTest, OpeningAndClosingStepsRunInTheirOrder) {
+  PUTINI("SampleForm", "XPos", "33", "Trev.INI");
+  PUTINI("SampleForm", "Width", "200", "Trev.INI");
+  START([] { CallerProc(request::None); });
+  rest();
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"open files", "begin update 0", "translate FormWindow SampleForm 2",
+                                                 "opening", "font", "skin 2", "refresh 2"}));
+  EXPECT_EQ(desk.newest()->snap.geometry.x, 33) << "position restored from Trev.INI";
+  EXPECT_EQ(names(), std::vector<std::string>{"SampleForm"});
+  press(1);  // OK without a record request: nothing is saved and the window stays
+  EXPECT_EQ(desk.windows().size(), 1u);
+  EXPECT_TRUE(takeLog().empty());
+  press(2);  // Cancel
+  EXPECT_TRUE(desk.windows().empty());
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"close files", "font close"}));
+  EXPECT_TRUE(names().empty());
+  EXPECT_EQ(afterResponse, response::Cancelled);
+  EXPECT_EQ(GETINI("SampleForm", "XPos", "", "Trev.INI"), "33");
+  EXPECT_EQ(GETINI("SampleForm", "Maximize", "", "Trev.INI"), "0");
+}
+
+TEST_F(WindowManagerTest, AnOpeningRoutineThatStopsSkipsFontPositionAndSkin) {
+  PUTINI("SampleForm", "XPos", "33", "Trev.INI");
+  options.stopInOpening = true;
+  START([] { CallerProc(request::None); });
+  rest();
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"open files", "begin update 0", "translate FormWindow SampleForm 2",
+                                                 "opening"}));
+  ASSERT_EQ(desk.windows().size(), 1u) << "the window is open and runs its loop";
+  EXPECT_EQ(desk.newest()->snap.geometry.x, 0);
+  press(2);
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"close files", "font close"}));
+}
+
+TEST_F(WindowManagerTest, RequestsReachTheFormAndAreClearedForTheNext) {
+  struct Case {
+    int request;
+    Seen want;
+    int pressed;  // control pressed after opening
+    int response;
+  };
+  const Case cases[] = {
+      // view only: no OK control, every action 1, cancel 0
+      {request::View, {request::View, 0, 1, 1, 1, 0}, 2, response::Cancelled},
+      // change: OK saves and completes
+      {request::Change, {request::Change, 1, 0, 2, 0, 0}, 1, response::Completed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    afterRequest = afterResponse = -1;
+    static int request;
+    request = c.request;
+    START([] { CallerProc(request); });
+    rest();
+    EXPECT_EQ(seen.request, c.want.request);
+    EXPECT_EQ(seen.ok, c.want.ok);
+    EXPECT_EQ(seen.insert, c.want.insert);
+    EXPECT_EQ(seen.change, c.want.change);
+    EXPECT_EQ(seen.del, c.want.del);
+    EXPECT_EQ(seen.cancel, c.want.cancel);
+    press(c.pressed);
+    ASSERT_TRUE(joinAll(10000));
+    EXPECT_EQ(afterRequest, 0) << "ThreadRequest is back at 0 after the form returns";
+    EXPECT_EQ(afterResponse, c.response);
+  }
+  auto log = takeLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "save"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "begin update 6"), 0) << "a view request prepares no record";
+}
+
+TEST_F(WindowManagerTest, AFailedBeginUpdateNeverOpensTheWindowButStillCloses) {
+  options.beginUpdate = level::Fatal;
+  START([] { CallerProc(request::Change); });
+  ASSERT_TRUE(joinAll(10000));
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"open files", "begin update 2", "close files"}));
+  EXPECT_EQ(desk.windowsOpened(), 0u);
+  EXPECT_EQ(afterResponse, response::Cancelled);
+  EXPECT_TRUE(names().empty());
+  EXPECT_EQ(GETINI("SampleForm", "XPos", "none", "Trev.INI"), "none") << "a window never opened saves no position";
+}
+
+TEST_F(WindowManagerTest, TwoInstancesOfOneToolRunOnTwoThreads) {
+  PUTINI("SampleForm", "XPos", "40", "Trev.INI");
+  PUTINI("SampleForm", "YPos", "7", "Trev.INI");
+  int a = START([] { CallerProc(request::None); });
+  int b = START([] { CallerProc(request::None); });
+  rest();
+  EXPECT_NE(a, b);
+  auto ws = desk.windows();
+  ASSERT_EQ(ws.size(), 2u);
+  EXPECT_NE(ws[0].snap.thread, ws[1].snap.thread);
+  for (const auto& w : ws) {
+    EXPECT_EQ(w.snap.geometry.x, 40);
+    EXPECT_EQ(w.snap.geometry.y, 7);
+    EXPECT_EQ(w.snap.below, 0u) << "each is the only window of its thread";
+  }
+  auto entries = ErrorManager::instance().procedureNames();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_NE(entries[0].threadTag, entries[1].threadTag);
+  // closing one leaves the other running
+  ProgramPort::input(ws[0].snap.id, ui(InputKind::Press, 2));
+  rest();
+  EXPECT_EQ(desk.windows().size(), 1u);
+  EXPECT_EQ(ErrorManager::instance().procedureNames().size(), 1u);
+}
+
+}  // namespace
+}  // namespace trev

@@ -1,0 +1,242 @@
+// The runtime window as procedures and the desktop see it, on real program threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "DeskFixture.h"
+#include "runtime/values/Decimal.h"
+#include "runtime/values/FString.h"
+#include "runtime/window/Window.h"
+
+namespace trev {
+namespace {
+
+struct Seen {
+  int event, control, keycode;
+  bool operator==(const Seen&) const = default;
+};
+
+class WindowTest : public DeskFixture {};
+
+TEST_F(WindowTest, EntryParsesThroughItsPictureAndRefusesWhatItCannotTake) {
+  static Dec<9, 2> AMOUNT;
+  static std::vector<Seen> seen;
+  static Number atAccepted;
+  AMOUNT = Number(5);
+  seen.clear();
+  START([] {
+    WindowDef d("Form");
+    d.entry("AMOUNT", AMOUNT, "@N10.2B");
+    d.button("OK");
+    Window w(d);
+    w.open();
+    while (w.accept()) {
+      seen.push_back({w.event(), w.field(), w.keycode()});
+      if (w.event() == ev::Accepted && w.field() == 1) atAccepted = AMOUNT;
+    }
+  });
+  rest();
+  EXPECT_EQ(shows(1), "      5.00");
+  type(1, "abc");
+  auto m = desk.pendingModal();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->text, "The entry \"abc\" is not a valid number.");
+  answer(button::Ok);
+  EXPECT_EQ(Number(AMOUNT), Number(5)) << "a refused text must leave the variable alone";
+  EXPECT_EQ(desk.newest()->snap.focus, 1);
+  EXPECT_EQ(shows(1), "abc") << "the typed text stays for the user to mend";
+  type(1, "1,234.5");
+  EXPECT_EQ(atAccepted, Number::parse("1234.5")) << "the variable is set before Accepted reaches the procedure";
+  EXPECT_EQ(shows(1), "  1,234.50");
+  type(1, "123,456,789");  // fits the picture, not the variable
+  ASSERT_TRUE(desk.pendingModal().has_value());
+  answer(button::Ok);
+  EXPECT_EQ(Number(AMOUNT), Number::parse("1234.5"));
+  std::vector<Seen> want = {{ev::OpenWindow, 0, 0}, {ev::Rejected, 1, 0}, {ev::Accepted, 1, key::Tab}, {ev::Rejected, 1, 0}};
+  EXPECT_EQ(seen, want);
+}
+
+TEST_F(WindowTest, DisplayAndUpdateNeverCutStoredPlaces) {
+  static Dec<17, 6> RESULT;
+  static Dec<17, 6> INPUT;
+  static std::atomic<bool> done{false};
+  START([] {
+    WindowDef d("Form");
+    d.entry("INPUT", INPUT, "@N12.2B");
+    d.string("RESULT", RESULT, "@N12.2B");
+    d.button("Calc");
+    Window w(d);
+    w.open();
+    while (w.accept()) {
+      if (w.accepted() == 3) {
+        w.update();
+        RESULT = Number(INPUT) / 3;
+        INPUT = Number::parse("2.345678");
+        w.display();
+        w.update();  // nothing was typed since: nothing may be cut
+        done = true;
+      }
+    }
+  });
+  rest();
+  type(1, "31");
+  press(3);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(shows(2), "       10.33");
+  EXPECT_EQ(Number(RESULT), Number::parse("10.333333"));
+  EXPECT_EQ(Number(INPUT), Number::parse("2.345678"));
+  EXPECT_EQ(shows(1), "        2.35");
+}
+
+TEST_F(WindowTest, OptionsChecksAndDropListsSetTheirVariables) {
+  static SHORT FREQ = 12;
+  static BYTE FLAG = 0;
+  static FString<9> MONTH;
+  static std::vector<Seen> seen;
+  seen.clear();
+  START([] {
+    WindowDef d("Form");
+    d.option("Frequency", "FREQ", FREQ);
+    d.radio("Yearly", 1);
+    d.radio("Weekly", 52);
+    d.end();
+    d.check("Flag", "FLAG", FLAG);
+    d.dropList("MONTH", MONTH, "@s9").items({"January", "February"});
+    Window w(d);
+    w.open();
+    while (w.accept())
+      if (w.event() != ev::OpenWindow) seen.push_back({w.event(), w.field(), 0});
+  });
+  rest();
+  EXPECT_FALSE(desk.newest()->control(2)->checked);
+  press(3);  // "Weekly"
+  EXPECT_EQ(FREQ, 52);
+  EXPECT_TRUE(desk.newest()->control(3)->checked);
+  EXPECT_EQ(desk.newest()->control(1)->value, 52);
+  press(4);
+  EXPECT_EQ(FLAG, 1);
+  UserInput choose = ui(InputKind::Choose, 5);
+  choose.row = 2;
+  input(choose);
+  EXPECT_EQ(MONTH.trimmed(), "February");
+  type(5, "january");
+  EXPECT_EQ(MONTH.trimmed(), "January");
+  type(5, "Smarch");  // not an entry of the list
+  EXPECT_EQ(MONTH.trimmed(), "January");
+  std::vector<Seen> want = {{ev::Accepted, 1, 0},     {ev::Accepted, 4, 0},     {ev::NewSelection, 5, 0},
+                            {ev::Accepted, 5, 0},     {ev::NewSelection, 5, 0}, {ev::Accepted, 5, 0}};
+  EXPECT_EQ(seen, want);
+}
+
+TEST_F(WindowTest, PostedEventsKeepTheirOrderAndWaitForANestedWindow) {
+  static std::vector<std::string> log;
+  log.clear();
+  START([] {
+    WindowDef d("Outer");
+    d.button("Go");
+    Window w(d);
+    w.open();
+    while (w.accept()) {
+      if (w.event() == ev::OpenWindow) {
+        w.post(ev::User + 1);
+        w.post(ev::User + 2);
+      } else if (w.event() == ev::User + 1) {
+        log.push_back("first");
+        w.post(ev::User + 3);  // must wait for the nested window
+        WindowDef n("Inner");
+        n.button("Close");
+        Window inner(n);
+        inner.open();
+        while (inner.accept())
+          if (inner.accepted() == 1) inner.post(ev::CloseWindow);
+        log.push_back("inner closed");
+      } else if (w.event() >= ev::User) {
+        log.push_back(std::to_string(w.event() - ev::User));
+      }
+    }
+  });
+  rest();
+  ASSERT_EQ(desk.newest()->snap.caption, "Inner");
+  EXPECT_TRUE(desk.newest()->snap.below != 0);
+  EXPECT_EQ(log, std::vector<std::string>{"first"});
+  press(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "inner closed", "2", "3"}));
+}
+
+TEST_F(WindowTest, AModalRequestBlocksOnlyItsOwnThread) {
+  static std::atomic<int> answered{0}, pressedB{0};
+  START([] {
+    WindowDef d("A");
+    d.button("Ask");
+    Window w(d);
+    w.open();
+    while (w.accept())
+      if (w.accepted() == 1) answered = message("Sure?", "A", icon::Question, button::Yes | button::No);
+  });
+  rest();
+  press(1);
+  ASSERT_TRUE(desk.pendingModal().has_value());
+  START([] {
+    WindowDef d("B");
+    d.button("Press");
+    Window w(d);
+    w.open();
+    while (w.accept())
+      if (w.accepted() == 1) ++pressedB;
+  });
+  rest();
+  press(1);  // B's button while A waits for its answer
+  EXPECT_EQ(pressedB, 1);
+  EXPECT_EQ(answered, 0);
+  answer(button::No);
+  EXPECT_EQ(answered, button::No);
+}
+
+TEST_F(WindowTest, CloseCanBeRefusedAndTimersTick) {
+  static std::atomic<int> ticks{0}, closes{0};
+  START([] {
+    WindowDef d("Timed");
+    d.timer = 1;
+    d.button("x");
+    Window w(d);
+    w.open();
+    while (w.accept()) {
+      if (w.event() == ev::Timer && ++ticks == 3) w.setTimer(0);
+      if (w.event() == ev::CloseWindow && ++closes == 1) w.keepOpen();
+    }
+  });
+  for (int i = 0; i < 200 && ticks < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  rest();
+  EXPECT_EQ(ticks, 3);
+  input(ui(InputKind::CloseBox));
+  EXPECT_EQ(desk.windows().size(), 1u) << "the first close was refused";
+  input(ui(InputKind::CloseBox));
+  EXPECT_TRUE(desk.windows().empty());
+  EXPECT_EQ(closes, 2);
+}
+
+TEST_F(WindowTest, HiddenGroupsHideTheirContentsAndTakeNoInput) {
+  static std::atomic<int> accepted{0};
+  START([] {
+    WindowDef d("Rows");
+    d.group("Box");
+    d.button("Inside");
+    d.end();
+    Window w(d);
+    w.open();
+    while (w.accept()) {
+      if (w.event() == ev::OpenWindow) w.hide(1);
+      if (w.accepted() == 2) ++accepted;
+    }
+  });
+  rest();
+  auto w = desk.newest();
+  EXPECT_FALSE(w->shows(2));
+  EXPECT_FALSE(w->control(2)->hidden) << "only the group itself is marked";
+  press(2);
+  EXPECT_EQ(accepted, 0);
+}
+
+}  // namespace
+}  // namespace trev

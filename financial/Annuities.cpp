@@ -1,0 +1,156 @@
+// Equal instalments at the start of each period (annuity due) or at its end (deferred
+// annuity): end amount, instalment or term. One design; the factor, the term and two
+// pictures differ.
+#include "financial/FormSupport.h"
+#include "financial/InvestmentCalc.h"
+#include "financial/PaymentFrequency.h"
+#include "runtime/window/ProcedureRegistry.h"
+
+namespace trev {
+
+void PeriodicDue();
+void PeriodicDef();
+
+namespace {
+
+struct AnnuityDesign {
+  const char* procedure;
+  const char* caption;
+  const char* instalmentPicture;
+  const char* termFrequencyPicture;
+  InvestmentResult (*calculate)(AnnuityVars&);
+};
+
+const AnnuityDesign Due{"PeriodicDue", "Annuity due", "@N12.2B", "@S15", AnnuityDueCalculate};
+const AnnuityDesign Deferred{"PeriodicDef", "Deferred annuity", "@N12.3B", "@S20", DeferredAnnuityCalculate};
+
+struct AnnuityControls {
+  int choice, frequency;
+  int periods, interest, instalments, endAmount;
+  int endResult, nOpen, nResult, nTimes, nFrequency, nClose, instalmentResult, termResult, termFrequency;
+  int totalInvested, totalInterest;
+  int ok, cancel, clear;
+};
+
+WindowDef annuityWindow(const AnnuityDesign& d, AnnuityVars& v, AnnuityControls& c) {
+  WindowDef w(d.caption);
+  w.icon = "TINCALC.ICO";
+  c.choice = w.option("Calculate", "RADIOVALUE2", Var(v.RADIOVALUE2)).at(0, 0, 3, 1);
+  w.radio("End amount", 1);
+  w.radio("Instalment", 2);
+  w.radio("Term needed", 3);
+  w.end();
+  frequencyOption(w, v.RADIOVALUE, 0, 2);
+  c.frequency = w.number("?RADIOVALUE");
+  c.periods = entryRow(w, 7, "Periods:", "PERIODS", v.PERIODS, "@N4B");
+  c.interest = entryRow(w, 8, "Interest:", "INTEREST", v.INTEREST, "@N5.2B", "Percentage per year");
+  c.instalments = entryRow(w, 9, "Instalments:", "INSTALMENTS", v.INSTALMENTS, "@N16.6B");
+  c.endAmount = entryRow(w, 10, "End Amount:", "ENDAMOUNT", v.ENDAMOUNT, "@N19.6B");
+  c.endResult = stringRow(w, 11, "End amount :", "ENDAMOUNT", v.ENDAMOUNT, "@N13.2B");
+
+  // "( n X Monthly )  Instalments :"
+  c.nOpen = w.prompt("(").at(12, 0);
+  c.nResult = w.string("PERIODS", v.PERIODS, "@N8.2B").at(12, 1);
+  c.nTimes = w.prompt("X").at(12, 2);
+  c.nFrequency = w.string("FREQUENCY", v.FREQUENCY, "@S12").at(12, 3);
+  c.nClose = w.prompt(")").equate("?FREQUENCY:Close").at(12, 4);
+  int instalmentPrompt = w.prompt("Instalments :").at(12, 5);
+  c.instalmentResult = w.string("INSTALMENTS", v.INSTALMENTS, d.instalmentPicture).at(12, 6);
+  namePrompt(w, c.nOpen, c.nResult);
+  namePrompt(w, c.nTimes, c.nFrequency);
+  namePrompt(w, instalmentPrompt, c.instalmentResult);
+
+  c.termResult = stringRow(w, 13, "Terms needed :", "PERIODS", v.PERIODS, "@N7.2B");
+  c.termFrequency = w.string("FREQUENCY", v.FREQUENCY, d.termFrequencyPicture).at(13, 2);
+  c.totalInvested = stringRow(w, 14, "Total amount invested :", "TOTALINVESTED", v.TOTALINVESTED, "@N13.2B");
+  c.totalInterest = stringRow(w, 15, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
+  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(16, 0);
+  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(16, 1);
+  c.clear = w.button("Clear").at(16, 2);  // ?BUTTON3
+  return w;
+}
+
+class AnnuityManager : public WindowManager {
+ public:
+  AnnuityManager(Window& w, const AnnuityDesign& d, AnnuityVars& v, const AnnuityControls& c)
+      : WindowManager(w, {.procedure = d.procedure, .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}),
+        d_(d), v_(v), c_(c) {}
+
+  int OnWindowEvent(int event) override {
+    if (event == ev::OpenWindow) {
+      window.post(ev::Accepted, c_.choice);
+      window.post(ev::Accepted, c_.frequency);
+    }
+    return WindowManager::OnWindowEvent(event);
+  }
+
+  int OnAccepted(int control) override {
+    int level = WindowManager::OnAccepted(control);
+    if (level != level::Benign) return level;
+    if (control == c_.choice) {
+      layOut();
+    } else if (control == c_.frequency) {
+      setFrequency(v_.FREQUENCY, v_.RADIOVALUE, currentLanguage());
+      window.display();
+    } else if (control == c_.ok) {
+      calculate();
+    } else if (control == c_.clear) {
+      AnnuityClear(v_);
+      window.display();
+    }
+    return level::Benign;
+  }
+
+ private:
+  void layOut() {
+    int k = v_.RADIOVALUE2;
+    showRow(window, c_.periods, k != 3);
+    showRow(window, c_.interest, true);
+    showRow(window, c_.instalments, k != 2);
+    showRow(window, c_.endAmount, k != 1);
+    showRow(window, c_.endResult, k == 1);
+    for (int n : {c_.nResult, c_.nFrequency, c_.instalmentResult}) showRow(window, n, k == 2);
+    if (k == 2)
+      window.unhide(c_.nClose);
+    else
+      window.hide(c_.nClose);
+    showRow(window, c_.termResult, k == 3);
+    showRow(window, c_.termFrequency, k == 3);
+    window.display();
+  }
+
+  void calculate() {
+    UpdateFromControls();
+    InvestmentResult r = d_.calculate(v_);
+    window.display();
+    if (r.outcome == InvestmentOutcome::Missing)
+      tell("Tik data in asb.", "Please insert data");
+    else if (r.outcome == InvestmentOutcome::TooLarge)
+      tell("Die resultaat is te groot om te wys.", "The result is too large to be shown.");
+    else
+      return;
+    window.select(r.focus == InvestmentInput::Interest ? c_.interest : c_.periods);
+  }
+
+  const AnnuityDesign& d_;
+  AnnuityVars& v_;
+  const AnnuityControls& c_;
+};
+
+void runAnnuity(const AnnuityDesign& d) {
+  AnnuityVars v;
+  AnnuityControls c{};
+  Window window(annuityWindow(d, v, c), d.procedure);
+  AnnuityManager manager(window, d, v, c);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
+
+}  // namespace
+
+void PeriodicDue() { runAnnuity(Due); }
+void PeriodicDef() { runAnnuity(Deferred); }
+TREV_PROCEDURE(PeriodicDue);
+TREV_PROCEDURE(PeriodicDef);
+
+}  // namespace trev

@@ -1,0 +1,122 @@
+// One amount invested once: end amount, rate, investment or term.
+#include "financial/FormSupport.h"
+#include "financial/InvestmentCalc.h"
+#include "financial/PaymentFrequency.h"
+#include "runtime/window/ProcedureRegistry.h"
+
+namespace trev {
+
+void Single();
+
+namespace {
+
+struct SingleControls {
+  int choice, frequency;
+  int periods, interest, startAmount, endAmount;
+  int termResult, startResult, rateResult, totalInterest, endResult, frequencyText;
+  int ok, cancel, clear;
+};
+
+WindowDef singleWindow(SingleVars& v, SingleControls& c) {
+  WindowDef w("Single amount investment");
+  w.icon = "TINCALC.ICO";
+  c.choice = w.option("Calculate", "RADIOVALUE2", Var(v.RADIOVALUE2)).at(0, 0, 4, 1);
+  w.radio("End amount", 1);
+  w.radio("Interest rate", 2);
+  w.radio("Investment", 3);
+  w.radio("Term needed", 4);
+  w.end();
+  frequencyOption(w, v.RADIOVALUE, 0, 2);
+  c.frequency = w.number("?RADIOVALUE");
+  c.periods = entryRow(w, 7, "Periods:", "PERIODS", v.PERIODS, "@N4B");
+  c.interest = entryRow(w, 8, "Interest:", "INTEREST", v.INTEREST, "@N5.2B", "Percentage per year");
+  c.startAmount = entryRow(w, 9, "Start Amount:", "STARTAMOUNT", v.STARTAMOUNT, "@N19.6B");
+  c.endAmount = entryRow(w, 10, "End Amount:", "ENDAMOUNT", v.ENDAMOUNT, "@N19.6B");
+  c.termResult = stringRow(w, 11, "Terms needed :", "PERIODS", v.PERIODS, "@N7.2B");
+  c.startResult = stringRow(w, 12, "Start amount :", "STARTAMOUNT", v.STARTAMOUNT, "@N13.2B");
+  c.rateResult = stringRow(w, 13, "Interest rate :", "INTEREST", v.INTEREST, "@N-12.2B");
+  c.totalInterest = stringRow(w, 14, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
+  c.endResult = stringRow(w, 15, "End amount :", "ENDAMOUNT", v.ENDAMOUNT, "@N13.2B");
+  c.frequencyText = w.string("FREQUENCY", v.FREQUENCY, "@S20").at(11, 2);
+  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(16, 0);
+  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(16, 1);
+  c.clear = w.button("Clear").at(16, 2);  // ?BUTTON3
+  return w;
+}
+
+class SingleManager : public WindowManager {
+ public:
+  SingleManager(Window& w, SingleVars& v, const SingleControls& c)
+      : WindowManager(w, {.procedure = "Single", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}),
+        v_(v), c_(c) {}
+
+  int OnWindowEvent(int event) override {
+    if (event == ev::OpenWindow) {
+      window.post(ev::Accepted, c_.choice);
+      window.post(ev::Accepted, c_.frequency);
+    }
+    return WindowManager::OnWindowEvent(event);
+  }
+
+  int OnAccepted(int control) override {
+    int level = WindowManager::OnAccepted(control);
+    if (level != level::Benign) return level;
+    if (control == c_.choice) {
+      layOut();
+    } else if (control == c_.frequency) {
+      setFrequency(v_.FREQUENCY, v_.RADIOVALUE, currentLanguage());
+      window.display();
+    } else if (control == c_.ok) {
+      calculate();
+    } else if (control == c_.clear) {
+      SingleClear(v_);
+      window.display();
+    }
+    return level::Benign;
+  }
+
+ private:
+  void layOut() {
+    int k = v_.RADIOVALUE2;
+    showRow(window, c_.periods, k != 4);
+    showRow(window, c_.interest, k != 2);
+    showRow(window, c_.startAmount, k != 3);
+    showRow(window, c_.endAmount, k != 1);
+    showRow(window, c_.endResult, k == 1);
+    showRow(window, c_.rateResult, k == 2);
+    showRow(window, c_.startResult, k == 3);
+    showRow(window, c_.termResult, k == 4);
+    showRow(window, c_.frequencyText, k == 4);
+    window.display();
+  }
+
+  void calculate() {
+    UpdateFromControls();
+    InvestmentResult r = SingleInvestmentCalculate(v_);
+    window.display();
+    if (r.outcome == InvestmentOutcome::Missing)
+      tell("Tik data in asb.", "Please insert data");
+    else if (r.outcome == InvestmentOutcome::TooLarge)
+      tell("Die resultaat is te groot om te wys.", "The result is too large to be shown.");
+    else
+      return;
+    window.select(r.focus == InvestmentInput::Interest ? c_.interest : c_.periods);
+  }
+
+  SingleVars& v_;
+  const SingleControls& c_;
+};
+
+}  // namespace
+
+void Single() {
+  SingleVars v;
+  SingleControls c{};
+  Window window(singleWindow(v, c), "Single");
+  SingleManager manager(window, v, c);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
+TREV_PROCEDURE(Single);
+
+}  // namespace trev

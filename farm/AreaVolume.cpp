@@ -153,55 +153,6 @@ namespace trev {
 
 namespace {
 
-WindowDef areaVolumeWindow(AreaVolumeForm& v) {
-  WindowDef w("Area & Volume");
-  w.option("Unit", "RADIOVALUE", v.RADIOVALUE).at(0, 0);
-  w.radio("meters", kMeters).equate("?RADIOVALUE:RADIO1");
-  w.radio("centimeters", kCentimeters).equate("?RADIOVALUE:RADIO2");
-  w.radio("millimeters", kMillimeters).equate("?RADIOVALUE:RADIO3");
-  w.end();
-  w.option("Figure", "RADIOVALUE2", v.RADIOVALUE2).at(1, 0);
-  const char* figures[] = {"Rectangle", "Bar", "Quadrilateral", "Triangle", "Circle", "Ball / Sphere", "Cylinder"};
-  for (int i = 0; i < 7; ++i)
-    w.radio(figures[i], kRectangle + i).equate("?RADIOVALUE2:RADIO" + std::to_string(i + 1));
-  w.end();
-
-  auto input = [&w](const char* caption, const char* name, Var var, const char* picture, int row) {
-    w.prompt(caption).equate(std::string("?") + name + ":PROMPT").at(row, 0);
-    w.entry(name, var, picture).at(row, 1);
-  };
-  w.group("Rectangle / Bar").equate("?GROUP1").at(0, 1, 2, 1);
-  input("Length :", "RECLENGTH", v.RECLENGTH, "@N18.6B", 0);
-  input("Width :", "RECTWIDTH", v.RECTWIDTH, "@N24.6B", 1);
-  input("Height :", "RECTHEIGHT", v.RECTHEIGHT, "@N27.6B", 2);
-  w.end();
-  w.group("Triangle / Quadrilateral").equate("?GROUP2").at(0, 1, 2, 1);
-  input("Side 1 :", "TRISIDE1", v.TRISIDE1, "@N13.6B", 0);
-  input("Side 2 :", "TRISIDE2", v.TRISIDE2, "@N13.6B", 1);
-  input("Side 3 :", "TRISIDE3", v.TRISIDE3, "@N13.6B", 2);
-  input("Side 4 :", "TRISIDE4", v.TRISIDE4, "@N13.6B", 3);
-  input("Diagonal :", "TRIDIAGONAL", v.TRIDIAGONAL, "@N13.6B", 4);
-  input("Height :", "TRIHEIGHT", v.TRIHEIGHT, "@N13.6B", 5);
-  w.end();
-  w.group("Circle / Ball/Sphere / Cylinder").equate("?GROUP3").at(0, 1, 2, 1);
-  input("Radius :", "CIRCRADIUS", v.CIRCRADIUS, "@N13.6B", 0);
-  input("Height :", "CIRCHEIGHT", v.CIRCHEIGHT, "@N13.6B", 1);
-  w.end();
-
-  w.button("Calculate").icon("Calc.ico").at(2, 0);
-  w.button("Exit").icon("Exit03.ico").at(2, 1);
-  w.button("Clear").at(2, 2);
-
-  w.prompt("Circumference :").equate("?ACTIONMESSAGE:PROMPT").at(3, 0);
-  w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(3, 1);
-  w.prompt("Area :").equate("?ACTIONMESSAGE2:PROMPT").at(4, 0);
-  w.string("ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S40").at(4, 1);
-  w.prompt("Volume :").equate("?ACTIONMESSAGE3:PROMPT").at(5, 0);
-  w.string("ACTIONMESSAGE3", v.ACTIONMESSAGE3, "@S40").at(5, 1);
-  w.label("1000cm3 = 0.001m3 = 1000ml = 1l").equate("?STRING1").at(6, 0, 1, 2);
-  w.label("1000mm3 = 1cm3 = 1ml = 0.001l").equate("?STRING2").at(7, 0, 1, 2);
-  return w;
-}
 
 class AreaVolumeManager : public WindowManager {
  public:
@@ -283,6 +234,56 @@ class AreaVolumeManager : public WindowManager {
 };
 
 }  // namespace
+
+WindowDef areaVolumeWindow(AreaVolumeForm& v) {
+  WindowDef w("Area & Volume");
+  w.option("Unit", "RADIOVALUE", v.RADIOVALUE).at(0, 0);
+  w.radio("meters", kMeters).equate("?RADIOVALUE:RADIO1");
+  w.radio("centimeters", kCentimeters).equate("?RADIOVALUE:RADIO2");
+  w.radio("millimeters", kMillimeters).equate("?RADIOVALUE:RADIO3");
+  w.end();
+  w.option("Figure", "RADIOVALUE2", v.RADIOVALUE2).at(1, 0);
+  const char* figures[] = {"Rectangle", "Bar", "Quadrilateral", "Triangle", "Circle", "Ball / Sphere", "Cylinder"};
+  for (int i = 0; i < 7; ++i)
+    w.radio(figures[i], kRectangle + i).equate("?RADIOVALUE2:RADIO" + std::to_string(i + 1));
+  w.end();
+
+  auto input = [&w](const char* caption, const char* name, Var var, const char* picture, int row) {
+    w.prompt(caption).equate(std::string("?") + name + ":PROMPT").at(row, 0);
+    w.entry(name, var, picture).at(row, 1);
+  };
+  w.group("Rectangle / Bar").equate("?GROUP1").at(0, 1, 2, 1);
+  input("Length :", "RECLENGTH", v.RECLENGTH, "@N18.6B", 0);
+  input("Width :", "RECTWIDTH", v.RECTWIDTH, "@N24.6B", 1);
+  input("Height :", "RECTHEIGHT", v.RECTHEIGHT, "@N27.6B", 2);
+  w.end();
+  w.group("Triangle / Quadrilateral").equate("?GROUP2").at(0, 1, 2, 1);
+  input("Side 1 :", "TRISIDE1", v.TRISIDE1, "@N13.6B", 0);
+  input("Side 2 :", "TRISIDE2", v.TRISIDE2, "@N13.6B", 1);
+  input("Side 3 :", "TRISIDE3", v.TRISIDE3, "@N13.6B", 2);
+  input("Side 4 :", "TRISIDE4", v.TRISIDE4, "@N13.6B", 3);
+  input("Diagonal :", "TRIDIAGONAL", v.TRIDIAGONAL, "@N13.6B", 4);
+  input("Height :", "TRIHEIGHT", v.TRIHEIGHT, "@N13.6B", 5);
+  w.end();
+  w.group("Circle / Ball/Sphere / Cylinder").equate("?GROUP3").at(0, 1, 2, 1);
+  input("Radius :", "CIRCRADIUS", v.CIRCRADIUS, "@N13.6B", 0);
+  input("Height :", "CIRCHEIGHT", v.CIRCHEIGHT, "@N13.6B", 1);
+  w.end();
+
+  w.button("Calculate").icon("Calc.ico").at(2, 0);
+  w.button("Exit").icon("Exit03.ico").at(2, 1);
+  w.button("Clear").at(2, 2);
+
+  w.prompt("Circumference :").equate("?ACTIONMESSAGE:PROMPT").at(3, 0);
+  w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(3, 1);
+  w.prompt("Area :").equate("?ACTIONMESSAGE2:PROMPT").at(4, 0);
+  w.string("ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S40").at(4, 1);
+  w.prompt("Volume :").equate("?ACTIONMESSAGE3:PROMPT").at(5, 0);
+  w.string("ACTIONMESSAGE3", v.ACTIONMESSAGE3, "@S40").at(5, 1);
+  w.label("1000cm3 = 0.001m3 = 1000ml = 1l").equate("?STRING1").at(6, 0, 1, 2);
+  w.label("1000mm3 = 1cm3 = 1ml = 0.001l").equate("?STRING2").at(7, 0, 1, 2);
+  return w;
+}
 
 void AreaVolume() {
   AreaVolumeForm v;

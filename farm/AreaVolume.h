@@ -2,6 +2,7 @@
 #include "farm/FarmForms.h"
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
+#include "runtime/window/WindowDef.h"
 #include "runtime/values/Integers.h"
 
 namespace trev {
@@ -48,5 +49,7 @@ struct AreaVolumeForm {
 
 // The area and volume tool: started by the frame on a thread of its own.
 void AreaVolume();
+// Its window, bound to the form's variables.
+WindowDef areaVolumeWindow(AreaVolumeForm& v);
 
 }  // namespace trev

@@ -4,6 +4,7 @@
 
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
+#include "runtime/window/WindowDef.h"
 #include "runtime/values/Integers.h"
 
 namespace trev {
@@ -43,5 +44,7 @@ struct ConvertForm {
 
 // The conversions tool: started by the frame on a thread of its own.
 void Convert();
+// Its window, bound to the form's variables.
+WindowDef convertWindow(ConvertForm& v);
 
 }  // namespace trev

@@ -1,6 +1,7 @@
 #pragma once
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
+#include "runtime/window/WindowDef.h"
 
 namespace trev {
 
@@ -20,5 +21,7 @@ struct FertCalibForm {
 
 // The fertilizer calibration tool: started by the frame on a thread of its own.
 void FertCalib();
+// Its window, bound to the form's variables.
+WindowDef fertCalibWindow(FertCalibForm& v);
 
 }  // namespace trev

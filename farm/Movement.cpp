@@ -78,44 +78,6 @@ namespace trev {
 
 namespace {
 
-WindowDef movementWindow(MovementForm& v) {
-  WindowDef w("Movement");
-  w.option("Choices").equate("?OPTION1").at(0, 0, 4, 1);
-  w.radio("Time").equate("?OPTION1:RADIO1");
-  w.radio("Distance").equate("?OPTION1:RADIO2");
-  w.radio("Velocity").equate("?OPTION1:RADIO3");
-  w.radio("Fuel").equate("?OPTION1:RADIO4");
-  w.end();
-
-  w.group().equate("?GROUP1").at(0, 1);
-  w.prompt("Distance :").equate("?DISTANCEDATA:PROMPT").at(0, 0);
-  w.entry("DISTANCEDATA", v.DISTANCEDATA, "@N14.2").at(0, 1);
-  w.label("km").equate("?STRING1").at(0, 2);
-  w.end();
-  w.group().equate("?GROUP2").at(1, 1);
-  w.prompt("Velocity :").equate("?VELOCITYDATA:PROMPT").at(0, 0);
-  w.entry("VELOCITYDATA", v.VELOCITYDATA, "@N14.2").at(0, 1);
-  w.label("km / h").equate("?STRING2").at(0, 2);
-  w.end();
-  w.group().equate("?GROUP3").at(2, 1);
-  w.prompt("Time : ").equate("?TIMEHOURSDATA:PROMPT").at(0, 0);
-  w.entry("TIMEHOURSDATA", v.TIMEHOURSDATA, "@N10").at(0, 1);
-  w.label("Hours").equate("?STRING3").at(0, 2);
-  w.entry("TIMEMINUTESDATA", v.TIMEMINUTESDATA, "@N10").at(1, 1);
-  w.label("Minutes").equate("?STRING4").at(1, 2);
-  w.end();
-  w.group().equate("?GROUP4").at(3, 1);
-  w.prompt("Fuel usage:").equate("?FUELUSAGEDATA:PROMPT").at(0, 0);
-  w.entry("FUELUSAGEDATA", v.FUELUSAGEDATA, "@N14.2").at(0, 1);
-  w.label("liters").equate("?STRING5").at(0, 2);
-  w.end();
-
-  w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(4, 0, 1, 2);
-  w.string("ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S20").at(5, 0, 1, 2);
-  w.button("Calculate").icon("Calc.ico").at(6, 0);
-  w.button("Exit").icon("Exit03.ico").at(6, 1);
-  return w;
-}
 
 struct ChoiceLayout {
   bool distance, velocity, time, fuel;
@@ -179,6 +141,45 @@ class MovementManager : public WindowManager {
 };
 
 }  // namespace
+
+WindowDef movementWindow(MovementForm& v) {
+  WindowDef w("Movement");
+  w.option("Choices").equate("?OPTION1").at(0, 0, 4, 1);
+  w.radio("Time").equate("?OPTION1:RADIO1");
+  w.radio("Distance").equate("?OPTION1:RADIO2");
+  w.radio("Velocity").equate("?OPTION1:RADIO3");
+  w.radio("Fuel").equate("?OPTION1:RADIO4");
+  w.end();
+
+  w.group().equate("?GROUP1").at(0, 1);
+  w.prompt("Distance :").equate("?DISTANCEDATA:PROMPT").at(0, 0);
+  w.entry("DISTANCEDATA", v.DISTANCEDATA, "@N14.2").at(0, 1);
+  w.label("km").equate("?STRING1").at(0, 2);
+  w.end();
+  w.group().equate("?GROUP2").at(1, 1);
+  w.prompt("Velocity :").equate("?VELOCITYDATA:PROMPT").at(0, 0);
+  w.entry("VELOCITYDATA", v.VELOCITYDATA, "@N14.2").at(0, 1);
+  w.label("km / h").equate("?STRING2").at(0, 2);
+  w.end();
+  w.group().equate("?GROUP3").at(2, 1);
+  w.prompt("Time : ").equate("?TIMEHOURSDATA:PROMPT").at(0, 0);
+  w.entry("TIMEHOURSDATA", v.TIMEHOURSDATA, "@N10").at(0, 1);
+  w.label("Hours").equate("?STRING3").at(0, 2);
+  w.entry("TIMEMINUTESDATA", v.TIMEMINUTESDATA, "@N10").at(1, 1);
+  w.label("Minutes").equate("?STRING4").at(1, 2);
+  w.end();
+  w.group().equate("?GROUP4").at(3, 1);
+  w.prompt("Fuel usage:").equate("?FUELUSAGEDATA:PROMPT").at(0, 0);
+  w.entry("FUELUSAGEDATA", v.FUELUSAGEDATA, "@N14.2").at(0, 1);
+  w.label("liters").equate("?STRING5").at(0, 2);
+  w.end();
+
+  w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(4, 0, 1, 2);
+  w.string("ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S20").at(5, 0, 1, 2);
+  w.button("Calculate").icon("Calc.ico").at(6, 0);
+  w.button("Exit").icon("Exit03.ico").at(6, 1);
+  return w;
+}
 
 void Movement() {
   MovementForm v;

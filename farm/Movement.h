@@ -2,6 +2,7 @@
 #include "farm/FarmForms.h"
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
+#include "runtime/window/WindowDef.h"
 #include "runtime/values/Integers.h"
 
 namespace trev {
@@ -42,5 +43,7 @@ struct MovementForm {
 
 // The movement tool: started by the frame on a thread of its own.
 void Movement();
+// Its window, bound to the form's variables.
+WindowDef movementWindow(MovementForm& v);
 
 }  // namespace trev

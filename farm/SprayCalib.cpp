@@ -45,6 +45,34 @@ namespace trev {
 
 namespace {
 
+
+class SprayCalibManager : public WindowManager {
+ public:
+  SprayCalibManager(Window& w, SprayCalibForm& v)
+      : WindowManager(w, {.procedure = "SprayCalib", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}),
+        v_(v) {}
+
+  int OnAccepted(int control) override {
+    if (control == OKCONTROL) {
+      UpdateFromControls();
+      if (!v_.calculate()) {
+        message(enterDataMessage(language));
+        window.select(window.number("?TANKVOLUME"));
+      }
+      // Every calibration starts from fresh measures; the window shows them zeroed.
+      v_.zeroValues();
+      window.display();
+    }
+    return WindowManager::OnAccepted(control);
+  }
+
+ private:
+  SprayCalibForm& v_;
+};
+
+}  // namespace
+
 WindowDef sprayCalibWindow(SprayCalibForm& v) {
   WindowDef w("Spray calibration");
   int row = 0, unit = 0;
@@ -74,33 +102,6 @@ WindowDef sprayCalibWindow(SprayCalibForm& v) {
   w.button("Exit ").icon("Exit03.ico").at(row, 2);
   return w;
 }
-
-class SprayCalibManager : public WindowManager {
- public:
-  SprayCalibManager(Window& w, SprayCalibForm& v)
-      : WindowManager(w, {.procedure = "SprayCalib", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}),
-        v_(v) {}
-
-  int OnAccepted(int control) override {
-    if (control == OKCONTROL) {
-      UpdateFromControls();
-      if (!v_.calculate()) {
-        message(enterDataMessage(language));
-        window.select(window.number("?TANKVOLUME"));
-      }
-      // Every calibration starts from fresh measures; the window shows them zeroed.
-      v_.zeroValues();
-      window.display();
-    }
-    return WindowManager::OnAccepted(control);
-  }
-
- private:
-  SprayCalibForm& v_;
-};
-
-}  // namespace
 
 void SprayCalib() {
   SprayCalibForm v;

@@ -1,6 +1,7 @@
 #pragma once
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
+#include "runtime/window/WindowDef.h"
 
 namespace trev {
 
@@ -31,5 +32,7 @@ struct SprayCalibForm {
 
 // The spray calibration tool: started by the frame on a thread of its own.
 void SprayCalib();
+// Its window, bound to the form's variables.
+WindowDef sprayCalibWindow(SprayCalibForm& v);
 
 }  // namespace trev

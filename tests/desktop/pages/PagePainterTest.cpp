@@ -2,6 +2,7 @@
 #include "runtime/report/PageFolder.h"
 #include "runtime/report/PageSvg.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -18,6 +19,14 @@ Page markedPage() {
   p.add(TextRun{7000, 5000, "RIGHT", "DejaVu Sans", 24, {true, false, false}, 0, TextAlign::Right});
   p.add(TextRun{1000, 5000, "LEFT", "DejaVu Sans", 24, {}, 0, TextAlign::Left});
   p.add(TextRun{4250, 7000, "MIDDLE", "DejaVu Sans", 24, {}, 0, TextAlign::Center});
+  // A 2x2 magenta PNG stretched over a rectangle.
+  QImage pixels(2, 2, QImage::Format_RGB32);
+  pixels.fill(qRgb(255, 0, 255));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  pixels.save(&buffer, "PNG");
+  p.add(PageImage{1000, 8000, 3000, 2000, "image/png", png.toStdString()});
   return p;
 }
 
@@ -77,6 +86,8 @@ TEST(PagePainter, ModelAndSvgFileDrawTheSameMarksAtEachScale) {
       auto [clo, chi] = inkSpan(*img, 0, img->width(), int(6700 * scale), int(7010 * scale));
       EXPECT_NEAR((clo + chi) / 2.0, 4250 * scale, 150 * scale + 1);
       EXPECT_LT(clo, 3900 * scale);
+      EXPECT_EQ(at(2500, 9000), qRgb(255, 0, 255));
+      EXPECT_EQ(at(4500, 9000), qRgb(255, 255, 255));
     }
   }
 }

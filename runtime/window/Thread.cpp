@@ -28,8 +28,10 @@ std::mutex gProgramLock;   // the program lock
 thread_local bool tHeld = false;
 thread_local ThreadRec* tSelf = nullptr;
 
-std::mutex gMail;          // mailboxes, thread table, routing
-std::condition_variable gIdle;  // signalled whenever a thread starts waiting or ends
+// Mailboxes, thread table and routing. Never destroyed: detached program threads may still be
+// on their way out when the process ends.
+std::mutex& gMail = *new std::mutex;
+std::condition_variable& gIdle = *new std::condition_variable;  // a thread started waiting or ended
 std::map<int, ThreadRec*> gThreads;
 std::map<WindowId, ThreadRec*> gRoutes;
 std::map<RequestId, ThreadRec*> gRequests;
@@ -81,8 +83,8 @@ void* threadMain(void* p) {
       it = it->second == rec ? gRoutes.erase(it) : std::next(it);
     for (auto it = gRequests.begin(); it != gRequests.end();)
       it = it->second == rec ? gRequests.erase(it) : std::next(it);
+    gIdle.notify_all();  // inside the lock: after it, this thread touches nothing shared
   }
-  gIdle.notify_all();
   tSelf = nullptr;
   delete rec;
   return nullptr;

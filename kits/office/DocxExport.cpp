@@ -182,7 +182,9 @@ std::string documentXml(const std::vector<Page>& pages, const ReportGrid& grid, 
     w.table(grid.pages[p], edges);
   }
   bool landscape = first.orientation == Orientation::Landscape;
-  int left = edges.front(), right = std::max(0, first.width - edges.back());
+  // Margins follow the table; pages without text keep a quarter inch.
+  int left = grid.columns.empty() ? 250 : edges.front();
+  int right = grid.columns.empty() ? 250 : std::max(0, first.width - edges.back());
   w.xml += "<w:p/><w:sectPr><w:pgSz w:w=\"" + std::to_string(twips(first.width)) + "\" w:h=\"" +
            std::to_string(twips(first.height)) + "\"" + (landscape ? " w:orient=\"landscape\"" : "") +
            "/><w:pgMar w:top=\"360\" w:right=\"" + std::to_string(twips(right)) + "\" w:bottom=\"360\" w:left=\"" +

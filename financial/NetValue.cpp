@@ -1,0 +1,191 @@
+// Net present value: the outlay and the first inflow in the form, every further inflow in
+// a chain of "Cash inflow" windows, each showing the value reached after its period.
+#include "financial/CashFlowCalc.h"
+#include "financial/FormSupport.h"
+#include "financial/PaymentFrequency.h"
+#include "runtime/window/ProcedureRegistry.h"
+
+namespace trev {
+
+void NetValue();
+void PayInput(SHORT remaining, SHORT counter, const Number& presentValue, const Number& initialInvestment,
+              const Number& inflow, const Number& factor);
+
+namespace {
+
+// ---- the chain window ----
+
+struct PayInputControls {
+  int payment, periods, npv, inflowNumber, ok, cancel;
+};
+
+WindowDef payInputWindow(PayInputVars& v, PayInputControls& c) {
+  WindowDef w("Cash inflow");
+  w.icon = "TINCALC.ICO";
+  w.modal = true;
+  c.payment = entryRow(w, 0, "Cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
+  int after = w.prompt("After").at(1, 0);
+  c.periods = w.string("TELLER3", Var(v.TELLER3), "@N4").at(1, 1);
+  int periodsText = w.prompt("periods :").at(1, 2);
+  c.npv = w.string("LOC:NPV", v.NPV, "@N-14.2").at(1, 3);
+  namePrompt(w, after, c.periods);
+  namePrompt(w, periodsText, c.npv);
+  w.prompt("A positive net present value shows").equate("?TEXT1").at(2, 0, 1, 4);
+  w.prompt("that the investment is profitable").equate("?TEXT2").at(3, 0, 1, 4);
+  w.prompt("at the given rate.").equate("?TEXT3").at(4, 0, 1, 4);
+  c.inflowNumber = stringRow(w, 5, "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
+  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(6, 0);
+  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(6, 1);
+  return w;
+}
+
+struct PayInputArgs {
+  SHORT remaining, counter;
+  Number presentValue, initialInvestment, inflow, factor;
+};
+
+class PayInputManager : public WindowManager {
+ public:
+  PayInputManager(Window& w, PayInputVars& v, const PayInputControls& c, const PayInputArgs& a, ChainLink& link)
+      : WindowManager(w, {.procedure = "PayInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}),
+        v_(v), c_(c), a_(a), link_(link) {}
+
+  int OnWindowEvent(int event) override {
+    if (event == ev::OpenWindow) discount();
+    return WindowManager::OnWindowEvent(event);
+  }
+
+  int OnAccepted(int control) override {
+    int level = WindowManager::OnAccepted(control);
+    if (level != level::Benign) return level;
+    if (control == c_.ok) next();
+    return level::Benign;
+  }
+
+ private:
+  void discount() {
+    DiscountOutcome outcome =
+        PayInputDiscount(v_, a_.remaining, a_.counter, a_.presentValue, a_.initialInvestment, a_.inflow, a_.factor);
+    if (v_.isLast()) {
+      showRow(window, c_.inflowNumber, false);
+      showRow(window, c_.payment, false);
+    }
+    window.display();
+    if (outcome == DiscountOutcome::Done) return;
+    // Nothing further can be discounted: the chain ends here.
+    if (outcome == DiscountOutcome::FactorOutOfRange)
+      tell("Die rentekoers is te hoog of te laag vir soveel periodes.",
+           "The interest rate is too high or too low for this many periods.");
+    else
+      tell("Die resultaat is te groot om te wys.", "The result is too large to be shown.");
+    window.post(ev::CloseWindow);
+  }
+
+  void next() {
+    if (v_.isLast()) {
+      window.post(ev::CloseWindow);
+      return;
+    }
+    if (v_.PAYMENT.isZero()) {
+      tell("Tik betaling in", "Enter payment");
+      window.select(c_.payment);
+      return;
+    }
+    UpdateFromControls();
+    link_.wantsNext = true;
+  }
+
+  PayInputVars& v_;
+  const PayInputControls& c_;
+  const PayInputArgs& a_;
+  ChainLink& link_;
+};
+
+class PayInputLink : public ChainLink {
+ public:
+  explicit PayInputLink(PayInputArgs a)
+      : args_(std::move(a)), window_(payInputWindow(v_, c_), "PayInput"), manager_(window_, v_, c_, args_, *this) {}
+  WindowManager& manager() override { return manager_; }
+  std::unique_ptr<ChainLink> next() override {
+    return std::make_unique<PayInputLink>(
+        PayInputArgs{v_.rest, v_.k, v_.newPresentValue, v_.initialInvestment, v_.PAYMENT, v_.factor});
+  }
+
+ private:
+  PayInputArgs args_;
+  PayInputVars v_;
+  PayInputControls c_{};
+  Window window_;
+  PayInputManager manager_;
+};
+
+// ---- the form ----
+
+struct NetValueControls {
+  int frequency, periods, interest, investment, payment, ok, cancel;
+};
+
+WindowDef netValueWindow(NetValueVars& v, NetValueControls& c) {
+  WindowDef w("Net present value");
+  w.icon = "TINCALC.ICO";
+  frequencyOption(w, v.RADIOVALUE, 0, 0);
+  c.frequency = w.number("?RADIOVALUE");
+  c.periods = entryRow(w, 7, "Periods :", "PERIODS", Var(v.PERIODS), "@N4");
+  c.interest = entryRow(w, 8, "Interest % :", "INTERESTRATE", v.INTERESTRATE, "@N-16.6B", "Percentage per year");
+  c.investment = entryRow(w, 9, "Initial investment :", "INITINVESTMENT", v.INITINVESTMENT, "@N-16.6B");
+  c.payment = entryRow(w, 10, "1st cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
+  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(11, 0);
+  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(11, 1);
+  return w;
+}
+
+class NetValueManager : public WindowManager {
+ public:
+  NetValueManager(Window& w, NetValueVars& v, const NetValueControls& c)
+      : WindowManager(w, {.procedure = "NetValue", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}),
+        v_(v), c_(c) {}
+
+  int OnAccepted(int control) override {
+    int level = WindowManager::OnAccepted(control);
+    if (level != level::Benign) return level;
+    if (control == c_.ok) start();
+    return level::Benign;
+  }
+
+ private:
+  void start() {
+    if (NetValueStart(v_) == NetValueOutcome::Missing) {
+      tell("Tik data in asb.", "Please enter data");
+      window.select(c_.periods);
+      return;
+    }
+    UpdateFromControls();
+    PayInput(static_cast<SHORT>(v_.PERIODS + 1), 0, 0, v_.INITINVESTMENT, v_.PAYMENT, v_.factor);
+    // The chain has closed; the form closes with it.
+    window.post(ev::CloseWindow);
+  }
+
+  NetValueVars& v_;
+  const NetValueControls& c_;
+};
+
+}  // namespace
+
+void PayInput(SHORT remaining, SHORT counter, const Number& presentValue, const Number& initialInvestment,
+              const Number& inflow, const Number& factor) {
+  runChain(std::make_unique<PayInputLink>(
+      PayInputArgs{remaining, counter, presentValue, initialInvestment, inflow, factor}));
+}
+
+void NetValue() {
+  NetValueVars v;
+  NetValueControls c{};
+  Window window(netValueWindow(v, c), "NetValue");
+  NetValueManager manager(window, v, c);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
+TREV_PROCEDURE(NetValue);
+
+}  // namespace trev

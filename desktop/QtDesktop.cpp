@@ -116,6 +116,7 @@ void QtDesktop::openNow(const WindowSnapshot& s) {
     o.view->hide();  // the frame's own controls are its menus, toolbar and status bar
     o.host = frame_;
     frame_->setWindowTitle(QString::fromStdString(s.caption));
+    if (!o.view->icon().isNull()) QApplication::setWindowIcon(o.view->icon());
     frame_->setWindowIcon(o.view->icon());
     if (!s.def.wallpaper.empty()) frame_->area()->setWallpaper(ImageFinder::path(s.def.wallpaper));
   } else {
@@ -173,7 +174,8 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   }
   o.host = host;
   host->setWindowTitle(caption);
-  host->setWindowIcon(v->icon());
+  // A tool without an icon of its own shows the program's.
+  host->setWindowIcon(v->icon().isNull() ? QApplication::windowIcon() : v->icon());
   host->installEventFilter(this);
   host->adjustSize();
   QSize size = host->size().expandedTo(designed);
@@ -184,6 +186,17 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   if (s.geometry.width > 0 || s.geometry.x > 0 || s.geometry.y > 0) setGeometry(o, s.geometry);
   if (s.modal) modality_.addModal(host, s.thread);
   else modality_.addWindow(host, s.thread);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(host); sub && !(s.geometry.x || s.geometry.y)) {
+    // Cascade: a new tool never hides one already open exactly behind it.
+    const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
+    QPoint at(0, 0);
+    const auto others = frame_->area()->subWindowList();
+    auto taken = [&](QPoint p) {
+      return std::any_of(others.begin(), others.end(), [&](QMdiSubWindow* o) { return o != sub && o->pos() == p; });
+    };
+    while (taken(at)) at += QPoint(step, step);
+    sub->move(at);
+  }
   if (s.def.maximize || s.geometry.maximized) host->showMaximized();
   else host->show();
   host->raise();
@@ -336,8 +349,24 @@ void QtDesktop::message(const ModalRequest& r) {
   requests_.insert(id, box);
   modality_.addModal(box, r.thread);
   box->show();
+  centreOver(box, r.window);
   box->raise();
   box->activateWindow();
+}
+
+// A request shows over the window that asked, not over the middle of the frame.
+void QtDesktop::centreOver(QWidget* dialog, WindowId window) {
+  QWidget* over = host(window);
+  if (!over || !over->isVisible()) return;
+  const QRect area(over->mapToGlobal(QPoint(0, 0)), over->size());
+  QRect r = dialog->frameGeometry();
+  r.moveCenter(area.center());
+  if (QScreen* screen = dialog->screen()) {
+    const QRect avail = screen->availableGeometry();
+    r.moveLeft(std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() - r.width())));
+    r.moveTop(std::clamp(r.top(), avail.top(), std::max(avail.top(), avail.bottom() - r.height())));
+  }
+  dialog->move(r.topLeft());
 }
 
 void QtDesktop::popupMenu(const ModalRequest& r) {
@@ -403,6 +432,7 @@ void QtDesktop::fileDialog(const ModalRequest& r) {
   requests_.insert(id, dialog);
   modality_.addModal(dialog, r.thread);
   dialog->show();
+  centreOver(dialog, r.window);
 }
 
 void QtDesktop::printerDialog(const ModalRequest& r) {

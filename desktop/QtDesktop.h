@@ -76,6 +76,7 @@ class QtDesktop : public QObject, public Desktop {
   void fileDialog(const ModalRequest& r);
   void printerDialog(const ModalRequest& r);
   void answer(RequestId id, const ModalAnswer& a);
+  void centreOver(QWidget* dialog, WindowId window);
   void place(Open& o, const WindowSnapshot& s);
   void setGeometry(Open& o, const WindowGeometry& g);
   void reportGeometry(WindowId id);

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <set>
 
 #include "desktop/EntryField.h"
 #include "desktop/KeyCodes.h"
@@ -320,14 +321,15 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
   auto widgetOf = [this](int n) { return items_.at(n).widget; };
   auto defOf = [this](int n) -> const ControlDef& { return items_.at(n).def; };
 
-  int row = 0;
+  // Explicit rows are the definition's; flow rows fill the rows nobody claimed, in order.
+  std::set<int> taken;
   std::vector<int> flow;
   for (int n : kids) {
     const ControlDef& d = defOf(n);
     QWidget* w = widgetOf(n);
     if (d.layout.row >= 0) {
       grid->addWidget(w, d.layout.row, std::max(0, d.layout.column), d.layout.rowSpan, d.layout.columnSpan);
-      row = std::max(row, d.layout.row + d.layout.rowSpan);
+      for (int r = d.layout.row; r < d.layout.row + d.layout.rowSpan; ++r) taken.insert(r);
     } else if (d.layout.width > 0 && d.layout.height > 0) {
       // Designed geometry: the Parts that compute positions (a hit-tested grid, page views) need it exact.
       w->setGeometry(du_.px(d.layout.x), du_.py(d.layout.y), du_.px(d.layout.width), du_.py(d.layout.height));
@@ -336,6 +338,11 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
       flow.push_back(n);
     }
   }
+  int row = 0;
+  auto nextRow = [&] {
+    while (taken.count(row)) ++row;
+    return row++;
+  };
   const bool formRows = [&] {
     for (std::size_t i = 0; i + 1 < flow.size(); ++i)
       if (defOf(flow[i]).kind == ControlKind::Prompt && isField(defOf(flow[i + 1]).kind)) return true;
@@ -347,34 +354,60 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
     QWidget* w = widgetOf(flow[i]);
     anyGrows = anyGrows || grows(d.kind);
     if (d.kind == ControlKind::Prompt && i + 1 < flow.size() && isField(defOf(flow[i + 1]).kind)) {
-      grid->addWidget(w, row, 0);
+      const int r = nextRow();
+      grid->addWidget(w, r, 0);
       QWidget* field = widgetOf(flow[i + 1]);
       anyGrows = anyGrows || grows(defOf(flow[i + 1]).kind);
       // A display string right after the field (its unit, a result) shares the row.
       if (i + 2 < flow.size() && defOf(flow[i + 2]).kind == ControlKind::String &&
           defOf(flow[i + 1]).kind != ControlKind::String) {
-        grid->addWidget(field, row, 1);
-        grid->addWidget(widgetOf(flow[i + 2]), row, 2);
+        grid->addWidget(field, r, 1);
+        grid->addWidget(widgetOf(flow[i + 2]), r, 2);
         i += 2;
       } else {
-        grid->addWidget(field, row, 1, 1, grows(defOf(flow[i + 1]).kind) ? -1 : 1);
+        grid->addWidget(field, r, 1, 1, grows(defOf(flow[i + 1]).kind) ? -1 : 1);
         i += 1;
       }
-      ++row;
     } else if (d.kind == ControlKind::Button) {
       auto* buttons = new QHBoxLayout;
       buttons->addStretch(1);
       while (i < flow.size() && defOf(flow[i]).kind == ControlKind::Button) buttons->addWidget(widgetOf(flow[i++]));
       --i;
-      grid->addLayout(buttons, row++, 0, 1, -1);
+      grid->addLayout(buttons, nextRow(), 0, 1, -1);
     } else if (d.kind == ControlKind::Check && formRows) {
-      grid->addWidget(w, row++, 1, 1, -1);
+      grid->addWidget(w, nextRow(), 1, 1, -1);
     } else {
-      grid->addWidget(w, row++, 0, 1, -1);
+      grid->addWidget(w, nextRow(), 0, 1, -1);
     }
   }
   if (formRows) grid->setColumnStretch(1, 1);
-  if (!anyGrows) grid->setRowStretch(row, 1);
+  if (!anyGrows) grid->setRowStretch(std::max(row, taken.empty() ? 0 : *taken.rbegin() + 1), 1);
+}
+
+// A control created at run time: into its container's grid after what is there, unless its
+// definition gives a cell or a designed geometry.
+void WindowView::place(int number) {
+  auto it = items_.find(number);
+  if (it == items_.end() || !it->second.widget || isMenuKind(it->second.def.kind)) return;
+  const ControlDef& d = it->second.def;
+  QWidget* w = it->second.widget;
+  if (d.kind == ControlKind::Radio || d.kind == ControlKind::Tab) {
+    w->show();
+    return;
+  }
+  QWidget* container = w->parentWidget();
+  if (!container->layout()) layoutContainer(container, {});
+  auto* grid = qobject_cast<QGridLayout*>(container->layout());
+  if (d.layout.row >= 0 && grid) {
+    grid->addWidget(w, d.layout.row, std::max(0, d.layout.column), d.layout.rowSpan, d.layout.columnSpan);
+  } else if (d.layout.width > 0 && d.layout.height > 0) {
+    w->setGeometry(du_.px(d.layout.x), du_.py(d.layout.y), du_.px(d.layout.width), du_.py(d.layout.height));
+    w->raise();
+  } else if (grid) {
+    grid->addWidget(w, grid->rowCount(), 0, 1, -1);
+  }
+  if (d.kind == ControlKind::Group && !w->layout()) layoutContainer(w, {});
+  w->setVisible(!d.hidden);
 }
 
 void WindowView::setBuddies() {
@@ -408,21 +441,16 @@ void WindowView::applyChanges(const WindowChanges& c) {
   for (std::size_t i = 0; i < c.added.size(); ++i) {
     const int n = c.added[i];
     if (items_.count(n)) continue;
-    auto state = std::find_if(c.controls.begin(), c.controls.end(), [n](const ControlState& s) { return s.number == n; });
     ControlDef d;
-    d.number = n;
-    if (state != c.controls.end()) {
-      d.kind = state->kind;
-      d.text = state->text;
+    if (i < c.addedDefs.size()) {
+      d = c.addedDefs[i];
+    } else {
+      d.number = n;
+      auto state = std::find_if(c.controls.begin(), c.controls.end(), [n](const ControlState& s) { return s.number == n; });
+      if (state != c.controls.end()) d.kind = state->kind, d.text = state->text;
     }
-    // Without its definition a new control goes to the end of the window; a new menu onto the menu bar.
-    const bool menu = isMenuKind(d.kind);
     addControl(d);
-    if (!menu && items_.count(n) && items_[n].widget) {
-      auto* grid = qobject_cast<QGridLayout*>(body_->layout());
-      if (grid) grid->addWidget(items_[n].widget, grid->rowCount(), 0, 1, -1);
-      items_[n].widget->show();
-    }
+    place(n);
   }
   applying_ = true;
   for (const ControlState& s : c.controls) apply(s);

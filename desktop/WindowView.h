@@ -68,6 +68,7 @@ class WindowView : public QWidget {
   void wire(Item& item);
   void apply(const ControlState& state);
   void layoutContainer(QWidget* container, const std::vector<int>& children);
+  void place(int number);
   void setBuddies();
   QWidget* containerOf(int parent) const;
   void send(InputKind kind, int control, const QString& text = {}, int row = 0, int code = 0, QPoint at = {});

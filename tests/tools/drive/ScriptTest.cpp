@@ -1,0 +1,152 @@
+// The driver's script language: what it does to a window and how it reports.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/values/Decimal.h"
+#include "runtime/window/IniManager.h"
+#include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/WindowManager.h"
+#include "tools/drive/KeyNames.h"
+#include "tools/drive/Script.h"
+
+namespace trev {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(KeyNames, NamesGiveTheRuntimesCodes) {
+  struct Case {
+    const char* name;
+    std::optional<int> code;
+  };
+  const Case cases[] = {{"Ctrl+F8", 631}, {"shift+c", 323}, {"Enter", 13},      {"Esc", 27},
+                        {"Shift+Tab", 265}, {"5", 53},      {"Ctrl+Quote", 734}, {"Down", 40},
+                        {"Hyper+A", std::nullopt}, {"F25", std::nullopt}, {"Nothing", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(keyCode(c.name), c.code) << c.name;
+}
+
+// A tool with a list, a check, a hidden field and a key that counts.
+void DriveSample() {
+  static BYTE FLAG;
+  static LONG COUNT;
+  FLAG = 0;
+  COUNT = 0;
+  WindowDef d("Drive Sample");
+  d.list("?LIST").column({.header = "Name", .width = 40}).column({.header = "Size", .width = 20});
+  d.check("Flag", "FLAG", FLAG);
+  d.string("COUNT", COUNT, "@n3");
+  d.string("SECRET", COUNT, "@n3").hidden();
+  d.button("Copy").equate("?COPY");
+  d.button("Menu").equate("?MENU");
+  Window w(d, "DriveSample");
+  struct M : WindowManager {
+    using WindowManager::WindowManager;
+    int OnWindowEvent(int e) override {
+      if (e == ev::OpenWindow) {
+        window.setRows(1, {{"alpha", "1"}, {"beta", "22"}});
+        window.alert(key::F(2));
+        window.setStatus(2, "ready");
+      }
+      return WindowManager::OnWindowEvent(e);
+    }
+    int OnAlertKey(int, int code) override {
+      if (code == key::F(2)) ++COUNT, window.display();
+      return level::Benign;
+    }
+    int OnAccepted(int c) override {
+      if (c == window.number("?COPY")) setClipboard("copied");
+      if (c == window.number("?MENU")) {
+        int item = popup("&Insert|-|&Change|~&Delete");
+        COUNT = item;
+        window.display();
+      }
+      return WindowManager::OnAccepted(c);
+    }
+  } mm(w, {.procedure = "DriveSample", .label = "Window", .kind = skin::Form});
+  mm.Run();
+}
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerProcedure("DriveSample", DriveSample);
+    dir_ = fs::temp_directory_path() / ("trev-drive-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    iniManager().Init("Trev.INI");
+    setDesktop(&desk_);
+  }
+  void TearDown() override {
+    setDesktop(nullptr);
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  ScriptResult run(const std::string& script) {
+    out_.str("");
+    Script s(desk_, "t.drive", dir_, out_);
+    std::istringstream in(script);
+    return s.run(in);
+  }
+  HeadlessDesktop desk_;
+  fs::path dir_, old_;
+  std::ostringstream out_;
+};
+
+TEST_F(ScriptTest, CommandsDriveTheWindowAndChecksPass) {
+  auto r = run(
+      "# a comment\n"
+      "start drivesample\n"
+      "expect-rows ?LIST 2\n"
+      "expect-row ?LIST 2 beta|22\n"
+      "choose ?LIST 2\n"
+      "expect ?LIST beta\n"
+      "set ?FLAG 1\n"
+      "expect-checked ?FLAG\n"
+      "expect ?FLAG 1\n"
+      "key F2 F2\n"
+      "expect ?COUNT 2\n"
+      "expect-hidden ?SECRET\n"
+      "expect-status 2 ready\n"
+      "press ?COPY\n"
+      "expect-clipboard copied\n"
+      "press ?MENU\n"
+      "expect-popup &Change\n"
+      "answer Change\n"
+      "expect ?COUNT 2\n"
+      "close\n"
+      "expect-closed Drive Sample\n"
+      "expect-ini Trev.INI DriveSample Width 0\n"
+      "expect-file Trev.INI\n"
+      "expect-no-file Other.INI\n");
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(r.failed, 0);
+  EXPECT_EQ(r.passed, 15);
+}
+
+TEST_F(ScriptTest, FailuresNameTheirLineAndCount) {
+  auto r = run(
+      "start DriveSample\n"
+      "expect ?COUNT 5\n"
+      "press ?NOSUCH\n"
+      "press ?SECRET\n"
+      "frobnicate\n"
+      "expect-message anything\n"
+      "start NoSuchProcedure\n");
+  EXPECT_EQ(r.passed, 0);
+  EXPECT_EQ(r.failed, 6);
+  EXPECT_EQ(out_.str(),
+            "t.drive:2: expect ?COUNT 5: ?COUNT shows \"0\"\n"
+            "t.drive:3: press ?NOSUCH: window \"Drive Sample\" has no control ?NOSUCH\n"
+            "t.drive:4: press ?SECRET: ?SECRET is hidden\n"
+            "t.drive:5: frobnicate: unknown command\n"
+            "t.drive:6: expect-message anything: no message box is open\n"
+            "t.drive:7: start NoSuchProcedure: no procedure named NoSuchProcedure\n");
+  EXPECT_EQ(programThreads(), 0) << "the run ends what it started";
+}
+
+}  // namespace
+}  // namespace trev

@@ -21,6 +21,9 @@ struct FontDef {
 
 // One list column. Widths are in dialog units, as designed.
 struct ColumnDef {
+  ColumnDef() = default;
+  ColumnDef(std::string header, int width, char align = 'L', std::string picture = {})
+      : header(std::move(header)), width(width), align(align), picture(std::move(picture)) {}
   std::string header;
   int width = 0;
   char align = 'L';        // 'L', 'R', 'C'

@@ -35,7 +35,7 @@ void DriveSample() {
   FLAG = 0;
   COUNT = 0;
   WindowDef d("Drive Sample");
-  d.list("?LIST").column({.header = "Name", .width = 40}).column({.header = "Size", .width = 20});
+  d.list("?LIST").column({"Name", 40}).column({"Size", 20, 'R'});
   d.check("Flag", "FLAG", FLAG);
   d.string("COUNT", COUNT, "@n3");
   d.string("SECRET", COUNT, "@n3").hidden();

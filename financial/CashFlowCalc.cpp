@@ -160,18 +160,19 @@ static SearchOutcome searchRate(CFInputVars& v) {
   while (v.iterations != 50) {
     if (Number(v.IDIFF) < threshold) break;
     ++v.iterations;
-    v.X1 = Number(v.r1) * 100;
-    v.Y1 = v.g1;
-    v.X2 = Number(v.r2) * 100;
-    v.Y2 = v.g2;
-    Number divisor = Number(v.Y1) - v.Y2;
-    if (divisor.isZero()) return settle(true);
     Dec<17, 6> next;
     std::optional<Dec<17, 6>> p;
     try {
+      v.X1 = Number(v.r1) * 100;
+      v.Y1 = v.g1;
+      v.X2 = Number(v.r2) * 100;
+      v.Y2 = v.g2;
+      Number divisor = Number(v.Y1) - v.Y2;
+      if (divisor.isZero()) return settle(true);
       next = (Number(v.X1) - (Number(v.X1) - v.X2) / divisor * v.Y1) / 100;
       p = discountedSum(v, count, next);
     } catch (const ValueError&) {
+      // A trial rate beyond the digits of the search.
     }
     if (!p) return settle(true);
     if (ABS(v.g1) > ABS(v.g2)) {

@@ -1,0 +1,202 @@
+// Internal rate of return: the outlay and the first cash flow in the form, the further cash
+// flows in a chain of "Cash inflow" windows; the last window searches the rate.
+#include "financial/CashFlowCalc.h"
+#include "financial/FormSupport.h"
+#include "financial/PaymentFrequency.h"
+#include "runtime/window/ProcedureRegistry.h"
+
+namespace trev {
+
+void RateReturn();
+void CFInput(SHORT remaining, SHORT counter, SHORT frequency, const CashFlows& cashFlows,
+             const Number& initialInvestment);
+
+namespace {
+
+void tooManyPeriods() { tell("Hoogstens 99 periodes kan ingetik word.", "At most 99 periods can be entered."); }
+
+// ---- the chain window ----
+
+struct CFInputControls {
+  int flowNumber, payment, rate, percent, ok, cancel, remainder;
+};
+
+WindowDef cfInputWindow(CFInputVars& v, CFInputControls& c) {
+  WindowDef w("Cash inflow");
+  w.icon = "TINCALC.ICO";
+  w.modal = true;
+  c.flowNumber = stringRow(w, 0, "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
+  c.payment = entryRow(w, 1, "Cash flow :", "PAYMENT", v.PAYMENT, "@N-16.6");
+  c.rate = stringRow(w, 2, "Internal rate of return :", "INTEREST", v.INTEREST, "@N-14.4");
+  c.percent = w.prompt("%").equate("?INTEREST:Unit").at(2, 2);
+  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(3, 0);
+  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(3, 1);
+  c.remainder = stringRow(w, 4, "Remainder :", "IDIFF", v.IDIFF, "@N-12.3");
+  // The rate and the remainder belong to the last window only.
+  for (auto& d : w.controls())
+    if (d.equate.starts_with("?INTEREST") || d.equate.starts_with("?IDIFF")) d.hidden = true;
+  return w;
+}
+
+struct CFInputArgs {
+  SHORT remaining, counter, frequency;
+  CashFlows cashFlows;
+  Number initialInvestment;
+};
+
+class CFInputManager : public WindowManager {
+ public:
+  CFInputManager(Window& w, CFInputVars& v, const CFInputControls& c, const CFInputArgs& a, ChainLink& link)
+      : WindowManager(w, {.procedure = "CFInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}),
+        v_(v), c_(c), a_(a), link_(link) {}
+
+  int OnWindowEvent(int event) override {
+    if (event == ev::OpenWindow) search();
+    return WindowManager::OnWindowEvent(event);
+  }
+
+  int OnAccepted(int control) override {
+    int level = WindowManager::OnAccepted(control);
+    if (level != level::Benign) return level;
+    if (control == c_.ok) next();
+    return level::Benign;
+  }
+
+ private:
+  void search() {
+    SearchOutcome outcome =
+        InternalRateOfReturn(v_, a_.remaining, a_.counter, a_.frequency, a_.cashFlows, a_.initialInvestment);
+    if (outcome == SearchOutcome::NotLast) {
+      window.display();
+      return;
+    }
+    showRow(window, c_.flowNumber, false);
+    window.hide(c_.payment);
+    window.hide(c_.ok);
+    if (outcome == SearchOutcome::Found) {
+      showRow(window, c_.rate, true);
+      window.unhide(c_.percent);
+      showRow(window, c_.remainder, true);
+    }
+    window.display();
+    if (outcome == SearchOutcome::NoRate)
+      tell("Geen opbrengskoers kan vir hierdie kontantvloeie gevind word nie.",
+           "No rate of return can be found for these cash flows.");
+  }
+
+  void next() {
+    if (v_.isLast()) {
+      window.post(ev::CloseWindow);
+      return;
+    }
+    if (!CFInputTake(v_)) {
+      tell("Tik betaling in", "Enter payment");
+      window.select(c_.payment);
+      return;
+    }
+    UpdateFromControls();
+    link_.wantsNext = true;
+  }
+
+  CFInputVars& v_;
+  const CFInputControls& c_;
+  const CFInputArgs& a_;
+  ChainLink& link_;
+};
+
+class CFInputLink : public ChainLink {
+ public:
+  explicit CFInputLink(CFInputArgs a)
+      : args_(std::move(a)), window_(cfInputWindow(v_, c_), "CFInput"), manager_(window_, v_, c_, args_, *this) {}
+  WindowManager& manager() override { return manager_; }
+  std::unique_ptr<ChainLink> next() override {
+    return std::make_unique<CFInputLink>(CFInputArgs{v_.rest, v_.k, v_.frequency, v_.cashFlows, v_.initialInvestment});
+  }
+
+ private:
+  CFInputArgs args_;
+  CFInputVars v_;
+  CFInputControls c_{};
+  Window window_;
+  CFInputManager manager_;
+};
+
+// ---- the form ----
+
+struct RateReturnControls {
+  int frequency, periods, investment, payment, ok, cancel;
+};
+
+WindowDef rateReturnWindow(RateReturnVars& v, RateReturnControls& c) {
+  WindowDef w("Net present value");
+  w.icon = "TINCALC.ICO";
+  frequencyOption(w, v.RADIOVALUE, 0, 0);
+  c.frequency = w.number("?RADIOVALUE");
+  c.periods = entryRow(w, 7, "Periods :", "PERIODS", Var(v.PERIODS), "@N3B");
+  c.investment = entryRow(w, 8, "Initial investment :", "INITINVESTMENT", v.INITINVESTMENT, "@N-16.6B");
+  c.payment = entryRow(w, 9, "1st cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
+  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(10, 0);
+  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(10, 1);
+  return w;
+}
+
+class RateReturnManager : public WindowManager {
+ public:
+  RateReturnManager(Window& w, RateReturnVars& v, const RateReturnControls& c)
+      : WindowManager(w, {.procedure = "RateReturn", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}),
+        v_(v), c_(c) {}
+
+  int OnAccepted(int control) override {
+    int level = WindowManager::OnAccepted(control);
+    if (level != level::Benign) return level;
+    if (control == c_.periods && tooManyCashFlows(v_.PERIODS)) {
+      // The list holds 99 cash flows: a longer count is refused as it is typed.
+      tooManyPeriods();
+      v_.PERIODS = 0;
+      window.display(c_.periods);
+      window.select(c_.periods);
+    } else if (control == c_.ok) {
+      start();
+    }
+    return level::Benign;
+  }
+
+ private:
+  void start() {
+    RateReturnOutcome outcome = RateReturnStart(v_);
+    if (outcome != RateReturnOutcome::Done) {
+      if (outcome == RateReturnOutcome::Missing)
+        tell("Tik data in asb.", "Please enter data");
+      else
+        tooManyPeriods();
+      window.select(c_.periods);
+      return;
+    }
+    UpdateFromControls();
+    CFInput(static_cast<SHORT>(v_.PERIODS + 1), 0, v_.RADIOVALUE, v_.cashFlows, v_.INITINVESTMENT);
+    window.post(ev::CloseWindow);
+  }
+
+  RateReturnVars& v_;
+  const RateReturnControls& c_;
+};
+
+}  // namespace
+
+void CFInput(SHORT remaining, SHORT counter, SHORT frequency, const CashFlows& cashFlows,
+             const Number& initialInvestment) {
+  runChain(std::make_unique<CFInputLink>(CFInputArgs{remaining, counter, frequency, cashFlows, initialInvestment}));
+}
+
+void RateReturn() {
+  RateReturnVars v;
+  RateReturnControls c{};
+  Window window(rateReturnWindow(v, c), "RateReturn");
+  RateReturnManager manager(window, v, c);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
+TREV_PROCEDURE(RateReturn);
+
+}  // namespace trev

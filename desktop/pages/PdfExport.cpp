@@ -27,12 +27,10 @@ QPageLayout layoutFor(const Page& page) {
 
 ExportResult exportPdf(const std::vector<std::string>& pageFiles, const std::string& target,
                        const PdfSettings& settings) {
-  if (std::string why = exportRefusal(pageFiles, target); !why.empty()) return ExportResult::failure(why);
   std::vector<Page> pages;
-  std::string error;
-  if (!readPageFiles(pageFiles, pages, error)) return ExportResult::failure(error);
   OutputFile out;
-  if (std::string why = out.open(target, settings.overwrite); !why.empty()) return ExportResult::failure(why);
+  if (std::string why = beginExport(pageFiles, target, settings.overwrite, pages, out); !why.empty())
+    return ExportResult::failure(why);
 
   QByteArray bytes;
   {

@@ -103,12 +103,10 @@ std::string writeWorkbook(const ReportGrid& grid, const std::string& path, const
 
 ExportResult exportXlsx(const std::vector<std::string>& pageFiles, const std::string& target,
                         const OfficeSettings& settings) {
-  if (std::string why = exportRefusal(pageFiles, target); !why.empty()) return ExportResult::failure(why);
   std::vector<Page> pages;
-  std::string error;
-  if (!readPageFiles(pageFiles, pages, error)) return ExportResult::failure(error);
   OutputFile out;
-  if (std::string why = out.open(target, settings.overwrite); !why.empty()) return ExportResult::failure(why);
+  if (std::string why = beginExport(pageFiles, target, settings.overwrite, pages, out); !why.empty())
+    return ExportResult::failure(why);
   try {
     PageFolder work; // the library's own temporary files, and the plain package before encryption
     ReportGrid grid = layoutGrid(pages);

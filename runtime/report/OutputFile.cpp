@@ -1,5 +1,7 @@
 #include "runtime/report/OutputFile.h"
 
+#include "runtime/report/PageSvg.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,10 +40,13 @@ ExportResult OutputFile::commit() {
   return ExportResult::success(target_);
 }
 
-std::string exportRefusal(const std::vector<std::string>& pageFiles, const std::string& target) {
+std::string beginExport(const std::vector<std::string>& pageFiles, const std::string& target, bool overwrite,
+                        std::vector<Page>& pages, OutputFile& out) {
   if (pageFiles.empty()) return "No page is selected";
   if (target.empty()) return "No file name";
-  return {};
+  std::string error;
+  if (!readPageFiles(pageFiles, pages, error)) return error;
+  return out.open(target, overwrite);
 }
 
 } // namespace trev

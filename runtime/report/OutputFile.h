@@ -28,7 +28,11 @@ private:
   std::string temp_;
 };
 
-// The common refusals before an export does any work; empty when it may go on.
-std::string exportRefusal(const std::vector<std::string>& pageFiles, const std::string& target);
+struct Page;
+
+// The common start of every export: refuses an empty selection or name, reads the pages
+// and opens the output; empty when the export may go on, otherwise why not.
+std::string beginExport(const std::vector<std::string>& pageFiles, const std::string& target, bool overwrite,
+                        std::vector<Page>& pages, OutputFile& out);
 
 } // namespace trev

@@ -1,5 +1,6 @@
 #include "runtime/report/OutputFile.h"
 #include "runtime/report/PageFolder.h"
+#include "runtime/report/PageSvg.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,22 @@ TEST(OutputFile, Refusals) {
   OutputFile out;
   EXPECT_NE(out.open(dir.path(), true), "");                 // a folder
   EXPECT_NE(out.open("/nonexistent/dir/r.pdf", false), ""); // no such folder
-  EXPECT_NE(exportRefusal({}, "/tmp/x.pdf"), "");
-  EXPECT_NE(exportRefusal({"p1.svg"}, ""), "");
-  EXPECT_EQ(exportRefusal({"p1.svg"}, "/tmp/x.pdf"), "");
+}
+
+TEST(OutputFile, ExportStartRefusals) {
+  PageFolder dir;
+  std::string page = dir.path() + "/p1.svg";
+  ASSERT_TRUE(writePageSvg(Page{}, page));
+  std::string target = dir.path() + "/x.pdf";
+  struct Case { std::vector<std::string> pages; std::string target; bool refused; };
+  for (const Case& c : {Case{{}, target, true}, Case{{page}, "", true},
+                        Case{{dir.path() + "/missing.svg"}, target, true}, Case{{page}, target, false}}) {
+    std::vector<Page> pages;
+    OutputFile out;
+    EXPECT_EQ(beginExport(c.pages, c.target, false, pages, out).empty(), !c.refused) << c.target;
+    EXPECT_EQ(pages.size(), c.refused ? pages.size() : 1u);
+  }
+  EXPECT_FALSE(fs::exists(target));  // nothing written before the export commits
 }
 
 } // namespace

@@ -110,6 +110,7 @@ void WindowState::displayOne(CtlRec& c) {
         }
       break;
     case ControlKind::Check:
+    case ControlKind::Item:
       if (d.var.isBound()) {
         c.st.checked = !d.var.number().isZero();
         c.st.value = c.st.checked;
@@ -287,8 +288,14 @@ void WindowState::takeInput(const UserInput& in) {
           c->dirty = true;
           push(ev::Accepted, d.number, key::MouseLeft);
           return;
-        case ControlKind::Button:
         case ControlKind::Item:
+          if (d.var.isBound()) {  // a tick item toggles its flag
+            c->st.checked = !c->st.checked;
+            Var(d.var).setNumber(Number(c->st.checked ? 1 : 0));
+            c->dirty = true;
+          }
+          [[fallthrough]];
+        case ControlKind::Button:
         case ControlKind::ToolButton:
           if (d.standardClose)
             push(ev::CloseWindow, 0);

@@ -204,6 +204,13 @@ Ctl WindowDef::item(std::string_view text) {
   Ctl r = addAt(std::move(c), true);
   return r;
 }
+Ctl WindowDef::tickItem(std::string_view text, std::string_view varName, Var flag) {
+  ControlDef c = make(ControlKind::Item, text);
+  c.varName = std::string(varName);
+  c.var = flag;
+  if (!open_.empty()) c.parent = open_.back();
+  return addAt(std::move(c), true);
+}
 Ctl WindowDef::toolbar() { return add(make(ControlKind::Toolbar)); }
 Ctl WindowDef::toolButton(std::string_view text) {
   ControlDef c = make(ControlKind::ToolButton, text);

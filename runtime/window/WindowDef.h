@@ -154,6 +154,7 @@ class WindowDef {
   Ctl menubar();                            // opens
   Ctl menu(std::string_view text);          // opens
   Ctl item(std::string_view text = {});     // empty text: separator
+  Ctl tickItem(std::string_view text, std::string_view varName, Var flag);  // picking it toggles the flag
   Ctl toolbar();                            // opens
   Ctl toolButton(std::string_view text = {});
   WindowDef& end();  // closes the innermost open option, group, sheet, tab, menu or toolbar

@@ -231,6 +231,7 @@ bool Script::line(int number_, const std::string& raw) {
       if (want == c->checked) return settled();
       in.kind = InputKind::Press;
     } else {
+      if (c->readOnly) return fail(equate + " is read-only");
       UserInput focus;
       focus.kind = InputKind::Focus;
       focus.control = n;

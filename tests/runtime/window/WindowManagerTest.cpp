@@ -6,7 +6,10 @@
 
 #include "DeskFixture.h"
 #include "runtime/data/ErrorManager.h"
+#include "runtime/values/FString.h"
 #include "runtime/values/Ini.h"
+
+#include <atomic>
 #include "runtime/window/WindowManager.h"
 
 namespace trev {
@@ -183,6 +186,33 @@ TEST_F(WindowManagerTest, RequestsReachTheFormAndAreClearedForTheNext) {
   auto log = takeLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "save"), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "begin update 6"), 0) << "a view request prepares no record";
+}
+
+TEST_F(WindowManagerTest, TheOkPassStopsAtABlankRequiredEntry) {
+  static FString<10> NAME;
+  static std::atomic<int> completed{0};
+  START([] {
+    WindowDef d("Required");
+    d.entry("NAME", NAME, "@s10").required();
+    d.button("OK").equate("?OK");
+    Window w(d, "Required");
+    struct M : WindowManager {
+      using WindowManager::WindowManager;
+      int OnCompleted() override {
+        ++completed;
+        return WindowManager::OnCompleted();
+      }
+    } m(w, {.procedure = "Required", .label = "FormWindow", .kind = skin::Form, .okControl = 2});
+    m.Run();
+  });
+  rest();
+  input(ui(InputKind::Focus, 2));
+  press(2);
+  EXPECT_EQ(completed, 0);
+  EXPECT_EQ(desk.newest()->snap.focus, 1) << "the focus goes to the blank required entry";
+  type(1, "Bessie");
+  press(2);
+  EXPECT_EQ(completed, 1);
 }
 
 TEST_F(WindowManagerTest, AFailedBeginUpdateNeverOpensTheWindowButStillCloses) {

@@ -129,6 +129,29 @@ TEST_F(WindowTest, OptionsChecksAndDropListsSetTheirVariables) {
   EXPECT_EQ(seen, want);
 }
 
+TEST_F(WindowTest, TickItemsToggleTheirFlag) {
+  static BYTE ON = 1;
+  static std::atomic<int> picked{0};
+  START([] {
+    WindowDef d("Menu");
+    d.menubar();
+    d.menu("&Language");
+    d.tickItem("English", "ON", ON);
+    d.end();
+    d.end();
+    Window w(d);
+    w.open();
+    while (w.accept())
+      if (w.accepted() == -3) ++picked;
+  });
+  rest();
+  EXPECT_TRUE(desk.newest()->control(-3)->checked);
+  press(-3);
+  EXPECT_EQ(ON, 0);
+  EXPECT_FALSE(desk.newest()->control(-3)->checked);
+  EXPECT_EQ(picked, 1);
+}
+
 TEST_F(WindowTest, PostedEventsKeepTheirOrderAndWaitForANestedWindow) {
   static std::vector<std::string> log;
   log.clear();

@@ -1,0 +1,5 @@
+#pragma once
+// The whole data model: the 25 files, their per-thread instances and managers.
+#include "core/model/DataModelThread.h"
+#include "core/model/Dictionary.h"
+#include "core/model/ReferenceTableNames.h"

@@ -1,0 +1,122 @@
+#include "core/model/Dictionary.h"
+
+#include <mutex>
+
+#include "core/model/ModelFileManagers.h"
+#include "core/model/ReferenceTableNames.h"
+#include "runtime/data/FileUpgrade.h"
+
+namespace trev {
+
+struct ModelManagers {
+#define TREV_MODEL_FILE(label, member)           \
+  std::unique_ptr<FileManager> member##Access;   \
+  std::unique_ptr<RelationManager> member##Relate;
+#include "core/model/ModelFiles.def"
+#undef TREV_MODEL_FILE
+  // Relation managers first: they refer to the file managers.
+  ~ModelManagers() {
+#define TREV_MODEL_FILE(label, member) member##Relate.reset();
+#include "core/model/ModelFiles.def"
+#undef TREV_MODEL_FILE
+  }
+};
+
+ModelThread::ModelThread() = default;
+ModelThread::~ModelThread() { managers.reset(); }
+
+namespace {
+
+template <class M>
+std::unique_ptr<FileManager> manager(KeyedFile& f) {
+  return std::make_unique<M>(f);
+}
+
+std::unique_ptr<FileManager> makeAccess(KeyedFile& f) {
+  const std::string& label = f.decl().label;
+  if (label == "DbBeefGroups") return manager<DbBeefGroupsFileManager>(f);
+  if (label == "DbMachine") return manager<DbMachineFileManager>(f);
+  if (label == "DbAmort") return manager<DbAmortFileManager>(f);
+  if (label == "DbAEntries") return manager<DbAEntriesFileManager>(f);
+  if (label == "DbBeefEntries") return manager<DbBeefEntriesFileManager>(f);
+  if (label == "DbMEntries") return manager<DbMEntriesFileManager>(f);
+  return manager<FileManager>(f);
+}
+
+const std::string* nameVariable(const std::string& label) {
+  if (label == "TabBro") return &TabBroFileName;
+  if (label == "TabMar") return &TabMarFileName;
+  if (label == "TMasVol") return &TMasVolFileName;
+  if (label == "TabPre") return &TabPreFileName;
+  if (label == "TabPub") return &TabPubFileName;
+  if (label == "TabTee") return &TabTeeFileName;
+  if (label == "TabTem") return &TabTemFileName;
+  if (label == "TabVol") return &TabVolFileName;
+  if (label == "TabWea") return &TabWeaFileName;
+  return nullptr;
+}
+
+// Parent and child of one relation by the child's link key; both link fields are the first field.
+void relate(RelationManager& parent, RelationManager& child, int childKey) {
+  parent.AddRelation(child, RuleCascade, RuleCascade, childKey);
+  parent.AddRelationLink(1, 1);
+  child.AddRelation(parent);
+}
+
+}  // namespace
+
+void DictionaryInit() {
+  ModelThread& t = modelThread();
+  if (t.managers) return;
+  auto m = std::make_unique<ModelManagers>();
+#define TREV_MODEL_FILE(label, member)                                          \
+  m->member##Access = makeAccess(t.member);                                     \
+  m->member##Access->FILENAME = nameVariable(#label);                           \
+  m->member##Relate = std::make_unique<RelationManager>(*m->member##Access);    \
+  m->member##Relate->USELOGOUT = 1;                                             \
+  m->member##Relate->LOGOUTTIMEOUT = 2;
+#include "core/model/ModelFiles.def"
+#undef TREV_MODEL_FILE
+  relate(*m->dbBeefGroupsRelate, *m->dbBeefEntriesRelate, DbBeefEntriesFile::KeyGroup);
+  relate(*m->dbMachineRelate, *m->dbMEntriesRelate, DbMEntriesFile::KeyMachNumber);
+  relate(*m->dbAmortRelate, *m->dbAEntriesRelate, DbAEntriesFile::KeyNumber);
+  relate(*m->statsProjectsRelate, *m->statsEntriesRelate, StatsEntriesFile::KeyNumber);
+  t.managers = std::move(m);
+}
+
+void DictionaryKill() { modelThread().managers.reset(); }
+
+#define TREV_MODEL_FILE(label, member)                     \
+  FileManager& Access##label() {                           \
+    DictionaryInit();                                      \
+    return *modelThread().managers->member##Access;        \
+  }                                                        \
+  RelationManager& Relate##label() {                       \
+    DictionaryInit();                                      \
+    return *modelThread().managers->member##Relate;        \
+  }
+#include "core/model/ModelFiles.def"
+#undef TREV_MODEL_FILE
+
+void RegisterDataFiles() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ModelThread& t = modelThread();
+    struct Entry {
+      const char* prefix;
+      KeyedFile* file;
+    };
+    const Entry order[] = {
+        {"DAE", &t.dbAEntries}, {"DBA", &t.dbAmort},      {"DBE", &t.dbBeefEntries}, {"DBI", &t.dbBeefGroups},
+        {"DBB", &t.dbBirth},    {"DCC", &t.dbCoinage},    {"DBC", &t.dbCoins},       {"DCO", &t.dbConv},
+        {"DME", &t.dbMEntries}, {"DBM", &t.dbMachine},    {"DMO", &t.dbMonth},       {"DBS", &t.dbShare},
+        {"STE", &t.statsEntries}, {"STP", &t.statsProjects}, {"TMV", &t.tMasVol},    {"BRO", &t.tabBro},
+        {"MAR", &t.tabMar},     {"PRG", &t.tabPre},       {"PUB", &t.tabPub},        {"TTE", &t.tabTee},
+        {"TMP", &t.tabTem},     {"TGV", &t.tabVol},       {"TWA", &t.tabWea},        {"POS", &t.tablePos},
+        {"TEL", &t.tableTel}};
+    for (const Entry& e : order)
+      ds_UsingFileEx(e.prefix, e.file->decl().label, *e.file, e.file->decl().version, 0);
+  });
+}
+
+}  // namespace trev

@@ -67,6 +67,7 @@ WindowDef annuityWindow(const AnnuityDesign& d, AnnuityVars& v, AnnuityControls&
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(16, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(16, 1);
   c.clear = w.button("Clear").at(16, 2);  // ?BUTTON3
+  nameRadios(w);
   return w;
 }
 

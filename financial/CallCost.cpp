@@ -39,6 +39,7 @@ WindowDef callCostWindow(CallCostVars& v, CallCostControls& c) {
   c.cancel = w.button("Cancel").equate("?CANCEL").icon("Exit03.ico").at(3, 1);
   w.panel().equate("?PANEL").at(4, 0, 1, 2);
   c.result = w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S40").at(4, 0, 1, 2);
+  nameRadios(w);
   return w;
 }
 

@@ -14,9 +14,21 @@ void tell(std::string_view afrikaans, std::string_view english) {
 }
 
 void namePrompt(WindowDef& w, int prompt, int control) {
-  std::string name = w.find(control)->equate + ":Prompt";
+  std::string name = w.find(control)->equate + ":PROMPT";
   for (auto& c : w.controls())
     if (c.number == prompt) c.equate = name;
+}
+
+void nameRadios(WindowDef& w) {
+  for (auto& c : w.controls()) {
+    if (c.kind != ControlKind::Radio || !c.equate.empty()) continue;
+    int position = 0;
+    for (const auto& r : w.controls()) {
+      if (r.kind == ControlKind::Radio && r.parent == c.parent) ++position;
+      if (&r == &c) break;
+    }
+    c.equate = w.find(c.parent)->equate + ":RADIO" + std::to_string(position);
+  }
 }
 
 int entryRow(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v, std::string_view picture,
@@ -46,7 +58,7 @@ void frequencyOption(WindowDef& w, SHORT& value, int row, int column) {
 }
 
 void showRow(Window& w, int control, bool visible) {
-  int prompt = w.number(w.def().find(control)->equate + ":Prompt");
+  int prompt = w.number(w.def().find(control)->equate + ":PROMPT");
   for (int c : {control, prompt}) {
     if (!c) continue;
     if (visible)

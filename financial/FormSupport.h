@@ -18,9 +18,12 @@ int currentLanguage();
 // A message pair in a box with only an OK button, no caption and no icon.
 void tell(std::string_view afrikaans, std::string_view english);
 
-// Names the prompt just before `control` after it ("?PERIODS:Prompt"), so that its text
+// Names the prompt just before `control` after it ("?PERIODS:PROMPT"), so that its text
 // can be translated and shown or hidden by name.
 void namePrompt(WindowDef& w, int prompt, int control);
+
+// Names each radio after its option ("?RADIOVALUE:RADIO3"), for the same reason.
+void nameRadios(WindowDef& w);
 
 // A prompt and an entry (or a display string) on one grid row; returns the control.
 int entryRow(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v, std::string_view picture,
@@ -31,7 +34,7 @@ int stringRow(WindowDef& w, int row, std::string_view caption, std::string_view 
 // The seven frequencies of the option "Frequency" (?RADIOVALUE).
 void frequencyOption(WindowDef& w, SHORT& value, int row, int column);
 
-// Shows or hides a control together with its prompt (the control named "...:Prompt").
+// Shows or hides a control together with its prompt (the control named "...:PROMPT").
 void showRow(Window& w, int control, bool visible);
 
 // One window of a chain of input windows (the cash flows of the net present value and the

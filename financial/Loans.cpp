@@ -67,9 +67,10 @@ WindowDef loanWindow(LoanVars& v, LoanControls& c) {
   // The "X" of the first result row is named after the frequency it stands before, the ")"
   // after the row it closes.
   for (auto& d : w.controls()) {
-    if (d.number == c.nTimes) d.equate = "?FREQUENCY:Prompt";
+    if (d.number == c.nTimes) d.equate = "?FREQUENCY:PROMPT";
     if (d.number == c.nClose) d.equate = "?FREQUENCY:Close";
   }
+  nameRadios(w);
   return w;
 }
 

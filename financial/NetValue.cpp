@@ -137,6 +137,7 @@ WindowDef netValueWindow(NetValueVars& v, NetValueControls& c) {
   c.payment = entryRow(w, 10, "1st cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(11, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(11, 1);
+  nameRadios(w);
   return w;
 }
 

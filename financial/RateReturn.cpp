@@ -138,6 +138,7 @@ WindowDef rateReturnWindow(RateReturnVars& v, RateReturnControls& c) {
   c.payment = entryRow(w, 9, "1st cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(10, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(10, 1);
+  nameRadios(w);
   return w;
 }
 

@@ -1,0 +1,43 @@
+#include "kits/login/PasswordHash.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace trev {
+
+namespace {
+// Interactive limits: a login waits a fraction of a second, an attacker pays 64 MiB a guess.
+const unsigned long long kOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+const std::size_t kMem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
+void ready() {
+  static const bool ok = sodium_init() >= 0;
+  if (!ok) throw std::runtime_error("libsodium could not be initialised");
+}
+}  // namespace
+
+std::string PasswordHash::make(std::string_view password) {
+  ready();
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, password.data(), password.size(), kOps, kMem) != 0) return {};
+  return out;
+}
+
+bool PasswordHash::verify(const std::string& hash, std::string_view password) {
+  ready();
+  if (hash.empty()) return false;
+  return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+bool PasswordHash::needsRehash(const std::string& hash) {
+  ready();
+  return crypto_pwhash_str_needs_rehash(hash.c_str(), kOps, kMem) != 0;
+}
+
+void wipeSecret(std::string& s) {
+  if (!s.empty()) sodium_memzero(s.data(), s.size());
+  s.clear();
+}
+
+}  // namespace trev

@@ -8,7 +8,7 @@
 namespace trev {
 
 namespace {
-std::string key(std::string_view s) {
+std::string nameKey(std::string_view s) {
   std::string k(s);
   for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return k;
@@ -17,6 +17,7 @@ std::string key(std::string_view s) {
 struct Registry {
   std::mutex m;
   std::map<std::string, std::pair<std::string, Procedure>> procs;
+  std::map<std::string, RegisteredWindow> windows;
 };
 Registry& registry() {
   static Registry r;
@@ -27,14 +28,14 @@ Registry& registry() {
 void registerProcedure(std::string name, Procedure p) {
   auto& r = registry();
   std::lock_guard l(r.m);
-  std::string k = key(name);
+  std::string k = nameKey(name);
   r.procs[k] = {std::move(name), std::move(p)};
 }
 
 const Procedure* findProcedure(std::string_view name) {
   auto& r = registry();
   std::lock_guard l(r.m);
-  auto it = r.procs.find(key(name));
+  auto it = r.procs.find(nameKey(name));
   return it == r.procs.end() ? nullptr : &it->second.second;
 }
 
@@ -45,6 +46,21 @@ std::vector<std::string> procedureNames() {
   for (auto& [k, v] : r.procs) names.push_back(v.first);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void registerWindowDef(std::string procedure, std::string label, std::function<WindowDef()> make) {
+  auto& r = registry();
+  std::lock_guard l(r.m);
+  std::string k = nameKey(procedure);
+  r.windows[k] = RegisteredWindow{std::move(procedure), std::move(label), std::move(make)};
+}
+
+std::vector<RegisteredWindow> windowDefinitions() {
+  auto& r = registry();
+  std::lock_guard l(r.m);
+  std::vector<RegisteredWindow> all;
+  for (auto& [k, w] : r.windows) all.push_back(w);
+  return all;
 }
 
 }  // namespace trev

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/window/Thread.h"
+#include "runtime/window/WindowDef.h"
 
 namespace trev {
 
@@ -24,7 +25,27 @@ struct ProcedureRegistrar {
   ProcedureRegistrar(const char* name, void (*fn)()) { registerProcedure(name, fn); }
 };
 
+// Window definitions known by procedure, for tools that need a window's texts without
+// running it (the language file's builder). The definitions `make` returns may hold
+// variables that no longer exist: read texts and structure only, never the variables.
+struct RegisteredWindow {
+  std::string procedure;
+  std::string label;  // the translator's window label ("FormWindow")
+  std::function<WindowDef()> make;
+};
+void registerWindowDef(std::string procedure, std::string label, std::function<WindowDef()> make);
+std::vector<RegisteredWindow> windowDefinitions();  // by procedure name
+
+struct WindowDefRegistrar {
+  WindowDefRegistrar(const char* procedure, const char* label, std::function<WindowDef()> make) {
+    registerWindowDef(procedure, label, std::move(make));
+  }
+};
+
 }  // namespace trev
+
+#define TREV_WINDOW_DEF(proc, label, ...) \
+  static ::trev::WindowDefRegistrar trev_window_def_registrar_##proc(#proc, label, __VA_ARGS__)
 
 #define TREV_PROCEDURE(fn) static ::trev::ProcedureRegistrar trev_procedure_registrar_##fn(#fn, &fn)
 #define TREV_PROCEDURE_AS(name, fn) \

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "runtime/values/Picture.h"
+#include "runtime/window/ListFormat.h"
 #include "runtime/window/Thread.h"
 #include "runtime/window/WindowState.h"
 
@@ -697,6 +698,7 @@ std::string Window::prop(int control, int number, int index) const {
     case prop::RangeHigh: return std::to_string(st.rangeHigh);
     case prop::Items: return std::to_string(st.rows.size());
     case prop::ColumnCount: return std::to_string(st.columns.size());
+    case prop::Format: return listFormatText(st.columns);
     case prop::ColumnWidth:
       return index >= 1 && index <= (int)st.columns.size() ? std::to_string(st.columns[index - 1].width) : "";
     case prop::ColumnGroup:
@@ -786,6 +788,14 @@ void Window::setProp(int control, int number, std::string_view value, int index)
     case prop::ColumnWidth:
       if (index >= 1 && index <= (int)st.columns.size()) st.columns[index - 1].width = n;
       return;
+    case prop::Format: {
+      // Column groups are not written in the text: keep them when the columns stay the same.
+      auto cols = parseListFormat(v);
+      if (cols.size() == st.columns.size())
+        for (std::size_t i = 0; i < cols.size(); ++i) cols[i].group = st.columns[i].group;
+      st.columns = std::move(cols);
+      return;
+    }
     case prop::ColumnGroup:
       if (index >= 1 && index <= (int)st.columns.size()) st.columns[index - 1].group = n;
       return;

@@ -103,6 +103,10 @@ void SampleInterest() {
   ThreadResponse = static_cast<BYTE>(manager.Run());
 }
 TREV_PROCEDURE(SampleInterest);
+TREV_WINDOW_DEF(SampleInterest, "FormWindow", [] {
+  static InterestVars v;  // the definition's variables must outlive it
+  return interestWindow(v);
+});
 
 void LauncherManager::SampleInterestProc() { SampleInterest(); }
 

@@ -1,6 +1,7 @@
 // The driver's script language: what it does to a window and how it reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,6 +147,18 @@ TEST_F(ScriptTest, FailuresNameTheirLineAndCount) {
             "t.drive:6: expect-message anything: no message box is open\n"
             "t.drive:7: start NoSuchProcedure: no procedure named NoSuchProcedure\n");
   EXPECT_EQ(programThreads(), 0) << "the run ends what it started";
+}
+
+TEST(Registry, ProceduresAndWindowDefinitionsAreFoundByName) {
+  registerProcedure("DriveSample", DriveSample);
+  registerWindowDef("DriveSample", "Window", [] { return WindowDef("Drive Sample"); });
+  ASSERT_NE(findProcedure("DRIVESAMPLE"), nullptr);
+  EXPECT_EQ(findProcedure("NoSuch"), nullptr);
+  auto defs = windowDefinitions();
+  auto it = std::find_if(defs.begin(), defs.end(), [](const RegisteredWindow& w) { return w.procedure == "DriveSample"; });
+  ASSERT_NE(it, defs.end());
+  EXPECT_EQ(it->label, "Window");
+  EXPECT_EQ(it->make().caption, "Drive Sample");
 }
 
 }  // namespace

@@ -310,7 +310,8 @@ void QtDesktop::reportGeometry(WindowId id) {
 void QtDesktop::answer(RequestId id, const ModalAnswer& a) {
   if (answered_.contains(id)) return;
   answered_.insert(id);
-  requests_.remove(id);
+  // The thread takes input again now, not when the dialog is deleted later.
+  if (QWidget* w = requests_.take(id)) modality_.removeWindow(w);
   port_.answer(id, a);
 }
 

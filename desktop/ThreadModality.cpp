@@ -14,10 +14,14 @@ void ThreadModality::addWindow(QWidget* window, int thread) {
   t.windows.emplace_back(window);
   window->installEventFilter(this);
   // A window destroyed without removeWindow (its thread ended) must still release the others.
-  connect(window, &QObject::destroyed, this, [this, thread] {
-    const auto modals = threads_[thread].modals.size();
+  connect(window, &QObject::destroyed, this, [this, window, thread] {
+    Thread& t = threads_[thread];
+    auto gone = [window](const QPointer<QWidget>& p) { return p.isNull() || p.data() == window; };
+    const auto modals = t.modals.size();
+    t.windows.erase(std::remove_if(t.windows.begin(), t.windows.end(), gone), t.windows.end());
+    t.modals.erase(std::remove_if(t.modals.begin(), t.modals.end(), gone), t.modals.end());
     apply(thread);
-    if (threads_[thread].modals.size() != modals) emit modalChanged(thread);
+    if (t.modals.size() != modals) emit modalChanged(thread);
   });
   apply(thread);
 }

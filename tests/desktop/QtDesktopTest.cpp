@@ -1,0 +1,416 @@
+#include "desktop/QtDesktop.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "DesktopTestApp.h"
+#include "FakeProgram.h"
+#include "desktop/FrameWindow.h"
+#include "desktop/ListControl.h"
+#include "desktop/MessageDialog.h"
+#include "desktop/StatusZones.h"
+#include "desktop/WindowView.h"
+
+namespace trev {
+namespace {
+
+using test::FakeProgram;
+using test::snapshot;
+using test::waitFor;
+
+WindowDef frameDef() {
+  WindowDef d("Trevalo v1.0");
+  d.type = WindowType::Frame;
+  d.statusWidths = {-1, -1, 60, 40};
+  d.menubar();
+  d.menu("&File");
+  d.item("E&xit").equate("?EXIT");
+  d.item("&English").equate("?ENGLISH").def().checked = true;
+  d.end();
+  d.end();
+  return d;
+}
+
+WindowDef formDef(const std::string& caption, bool modal = false) {
+  WindowDef d(caption);
+  d.modal = modal;
+  d.prompt("&Amount:");
+  d.entry("LOC:AMOUNT", Var(), "@n12.2");
+  d.prompt("&Rate:");
+  d.entry("LOC:RATE", Var(), "@n7.3");
+  d.button("&Calculate").equate("?CALCULATE");
+  return d;
+}
+
+class QtDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::app();
+    desk = std::make_unique<QtDesktop>(program.port());
+    open(snapshot(1, 1, frameDef()));
+  }
+  void TearDown() override { desk.reset(); }
+
+  // Opens from a program thread and waits until the desktop shows it.
+  void open(const WindowSnapshot& s) {
+    test::fromProgramThread([&] { desk->opened(s); });
+    ASSERT_TRUE(waitFor([&] { return desk->host(s.id) != nullptr; }));
+  }
+  void close(WindowId id) {
+    test::fromProgramThread([&] { desk->closed(id); });
+    ASSERT_TRUE(waitFor([&] { return desk->host(id) == nullptr; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  RequestId ask(int thread, WindowId window, const std::string& text, int buttons) {
+    ModalRequest r;
+    r.id = ++lastRequest;
+    r.thread = thread;
+    r.window = window;
+    r.text = text;
+    r.caption = "Question";
+    r.icon = icon::Question;
+    r.buttons = buttons;
+    test::fromProgramThread([&] { desk->modal(r); });
+    EXPECT_TRUE(waitFor([&] { return desk->requestWidget(r.id) != nullptr; }));
+    return r.id;
+  }
+  bool enabled(WindowId id) { return desk->host(id) && desk->host(id)->isEnabled(); }
+  template <class W>
+  W* widget(WindowId id, const char* equate) {
+    return desk->view(id) ? qobject_cast<W*>(desk->view(id)->widget(QString(equate))) : nullptr;
+  }
+
+  FakeProgram program;
+  std::unique_ptr<QtDesktop> desk;
+  RequestId lastRequest = 100;
+};
+
+TEST_F(QtDesktopTest, ToolWindowsAreMdiChildrenOfTheFrame) {
+  open(snapshot(10, 2, formDef("Loans")));
+  auto* sub = qobject_cast<QMdiSubWindow*>(desk->host(10));
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->mdiArea(), reinterpret_cast<QMdiArea*>(desk->frame()->area()));
+  EXPECT_EQ(sub->windowTitle(), "Loans");
+  EXPECT_EQ(desk->frame()->windowTitle(), "Trevalo v1.0");
+}
+
+// A thread's modal window blocks that thread's windows only; the frame and other threads stay usable.
+TEST_F(QtDesktopTest, ModalWindowBlocksOnlyItsThread) {
+  open(snapshot(10, 2, formDef("Browse A")));
+  open(snapshot(20, 3, formDef("Browse B")));
+  open(snapshot(11, 2, formDef("Form A", true), true));
+  EXPECT_FALSE(enabled(10));
+  EXPECT_TRUE(enabled(11));
+  EXPECT_TRUE(enabled(20));
+  EXPECT_TRUE(desk->frame()->isEnabled());
+  EXPECT_TRUE(desk->frame()->menuBar()->isEnabled());
+
+  // Nested: a second modal on thread 2 blocks the first; closing it gives the first back.
+  open(snapshot(12, 2, formDef("Summary A", true), true));
+  EXPECT_FALSE(enabled(10));
+  EXPECT_FALSE(enabled(11));
+  EXPECT_TRUE(enabled(12));
+  close(12);
+  EXPECT_FALSE(enabled(10));
+  EXPECT_TRUE(enabled(11));
+  close(11);
+  EXPECT_TRUE(enabled(10));
+  EXPECT_TRUE(enabled(20));
+}
+
+// Two tools, each waiting on its own message box, answered in either order.
+TEST_F(QtDesktopTest, MessageBoxesOfTwoToolsCloseInEitherOrder) {
+  for (bool aFirst : {true, false}) {
+    SCOPED_TRACE(aFirst ? "A first" : "B first");
+    open(snapshot(10, 2, formDef("Tool A")));
+    open(snapshot(20, 3, formDef("Tool B")));
+    const RequestId a = ask(2, 10, "Delete A?", button::Yes | button::No);
+    const RequestId b = ask(3, 20, "Delete B?", button::Yes | button::No);
+    EXPECT_FALSE(enabled(10));
+    EXPECT_FALSE(enabled(20));
+    EXPECT_TRUE(desk->frame()->isEnabled());
+
+    const RequestId first = aFirst ? a : b, second = aFirst ? b : a;
+    const WindowId firstWindow = aFirst ? 10 : 20, secondWindow = aFirst ? 20 : 10;
+    ASSERT_TRUE(static_cast<MessageDialog*>(desk->requestWidget(first))->press(button::Yes));
+    ModalAnswer ans;
+    ASSERT_TRUE(waitFor([&] { return program.answered(first, &ans); }));
+    EXPECT_EQ(ans.button, button::Yes);
+    EXPECT_TRUE(waitFor([&] { return enabled(firstWindow); }));
+    EXPECT_FALSE(enabled(secondWindow));
+    EXPECT_FALSE(program.answered(second));
+
+    ASSERT_TRUE(static_cast<MessageDialog*>(desk->requestWidget(second))->press(button::No));
+    ASSERT_TRUE(waitFor([&] { return program.answered(second, &ans); }));
+    EXPECT_EQ(ans.button, button::No);
+    EXPECT_TRUE(waitFor([&] { return enabled(secondWindow); }));
+    close(10);
+    close(20);
+  }
+}
+
+TEST_F(QtDesktopTest, MessageBoxShowsLinesAndAnswersTheCloseBoxWithEscape) {
+  open(snapshot(10, 2, formDef("Tool")));
+  const RequestId r = ask(2, 10, "Save Record?|Your changes are lost otherwise.||Really?",
+                          button::Yes | button::No | button::Cancel);
+  auto* box = static_cast<MessageDialog*>(desk->requestWidget(r));
+  EXPECT_EQ(box->text(), "Save Record?\nYour changes are lost otherwise.\n\nReally?");
+  EXPECT_EQ(box->buttons().size(), 3);
+  EXPECT_EQ(box->icon(), QMessageBox::Question);
+  box->close();
+  ModalAnswer ans;
+  ASSERT_TRUE(waitFor([&] { return program.answered(r, &ans); }));
+  EXPECT_EQ(ans.button, button::Cancel);
+  EXPECT_TRUE(waitFor([&] { return enabled(10); }));
+}
+
+// Typed text goes back only when the field is left (or Enter pressed), with how it was left.
+TEST_F(QtDesktopTest, EntryTextReachesTheProgramWhenLeft) {
+  open(snapshot(10, 2, formDef("Loans")));
+  desk->frame()->show();
+  desk->frame()->activateWindow();
+  auto* amount = widget<QLineEdit>(10, "?LOC:AMOUNT");
+  auto* rate = widget<QLineEdit>(10, "?LOC:RATE");
+  ASSERT_TRUE(amount && rate);
+  amount->setFocus();
+  ASSERT_TRUE(waitFor([&] { return amount->hasFocus(); }));
+  QTest::keyClicks(amount, "12a");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(program.inputsOf(10, InputKind::Text).empty()) << "sent while typing";
+
+  QTest::keyClick(amount, Qt::Key_Tab);
+  ASSERT_TRUE(waitFor([&] { return !program.inputsOf(10, InputKind::Text).empty(); }));
+  auto texts = program.inputsOf(10, InputKind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].control, desk->view(10)->def().number("?LOC:AMOUNT"));
+  EXPECT_EQ(texts[0].text, "12a");
+  EXPECT_EQ(texts[0].code, key::Tab);
+
+  // Leaving a field the user did not change sends nothing; Enter sends with its code.
+  EXPECT_TRUE(rate->hasFocus());
+  QTest::keyClick(rate, Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(program.inputsOf(10, InputKind::Text).size(), 1u);
+  rate->setFocus();
+  QTest::keyClicks(rate, "7.5");
+  QTest::keyClick(rate, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return program.inputsOf(10, InputKind::Text).size() == 2; }));
+  EXPECT_EQ(program.inputsOf(10, InputKind::Text)[1].text, "7.5");
+  EXPECT_EQ(program.inputsOf(10, InputKind::Text)[1].code, key::Enter);
+
+  // The program's formatted copy replaces the typed text and is not sent back.
+  WindowChanges c;
+  c.id = 10;
+  ControlState st;
+  st.number = desk->view(10)->def().number("?LOC:RATE");
+  st.kind = ControlKind::Entry;
+  st.text = "7.500";
+  c.controls.push_back(st);
+  test::fromProgramThread([&] { desk->changed(c); });
+  ASSERT_TRUE(waitFor([&] { return rate->text() == "7.500"; }));
+  rate->clearFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(program.inputsOf(10, InputKind::Text).size(), 2u);
+}
+
+TEST_F(QtDesktopTest, UserChoicesBecomeInputForTheWindowsThread) {
+  WindowDef d("Choices");
+  d.option("Frequency", "LOC:FREQ");
+  d.radio("&Monthly", 12).equate("?MONTHLY");
+  d.radio("&Yearly", 1).equate("?YEARLY");
+  d.end();
+  d.check("&Round", "LOC:ROUND");
+  d.sheet("?SHEET");
+  d.tab("&One");
+  d.list("?LIST").column({"Name", 40}).column({"Value", 30, 'R'});
+  d.end();
+  d.tab("&Two");
+  d.end();
+  d.end();
+  WindowSnapshot s = snapshot(10, 2, d);
+  const int option = d.number("?LOC:FREQ"), list = d.number("?LIST");
+  for (auto& st : s.controls) {
+    if (st.number == option) st.value = 1;  // the Yearly radio's value
+    if (st.number == list) st.rows = {{"a", "1"}, {"b", "2"}, {"c", "3"}};
+  }
+  open(s);
+  WindowView* v = desk->view(10);
+  auto* yearly = qobject_cast<QRadioButton*>(v->widget(QString("?YEARLY")));
+  auto* monthly = qobject_cast<QRadioButton*>(v->widget(QString("?MONTHLY")));
+  ASSERT_TRUE(yearly && monthly);
+  EXPECT_TRUE(yearly->isChecked()) << "the option's value picks the radio with that value";
+
+  monthly->click();
+  widget<QCheckBox>(10, "?LOC:ROUND")->click();
+  auto* lc = widget<ListControl>(10, "?LIST");
+  ASSERT_EQ(lc->rowCount(), 3);
+  lc->setCurrentIndex(lc->model()->index(2, 0));
+  widget<QTabWidget>(10, "?SHEET")->setCurrentIndex(1);
+
+  ASSERT_TRUE(waitFor([&] { return program.inputsOf(10, InputKind::Choose).size() == 2; }));
+  const auto presses = program.inputsOf(10, InputKind::Press);
+  ASSERT_EQ(presses.size(), 2u);
+  EXPECT_EQ(presses[0].control, d.number("?MONTHLY")) << "a radio press names the radio";
+  EXPECT_EQ(presses[1].control, d.number("?LOC:ROUND"));
+  const auto chosen = program.inputsOf(10, InputKind::Choose);
+  EXPECT_EQ(chosen[0].control, list);
+  EXPECT_EQ(chosen[0].row, 3) << "rows count from 1";
+  EXPECT_EQ(chosen[1].control, d.number("?SHEET"));
+  EXPECT_EQ(chosen[1].row, 2);
+}
+
+TEST_F(QtDesktopTest, CloseBoxOnlyAsksTheProgram) {
+  open(snapshot(10, 2, formDef("Loans")));
+  desk->host(10)->close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(program.inputsOf(10, InputKind::CloseBox).size(), 1u);
+  EXPECT_TRUE(desk->host(10)->isVisible()) << "the window stays until the program closes it";
+  close(10);
+  EXPECT_EQ(desk->view(10), nullptr);
+}
+
+TEST_F(QtDesktopTest, FrameMenuItemsPressAndKeepTheProgramsTick) {
+  WindowView* frame = desk->view(1);
+  QAction* exit = frame->action(frameDef().number("?EXIT"));
+  QAction* english = frame->action(frameDef().number("?ENGLISH"));
+  ASSERT_TRUE(exit && english);
+  EXPECT_LT(frameDef().number("?EXIT"), 0);
+  EXPECT_TRUE(english->isChecked());
+  english->trigger();
+  exit->trigger();
+  const auto presses = program.inputsOf(1, InputKind::Press);
+  ASSERT_EQ(presses.size(), 2u);
+  EXPECT_EQ(presses[0].control, frameDef().number("?ENGLISH"));
+  EXPECT_EQ(presses[1].control, frameDef().number("?EXIT"));
+  EXPECT_TRUE(english->isChecked()) << "the tick is the program's to change";
+}
+
+TEST_F(QtDesktopTest, StatusZonesAndCaptionFollowTheProgram) {
+  WindowChanges c;
+  c.id = 1;
+  c.statusChanged = true;
+  c.status = {"", "", "Friday, March 14, 2025", "10:42AM"};
+  c.captionChanged = true;
+  c.caption = "Trev v1.0b";
+  test::fromProgramThread([&] { desk->changed(c); });
+  ASSERT_TRUE(waitFor([&] { return desk->frame()->windowTitle() == "Trev v1.0b"; }));
+  EXPECT_EQ(desk->view(1)->zones()->zoneText(3), "Friday, March 14, 2025");
+  EXPECT_EQ(desk->view(1)->zones()->zoneText(4), "10:42AM");
+}
+
+TEST_F(QtDesktopTest, ControlsCreatedAtRunTimeGoIntoTheirContainer) {
+  WindowDef d("Preview");
+  d.group("Pages").equate("?IMAGESGROUP");
+  d.end();
+  open(snapshot(10, 2, d));
+  ControlDef check;
+  check.number = 2;
+  check.kind = ControlKind::Check;
+  check.equate = "?PAGE1";
+  check.text = "Page 1";
+  check.parent = 1;
+  WindowChanges c;
+  c.id = 10;
+  c.added = {2};
+  c.addedDefs = {check};
+  ControlState st;
+  st.number = 2;
+  st.kind = ControlKind::Check;
+  st.text = "Page 1";
+  st.checked = true;
+  c.controls = {st};
+  test::fromProgramThread([&] { desk->changed(c); });
+  ASSERT_TRUE(waitFor([&] { return widget<QCheckBox>(10, "?PAGE1") != nullptr; }));
+  auto* box = widget<QCheckBox>(10, "?PAGE1");
+  EXPECT_EQ(box->parentWidget(), desk->view(10)->widget(QString("?IMAGESGROUP")));
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(box->isVisible());
+
+  WindowChanges gone;
+  gone.id = 10;
+  gone.removed = {2};
+  test::fromProgramThread([&] { desk->changed(gone); });
+  EXPECT_TRUE(waitFor([&] { return desk->view(10)->widget(2) == nullptr; }));
+}
+
+// Popup items are numbered without their separators; a dismissed popup answers 0.
+TEST_F(QtDesktopTest, PopupAnswersTheItemNumber) {
+  open(snapshot(10, 2, formDef("Browse")));
+  for (int pick : {3, 0}) {
+    ModalRequest r;
+    r.id = ++lastRequest;
+    r.thread = 2;
+    r.window = 10;
+    r.kind = ModalKind::Popup;
+    r.items = "&Insert|-|&Change|~&Delete|+Sorted";
+    test::fromProgramThread([&] { desk->modal(r); });
+    ASSERT_TRUE(waitFor([&] { return desk->requestWidget(r.id) != nullptr; }));
+    auto* menu = qobject_cast<QMenu*>(desk->requestWidget(r.id));
+    ASSERT_NE(menu, nullptr);
+    QList<QAction*> items;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) items << a;
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_FALSE(items[2]->isEnabled());
+    EXPECT_TRUE(items[3]->isChecked());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(program.answered(r.id)) << "answered before the user chose";
+    if (pick) items[pick - 1]->trigger();
+    menu->hide();
+    ModalAnswer ans;
+    ASSERT_TRUE(waitFor([&] { return program.answered(r.id, &ans); }));
+    EXPECT_EQ(ans.item, pick);
+  }
+}
+
+TEST_F(QtDesktopTest, FileDialogAnswersAFullPathAndKeepsTheCurrentDirectory) {
+  QTemporaryDir folder;
+  const QString before = QDir::currentPath();
+  open(snapshot(10, 2, formDef("Viewer")));
+  ModalRequest r;
+  r.id = ++lastRequest;
+  r.thread = 2;
+  r.window = 10;
+  r.kind = ModalKind::FileSave;
+  r.title = "Save queue to csv file";
+  r.filterDescription = "Csv files";
+  r.filterPattern = "*.csv";
+  r.folder = folder.path().toStdString();
+  r.fileName = "queue.csv";
+  test::fromProgramThread([&] { desk->modal(r); });
+  ASSERT_TRUE(waitFor([&] { return desk->requestWidget(r.id) != nullptr; }));
+  EXPECT_FALSE(enabled(10)) << "the dialog is modal on its thread";
+  auto* dialog = qobject_cast<QFileDialog*>(desk->requestWidget(r.id));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), "Save queue to csv file");
+  static_cast<QDialog*>(dialog)->accept();
+  ModalAnswer ans;
+  ASSERT_TRUE(waitFor([&] { return program.answered(r.id, &ans); }));
+  EXPECT_EQ(QString::fromStdString(ans.path), QDir(folder.path()).filePath("queue.csv"));
+  EXPECT_EQ(QDir::currentPath(), before);
+  EXPECT_TRUE(waitFor([&] { return enabled(10); }));
+}
+
+TEST_F(QtDesktopTest, WaitCursorIsPerThread) {
+  open(snapshot(10, 2, formDef("Busy")));
+  open(snapshot(20, 3, formDef("Idle")));
+  test::fromProgramThread([&] { desk->setCursor(2, Cursor::Wait); });
+  ASSERT_TRUE(waitFor([&] { return desk->host(10)->cursor().shape() == Qt::WaitCursor; }));
+  EXPECT_NE(desk->host(20)->cursor().shape(), Qt::WaitCursor);
+  test::fromProgramThread([&] { desk->setCursor(2, Cursor::Normal); });
+  EXPECT_TRUE(waitFor([&] { return desk->host(10)->cursor().shape() != Qt::WaitCursor; }));
+}
+
+}  // namespace
+}  // namespace trev

@@ -1,0 +1,113 @@
+#include "desktop/WindowView.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "DesktopTestApp.h"
+#include "FakeProgram.h"
+#include "desktop/ControlFactory.h"
+
+namespace trev {
+namespace {
+
+struct Cell {
+  int row = -1, column = -1;
+};
+Cell cellOf(QWidget* w) {
+  auto* grid = qobject_cast<QGridLayout*>(w->parentWidget()->layout());
+  if (!grid) return {};
+  for (int i = 0; i < grid->count(); ++i) {
+    int r, c, rs, cs;
+    grid->getItemPosition(i, &r, &c, &rs, &cs);
+    QLayoutItem* item = grid->itemAt(i);
+    if (item->widget() == w) return {r, c};
+    if (QLayout* inner = item->layout())
+      for (int j = 0; j < inner->count(); ++j)
+        if (inner->itemAt(j)->widget() == w) return {r, c};
+  }
+  return {};
+}
+
+// Definitions give order; the view makes form rows, boxes and a button row of them.
+TEST(WindowViewTest, FlowBecomesFormRowsAndAButtonRow) {
+  test::app();
+  WindowDef d("Loans");
+  d.prompt("&Amount:");
+  d.entry("LOC:AMOUNT", Var(), "@n12.2");
+  d.prompt("Payment:");
+  d.string("LOC:PAYMENT", Var(), "@n12.2");
+  d.check("&Round", "LOC:ROUND");
+  d.group("Totals").equate("?TOTALS");
+  d.prompt("Sum:");
+  d.string("LOC:SUM", Var(), "@n12.2");
+  d.end();
+  d.button("&Calculate").equate("?CALCULATE");
+  d.button("E&xit").equate("?EXIT");
+  WindowView v(test::snapshot(1, 1, d));
+
+  auto at = [&](const char* equate) { return cellOf(v.widget(QString(equate))); };
+  const int amountPrompt = 1, paymentPrompt = 3;
+  EXPECT_EQ(cellOf(v.widget(amountPrompt)).row, at("?LOC:AMOUNT").row);
+  EXPECT_EQ(cellOf(v.widget(amountPrompt)).column, 0);
+  EXPECT_EQ(at("?LOC:AMOUNT").column, 1);
+  EXPECT_EQ(cellOf(v.widget(paymentPrompt)).row, at("?LOC:PAYMENT").row);
+  EXPECT_GT(at("?LOC:PAYMENT").row, at("?LOC:AMOUNT").row);
+  EXPECT_EQ(at("?LOC:ROUND").column, 1) << "a check lines up with the fields";
+  EXPECT_EQ(at("?CALCULATE").row, at("?EXIT").row) << "buttons share one row";
+  EXPECT_GT(at("?CALCULATE").row, at("?TOTALS").row);
+  EXPECT_EQ(v.widget(QString("?LOC:SUM"))->parentWidget(), v.widget(QString("?TOTALS")))
+      << "a group's controls are inside its box";
+
+  // The prompt's hot key focuses the control after it.
+  auto* prompt = qobject_cast<QLabel*>(v.widget(amountPrompt));
+  EXPECT_EQ(prompt->buddy(), v.widget(QString("?LOC:AMOUNT")));
+}
+
+TEST(WindowViewTest, ExplicitCellsWinAndFlowFillsTheRest) {
+  test::app();
+  WindowDef d("Grid");
+  d.prompt("A:");
+  d.entry("A", Var(), "@s10");
+  d.button("&Top").equate("?TOP").at(0, 0, 1, 2);
+  d.button("&Side").equate("?SIDE").at(1, 2);
+  WindowView v(test::snapshot(1, 1, d));
+  EXPECT_EQ(cellOf(v.widget(QString("?TOP"))).row, 0);
+  EXPECT_EQ(cellOf(v.widget(QString("?SIDE"))).column, 2);
+  EXPECT_EQ(cellOf(v.widget(QString("?A"))).row, 2) << "flow skips rows the definition took";
+}
+
+TEST(WindowViewTest, StatesDrawHiddenDisabledAndColours) {
+  test::app();
+  WindowDef d("States");
+  d.prompt("Result:");
+  d.string("LOC:RESULT", Var(), "@n-12.2");
+  d.button("&Go").equate("?GO");
+  WindowSnapshot s = test::snapshot(1, 1, d);
+  s.controls[1].text = "-305.79";
+  s.controls[1].font.color = color::Red;
+  s.controls[2].disabled = true;
+  s.controls[0].hidden = true;
+  WindowView v(s);
+  v.show();
+  auto* result = qobject_cast<QLabel*>(v.widget(QString("?LOC:RESULT")));
+  EXPECT_EQ(result->text(), "-305.79");
+  EXPECT_EQ(result->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << "colours are 0xBBGGRR";
+  EXPECT_TRUE(result->alignment() & Qt::AlignRight) << "numbers line up on the right";
+  EXPECT_FALSE(v.widget(QString("?GO"))->isEnabled());
+  EXPECT_FALSE(v.widget(1)->isVisible());
+}
+
+TEST(WindowViewTest, PictureWidths) {
+  struct Case {
+    const char* picture;
+    int chars;
+  } cases[] = {{"@n12.2", 12}, {"@N-14.2", 14}, {"@s20", 20}, {"@S255", 255}, {"@n_6", 6}, {"@D6", 12},
+               {"@T3", 10},    {"@P###-##P", 6}, {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(ControlFactory::pictureWidth(c.picture), c.chars) << c.picture;
+}
+
+}  // namespace
+}  // namespace trev

@@ -153,7 +153,6 @@ namespace trev {
 
 namespace {
 
-
 class AreaVolumeManager : public WindowManager {
  public:
   AreaVolumeManager(Window& w, AreaVolumeForm& v)

@@ -78,7 +78,6 @@ namespace {
 
 constexpr const char* kFactorPicture = "@N-18.9";  // pair 26's first factor is negative
 
-
 constexpr const char* kResultLineParts[] = {"?INPUT:2", "?UNIT:3",  "?STRING32", "?TOUNIT:3",
                                             "?INPUT:3", "?TOUNIT:4", "?STRING33", "?UNIT:4"};
 

@@ -27,7 +27,6 @@ namespace trev {
 
 namespace {
 
-
 class FertCalibManager : public WindowManager {
  public:
   FertCalibManager(Window& w, FertCalibForm& v)

@@ -78,7 +78,6 @@ namespace trev {
 
 namespace {
 
-
 struct ChoiceLayout {
   bool distance, velocity, time, fuel;
   const char* failureFocus;

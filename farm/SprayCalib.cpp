@@ -45,7 +45,6 @@ namespace trev {
 
 namespace {
 
-
 class SprayCalibManager : public WindowManager {
  public:
   SprayCalibManager(Window& w, SprayCalibForm& v)

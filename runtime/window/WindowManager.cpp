@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "runtime/data/ErrorManager.h"
+#include "runtime/values/ValueError.h"
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
 
@@ -148,7 +149,15 @@ int WindowManager::TakeEvent() {
   FrameHooks& h = frameHooks();
   int e = window.event();
   if (h.skinTakeEvent) h.skinTakeEvent(window, info.kind, e);
-  int l = OnEvent();
+  int l = level::Benign;
+  try {
+    l = OnEvent();
+  } catch (const ValueError& err) {
+    // A value that does not fit its variable (or a division by zero) ends the handling of this
+    // event with a message; the tool stays open with its variables as they were stored.
+    message(err.what(), {}, icon::Exclamation);
+    l = level::Notify;
+  }
   if (e == ev::Sized && h.skinRefresh) h.skinRefresh(window, info.kind);
   return l;
 }

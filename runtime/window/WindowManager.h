@@ -98,7 +98,7 @@ class WindowManager {
   void AddButtonAction(int control, int response) { buttonActions_[control] = response; }
   void AddFormToolbarTarget() {}  // forms are navigated only through ThreadVcrRequest
   void PostCompleted() { window.post(ev::Completed); }
-  void Reset(bool force = false) {}  // browses refill here; nothing for plain windows
+  virtual void Reset(bool force = false) {}  // browses refill here; nothing for plain windows
 
   // --- fields of the class library ---
   Window& window;

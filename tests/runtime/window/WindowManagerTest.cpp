@@ -6,6 +6,7 @@
 
 #include "DeskFixture.h"
 #include "runtime/data/ErrorManager.h"
+#include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
 #include "runtime/values/Ini.h"
 
@@ -213,6 +214,33 @@ TEST_F(WindowManagerTest, TheOkPassStopsAtABlankRequiredEntry) {
   type(1, "Bessie");
   press(2);
   EXPECT_EQ(completed, 1);
+}
+
+TEST_F(WindowManagerTest, AValueTooWideIsReportedAndTheToolStaysOpen) {
+  static Dec<5, 2> SMALL;
+  SMALL = Number(1);
+  START([] {
+    WindowDef d("Overflow");
+    d.string("SMALL", SMALL, "@N6.2");
+    d.button("Grow").equate("?OK");
+    Window w(d, "Overflow");
+    struct M : WindowManager {
+      using WindowManager::WindowManager;
+      int OnAccepted(int c) override {
+        SMALL = Number(SMALL) * 100000;  // does not fit 5 digits
+        return level::Benign;
+      }
+    } m(w, {.procedure = "Overflow", .label = "FormWindow", .kind = skin::Form});
+    m.Run();
+  });
+  rest();
+  press(2);
+  auto msg = desk.pendingModal();
+  ASSERT_TRUE(msg.has_value());
+  EXPECT_FALSE(msg->text.empty());
+  answer(button::Ok);
+  EXPECT_EQ(desk.windows().size(), 1u);
+  EXPECT_EQ(Number(SMALL), Number(1));
 }
 
 TEST_F(WindowManagerTest, AFailedBeginUpdateNeverOpensTheWindowButStillCloses) {

@@ -298,14 +298,31 @@ void KeyedFile::Impl::anchorAt(Anchor& a, const void* rec, std::int64_t pos, boo
   a.ties = ties;
 }
 
-// A window stays valid while neither this connection nor any other changed the file.
+// A window stays valid while neither this connection nor any other changed the file. Other
+// connections are seen through the change counter in the file's header, which every commit
+// raises; it is read straight from the file (one pread, no lock): a commit under way is
+// either not seen yet (the rows are as they were just before it) or seen (the window is read
+// again, waiting for the commit to finish).
 bool KeyedFile::Impl::freshWindow() {
-  sqlite3_stmt* s = stmt(S_VERSION);
-  if (!s) return false;
-  StmtGuard g{s};
-  if (sqlite3_step(s) != SQLITE_ROW) return false;
-  std::int64_t v = sqlite3_column_int64(s, 0);
-  std::int64_t c = sqlite3_total_changes64(db());
+  sqlite3* d = db();
+  Route& r = route();
+  if (!r.file) sqlite3_file_control(d, r.schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &r.file);
+  sqlite3_file* file = r.file;
+  std::int64_t v = -1;
+  if (file && file->pMethods) {
+    unsigned char h[4] = {0, 0, 0, 0};
+    int rc = file->pMethods->xRead(file, h, 4, 24);
+    if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ)
+      v = (std::int64_t(h[0]) << 24) | (h[1] << 16) | (h[2] << 8) | h[3];
+  }
+  if (v < 0) {  // no header to read: ask the library
+    sqlite3_stmt* s = stmt(S_VERSION);
+    if (!s) return false;
+    StmtGuard g{s};
+    if (sqlite3_step(s) != SQLITE_ROW) return false;
+    v = (std::int64_t(1) << 40) + sqlite3_column_int64(s, 0);
+  }
+  std::int64_t c = sqlite3_total_changes64(d);
   if (v == winVersion && c == winChanges) return true;
   winVersion = v;
   winChanges = c;
@@ -370,7 +387,7 @@ int KeyedFile::Impl::fill(const Anchor& a, bool forward) {
       }
     }
   }
-  if (winLimit < 64) winLimit *= 2;
+  if (winLimit < 512) winLimit *= 2;
   return 0;
 }
 
@@ -553,6 +570,7 @@ void KeyedFile::Impl::closeConnection() {
   if (own) sqlite3_close_v2(own);
   own = nullptr;
   ownRoute.db = nullptr;
+  ownRoute.file = nullptr;
   order = -2;
   invalidateWindow();
   rows.clear();

@@ -15,6 +15,7 @@ namespace trev {
 struct Route {
   sqlite3* db = nullptr;
   std::string schema = "main";
+  sqlite3_file* file = nullptr;  // the database file under the schema, for its change counter
   std::unordered_map<std::uint32_t, sqlite3_stmt*> stmts;
   void finalizeAll();
 };

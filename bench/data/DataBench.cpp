@@ -1,0 +1,231 @@
+// The keyed-file layer against the SQLite C API doing the same work on the same schema:
+// adds in one transaction, a full scan in key order, gets by key, next/previous steps
+// from random positions. Prints the seconds of each and the ratio layer / direct.
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/data/FileTransaction.h"
+#include "runtime/data/KeyedFile.h"
+#include "runtime/data/TrevCollation.h"
+
+using namespace trev;
+
+namespace {
+
+struct Rec {
+  LONG Number;
+  FString<20> Name;
+  FieldDec<7, 2> Amount;
+  Date When;
+};
+
+const FileDecl& decl() {
+  static FileDecl d = [] {
+    FileDecl f;
+    f.label = "Bench";
+    f.prefix = "BEN";
+    f.physicalName = "BENCH";
+    f.version = 1;
+    f.layout = makeLayout<Rec>({TREV_FIELD(Rec, Number), TREV_FIELD(Rec, Name), TREV_FIELD(Rec, Amount), TREV_FIELD(Rec, When)});
+    f.keys = {{"KeyNumber", {{0}}, true, true, true, false, "KeyNumber"}, {"KeyName", {{1}}, false, false, false, false, "KeyName"}};
+    return f;
+  }();
+  return d;
+}
+
+// The plain struct the direct code reads into.
+struct Plain {
+  long long pos, number, amount, when;
+  char name[81];
+};
+
+double seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+std::string nameOf(int i) {
+  static const char* words[] = {"Koring", "mielies", "Ërtappel", "skape", "Beeste", "hawer", "lusern", "ÔLYF"};
+  return std::string(words[(i * 7919) % 8]) + " " + std::to_string((i * 104729) % 100003);
+}
+
+void check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int N = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int GETS = 10000, STARTS = 1000, STEPS = 10;  // 10,000 steps in all
+  char tmpl[] = "/tmp/trev-bench-XXXXXX";
+  std::filesystem::path dir = mkdtemp(tmpl);
+  std::filesystem::current_path(dir);
+  std::mt19937 rng(42);
+  std::vector<int> order(N);
+  for (int i = 0; i < N; ++i) order[i] = i + 1;
+  std::shuffle(order.begin(), order.end(), rng);  // added in random number order
+  std::vector<int> probes(GETS), starts(STARTS);
+  for (int& p : probes) p = 1 + static_cast<int>(rng() % N);
+  for (int& s : starts) s = 1 + static_cast<int>(rng() % N);
+
+  // Each measure is the best of three rounds on fresh files: other work on the machine only adds time.
+  double layer[4] = {1e9, 1e9, 1e9, 1e9}, direct[4] = {1e9, 1e9, 1e9, 1e9};
+  long long sumLayer[4] = {}, sumDirect[4] = {};
+  for (int round = 0; round < 3; ++round) {
+    std::filesystem::remove("BENCH.tps");
+    std::filesystem::remove("direct.db");
+    sumLayer[1] = sumLayer[2] = sumLayer[3] = sumDirect[1] = sumDirect[2] = sumDirect[3] = 0;
+
+    // ---- through the keyed-file layer
+    {
+      TypedFile<Rec> f(decl());
+      f.create();
+      f.open();
+      auto t = std::chrono::steady_clock::now();
+      LOGOUT(10, {&f});
+      for (int i = 0; i < N; ++i) {
+        f.rec.Number = order[i];
+        f.rec.Name = nameOf(order[i]);
+        f.rec.Amount.setScaled(order[i] * 7LL);
+        f.rec.When = 70000 + order[i] % 3000;
+        if (f.add()) return std::fprintf(stderr, "add: %s\n", f.errorText().c_str()), 1;
+      }
+      COMMIT();
+      layer[0] = std::min(layer[0], seconds(t));
+
+      t = std::chrono::steady_clock::now();
+      f.set(1);
+      while (f.next() == 0) sumLayer[1] += f.rec.Number + static_cast<long long>(f.rec.Amount.scaled());
+      layer[1] = std::min(layer[1], seconds(t));
+
+      t = std::chrono::steady_clock::now();
+      for (int p : probes) {
+        f.rec.Number = p;
+        if (f.get(0) == 0) sumLayer[2] += f.rec.When.day;
+      }
+      layer[2] = std::min(layer[2], seconds(t));
+
+      t = std::chrono::steady_clock::now();
+      for (int i = 0; i < STARTS; ++i) {
+        f.rec.Number = starts[i];
+        f.setFromBuffer(0);
+        bool fwd = i % 2 == 0;
+        for (int s = 0; s < STEPS; ++s)
+          if ((fwd ? f.next() : f.previous()) == 0) sumLayer[3] += f.rec.Number;
+      }
+      layer[3] = std::min(layer[3], seconds(t));
+    }
+
+    // ---- the same through the SQLite C API on a table of the same schema
+    {
+      sqlite3* db;
+      check(sqlite3_open_v2("direct.db", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr), db);
+      TrevCollation::registerOn(db);
+      check(sqlite3_exec(db,
+                         "CREATE TABLE data (_pos INTEGER PRIMARY KEY, Number INTEGER NOT NULL, Name TEXT COLLATE TREVNOCASE "
+                         "NOT NULL, Amount INTEGER NOT NULL, \"When\" INTEGER NOT NULL);"
+                         "CREATE UNIQUE INDEX k1 ON data (Number) WHERE (Number <> 0);"
+                         "CREATE INDEX k2 ON data (Name);",
+                         nullptr, nullptr, nullptr),
+            db);
+      auto prep = [&](const char* sql) {
+        sqlite3_stmt* s;
+        check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
+        return s;
+      };
+      sqlite3_stmt* ins = prep("INSERT INTO data (Number, Name, Amount, \"When\") VALUES (?, ?, ?, ?)");
+      sqlite3_stmt* scan = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data ORDER BY Name, _pos");
+      sqlite3_stmt* get = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number = ? LIMIT 1");
+      sqlite3_stmt* fwd = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number > ? ORDER BY Number LIMIT 1");
+      sqlite3_stmt* fwdEq = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number >= ? ORDER BY Number LIMIT 1");
+      sqlite3_stmt* back = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number < ? ORDER BY Number DESC LIMIT 1");
+      sqlite3_stmt* backEq = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number <= ? ORDER BY Number DESC LIMIT 1");
+      Plain row;
+      auto read = [&](sqlite3_stmt* s) {
+        row.pos = sqlite3_column_int64(s, 0);
+        row.number = sqlite3_column_int64(s, 1);
+        int n = sqlite3_column_bytes(s, 2);
+        std::memcpy(row.name, sqlite3_column_text(s, 2), std::min(n, 80));
+        row.name[std::min(n, 80)] = 0;
+        row.amount = sqlite3_column_int64(s, 3);
+        row.when = sqlite3_column_int64(s, 4);
+      };
+
+      auto t = std::chrono::steady_clock::now();
+      sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      for (int i = 0; i < N; ++i) {
+        std::string name = nameOf(order[i]);
+        sqlite3_bind_int64(ins, 1, order[i]);
+        sqlite3_bind_text(ins, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(ins, 3, order[i] * 7LL);
+        sqlite3_bind_int64(ins, 4, 70000 + order[i] % 3000);
+        check(sqlite3_step(ins), db);
+        sqlite3_reset(ins);
+      }
+      check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+      direct[0] = std::min(direct[0], seconds(t));
+
+      t = std::chrono::steady_clock::now();
+      while (sqlite3_step(scan) == SQLITE_ROW) {
+        read(scan);
+        sumDirect[1] += row.number + row.amount;
+      }
+      sqlite3_reset(scan);
+      direct[1] = std::min(direct[1], seconds(t));
+
+      t = std::chrono::steady_clock::now();
+      for (int p : probes) {
+        sqlite3_bind_int64(get, 1, p);
+        if (sqlite3_step(get) == SQLITE_ROW) {
+          read(get);
+          sumDirect[2] += row.when;
+        }
+        sqlite3_reset(get);
+      }
+      direct[2] = std::min(direct[2], seconds(t));
+
+      t = std::chrono::steady_clock::now();
+      for (int i = 0; i < STARTS; ++i) {
+        bool forward = i % 2 == 0;
+        long long at = starts[i];
+        for (int s = 0; s < STEPS; ++s) {
+          sqlite3_stmt* q = forward ? (s == 0 ? fwdEq : fwd) : (s == 0 ? backEq : back);
+          sqlite3_bind_int64(q, 1, at);
+          if (sqlite3_step(q) == SQLITE_ROW) {
+            read(q);
+            at = row.number;
+            sumDirect[3] += row.number;
+          }
+          sqlite3_reset(q);
+        }
+      }
+      direct[3] = std::min(direct[3], seconds(t));
+      for (sqlite3_stmt* s : {ins, scan, get, fwd, fwdEq, back, backEq}) sqlite3_finalize(s);
+      sqlite3_close(db);
+    }
+  }
+
+  const char* what[] = {"adds in one transaction", "full scan in key order", "gets by key", "next/previous steps"};
+  const int counts[] = {N, N, GETS, STARTS * STEPS};
+  std::printf("%-26s %10s %12s %12s %7s\n", "work", "count", "layer s", "direct s", "ratio");
+  for (int i = 0; i < 4; ++i) {
+    std::printf("%-26s %10d %12.4f %12.4f %7.2f%s\n", what[i], counts[i], layer[i], direct[i], layer[i] / direct[i],
+                i > 0 && sumLayer[i] != sumDirect[i] ? "  (results differ!)" : "");
+  }
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(dir);
+  return 0;
+}

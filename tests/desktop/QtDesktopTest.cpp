@@ -347,7 +347,7 @@ TEST_F(QtDesktopTest, ControlsCreatedAtRunTimeGoIntoTheirContainer) {
 // Popup items are numbered without their separators; a dismissed popup answers 0.
 TEST_F(QtDesktopTest, PopupAnswersTheItemNumber) {
   open(snapshot(10, 2, formDef("Browse")));
-  for (int pick : {3, 0}) {
+  for (int pick : {2, 4, 0}) {  // 2 comes after the separator; 3 is disabled
     ModalRequest r;
     r.id = ++lastRequest;
     r.thread = 2;

@@ -16,12 +16,20 @@ struct TxnState {
   std::vector<KeyedFile*> files;
   std::vector<std::unique_ptr<Route>> routes;
   bool active = false;
-  ~TxnState() {
-    for (auto& r : routes) r->finalizeAll();
-    if (db) sqlite3_close_v2(db);
-  }
+  ~TxnState();
 };
 thread_local TxnState tx;
+
+}  // namespace
+
+// A thread that ends inside a transaction leaves nothing half written.
+TxnState::~TxnState() {
+  if (active) FileTransaction::rollback();
+  for (auto& r : routes) r->finalizeAll();
+  if (db) sqlite3_close_v2(db);
+}
+
+namespace {
 
 int report(int code, const std::string& text) {
   file_error_detail::set(code, text, "");

@@ -53,7 +53,7 @@ WindowDef annuityWindow(const AnnuityDesign& d, AnnuityVars& v, AnnuityControls&
   c.nResult = w.string("PERIODS", v.PERIODS, "@N8.2B").at(12, 1);
   c.nTimes = w.prompt("X").at(12, 2);
   c.nFrequency = w.string("FREQUENCY", v.FREQUENCY, "@S12").at(12, 3);
-  c.nClose = w.prompt(")").equate("?FREQUENCY:Close").at(12, 4);
+  c.nClose = w.prompt(")").equate("?FREQUENCY:CLOSE").at(12, 4);
   int instalmentPrompt = w.prompt("Instalments :").at(12, 5);
   c.instalmentResult = w.string("INSTALMENTS", v.INSTALMENTS, d.instalmentPicture).at(12, 6);
   namePrompt(w, c.nOpen, c.nResult);

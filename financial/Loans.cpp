@@ -68,7 +68,7 @@ WindowDef loanWindow(LoanVars& v, LoanControls& c) {
   // after the row it closes.
   for (auto& d : w.controls()) {
     if (d.number == c.nTimes) d.equate = "?FREQUENCY:PROMPT";
-    if (d.number == c.nClose) d.equate = "?FREQUENCY:Close";
+    if (d.number == c.nClose) d.equate = "?FREQUENCY:CLOSE";
   }
   nameRadios(w);
   return w;

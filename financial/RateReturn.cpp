@@ -28,7 +28,7 @@ WindowDef cfInputWindow(CFInputVars& v, CFInputControls& c) {
   c.flowNumber = stringRow(w, 0, "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
   c.payment = entryRow(w, 1, "Cash flow :", "PAYMENT", v.PAYMENT, "@N-16.6");
   c.rate = stringRow(w, 2, "Internal rate of return :", "INTEREST", v.INTEREST, "@N-14.4");
-  c.percent = w.prompt("%").equate("?INTEREST:Unit").at(2, 2);
+  c.percent = w.prompt("%").equate("?INTEREST:UNIT").at(2, 2);
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(3, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(3, 1);
   c.remainder = stringRow(w, 4, "Remainder :", "IDIFF", v.IDIFF, "@N-12.3");

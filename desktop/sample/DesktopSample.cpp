@@ -109,11 +109,16 @@ void sampleTool() {
   d.end();
   d.sheet("?SHEET");
   d.tab("&Schedule");
+  auto column = [](const char* header, int width, char align) {
+    ColumnDef c(header, width, align);
+    c.headerAlign = align;
+    return c;
+  };
   d.list("?LIST")
-      .column({"Period", 30, 'R', 'R'})
-      .column({"Date", 50, 'L', 'L'})
-      .column({"Payment", 60, 'R', 'R'})
-      .column({"Balance", 60, 'R', 'R'});
+      .column(column("Period", 30, 'R'))
+      .column(column("Date", 50, 'L'))
+      .column(column("Payment", 60, 'R'))
+      .column(column("Balance", 60, 'R'));
   d.end();
   d.tab("&Notes");
   d.text("LOC:NOTES", Var());

@@ -1,0 +1,111 @@
+#pragma once
+// The six tables of the language file, their record buffers and declarations.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "runtime/data/FileDecl.h"
+#include "runtime/values/FString.h"
+#include "runtime/values/Integers.h"
+
+namespace trev {
+
+constexpr std::size_t DefinitionSize = 16384;
+constexpr std::size_t FormerDefinitionSize = 8192;
+
+// A binary memo: the packed definition, blank-padded. The data layer has no binary type, so
+// its field stores the bytes up to the last non-blank one as hexadecimal text; the rest are
+// blanks by definition.
+template <std::size_t N>
+struct DefinitionMemo {
+  std::array<unsigned char, N> bytes;
+  mutable std::string stored;  // the hexadecimal form, refreshed whenever the layer reads it
+  DefinitionMemo() { bytes.fill(' '); }
+  DefinitionMemo(const DefinitionMemo& o) : bytes(o.bytes) {}
+  DefinitionMemo& operator=(const DefinitionMemo& o) {
+    bytes = o.bytes;
+    return *this;
+  }
+};
+
+namespace memo_detail {
+std::string_view encode(const unsigned char* bytes, std::size_t n, std::string& out);
+void decode(std::string_view hex, unsigned char* bytes, std::size_t n);  // throws ValueError on bad text
+}  // namespace memo_detail
+
+struct Pro100Record {  // languages
+  SHORT TAALNO = 0;
+  FString<25> TAALBESKRYF;
+  FString<40> KIESTAALBYSKRIF;
+  FString<20> TAALBYSKRIF;
+  FString<20> KIESBYSKRIF;
+  FString<20> KLAARBYSKRIF;
+  FString<20> HELPBYSKRIF;
+};
+
+struct Pro101Record {  // structures
+  LONG STRUKTUURNO = 0;
+  FString<16> APPNAAM;
+  FString<80> PROCNAAM;
+  FString<32> STRUKTUURNAAM;
+  BYTE TIPE = 0;
+  BYTE GEWYSIG = 0;
+};
+
+struct Pro101FormerRecord {
+  LONG STRUKTUURNO = 0;
+  FString<8> APPNAAM;
+  FString<30> PROCNAAM;
+  FString<20> STRUKTUURNAAM;
+  BYTE TIPE = 0;
+  BYTE GEWYSIG = 0;
+};
+
+struct Pro102Record {  // definitions
+  LONG STRUKTUURNO = 0;
+  SHORT TAALNO = 0;
+  DefinitionMemo<DefinitionSize> DEFINISIE;
+};
+
+struct Pro102FormerRecord {
+  LONG STRUKTUURNO = 0;
+  SHORT TAALNO = 0;
+  DefinitionMemo<FormerDefinitionSize> DEFINISIE;
+};
+
+struct Pro103Record {  // words
+  LONG WOORDNO = 0;
+  FString<25> WOORD;
+};
+
+struct Pro104Record {  // word translations
+  LONG WOORDNO = 0;
+  SHORT TAALNO = 0;
+  FString<25> WOORD;
+};
+
+struct Pro110Record {  // control types
+  LONG CONTROLEQNO = 0;
+  FString<15> CONTROLNAAM;
+  BYTE TEXTTOELAATBAAR = 0;
+  BYTE HLPTOELAATBAAR = 0;
+  BYTE TIPTOELAATBAAR = 0;
+};
+
+// Declarations; every table lies in the file named by `fileName` (read at each open).
+// Key indexes follow the order the keys are listed in.
+struct LanguageDecls {
+  explicit LanguageDecls(const std::string* fileName);
+  FileDecl pro100, pro101, pro102, pro103, pro104, pro110;
+  FileDecl pro101Former, pro102Former;  // the layouts of structure version 1
+};
+
+namespace langkey {
+constexpr int TaalNo = 0, TaalBeskryf = 1;            // pro100
+constexpr int StruktuurNo = 0, StruktuurId = 1;       // pro101
+constexpr int DefByStructure = 0, DefByLanguage = 1;  // pro102
+constexpr int ControlEqNo = 0;                        // pro110
+}  // namespace langkey
+
+}  // namespace trev

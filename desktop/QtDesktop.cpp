@@ -207,8 +207,7 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
 void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
   if (!o.host || !o.view) return;
   const DialogUnits& du = o.view->units();
-  const bool wasReady = !geometryPending_.contains(0);
-  Q_UNUSED(wasReady);
+  // Blocked signals mark the change as the program's own: it is not reported back.
   o.host->blockSignals(true);
   if (g.x || g.y) o.host->move(du.px(g.x), du.py(g.y));
   if (g.width > 0 && g.height > 0) {

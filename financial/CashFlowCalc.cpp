@@ -160,8 +160,8 @@ static SearchOutcome searchRate(CFInputVars& v) {
   while (v.iterations != 50) {
     if (Number(v.IDIFF) < threshold) break;
     ++v.iterations;
-    Dec<17, 6> next;
-    std::optional<Dec<17, 6>> p;
+    Dec<17, 6> next, P, g, rate;
+    bool usable = false;
     try {
       v.X1 = Number(v.r1) * 100;
       v.Y1 = v.g1;
@@ -170,24 +170,27 @@ static SearchOutcome searchRate(CFInputVars& v) {
       Number divisor = Number(v.Y1) - v.Y2;
       if (divisor.isZero()) return settle(true);
       next = (Number(v.X1) - (Number(v.X1) - v.X2) / divisor * v.Y1) / 100;
-      p = discountedSum(v, count, next);
+      if (auto p = discountedSum(v, count, next)) {
+        P = *p;
+        g = I - P;
+        rate = Number(next) * 100;
+        usable = true;
+      }
     } catch (const ValueError&) {
       // A trial rate beyond the digits of the search.
     }
-    if (!p) return settle(true);
+    if (!usable) return settle(true);
     if (ABS(v.g1) > ABS(v.g2)) {
       v.r1 = next;
-      v.P1 = *p;
-      v.g1 = I - v.P1;
-      v.IDIFF = ABS(v.g1);
-      v.INTEREST = Number(v.r1) * 100;
+      v.P1 = P;
+      v.g1 = g;
     } else {
       v.r2 = next;
-      v.P2 = *p;
-      v.g2 = I - v.P2;
-      v.IDIFF = ABS(v.g2);
-      v.INTEREST = Number(v.r2) * 100;
+      v.P2 = P;
+      v.g2 = g;
     }
+    v.IDIFF = ABS(g);
+    v.INTEREST = rate;
   }
   return SearchOutcome::Found;
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "runtime/values/Maths.h"
+
 namespace trev {
 namespace {
 
@@ -167,6 +169,14 @@ TEST(RateReturn, ZeroDivisorEndsWithBestRate) {
   EXPECT_EQ(w.iterations, 7);
   EXPECT_EQ(w.INTEREST.text(), "-400.000000");
   EXPECT_EQ(w.IDIFF.text(), "44.444446");
+}
+
+// Trial rates that run beyond the search's 11 digits end it with the better point too.
+TEST(RateReturn, TrialBeyondDigitsEndsWithBestRate) {
+  auto w = lastWindow(1, "100", {"1", "-100"});
+  EXPECT_LT(w.iterations, 50);
+  EXPECT_TRUE(Number(w.IDIFF) == ABS(Number(w.g1)) || Number(w.IDIFF) == ABS(Number(w.g2)));
+  EXPECT_TRUE(Number(w.INTEREST) == Number(w.r1) * 100 || Number(w.INTEREST) == Number(w.r2) * 100);
 }
 
 TEST(RateReturn, NoRateWhenFirstTrialCannotDiscount) {

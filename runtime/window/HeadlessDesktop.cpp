@@ -56,7 +56,8 @@ void HeadlessDesktop::opened(const WindowSnapshot& w) {
 
 void HeadlessDesktop::changed(const WindowChanges& c) {
   std::lock_guard l(m_);
-  for (auto& w : windows_) {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {  // changes mostly hit the newest
+    ShownWindow& w = *it;
     if (w.snap.id != c.id) continue;
     for (int n : c.removed) {
       auto& cs = w.snap.controls;

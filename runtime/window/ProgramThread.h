@@ -32,6 +32,7 @@ struct ThreadRec {
   std::condition_variable cv;
   // Owner thread only (under the program lock)
   std::vector<WindowState*> windows;  // open windows, innermost last
+  std::vector<WindowState*> touched;  // windows changed since the last flush
   std::map<RequestId, ModalAnswer> answers;
   std::vector<RequestId> pending;     // modal requests sent, not yet answered
 };

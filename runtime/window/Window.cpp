@@ -76,6 +76,17 @@ int firstFocus(const Window& w) {
 
 // ---------------------------------------------------------------- WindowState
 
+template <class C>
+struct Reversed {
+  C& c;
+  auto begin() { return c.rbegin(); }
+  auto end() { return c.rend(); }
+};
+template <class C>
+Reversed<C> reverse(C& c) {
+  return {c};
+}
+
 CtlRec* WindowState::ctl(int number) {
   auto it = index.find(number);
   return it == index.end() ? nullptr : &ctls[it->second];
@@ -349,14 +360,27 @@ void WindowState::takeInput(const UserInput& in) {
   }
 }
 
+void WindowState::touch() {
+  if (touched || !open || !thread) return;
+  touched = true;
+  thread->touched.push_back(this);
+}
+
 namespace runtime {
 
+// Only the windows changed since the last flush: a thread may hold thousands of nested windows.
 void flushThread(ThreadRec& t) {
-  for (WindowState* w : t.windows) w->flush();
+  if (!t.windows.empty()) t.windows.back()->flush();
+  std::vector<WindowState*> touched;
+  touched.swap(t.touched);
+  for (WindowState* w : touched) {
+    w->touched = false;
+    w->flush();
+  }
 }
 
 void deliverInput(ThreadRec& t, WindowId id, const UserInput& in) {
-  for (WindowState* w : t.windows)
+  for (WindowState* w : reverse(t.windows))
     if (w->id == id) {
       w->raw.push_back(in);
       return;
@@ -451,7 +475,15 @@ void Window::close() {
   s_->raw.clear();
   if (ThreadRec* t = s_->thread) {
     auto& ws = t->windows;
-    ws.erase(std::remove(ws.begin(), ws.end(), s_.get()), ws.end());
+    if (!ws.empty() && ws.back() == s_.get())
+      ws.pop_back();
+    else
+      ws.erase(std::remove(ws.begin(), ws.end(), s_.get()), ws.end());
+    if (s_->touched) {
+      auto& ts = t->touched;
+      ts.erase(std::remove(ts.begin(), ts.end(), s_.get()), ts.end());
+      s_->touched = false;
+    }
   }
   runtime::unrouteWindow(s_->id);
   if (Desktop* d = desktop()) d->closed(s_->id);
@@ -522,6 +554,7 @@ int Window::nextField(int control) const {
 int Window::focus() const { return s_->focus; }
 
 void Window::select(int control, int row) {
+  s_->touch();
   if (control == 0) control = s_->focus ? s_->focus : nextField(0);
   CtlRec& c = s_->need(control);
   s_->focus = control;
@@ -534,6 +567,7 @@ void Window::select(int control, int row) {
 }
 
 void Window::display(int control) {
+  s_->touch();
   if (control) {
     s_->displayOne(s_->need(control));
     return;
@@ -542,6 +576,7 @@ void Window::display(int control) {
 }
 
 void Window::update(int control) {
+  s_->touch();
   auto take = [&](CtlRec& c) {
     if (!c.edited || !c.def.var.isBound()) return;
     Var v = c.def.var;
@@ -560,6 +595,7 @@ void Window::update(int control) {
 
 std::string Window::contents(int control) const { return s_->need(control).st.text; }
 void Window::change(int control, std::string_view text) {
+  s_->touch();
   CtlRec& c = s_->need(control);
   c.st.text = std::string(text);
   c.edited = true;
@@ -591,15 +627,19 @@ void forRange(WindowState& s, int from, int to, F f) {
 }  // namespace
 
 void Window::hide(int from, int to) {
+  s_->touch();
   forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= !c.st.hidden; c.st.hidden = true; });
 }
 void Window::unhide(int from, int to) {
+  s_->touch();
   forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= c.st.hidden; c.st.hidden = false; });
 }
 void Window::enable(int from, int to) {
+  s_->touch();
   forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= c.st.disabled; c.st.disabled = false; });
 }
 void Window::disable(int from, int to) {
+  s_->touch();
   forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= !c.st.disabled; c.st.disabled = true; });
 }
 bool Window::isHidden(int control) const {
@@ -718,6 +758,7 @@ void Window::setProp(int control, int number, long value, int index) {
 }
 
 void Window::setProp(int control, int number, std::string_view value, int index) {
+  s_->touch();
   std::string v(value);
   long n = toLong(v);
   bool on = !v.empty() && v != "0";
@@ -813,6 +854,7 @@ void Window::setReadOnly(int control, bool on) { setProp(control, prop::ReadOnly
 // ------------------------------------------------------------------ lists
 
 void Window::setRows(int control, std::vector<std::vector<std::string>> rows) {
+  s_->touch();
   CtlRec& c = s_->need(control);
   c.st.rows = std::move(rows);
   if (c.st.value > static_cast<long>(c.st.rows.size())) c.st.value = static_cast<long>(c.st.rows.size());
@@ -827,6 +869,7 @@ const std::vector<std::string>& Window::row(int control, int r) const {
   return rows[r - 1];
 }
 void Window::setColumns(int control, std::vector<ColumnDef> columns) {
+  s_->touch();
   CtlRec& c = s_->need(control);
   c.st.columns = std::move(columns);
   c.dirty = true;
@@ -834,6 +877,7 @@ void Window::setColumns(int control, std::vector<ColumnDef> columns) {
 const std::vector<ColumnDef>& Window::columns(int control) const { return s_->need(control).st.columns; }
 
 int Window::create(ControlDef d) {
+  s_->touch();
   WindowState& w = *s_;
   bool menuSide = isMenuKind(d.kind) || d.parent < 0;
   int number = 0;
@@ -861,6 +905,7 @@ int Window::create(ControlDef d) {
 }
 
 void Window::destroy(int control) {
+  s_->touch();
   WindowState& w = *s_;
   auto it = w.index.find(control);
   if (it == w.index.end()) return;
@@ -878,14 +923,17 @@ void Window::destroy(int control) {
 
 std::string Window::caption() const { return s_->caption; }
 void Window::setCaption(std::string_view t) {
+  s_->touch();
   s_->caption = std::string(t);
   s_->captionDirty = true;
 }
 void Window::setWindowIcon(std::string_view f) {
+  s_->touch();
   s_->icon = std::string(f);
   s_->iconDirty = true;
 }
 void Window::setStatus(int zone, std::string_view t) {
+  s_->touch();
   if (zone < 1) return;
   if (static_cast<int>(s_->status.size()) < zone) s_->status.resize(zone);
   s_->status[zone - 1] = std::string(t);
@@ -895,12 +943,14 @@ std::string Window::status(int zone) const {
   return zone >= 1 && zone <= static_cast<int>(s_->status.size()) ? s_->status[zone - 1] : std::string();
 }
 void Window::setStatusWidths(std::vector<int> widths) {
+  s_->touch();
   s_->statusWidths = std::move(widths);
   if (s_->status.size() < s_->statusWidths.size()) s_->status.resize(s_->statusWidths.size());
   s_->statusDirty = true;
 }
 WindowGeometry Window::geometry() const { return s_->geo; }
 void Window::setGeometry(const WindowGeometry& g) {
+  s_->touch();
   s_->geo = g;
   s_->geoDirty = true;
 }

@@ -47,6 +47,8 @@ struct WindowState {
   std::set<int> alerts;
   int focus = 0, focusReq = 0, focusRow = 0;
   std::map<int, std::string> props;  // window properties without a field of their own
+  bool touched = false;  // on the thread's list of windows to flush
+  void touch();
   bool captionDirty = false, iconDirty = false, statusDirty = false, geoDirty = false;
   std::vector<int> added, removed;
 

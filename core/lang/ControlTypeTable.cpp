@@ -6,7 +6,8 @@ namespace trev {
 
 std::vector<ControlType> standardControlTypes() {
   // Entries, spins and bound strings report their picture as their text: never translated.
-  // Lists carry their headings in their format, which the translator handles apart.
+  // A list's text is followed by its headings: never set as text, but it tells a list
+  // apart when translations are carried over to a changed window.
   struct Row {
     int code;
     const char* name;
@@ -22,8 +23,8 @@ std::vector<ControlType> standardControlTypes() {
       {typeCode(ControlKind::Option), "OPTION", true, true, true},
       {typeCode(ControlKind::Check), "CHECK", true, true, true},
       {typeCode(ControlKind::Radio), "RADIO", true, true, true},
-      {typeCode(ControlKind::List), "LIST", false, true, true},
-      {typeCode(ControlKind::Combo), "COMBO", false, true, true},
+      {typeCode(ControlKind::List), "LIST", true, true, true},
+      {typeCode(ControlKind::Combo), "COMBO", true, true, true},
       {typeCode(ControlKind::Spin), "SPIN", false, true, true},
       {typeCode(ControlKind::Text), "TEXT", false, true, true},
       {typeCode(ControlKind::Group), "GROUP", true, false, true},
@@ -31,8 +32,8 @@ std::vector<ControlType> standardControlTypes() {
       {typeCode(ControlKind::Item), "ITEM", true, true, false},
       {typeCode(ControlKind::Sheet), "SHEET", false, false, true},
       {typeCode(ControlKind::Tab), "TAB", true, true, true},
-      {typeCode(ControlKind::DropList), "DROPLIST", false, true, true},
-      {typeCode(ControlKind::DropCombo), "DROPCOMBO", false, true, true},
+      {typeCode(ControlKind::DropList), "DROPLIST", true, true, true},
+      {typeCode(ControlKind::DropCombo), "DROPCOMBO", true, true, true},
       {typeCode(ControlKind::ToolButton), "TOOLBUTTON", true, true, true},
       {windowTypeCode, "WINDOW", true, false, false},
   };

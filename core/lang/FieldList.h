@@ -9,6 +9,8 @@
 
 namespace trev {
 
+class ReflectedQueue;
+
 struct FieldEntry {
   LONG NO = 0;       // control number (0 the window itself, menus negative)
   LONG TIPE = 0;     // control type (0 where no control has that number)
@@ -29,11 +31,11 @@ struct ControlType {
   bool text = false, message = false, tip = false;  // which of them are translated
 };
 
-// How the translator talks to the user. Tests and tools replace these; by default they are
-// the runtime's message box, the queue viewer and the end of the program.
+// How the translator and the queue tools talk to the user. Tests and tools replace these; by
+// default they are the runtime's message box, the queue viewer and the end of the program.
 struct TranslatorUi {
   std::function<int(std::string_view text, std::string_view caption, std::string_view icon, int buttons)> message;
-  std::function<void(const FieldList&, std::string_view title)> viewFieldList;
+  std::function<void(const ReflectedQueue&, std::string_view title)> viewQueue;
   std::function<void()> halt;
 };
 TranslatorUi& translatorUi();

@@ -48,13 +48,16 @@ int WriteQueueToFile(KeyedFile& file, RecordQueue& q, bool emptyFirst) {
   if (!sizeOk(file, q)) return 0;
   const std::string name = file.path();
   bool openedHere = false;
-  int e = ds_FileOpen(file, ReadWrite | DenyAll);
+  // Shared open: the transaction below already keeps other writers out, and the data
+  // layer's exclusive mode would keep out the transaction itself.
+  constexpr int Mode = ReadWrite | DenyNone;
+  int e = ds_FileOpen(file, Mode);
   auto createAndOpen = [&] {
     if (file.create() != 0) {
       say("Create File:" + file.errorText(), name);
       return false;
     }
-    if (ds_FileOpen(file, ReadWrite | DenyAll) != 0) {
+    if (ds_FileOpen(file, Mode) != 0) {
       say("Open File:" + file.errorText(), name);
       return false;
     }

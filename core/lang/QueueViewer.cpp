@@ -334,7 +334,7 @@ std::vector<std::pair<std::string, std::string>> GroupRows(const ReflectedQueue&
 
 void ViewGroup(const ReflectedQueue& q, int entry, bool stripPrefixes, bool recordTitle, std::string_view title) {
   RowsQueue rows(GroupRows(q, entry, stripPrefixes));
-  ViewQueue(rows, recordTitle ? std::string_view("Record") : title);
+  if (auto& v = translatorUi().viewQueue) v(rows, recordTitle ? std::string_view("Record") : title);
 }
 
 }  // namespace trev

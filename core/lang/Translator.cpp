@@ -6,7 +6,6 @@
 
 #include "core/lang/DefinitionPacking.h"
 #include "core/lang/QueueViewer.h"
-#include "runtime/data/FileTransaction.h"
 #include "runtime/window/Window.h"
 #include "runtime/window/WindowManager.h"
 
@@ -24,10 +23,7 @@ TranslatorUi& translatorUi() {
       [](std::string_view text, std::string_view caption, std::string_view icon, int buttons) {
         return message(text, caption, icon, buttons);
       },
-      [](const FieldList& list, std::string_view title) {
-        FieldListQueue q(list);
-        ViewQueue(q, title);
-      },
+      [](const ReflectedQueue& q, std::string_view title) { ViewQueue(q, title); },
       [] { std::exit(1); }};
   return ui;
 }
@@ -270,9 +266,9 @@ void Translator::ApplyDefinition(TranslationTarget& target, int lastControl) {
   if (stored.size() != shown.size()) {
     say("Definition in " + f.pro100.rec.TAALBESKRYF.trimmed() + " outdated", "Error " + std::to_string(structure),
         icon::Information);
-    if (auto& v = translatorUi().viewFieldList) {
-      v(shown, "VeldQ");
-      v(stored, "NuweVeldQ");
+    if (auto& v = translatorUi().viewQueue) {
+      v(FieldListQueue(shown), "VeldQ");
+      v(FieldListQueue(stored), "NuweVeldQ");
     }
     return;
   }
@@ -338,23 +334,18 @@ void Translator::StoreDefinition(int structureType, std::string_view app, const 
     s.rec.STRUKTUURNAAM = structure;
     s.rec.TIPE = static_cast<BYTE>(structureType);
     s.rec.GEWYSIG = 0;
-    if (LOGOUT(3, {&s, &d}) != 0) {
-      stop("Logout PRO101:" + ERROR());
-      return;
-    }
+    // Both or neither. The data layer cannot yet hold two tables of one file in a single
+    // transaction, so a definition that cannot be added takes its structure back out.
     if (s.add() != 0) {
-      std::string why = s.errorText();
-      ROLLBACK();
-      stop("Add PRO101:" + why);
+      stop("Add PRO101:" + s.errorText());
       return;
     }
     if (addDefinition(number) != 0) {
       std::string why = d.errorText();
-      ROLLBACK();
+      s.rec.STRUKTUURNO = number;
+      if (s.get(langkey::StruktuurNo) == 0) s.del();
       stop("Add PRO102:" + why);
-      return;
     }
-    if (COMMIT() != 0) stop("Add PRO102:" + ERROR());
     return;
   }
 

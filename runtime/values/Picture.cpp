@@ -417,6 +417,19 @@ std::string Picture::format(const Number& v) const {
       splitNumber(v, places_, whole, frac, neg);
       if (blank_ && whole == "0" && frac.find_first_not_of('0') == std::string::npos)
         return std::string(static_cast<std::size_t>(width_), ' ');
+      // A negative value keeps its sign even where the picture has none: hiding it would show a wrong value.
+      std::string pre = neg ? (sign_ == '(' ? "(" : "-") : "";
+      std::string post = sign_ == '(' ? (neg ? ")" : " ") : "";
+      auto assemble = [&](std::string digits) {
+        std::string body = std::move(digits);
+        if (places_ > 0) body += point_ + frac;
+        if (zeroFill_) {
+          int fill = width_ - static_cast<int>(pre.size() + body.size() + post.size());
+          if (fill > 0) body.insert(0, static_cast<std::size_t>(fill), '0');
+        }
+        return pre + body + post;
+      };
+      std::string out = assemble(whole);
       if (group_ && whole.size() > 3) {
         std::string g;
         int n = static_cast<int>(whole.size());
@@ -424,18 +437,9 @@ std::string Picture::format(const Number& v) const {
           if (j > 0 && (n - j) % 3 == 0) g += group_;
           g += whole[static_cast<std::size_t>(j)];
         }
-        whole = g;
+        // Grouping gives way where it alone would make the value too wide: 9999 in N4 shows "9999", not "####".
+        if (static_cast<int>(assemble(g).size()) <= width_) out = assemble(g);
       }
-      std::string body = whole;
-      if (places_ > 0) body += point_ + frac;
-      // A negative value keeps its sign even where the picture has none: hiding it would show a wrong value.
-      std::string pre = neg ? (sign_ == '(' ? "(" : "-") : "";
-      std::string post = sign_ == '(' ? (neg ? ")" : " ") : "";
-      if (zeroFill_) {
-        int fill = width_ - static_cast<int>(pre.size() + body.size() + post.size());
-        if (fill > 0) body.insert(0, static_cast<std::size_t>(fill), '0');
-      }
-      std::string out = pre + body + post;
       if (static_cast<int>(out.size()) > width_) return std::string(static_cast<std::size_t>(width_), '#');
       return padLeft(out, width_);
     }

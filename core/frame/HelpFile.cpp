@@ -1,0 +1,46 @@
+#include "core/frame/HelpFile.h"
+
+#include <mutex>
+
+namespace trev {
+
+namespace {
+std::mutex m;  // the desktop's viewer may be installed while program threads run
+std::string file;
+HelpViewer viewer;
+std::pair<std::string, HelpCommand> last{"", HelpCommand::Contents};
+}  // namespace
+
+void HELP(const std::string& f) {
+  std::lock_guard l(m);
+  file = f;
+}
+
+std::string HelpFileName() {
+  std::lock_guard l(m);
+  return file;
+}
+
+void ShowHelp(HelpCommand command) {
+  HelpViewer v;
+  std::string f;
+  {
+    std::lock_guard l(m);
+    last = {file, command};
+    v = viewer;
+    f = file;
+  }
+  if (v) v(f, command);
+}
+
+void setHelpViewer(HelpViewer v) {
+  std::lock_guard l(m);
+  viewer = std::move(v);
+}
+
+std::pair<std::string, HelpCommand> lastHelpRequest() {
+  std::lock_guard l(m);
+  return last;
+}
+
+}  // namespace trev

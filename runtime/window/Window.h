@@ -87,7 +87,9 @@ class Window {
   void setProp(int control, int number, std::string_view value, int index = 0);
   void setProp(int control, int number, long value, int index = 0);
   // Frequent ones by name
-  std::string text(int control) const;  // caption (for entries: the shown text)
+  // The text property: a caption, or, for a control bound to a variable with a picture, its
+  // picture (as in the runtime). What such a control shows: contents().
+  std::string text(int control) const;
   void setText(int control, std::string_view text);
   void setFontColor(int control, long color);
   void setIcon(int control, std::string_view icon);

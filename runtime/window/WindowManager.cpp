@@ -49,6 +49,21 @@ int WindowManager::Run() {
   return RESPONSE ? RESPONSE : response::Cancelled;
 }
 
+int WindowManager::OpenFiles() {
+  if (!info.primary) return level::Benign;
+  RelationManager& r = info.primary();
+  // The file manager has reported a failure already; opening ends here.
+  if (r.Open() != level::Benign) return level::Fatal;
+  PRIMARY = &r;
+  return level::Benign;
+}
+
+int WindowManager::CloseFiles() {
+  if (PRIMARY) PRIMARY->Close();
+  PRIMARY = nullptr;
+  return level::Benign;
+}
+
 int WindowManager::OpenWindow() {
   window.open();
   OPENED = 1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/data/RelationManager.h"
 #include "runtime/values/Integers.h"
 #include "runtime/window/ToolbarManager.h"
 #include "runtime/window/Window.h"
@@ -50,13 +51,16 @@ void installErrorDisplay();
 
 // What differs between procedures of the same frame.
 struct FrameInfo {
-  std::string procedure;         // error manager and INI section ("Loans")
-  std::string label;             // translator's window label ("FormWindow")
+  std::string procedure = {};    // error manager and INI section ("Loans")
+  std::string label = {};        // translator's window label ("FormWindow")
   int kind = skin::Form;         // skin kind; also selects the form and browse steps
   int okControl = 0;             // forms: the OK (or Calculate) button
   int cancelControl = 0;         // forms: Cancel (or Exit): closes with response cancelled
   int closeControl = 0;          // browses: Close
   int firstField = 0;            // 0: the first control that can take the focus
+  // The primary file's relation manager on this thread (forms): opened with the window's
+  // files and closed with them; a form with a record request works on it.
+  std::function<RelationManager&()> primary = {};
 };
 
 class WindowManager {
@@ -84,8 +88,8 @@ class WindowManager {
 
   // Hooks of the procedure (base: nothing to do)
   virtual bool Opening() { return true; }  // its own opening routine; false: stop here
-  virtual int OpenFiles() { return level::Benign; }
-  virtual int CloseFiles() { return level::Benign; }
+  virtual int OpenFiles();   // the primary file, when FrameInfo names one
+  virtual int CloseFiles();
   virtual int BeginUpdate() { return level::Benign; }  // prime the record for REQUEST
   virtual int SaveRecord() { return level::Benign; }   // Completed under insert/change/delete
   virtual void BrowseSetup() {}
@@ -110,6 +114,7 @@ class WindowManager {
   ToolbarManager* TOOLBAR = nullptr;
   LONG HISTORYKEY = 0;
   BYTE FILESOPENED = 0;
+  RelationManager* PRIMARY = nullptr;
   LONG OKCONTROL = 0;
   BYTE INSERTACTION = 0, CHANGEACTION = 0, DELETEACTION = 0, CANCELACTION = 0;
   BYTE OPENED = 0;

@@ -6,6 +6,7 @@
 
 #include "DeskFixture.h"
 #include "runtime/data/ErrorManager.h"
+#include "runtime/data/RelationManager.h"
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
 #include "runtime/values/Ini.h"
@@ -241,6 +242,55 @@ TEST_F(WindowManagerTest, AValueTooWideIsReportedAndTheToolStaysOpen) {
   answer(button::Ok);
   EXPECT_EQ(desk.windows().size(), 1u);
   EXPECT_EQ(Number(SMALL), Number(1));
+}
+
+struct TinyRec {
+  LONG Number;
+};
+const FileDecl& tinyDecl() {
+  static FileDecl d = [] {
+    FileDecl f;
+    f.label = "Tiny";
+    f.prefix = "TIN";
+    f.physicalName = "TINY";
+    f.version = 1;
+    f.layout = makeLayout<TinyRec>({TREV_FIELD(TinyRec, Number)});
+    return f;
+  }();
+  return d;
+}
+
+TEST_F(WindowManagerTest, ThePrimaryFileIsOpenWhileTheFormIsOpen) {
+  static std::atomic<bool> openInside{false}, openAfter{true};
+  START([] {
+    TinyRec rec{};
+    KeyedFile file(tinyDecl(), &rec);
+    FileManager fm(file);
+    RelationManager rm(fm);
+    {
+      WindowDef d("Primary");
+      d.button("Exit").equate("?CANCEL");
+      Window w(d, "Primary");
+      struct M : WindowManager {
+        using WindowManager::WindowManager;
+        std::function<void()> seen;
+        int OnWindowEvent(int e) override {
+          if (e == ev::OpenWindow) seen();
+          return WindowManager::OnWindowEvent(e);
+        }
+      } m(w, {.procedure = "Primary", .label = "FormWindow", .kind = skin::Form, .cancelControl = 1,
+              .primary = [&]() -> RelationManager& { return rm; }});
+      m.seen = [&] { openInside = file.isOpen() && m.PRIMARY == &rm; };
+      m.Run();
+    }
+    openAfter = file.isOpen();
+  });
+  rest();
+  EXPECT_TRUE(openInside);
+  EXPECT_TRUE(std::filesystem::exists("TINY.tps")) << "a missing primary file is created at its first open";
+  press(1);
+  ASSERT_TRUE(joinAll(10000));
+  EXPECT_FALSE(openAfter);
 }
 
 TEST_F(WindowManagerTest, AFailedBeginUpdateNeverOpensTheWindowButStillCloses) {

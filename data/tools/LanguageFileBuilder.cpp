@@ -1,0 +1,340 @@
+// trev-langfile OUTPUT LANGFOLDER: builds the shipped language file.
+//
+// Every window of the program is opened once, headless, in text-saving mode: the translator
+// stores its design texts (language 1) exactly as it will later look them up. The Afrikaans
+// texts come from LANGFOLDER/<Procedure>.af, UTF-8, one line per control:
+//
+//   #caption<TAB>window caption
+//   ?EQUATE<TAB>text[<TAB>status-bar message[<TAB>tool tip]]     (an empty column keeps English)
+//   #text:NAME<TAB>text                                           a single text of the procedure
+//
+// Other lines starting with "#" and blank lines are comments. The build fails when a window
+// has no .af file, when a line names a control the window lacks, or when a control whose text
+// is translated (two letters or more) has no line.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "core/frame/AppFrameDef.h"
+#include "core/lang/ControlTypeTable.h"
+#include "core/lang/DefinitionPacking.h"
+#include "core/lang/Translator.h"
+#include "runtime/window/HeadlessDesktop.h"
+#include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/Thread.h"
+#include "runtime/window/WindowManager.h"
+#include "runtime/window/WindowState.h"
+
+namespace fs = std::filesystem;
+using namespace trev;
+
+namespace {
+
+struct CapturedControl {
+  int number = 0;
+  int type = 0;
+  std::string equate, text;
+  bool picture = false;  // its text is the picture of a bound variable
+};
+
+struct CapturedWindow {
+  std::string procedure, label;
+  int last = 0;
+  std::vector<CapturedControl> controls;
+};
+
+std::vector<CapturedWindow> captured;
+int errors = 0;
+
+void error(const std::string& what) {
+  std::cerr << "trev-langfile: " << what << "\n";
+  ++errors;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A text of one letter at most ("X", "%", "(") reads the same in both languages.
+bool needsTranslation(const std::string& s) {
+  return std::count_if(s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); }) > 1;
+}
+
+std::vector<std::string> splitTabs(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream s(line);
+  for (std::string part; std::getline(s, part, '\t');) out.push_back(part);
+  return out;
+}
+
+void capture(Window& w, std::string_view label, std::string_view procedure, int last) {
+  translator().TranslateWindow(w, label, procedure, "Trev", last, 0);
+  for (const CapturedWindow& c : captured)
+    if (c.procedure == procedure && c.label == label) return;
+  CapturedWindow c{std::string(procedure), std::string(label), last, {}};
+  WindowTarget t(w);
+  c.controls.push_back({0, t.type(0), "#caption", t.text(0), false});
+  for (const ControlDef& d : w.def().controls()) {
+    const CtlRec* r = w.state().ctl(d.number);
+    bool bound = r && r->def.var.isBound() && !r->def.picture.empty();
+    if ((last > 0 && d.number > 0 && d.number <= last) || (last < 0 && d.number < 0 && d.number >= last))
+      c.controls.push_back({d.number, typeCode(d.kind), d.equate, t.text(d.number), bound});
+  }
+  captured.push_back(std::move(c));
+}
+
+// Opens every window of the program once and closes it again.
+void openEveryWindow() {
+  HeadlessDesktop desk;
+  setDesktop(&desk);
+  desk.autoAnswer(button::Ok);
+  // The frame is the start-up's own window: taken from its definition, not by starting the
+  // program (whose shutdown would close the language file).
+  {
+    std::vector<FrameAction> actions;
+    Window frame(appFrameDef(actions), "Main");
+    capture(frame, "AppFrame", "Main", kLastFrameControl);
+    translator().TranslateText("Language", "LanguageMenu", "Main", "Trev", 0);
+  }
+  frameHooks().translateWindow = capture;
+  for (const std::string& name : procedureNames()) {
+    if (name == "ProgramMain") continue;
+    START(*findProcedure(name), 25000);
+    for (int round = 0; round < 20; ++round) {
+      settle(20000);
+      for (const ModalRequest& m : desk.pendingModals()) {
+        ModalAnswer a;
+        a.button = button::Cancel;
+        ProgramPort::answer(m.id, a);
+      }
+      auto open = desk.windows();
+      if (open.empty() && desk.pendingModals().empty()) break;
+      for (const ShownWindow& w : open) {
+        UserInput in;
+        in.kind = InputKind::CloseBox;
+        ProgramPort::input(w.snap.id, in);
+      }
+    }
+    if (!desk.windows().empty()) error(name + ": its window would not close");
+  }
+  ProgramPort::closeDown();
+  settle(5000);
+  joinAll(10000);
+}
+
+FieldList storedDefinition(LONG structure, SHORT language) {
+  auto& d = translator().files().pro102;
+  d.rec.STRUKTUURNO = structure;
+  d.rec.TAALNO = language;
+  FieldList l;
+  if (d.get(langkey::DefByStructure) == 0) UnpackDefinition(DefinitionSize, d.rec.DEFINISIE.bytes.data(), l);
+  return l;
+}
+
+LONG structureOf(const std::string& procedure, const std::string& name) {
+  auto& s = translator().files().pro101;
+  s.rec.APPNAAM = "Trev";
+  s.rec.PROCNAAM = procedure;
+  s.rec.STRUKTUURNAAM = name;
+  return s.get(langkey::StruktuurId) == 0 ? s.rec.STRUKTUURNO : 0;
+}
+
+void putDefinition(LONG structure, SHORT language, const Pro102Record& def) {
+  auto& d = translator().files().pro102;
+  d.rec = def;
+  d.rec.STRUKTUURNO = structure;
+  d.rec.TAALNO = language;
+  if (d.add() != 0) error("cannot add a definition: " + d.errorText());
+}
+
+const ControlType* typeOf(int type) {
+  for (const ControlType& c : translator().controlTypes())
+    if (c.number == type) return &c;
+  return nullptr;
+}
+
+void translateWindows(const fs::path& folder) {
+  std::set<std::string> used;
+  for (const CapturedWindow& w : captured) {
+    fs::path file = folder / (w.procedure + ".af");
+    std::ifstream in(file);
+    if (!in) {
+      error(w.procedure + " (" + w.label + "): no Afrikaans texts (" + file.filename().string() + ")");
+      continue;
+    }
+    used.insert(w.procedure);
+    LONG structure = structureOf(w.procedure, w.label);
+    FieldList af = storedDefinition(structure, 1);
+    std::map<std::string, const CapturedControl*> byEquate;
+    for (const CapturedControl& c : w.controls) byEquate[upper(c.equate)] = &c;
+    std::set<int> given;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::string where = file.filename().string() + ":" + std::to_string(n) + ": ";
+      if (line.empty() || line.rfind("#text:", 0) == 0) continue;
+      if (line[0] == '#' && line.rfind("#caption\t", 0) != 0) continue;
+      auto parts = splitTabs(line);
+      if (parts.size() < 2 || parts.size() > 4) {
+        error(where + "expected ?EQUATE<TAB>text[<TAB>message[<TAB>tip]]");
+        continue;
+      }
+      auto it = byEquate.find(upper(parts[0]));
+      if (it == byEquate.end()) {
+        error(where + parts[0] + " is no control of " + w.procedure + "'s window");
+        continue;
+      }
+      const CapturedControl& c = *it->second;
+      if (c.picture && !parts[1].empty()) {
+        error(where + parts[0] + " shows a variable: its text is its picture");
+        continue;
+      }
+      given.insert(c.number);
+      for (FieldEntry& e : af)
+        if (e.NO == c.number) {
+          if (!parts[1].empty()) e.TEKS = parts[1];
+          if (parts.size() > 2 && !parts[2].empty()) e.BDS = parts[2];
+          if (parts.size() > 3 && !parts[3].empty()) e.TIP = parts[3];
+        }
+    }
+    for (const CapturedControl& c : w.controls) {
+      const ControlType* t = typeOf(c.type);
+      bool translated = t && t->text && !c.picture && !isListKind(static_cast<ControlKind>(c.type));
+      if (translated && needsTranslation(c.text) && !given.count(c.number))
+        error(file.filename().string() + ": " + c.equate + " (\"" + c.text + "\") has no Afrikaans text");
+    }
+    Pro102Record def;
+    PackDefinition(af, DefinitionSize, def.DEFINISIE.bytes.data());
+    putDefinition(structure, 2, def);
+  }
+
+  // Single texts, and .af files of windows that did not open here (yet).
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".af") continue;
+    std::string procedure = entry.path().stem().string();
+    bool window = used.count(procedure) != 0;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind("#text:", 0) != 0) continue;
+      auto parts = splitTabs(line.substr(6));
+      if (parts.size() != 2) {
+        error(entry.path().filename().string() + ":" + std::to_string(n) + ": expected #text:NAME<TAB>text");
+        continue;
+      }
+      LONG structure = structureOf(procedure, parts[0]);
+      if (!structure) {
+        auto& s = translator().files().pro101;
+        structure = translator().NextStructureNumber();
+        s.rec.APPNAAM = "Trev";
+        s.rec.PROCNAAM = procedure;
+        s.rec.STRUKTUURNAAM = parts[0];
+        s.rec.TIPE = 2;
+        s.rec.GEWYSIG = 0;
+        if (s.add() != 0) error("cannot add a single text: " + s.errorText());
+      }
+      Pro102Record def;
+      PackSingleText(parts[1], DefinitionSize, def.DEFINISIE.bytes.data());
+      putDefinition(structure, 2, def);
+    }
+    if (!window)
+      std::cerr << "trev-langfile: note: " << entry.path().filename().string()
+                << ": no window of that procedure opened here; only its single texts are used\n";
+  }
+}
+
+void writeTables(const std::string& fileName) {
+  LanguageDecls d(&fileName);
+  TypedFile<Pro100Record> languages(d.pro100);
+  languages.create();
+  languages.open();
+  struct Language {
+    SHORT number;
+    const char* name;
+    const char* choose;
+    const char* tab;
+    const char* pick;
+    const char* done;
+    const char* help;
+  } rows[] = {{1, "English", "Choose a language", "Language", "&Choose", "&Done", "&Help"},
+              {2, "Afrikaans", "Kies 'n taal", "Taal", "&Kies", "&Klaar", "&Hulp"}};
+  for (const Language& l : rows) {
+    languages.rec = {};
+    languages.rec.TAALNO = l.number;
+    languages.rec.TAALBESKRYF = l.name;
+    languages.rec.KIESTAALBYSKRIF = l.choose;
+    languages.rec.TAALBYSKRIF = l.tab;
+    languages.rec.KIESBYSKRIF = l.pick;
+    languages.rec.KLAARBYSKRIF = l.done;
+    languages.rec.HELPBYSKRIF = l.help;
+    if (languages.add() != 0) error("languages: " + languages.errorText());
+  }
+  languages.close();
+  TypedFile<Pro110Record> types(d.pro110);
+  types.create();
+  types.open();
+  for (const ControlType& c : standardControlTypes()) {
+    types.rec.CONTROLEQNO = c.number;
+    types.rec.CONTROLNAAM = c.name;
+    types.rec.TEXTTOELAATBAAR = c.text;
+    types.rec.HLPTOELAATBAAR = c.message;
+    types.rec.TIPTOELAATBAAR = c.tip;
+    if (types.add() != 0) error("control types: " + types.errorText());
+  }
+  types.close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: trev-langfile OUTPUT.tps LANGFOLDER\n";
+    return 2;
+  }
+  fs::path output = fs::absolute(argv[1]);
+  fs::path sources = fs::absolute(argv[2]);
+  std::string work = (fs::temp_directory_path() / "trev-langfile-XXXXXX").string();
+  if (!mkdtemp(work.data())) return 2;
+  fs::create_directory(fs::path(work) / "data");
+  fs::current_path(fs::path(work) / "data");  // the windows' own data files land here
+
+  TranslatorUi& ui = translatorUi();
+  ui.message = [](std::string_view text, std::string_view caption, std::string_view, int) {
+    error(std::string(caption) + ": " + std::string(text));
+    return button::Ok;
+  };
+  ui.viewQueue = [](const ReflectedQueue&, std::string_view) {};
+  ui.halt = [] { std::exit(2); };
+
+  std::string fileName = work + "/TRVlan.tps";
+  writeTables(fileName);
+  translator().InitTranslation(work, "TRV", mode::SaveTexts, 1, 0, 0);
+  openEveryWindow();
+  translateWindows(sources);
+  translator().KillTranslation();
+
+  std::error_code ec;
+  if (!errors) {
+    fs::path temp = output;
+    temp += ".new";
+    fs::copy_file(fileName, temp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(temp, output, ec);
+    if (ec) error("cannot write " + output.string() + ": " + ec.message());
+  }
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(work, ec);
+  std::cout << "trev-langfile: " << captured.size() << " windows" << (errors ? ", " + std::to_string(errors) + " errors" : "")
+            << "\n";
+  std::fflush(stdout);
+  _exit(errors ? 1 : 0);  // procedures that never ended must not run into static destruction
+}

@@ -228,6 +228,7 @@ void WindowState::takeInput(const UserInput& in) {
         n = owner->nextField(n);
       if (n) {
         focus = n;
+        focusReq = n;  // the desktop moves its focus too
         push(ev::Selected, n);
       }
     }
@@ -531,6 +532,12 @@ int Window::mouseX() const { return s_->cur.x; }
 int Window::mouseY() const { return s_->cur.y; }
 void Window::keepOpen() { s_->keepOpen = true; }
 void Window::setKeycode(int code) { s_->keycode = code; }
+void Window::pressKey(int code) {
+  UserInput in;
+  in.kind = InputKind::Key;
+  in.code = code;
+  s_->raw.push_back(in);
+}
 
 void Window::post(int event, int control, int thread) {
   if (thread && s_->thread && thread != s_->thread->number)

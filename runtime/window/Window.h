@@ -51,6 +51,7 @@ class Window {
   int mouseY() const;
   void keepOpen();       // during CloseWindow: refuse the close
   void setKeycode(int code);  // SETKEYCODE: 0 clears it
+  void pressKey(int code);    // PRESSKEY: handled as if the user pressed it (Tab moves the focus on)
 
   // Queues an event for this window (FIFO). An event posted while a nested window of the
   // same thread runs waits until this window accepts again. `thread` is accepted for the

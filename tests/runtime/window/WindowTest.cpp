@@ -129,6 +129,29 @@ TEST_F(WindowTest, OptionsChecksAndDropListsSetTheirVariables) {
   EXPECT_EQ(seen, want);
 }
 
+TEST_F(WindowTest, PressedTabMovesTheFocusPastWhatCannotTakeIt) {
+  static std::vector<Seen> seen;
+  seen.clear();
+  START([] {
+    static LONG A, B;
+    WindowDef d("Keys");
+    d.prompt("A:");
+    d.entry("A", A, "@n6");
+    d.prompt("B:");
+    d.entry("B", B, "@n6").disabled();
+    d.entry("B", B, "@n6");
+    Window w(d);
+    w.open();
+    while (w.accept()) {
+      if (w.event() == ev::OpenWindow) w.pressKey(key::Tab);
+      if (w.event() == ev::Selected) seen.push_back({w.event(), w.field(), 0});
+    }
+  });
+  rest();
+  EXPECT_EQ(seen, (std::vector<Seen>{{ev::Selected, 5, 0}})) << "prompts and disabled entries are passed over";
+  EXPECT_EQ(desk.newest()->snap.focus, 5);
+}
+
 TEST_F(WindowTest, TickItemsToggleTheirFlag) {
   static BYTE ON = 1;
   static std::atomic<int> picked{0};

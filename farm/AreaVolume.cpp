@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "core/model/DataModel.h"
+#include "farm/FarmForms.h"
 #include "runtime/values/Maths.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/WindowManager.h"
@@ -153,11 +155,11 @@ namespace trev {
 
 namespace {
 
-class AreaVolumeManager : public WindowManager {
+class AreaVolumeManager : public FarmForm {
  public:
   AreaVolumeManager(Window& w, AreaVolumeForm& v)
-      : WindowManager(w, {.procedure = "AreaVolume", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}),
+      : FarmForm(w, {.procedure = "AreaVolume", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}, RelateDbConv),
         v_(v) {}
 
   bool Opening() override {

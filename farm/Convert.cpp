@@ -1,5 +1,6 @@
 #include "farm/Convert.h"
 
+#include "core/model/DataModel.h"
 #include "farm/FarmForms.h"
 #include "runtime/values/Strings.h"
 #include "runtime/window/ProcedureRegistry.h"
@@ -81,11 +82,11 @@ constexpr const char* kFactorPicture = "@N-18.9";  // pair 26's first factor is 
 constexpr const char* kResultLineParts[] = {"?INPUT:2", "?UNIT:3",  "?STRING32", "?TOUNIT:3",
                                             "?INPUT:3", "?TOUNIT:4", "?STRING33", "?UNIT:4"};
 
-class ConvertManager : public WindowManager {
+class ConvertManager : public FarmForm {
  public:
   ConvertManager(Window& w, ConvertForm& v)
-      : WindowManager(w, {.procedure = "Convert", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}),
+      : FarmForm(w, {.procedure = "Convert", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}, RelateDbConv),
         v_(v),
         option_(w.number("?RADIOVALUE")) {}
 

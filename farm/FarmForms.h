@@ -2,8 +2,11 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "runtime/data/RelationManager.h"
 #include "runtime/values/Number.h"
+#include "runtime/window/WindowManager.h"
 
 namespace trev {
 
@@ -20,6 +23,19 @@ std::string fitText(const Number& v, std::size_t width);
 
 // The message of a zero (missing) input: Afrikaans for language 2, English otherwise.
 std::string_view enterDataMessage(int language);
+
+// A calculator form: its primary data file is open through its relation manager while the
+// window is, and no record of it is ever read or written.
+class FarmForm : public WindowManager {
+ public:
+  using Primary = RelationManager& (*)();
+  FarmForm(Window& w, FrameInfo info, Primary primary) : WindowManager(w, std::move(info)), primary_(primary) {}
+  int OpenFiles() override { return primary_().Open(); }
+  int CloseFiles() override { return primary_().Close(); }
+
+ private:
+  Primary primary_;
+};
 
 // Font colours of the results.
 struct Rgb {

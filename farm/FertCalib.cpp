@@ -1,5 +1,6 @@
 #include "farm/FertCalib.h"
 
+#include "core/model/DataModel.h"
 #include "farm/FarmForms.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/WindowManager.h"
@@ -27,11 +28,11 @@ namespace trev {
 
 namespace {
 
-class FertCalibManager : public WindowManager {
+class FertCalibManager : public FarmForm {
  public:
   FertCalibManager(Window& w, FertCalibForm& v)
-      : WindowManager(w, {.procedure = "FertCalib", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}),
+      : FarmForm(w, {.procedure = "FertCalib", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}, RelateDbConv),
         v_(v) {}
 
   int OnAccepted(int control) override {

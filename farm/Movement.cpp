@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/model/DataModel.h"
+#include "farm/FarmForms.h"
 #include "runtime/values/Maths.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/WindowManager.h"
@@ -91,11 +93,11 @@ constexpr ChoiceLayout kChoices[] = {
     {true, false, false, true, "?DISTANCEDATA"},
 };
 
-class MovementManager : public WindowManager {
+class MovementManager : public FarmForm {
  public:
   MovementManager(Window& w, MovementForm& v)
-      : WindowManager(w, {.procedure = "Movement", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}),
+      : FarmForm(w, {.procedure = "Movement", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}, RelateDbCoins),
         v_(v) {}
 
   bool Opening() override {

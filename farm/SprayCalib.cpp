@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/model/DataModel.h"
 #include "farm/FarmForms.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/WindowManager.h"
@@ -45,11 +46,11 @@ namespace trev {
 
 namespace {
 
-class SprayCalibManager : public WindowManager {
+class SprayCalibManager : public FarmForm {
  public:
   SprayCalibManager(Window& w, SprayCalibForm& v)
-      : WindowManager(w, {.procedure = "SprayCalib", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}),
+      : FarmForm(w, {.procedure = "SprayCalib", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}, RelateDbConv),
         v_(v) {}
 
   int OnAccepted(int control) override {

@@ -4,6 +4,7 @@
 #include "financial/FormSupport.h"
 #include "financial/InvestmentCalc.h"
 #include "financial/PaymentFrequency.h"
+#include "core/model/DataModel.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -71,11 +72,11 @@ WindowDef annuityWindow(const AnnuityDesign& d, AnnuityVars& v, AnnuityControls&
   return w;
 }
 
-class AnnuityManager : public WindowManager {
+class AnnuityManager : public CalculatorForm {
  public:
   AnnuityManager(Window& w, const AnnuityDesign& d, AnnuityVars& v, const AnnuityControls& c)
-      : WindowManager(w, {.procedure = d.procedure, .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}),
+      : CalculatorForm(w, {.procedure = d.procedure, .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}, RelateDbMonth),
         d_(d), v_(v), c_(c) {}
 
   int OnWindowEvent(int event) override {

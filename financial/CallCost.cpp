@@ -2,6 +2,7 @@
 // cellphone per started increment after a minimum time.
 #include "financial/CallCostCalc.h"
 #include "financial/FormSupport.h"
+#include "core/model/DataModel.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -43,11 +44,11 @@ WindowDef callCostWindow(CallCostVars& v, CallCostControls& c) {
   return w;
 }
 
-class CallCostManager : public WindowManager {
+class CallCostManager : public CalculatorForm {
  public:
   CallCostManager(Window& w, CallCostVars& v, const CallCostControls& c)
-      : WindowManager(w, {.procedure = "CallCost", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}),
+      : CalculatorForm(w, {.procedure = "CallCost", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}, RelateDbConv),
         v_(v), c_(c) {}
 
   int OnWindowEvent(int event) override {

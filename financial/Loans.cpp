@@ -3,6 +3,7 @@
 #include "financial/FormSupport.h"
 #include "financial/LoanCalc.h"
 #include "financial/PaymentFrequency.h"
+#include "core/model/DataModel.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -74,11 +75,11 @@ WindowDef loanWindow(LoanVars& v, LoanControls& c) {
   return w;
 }
 
-class LoansManager : public WindowManager {
+class LoansManager : public CalculatorForm {
  public:
   LoansManager(Window& w, LoanVars& v, const LoanControls& c)
-      : WindowManager(w, {.procedure = "Loans", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}),
+      : CalculatorForm(w, {.procedure = "Loans", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}, RelateDbMonth),
         v_(v), c_(c) {}
 
   int OnWindowEvent(int event) override {

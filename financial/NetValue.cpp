@@ -3,6 +3,7 @@
 #include "financial/CashFlowCalc.h"
 #include "financial/FormSupport.h"
 #include "financial/PaymentFrequency.h"
+#include "core/model/DataModel.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -44,11 +45,11 @@ struct PayInputArgs {
   Number presentValue, initialInvestment, inflow, factor;
 };
 
-class PayInputManager : public WindowManager {
+class PayInputManager : public CalculatorForm {
  public:
   PayInputManager(Window& w, PayInputVars& v, const PayInputControls& c, const PayInputArgs& a, ChainLink& link)
-      : WindowManager(w, {.procedure = "PayInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}),
+      : CalculatorForm(w, {.procedure = "PayInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}, RelateDbConv),
         v_(v), c_(c), a_(a), link_(link) {}
 
   int OnWindowEvent(int event) override {
@@ -141,11 +142,11 @@ WindowDef netValueWindow(NetValueVars& v, NetValueControls& c) {
   return w;
 }
 
-class NetValueManager : public WindowManager {
+class NetValueManager : public CalculatorForm {
  public:
   NetValueManager(Window& w, NetValueVars& v, const NetValueControls& c)
-      : WindowManager(w, {.procedure = "NetValue", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}),
+      : CalculatorForm(w, {.procedure = "NetValue", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}, RelateDbConv),
         v_(v), c_(c) {}
 
   int OnAccepted(int control) override {

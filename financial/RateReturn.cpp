@@ -3,6 +3,7 @@
 #include "financial/CashFlowCalc.h"
 #include "financial/FormSupport.h"
 #include "financial/PaymentFrequency.h"
+#include "core/model/DataModel.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -44,11 +45,11 @@ struct CFInputArgs {
   Number initialInvestment;
 };
 
-class CFInputManager : public WindowManager {
+class CFInputManager : public CalculatorForm {
  public:
   CFInputManager(Window& w, CFInputVars& v, const CFInputControls& c, const CFInputArgs& a, ChainLink& link)
-      : WindowManager(w, {.procedure = "CFInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}),
+      : CalculatorForm(w, {.procedure = "CFInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}, RelateDbConv),
         v_(v), c_(c), a_(a), link_(link) {}
 
   int OnWindowEvent(int event) override {
@@ -142,11 +143,11 @@ WindowDef rateReturnWindow(RateReturnVars& v, RateReturnControls& c) {
   return w;
 }
 
-class RateReturnManager : public WindowManager {
+class RateReturnManager : public CalculatorForm {
  public:
   RateReturnManager(Window& w, RateReturnVars& v, const RateReturnControls& c)
-      : WindowManager(w, {.procedure = "RateReturn", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}),
+      : CalculatorForm(w, {.procedure = "RateReturn", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}, RelateDbConv),
         v_(v), c_(c) {}
 
   int OnAccepted(int control) override {

@@ -2,6 +2,7 @@
 #include "financial/FormSupport.h"
 #include "financial/InvestmentCalc.h"
 #include "financial/PaymentFrequency.h"
+#include "core/model/DataModel.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -45,11 +46,11 @@ WindowDef singleWindow(SingleVars& v, SingleControls& c) {
   return w;
 }
 
-class SingleManager : public WindowManager {
+class SingleManager : public CalculatorForm {
  public:
   SingleManager(Window& w, SingleVars& v, const SingleControls& c)
-      : WindowManager(w, {.procedure = "Single", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}),
+      : CalculatorForm(w, {.procedure = "Single", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel}, RelateDbMonth),
         v_(v), c_(c) {}
 
   int OnWindowEvent(int event) override {

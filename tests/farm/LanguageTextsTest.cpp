@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
+#include <vector>
 
 #include "farm/AreaVolume.h"
 #include "farm/Convert.h"
@@ -14,17 +16,26 @@
 namespace trev {
 namespace {
 
-// The Afrikaans text source of a procedure: equate (or "#caption") -> text.
-std::map<std::string, std::string> readTexts(const std::string& procedure) {
+// One line of a procedure's Afrikaans texts: equate, text, status message, tip (an empty
+// column keeps the English one).
+struct AfLine {
+  std::string text, tip;
+};
+
+// The Afrikaans text source of a procedure: equate (or "#caption") -> its line.
+std::map<std::string, AfLine> readTexts(const std::string& procedure) {
   std::ifstream in(std::string(TREV_SOURCE_DIR) + "/data/lang/" + procedure + ".af");
   EXPECT_TRUE(in) << procedure;
-  std::map<std::string, std::string> texts;
+  std::map<std::string, AfLine> texts;
   std::string line;
   while (std::getline(in, line)) {
-    auto tab = line.find('\t');
-    EXPECT_NE(tab, std::string::npos) << procedure << ": " << line;
-    if (tab == std::string::npos) continue;
-    EXPECT_TRUE(texts.emplace(line.substr(0, tab), line.substr(tab + 1)).second) << "twice: " << line;
+    std::vector<std::string> columns;
+    std::stringstream s(line);
+    for (std::string c; std::getline(s, c, '\t');) columns.push_back(c);
+    EXPECT_GE(columns.size(), 2u) << procedure << ": " << line;
+    if (columns.size() < 2) continue;
+    AfLine l{columns[1], columns.size() > 3 ? columns[3] : ""};
+    EXPECT_TRUE(texts.emplace(columns[0], l).second) << "twice: " << line;
   }
   return texts;
 }
@@ -49,16 +60,26 @@ bool hasOwnText(const ControlDef& c) {
 void checkTexts(const std::string& procedure, const WindowDef& def) {
   auto texts = readTexts(procedure);
   EXPECT_TRUE(texts.count("#caption")) << procedure;
-  std::set<std::string> equates;
+  auto of = [&](const std::string& equate) {
+    auto it = texts.find(equate);
+    return it == texts.end() ? AfLine{} : it->second;
+  };
+  std::set<std::string> equates, tips;
   for (const ControlDef& c : def.controls()) {
+    if (!c.tip.empty()) {
+      tips.insert(c.equate);
+      EXPECT_FALSE(of(c.equate).tip.empty()) << procedure << ": no Afrikaans tip for " << c.equate;
+    }
     if (!hasOwnText(c)) continue;
     equates.insert(c.equate);
-    EXPECT_TRUE(texts.count(c.equate)) << procedure << ": no Afrikaans for " << c.equate << " \"" << c.text << "\"";
+    EXPECT_FALSE(of(c.equate).text.empty()) << procedure << ": no Afrikaans for " << c.equate << " \"" << c.text << "\"";
   }
-  for (const auto& [equate, text] : texts) {
+  for (const auto& [equate, line] : texts) {
     if (equate == "#caption") continue;
-    EXPECT_TRUE(equates.count(equate)) << procedure << ": " << equate << " names no control with a text";
-    EXPECT_FALSE(text.empty()) << procedure << ": " << equate;
+    if (line.text.empty())
+      EXPECT_TRUE(tips.count(equate)) << procedure << ": " << equate << " has neither a text nor a tip";
+    else
+      EXPECT_TRUE(equates.count(equate)) << procedure << ": " << equate << " names no control with a text";
   }
 }
 
@@ -79,7 +100,7 @@ TEST(LanguageTexts, EveryWindowIsCovered) {
 TEST(LanguageTexts, PairLettersStayTheSame) {
   auto texts = readTexts("Convert");
   for (int i = 0; i < kConvertPairCount; ++i)
-    EXPECT_EQ(texts["?STRING" + std::to_string(i + 1)], std::string(1, kConvertPairs[i].key));
+    EXPECT_EQ(texts["?STRING" + std::to_string(i + 1)].text, std::string(1, kConvertPairs[i].key));
 }
 
 }  // namespace

@@ -223,9 +223,17 @@ void WindowState::takeInput(const UserInput& in) {
     } else if (code == key::Esc) {
       push(ev::CloseWindow, 0);
     } else if (code == key::Tab || code == key::Tab + key::Shift) {
-      int n = owner->nextField(at);
+      // Tab walks the chain forward, Shift+Tab back, over controls that can take the focus.
+      auto step = [&](int from) {
+        if (code == key::Tab) return owner->nextField(from);
+        int best = 0;
+        for (const auto& r : ctls)
+          if (r.def.number > 0 && r.def.number < from && r.def.number > best) best = r.def.number;
+        return best;
+      };
+      int n = step(at);
       for (int guard = 0; n && guard < 10000 && (owner->isHidden(n) || owner->isDisabled(n) || !focusable(ctl(n)->def.kind)); ++guard)
-        n = owner->nextField(n);
+        n = step(n);
       if (n) {
         focus = n;
         focusReq = n;  // the desktop moves its focus too

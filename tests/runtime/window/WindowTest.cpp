@@ -150,6 +150,10 @@ TEST_F(WindowTest, PressedTabMovesTheFocusPastWhatCannotTakeIt) {
   rest();
   EXPECT_EQ(seen, (std::vector<Seen>{{ev::Selected, 5, 0}})) << "prompts and disabled entries are passed over";
   EXPECT_EQ(desk.newest()->snap.focus, 5);
+  UserInput back = ui(InputKind::Key, 5);
+  back.code = key::Tab + key::Shift;
+  input(back);
+  EXPECT_EQ(desk.newest()->snap.focus, 2) << "Shift+Tab goes back";
 }
 
 TEST_F(WindowTest, TickItemsToggleTheirFlag) {

@@ -249,7 +249,7 @@ bool wallpaper(const QDir& out) {
   sky.setColorAt(0.7, QColor(190, 212, 226));
   sky.setColorAt(1, QColor(236, 226, 200));
   p.fillRect(img.rect(), sky);
-  QRadialGradient sun(QPointF(W * 0.78, H * 0.30), 260);
+  QRadialGradient sun(QPointF(W * 0.78, H * 0.26), 200);
   sun.setColorAt(0, QColor(255, 248, 220, 230));
   sun.setColorAt(0.12, QColor(255, 240, 200, 160));
   sun.setColorAt(1, QColor(255, 240, 200, 0));
@@ -266,12 +266,13 @@ bool wallpaper(const QDir& out) {
     hill.lineTo(0, H);
     hill.closeSubpath();
     p.fillPath(hill, bands[i]);
-    // furrows on the nearer fields
+    // rows on the nearer fields, running towards a point beyond the horizon
     if (i >= 2) {
       p.save();
       p.setClipPath(hill);
-      p.setPen(QPen(bands[i].darker(112), 2));
-      for (int k = -20; k < 40; ++k) p.drawLine(QPointF(k * 60, H), QPointF(k * 60 + 500, base - 80));
+      p.setPen(QPen(bands[i].darker(108), 1.5));
+      const QPointF far(W * (0.3 + 0.15 * i), H * 0.38);
+      for (int k = -30; k <= 60; ++k) p.drawLine(far, QPointF(k * 45.0, H + 200));
       p.restore();
     }
   }

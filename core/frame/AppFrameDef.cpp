@@ -46,7 +46,7 @@ WindowDef appFrameDef(std::vector<FrameAction>& actions) {
   d.icon = "picker.ico";
   d.wallpaper = "Trev.bmp";
   d.resizable = true;
-  d.maximize = false;
+  d.maximize = true;  // the farm office's main window fills the screen
   d.timer = 100;
   d.statusWidths = {-1, 60, 190, 80};
 

@@ -35,9 +35,9 @@ std::optional<SecurityUser> runLoginWindow(SecurityStore& store, std::string_vie
   d.modal = true;
   d.icon = "picker.ico";
   d.prompt(loginText(T::UserName)).at(0, 0);
-  d.entry("LOC:UserName", Var(user), "@s40").equate("?USERNAME").at(0, 1);
+  d.entry("LOC:UserName", Var(user), "").maxLength(40).equate("?USERNAME").at(0, 1);
   d.prompt(loginText(T::Password)).at(1, 0);
-  d.entry("LOC:Password", Var(s.password), "@s40").equate("?PASSWORD").password().at(1, 1);
+  d.entry("LOC:Password", Var(s.password), "").maxLength(64).equate("?PASSWORD").password().at(1, 1);
   d.button(loginText(T::Ok)).equate("?OK").at(2, 0);
   d.button(loginText(T::Cancel)).equate("?CANCEL").at(2, 1);
   Window w(d, "Login");
@@ -83,11 +83,11 @@ std::optional<SecurityUser> runAccountForm(SecurityStore& store, AccountForm kin
     d.prompt(intro.substr(bar + 1)).at(row++, 0, 1, 2);
   }
   d.prompt(loginText(T::UserName)).at(row, 0);
-  d.entry("LOC:UserName", Var(user), "@s40").equate("?USERNAME").readOnly(kind == AccountForm::Password).at(row++, 1);
+  d.entry("LOC:UserName", Var(user), "").maxLength(40).equate("?USERNAME").readOnly(kind == AccountForm::Password).at(row++, 1);
   d.prompt(loginText(T::Password)).at(row, 0);
-  d.entry("LOC:Password", Var(s.password), "@s40").equate("?PASSWORD").password().at(row++, 1);
+  d.entry("LOC:Password", Var(s.password), "").maxLength(64).equate("?PASSWORD").password().at(row++, 1);
   d.prompt(loginText(T::Repeat)).at(row, 0);
-  d.entry("LOC:Repeat", Var(s.repeat), "@s40").equate("?REPEAT").password().at(row++, 1);
+  d.entry("LOC:Repeat", Var(s.repeat), "").maxLength(64).equate("?REPEAT").password().at(row++, 1);
   if (kind == AccountForm::New) d.check(loginText(T::Supervisor), "LOC:Supervisor", Var(supervisor)).equate("?SUPERVISOR").at(row++, 1);
   d.button(loginText(T::Ok)).equate("?OK").at(row, 0);
   d.button(loginText(T::Cancel)).equate("?CANCEL").at(row, 1);

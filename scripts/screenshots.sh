@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Pictures of Trevalo under Xvfb: the first-account dialog, and the frame with a tool open in
+# English and in Afrikaans. Usage: scripts/screenshots.sh [OUT_FOLDER] (default build/screenshots)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${TREV_BUILD_DIR:-build}
+out=$(mkdir -p "${1:-$build/screenshots}" && cd "${1:-$build/screenshots}" && pwd)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target trev trev-screens
+screens=$(cd "$build/bin" && pwd)/trev-screens
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+# A window manager, when there is one, gives top-level windows their title bars.
+wm=$(command -v openbox || true)
+run() {
+  (cd "$data" && xvfb-run -a -s "-screen 0 1280x860x24 -dpi 96" env QT_QPA_PLATFORM=xcb sh -c \
+    'if [ -n "$1" ]; then "$1" >/dev/null 2>&1 & sleep 1; fi; exec "$2" "$3" "$4"' sh "$wm" "$screens" "$out" "$1")
+}
+run 1   # first start: the first account, then the frame in English
+run 2   # the same user logs in; the frame in Afrikaans
+ls "$out"/*.png

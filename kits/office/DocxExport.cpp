@@ -1,5 +1,6 @@
 #include "kits/office/DocxExport.h"
 
+#include "kits/office/EditProtection.h"
 #include "kits/office/OfficeEncryption.h"
 #include "kits/office/ReportGrid.h"
 #include "runtime/report/OutputFile.h"
@@ -211,6 +212,14 @@ std::string coreXml(const std::string& title) {
          "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" + escaped(title) + "</dc:title></cp:coreProperties>";
 }
 
+// writeProtection comes first among the settings; without a password the settings are empty.
+std::string settingsXml(const std::string& editPassword) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                    "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+  if (!editPassword.empty()) xml += "<w:writeProtection" + editProtectionAttributes(editPassword, "w:") + "/>";
+  return xml + "</w:settings>";
+}
+
 const char* const kContentTypes =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -220,6 +229,8 @@ const char* const kContentTypes =
     "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
     "<Override PartName=\"/word/styles.xml\" "
     "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+    "<Override PartName=\"/word/settings.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
     "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
     "</Types>";
 
@@ -235,7 +246,9 @@ const char* const kDocumentRels =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-    "Target=\"styles.xml\"/></Relationships>";
+    "Target=\"styles.xml\"/>"
+    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" "
+    "Target=\"settings.xml\"/></Relationships>";
 
 std::string writePackage(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts) {
   int err = 0;
@@ -275,6 +288,7 @@ ExportResult exportDocx(const std::vector<std::string>& pageFiles, const std::st
         {"word/_rels/document.xml.rels", kDocumentRels},
         {"word/document.xml", documentXml(pages, grid, font)},
         {"word/styles.xml", stylesXml(font)},
+        {"word/settings.xml", settingsXml(settings.editPassword)}, // edit protection inside any encryption
         {"docProps/core.xml", coreXml(settings.reportName)},
     };
     PageFolder work; // the plain package before encryption

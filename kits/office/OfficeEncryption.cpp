@@ -41,29 +41,6 @@ std::string le32(uint32_t v) {
 
 std::string le16(uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; }
 
-std::string utf16le(const std::string& utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = utf8[i];
-    uint32_t cp;
-    int n;
-    if (c < 0x80) cp = c, n = 1;
-    else if ((c >> 5) == 6) cp = c & 0x1f, n = 2;
-    else if ((c >> 4) == 14) cp = c & 0x0f, n = 3;
-    else cp = c & 0x07, n = 4;
-    for (int k = 1; k < n && i + size_t(k) < utf8.size(); ++k) cp = cp << 6 | (utf8[i + size_t(k)] & 0x3f);
-    i += size_t(n);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += le16(uint16_t(0xd800 + (cp >> 10)));
-      out += le16(uint16_t(0xdc00 + (cp & 0x3ff)));
-    } else {
-      out += le16(uint16_t(cp));
-    }
-  }
-  return out;
-}
-
 // AES-256-CBC without padding; data is a whole number of blocks.
 std::string aes(const std::string& key, const std::string& iv, const std::string& data) {
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -109,14 +86,6 @@ std::string spunHash(const std::string& salt, const std::string& password) {
 std::string derivedKey(const std::string& hash, const std::string& block) { return sha512(hash + block).substr(0, kKeyBytes); }
 
 std::string ivFor(const std::string& salt, const std::string& block) { return sha512(salt + block).substr(0, kBlock); }
-
-std::string base64(const std::string& data) {
-  std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(data.data()),
-                          int(data.size()));
-  out.resize(size_t(n));
-  return out;
-}
 
 // Length-prefixed UTF-16 text padded to four bytes.
 std::string lpText(const std::string& ascii) {
@@ -193,6 +162,37 @@ std::string writeCompoundFile(const std::string& path, const std::vector<Stream>
 }
 
 } // namespace
+
+std::string utf16le(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = utf8[i];
+    uint32_t cp;
+    int n;
+    if (c < 0x80) cp = c, n = 1;
+    else if ((c >> 5) == 6) cp = c & 0x1f, n = 2;
+    else if ((c >> 4) == 14) cp = c & 0x0f, n = 3;
+    else cp = c & 0x07, n = 4;
+    for (int k = 1; k < n && i + size_t(k) < utf8.size(); ++k) cp = cp << 6 | (utf8[i + size_t(k)] & 0x3f);
+    i += size_t(n);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += le16(uint16_t(0xd800 + (cp >> 10)));
+      out += le16(uint16_t(0xdc00 + (cp & 0x3ff)));
+    } else {
+      out += le16(uint16_t(cp));
+    }
+  }
+  return out;
+}
+
+std::string base64(const std::string& data) {
+  std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(data.data()),
+                          int(data.size()));
+  out.resize(size_t(n));
+  return out;
+}
 
 std::string encryptOfficePackage(const std::string& package, const std::string& password, const std::string& outPath) {
   try {

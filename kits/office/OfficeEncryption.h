@@ -11,4 +11,8 @@ std::string encryptOfficePackage(const std::string& package, const std::string& 
 // The same for a package file.
 std::string encryptOfficeFile(const std::string& packagePath, const std::string& password, const std::string& outPath);
 
+// The forms the office formats hash and store: UTF-16LE text (from UTF-8) and base64.
+std::string utf16le(const std::string& utf8);
+std::string base64(const std::string& data);
+
 } // namespace trev

@@ -1,5 +1,6 @@
 #include "kits/office/XlsxExport.h"
 
+#include "kits/office/EditProtection.h"
 #include "kits/office/OfficeEncryption.h"
 #include "kits/office/ReportGrid.h"
 #include "kits/office/ReportNumber.h"
@@ -7,7 +8,10 @@
 #include "runtime/report/PageFolder.h"
 #include "runtime/report/PageSvg.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <map>
@@ -99,6 +103,83 @@ std::string writeWorkbook(const ReportGrid& grid, const std::string& path, const
   return err == LXW_NO_ERROR ? std::string() : std::string("Cannot write the workbook: ") + lxw_strerror(err);
 }
 
+std::string escaped(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '"': out += "&quot;"; break;
+    default:
+      if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+  }
+  return out;
+}
+
+// Who reserved the file, as the edit-password prompt names them: the account that exported it.
+std::string accountName() {
+  struct passwd pw, *found = nullptr;
+  char buf[4096];
+  if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name) return found->pw_name;
+  return {};
+}
+
+// workbook.xml with <fileSharing> where the schema wants it: after <fileVersion>, before
+// <workbookPr> and everything else; "" when the XML has no such place.
+std::string withFileSharing(const std::string& xml, const std::string& element) {
+  size_t at = std::string::npos;
+  if (size_t v = xml.find("<fileVersion"); v != std::string::npos) {
+    size_t end = xml.find('>', v);
+    if (end != std::string::npos && xml[end - 1] == '/') at = end + 1;
+    else if (size_t close = xml.find("</fileVersion>", v); close != std::string::npos) at = close + 14;
+  } else if (size_t w = xml.find("<workbook "); w != std::string::npos) {
+    if (size_t end = xml.find('>', w); end != std::string::npos && xml[end - 1] != '/') at = end + 1;
+  }
+  if (at == std::string::npos) return {};
+  return xml.substr(0, at) + element + xml.substr(at);
+}
+
+// Adds the edit password to the written package, in place.
+std::string protectWorkbook(const std::string& path, const std::string& password) {
+  const char* part = "xl/workbook.xml";
+  int err = 0;
+  zip_t* zip = zip_open(path.c_str(), 0, &err);
+  if (!zip) return "Cannot reopen the workbook";
+  std::string xml;
+  zip_stat_t st;
+  zip_int64_t index = zip_name_locate(zip, part, 0);
+  zip_file_t* f = index >= 0 && zip_stat_index(zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
+                      ? zip_fopen_index(zip, zip_uint64_t(index), 0)
+                      : nullptr;
+  if (f) {
+    xml.resize(st.size);
+    if (zip_fread(f, xml.data(), st.size) != zip_int64_t(st.size)) xml.clear();
+    zip_fclose(f);
+  }
+  if (xml.empty()) {
+    zip_discard(zip);
+    return "Cannot read the workbook's part";
+  }
+  std::string user = accountName();
+  std::string element = "<fileSharing" + (user.empty() ? std::string() : " userName=\"" + escaped(user) + "\"") +
+                        editProtectionAttributes(password, "") + "/>";
+  std::string edited = withFileSharing(xml, element);
+  zip_source_t* src = edited.empty() ? nullptr : zip_source_buffer(zip, edited.data(), edited.size(), 0); // read at zip_close
+  if (!src || zip_file_replace(zip, zip_uint64_t(index), src, ZIP_FL_ENC_UTF_8) != 0) {
+    if (src) zip_source_free(src);
+    zip_discard(zip);
+    return "Cannot write the workbook's part";
+  }
+  zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+  if (zip_close(zip) != 0) {
+    zip_discard(zip);
+    return "Cannot write the workbook";
+  }
+  return {};
+}
+
 } // namespace
 
 ExportResult exportXlsx(const std::vector<std::string>& pageFiles, const std::string& target,
@@ -113,6 +194,10 @@ ExportResult exportXlsx(const std::vector<std::string>& pageFiles, const std::st
     std::string plain = settings.openPassword.empty() ? out.tempPath() : work.path() + "/plain.xlsx";
     if (std::string why = writeWorkbook(grid, plain, settings.reportName, work.path()); !why.empty())
       return ExportResult::failure(why);
+    // Edit protection belongs to the workbook itself, so it goes in before any encryption.
+    if (!settings.editPassword.empty())
+      if (std::string why = protectWorkbook(plain, settings.editPassword); !why.empty())
+        return ExportResult::failure(why);
     if (!settings.openPassword.empty())
       if (std::string why = encryptOfficeFile(plain, settings.openPassword, out.tempPath()); !why.empty())
         return ExportResult::failure(why);

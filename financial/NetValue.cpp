@@ -189,5 +189,12 @@ void NetValue() {
   ThreadResponse = static_cast<BYTE>(manager.Run());
 }
 TREV_PROCEDURE(NetValue);
+// The chain window takes parameters, so it cannot be started by name: its definition is known
+// for the language file.
+TREV_WINDOW_DEF(PayInput, "FormWindow", [] {
+  static PayInputVars v;
+  static PayInputControls c{};
+  return payInputWindow(v, c);
+});
 
 }  // namespace trev

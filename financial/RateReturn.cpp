@@ -200,5 +200,12 @@ void RateReturn() {
   ThreadResponse = static_cast<BYTE>(manager.Run());
 }
 TREV_PROCEDURE(RateReturn);
+// The chain window takes parameters, so it cannot be started by name: its definition is known
+// for the language file.
+TREV_WINDOW_DEF(CFInput, "FormWindow", [] {
+  static CFInputVars v;
+  static CFInputControls c{};
+  return cfInputWindow(v, c);
+});
 
 }  // namespace trev

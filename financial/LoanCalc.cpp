@@ -61,14 +61,14 @@ LoanResult instalments(LoanVars& v) {
     return {};
   }
   try {
-    v.logDiff = real::value(real::log10(v.PAYMENT.toDouble()) - real::log10(v.STARTAMOUNT.toDouble()) -
-                            real::log10(margin.toDouble()));
+    v.logDiff = real::log10(v.PAYMENT.toDouble()) - real::log10(v.STARTAMOUNT.toDouble()) -
+                real::log10(margin.toDouble());
   } catch (const UndefinedResult&) {
     return logError;  // amounts that are not positive
   }
-  if (!(Number(v.logDiff) > 0)) return logError;
+  if (!(v.logDiff > 0)) return logError;
   v.onePlusRate = Number(v.rate) + 1;
-  v.PERIODS = real::value(real::divide(v.logDiff.toDouble(), real::log10(v.onePlusRate.toDouble()))).round(2);
+  v.PERIODS = real::value(real::divide(v.logDiff, real::log10(v.onePlusRate.toDouble()))).round(2);
   setTotals(v);
   return {};
 }

@@ -27,7 +27,7 @@ struct LoanVars {
   Dec<21, 10> factor;          // f, the annuity factor
   Dec<21, 10> ratio;           // u = h / g
   Dec<21, 10> onePlusRate;
-  Dec<7, 2> logDiff;           // v: its 2 places set the precision of the count
+  double logDiff = 0;          // v, kept in full precision so short loans count right
   Dec<17, 6> product;          // h × n
 };
 

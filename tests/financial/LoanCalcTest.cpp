@@ -30,25 +30,25 @@ TEST(LoanCalc, InstalmentOfTwentyYearLoan) {
   EXPECT_EQ(v.factor.text(), "0.0110108613");
 }
 
-TEST(LoanCalc, LoanAmountOfTwentyYearPayment) {
+TEST(LoanCalc, LoanAmountAndCountRoundTrip) {
   auto amount = loan(3, "240", "12", "0", "1101.09");
   EXPECT_EQ(LoanCalculate(amount).outcome, LoanOutcome::Done);
   EXPECT_EQ(amount.STARTAMOUNT.value().text(2), "100000.35");
+
+  auto count = loan(2, "0", "12", "100000", "1101.09");
+  EXPECT_EQ(LoanCalculate(count).outcome, LoanOutcome::Done);
+  EXPECT_EQ(count.PERIODS.text(), "240.00");
 }
 
-// The logarithm difference v keeps 2 places, and the count follows from that cut value, not
-// from the exact term: 240 payments count as 1.03 / log10(1.01), a 3-payment loan as
-// 0.01 / log10(1.01).
-TEST(LoanCalc, CountFollowsTheCutLogarithmDifference) {
-  struct Case {
-    const char *periods, *start, *payment, *logDiff, *count;
-  } cases[] = {{"240", "100000", "1101.09", "1.03", "238.35"}, {"3", "1000", "340.02", "0.01", "2.31"}};
-  for (const Case& c : cases) {
-    auto v = loan(2, "0", "12", c.start, c.payment);
-    EXPECT_EQ(LoanCalculate(v).outcome, LoanOutcome::Done) << c.periods;
-    EXPECT_EQ(v.logDiff.text(), c.logDiff) << c.periods;
-    EXPECT_EQ(v.PERIODS.text(), c.count) << c.periods;
-  }
+// The count must not lose its precision in the logarithm difference: a short loan counts whole.
+TEST(LoanCalc, ShortLoanCountsWholePayments) {
+  auto v = loan(1, "3", "12", "1000", "0");
+  LoanCalculate(v);
+  EXPECT_EQ(v.PAYMENT.text(), "340.020000");
+  v.RADIOVALUE2 = 2;
+  v.PERIODS = 0;
+  EXPECT_EQ(LoanCalculate(v).outcome, LoanOutcome::Done);
+  EXPECT_EQ(v.PERIODS.text(), "3.00");
 }
 
 TEST(LoanCalc, PaymentBelowInterestIsLogError) {

@@ -8,7 +8,7 @@ src=$(pwd)
 bash scripts/install-deps.sh
 build=${TREV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target trev
+cmake --build "$build" -j"$(nproc)" --target trev trev_language_file
 # The companion programs, where the checkout has them.
 for t in trevback trevconv trevzip; do
   if ninja -C "$build" -t query "$t" >/dev/null 2>&1; then cmake --build "$build" -j"$(nproc)" --target "$t"; fi

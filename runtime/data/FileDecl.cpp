@@ -20,7 +20,7 @@ std::string FileDecl::signature() const {
     s += f.name;
     s += ' ';
     s += fieldTypeName(f.type);
-    if (f.type == FieldType::String) s += "(" + std::to_string(f.size) + ")";
+    if (f.type == FieldType::String || f.type == FieldType::Binary) s += "(" + std::to_string(f.size) + ")";
     if (f.type == FieldType::Decimal) s += "(" + std::to_string(f.digits) + "," + std::to_string(f.places) + ")";
     if (f.array > 1) s += "[" + std::to_string(f.array) + "]";
     s += "; ";

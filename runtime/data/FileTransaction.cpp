@@ -1,6 +1,9 @@
 #include "runtime/data/FileTransaction.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -12,8 +15,11 @@ namespace trev {
 namespace {
 
 struct TxnState {
-  sqlite3* db = nullptr;
+  sqlite3* own = nullptr;     // the thread's connection for transactions, made on first use
+  sqlite3* db = nullptr;      // the connection running the transaction: `own`, or the lead's
+  KeyedFile* lead = nullptr;  // a file held exclusively: its connection runs the transaction
   std::vector<KeyedFile*> files;
+  std::vector<std::string> attached;  // schemas attached to db for this transaction
   std::vector<std::unique_ptr<Route>> routes;
   bool active = false;
   ~TxnState();
@@ -26,7 +32,7 @@ thread_local TxnState tx;
 TxnState::~TxnState() {
   if (active) FileTransaction::rollback();
   for (auto& r : routes) r->finalizeAll();
-  if (db) sqlite3_close_v2(db);
+  if (own) sqlite3_close_v2(own);
 }
 
 namespace {
@@ -47,14 +53,52 @@ int mapRc(int rc) {
   }
 }
 
-void detachAll(std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    std::string sql = "DETACH " + quoteIdent("t" + std::to_string(i));
-    sqlite3_exec(tx.db, sql.c_str(), nullptr, nullptr, nullptr);
+std::string fileUri(const std::string& path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string u = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      u += static_cast<char>(c);
+    } else {
+      u += '%';
+      u += hex[c >> 4];
+      u += hex[c & 15];
+    }
   }
+  return u;
 }
 
+void detachAll() {
+  for (const std::string& schema : tx.attached) {
+    std::string sql = "DETACH " + quoteIdent(schema);
+    sqlite3_exec(tx.db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  tx.attached.clear();
+}
+
+// Tables of one physical file are one database to SQLite: they are attached once, since two
+// attachments of a file would lock each other out.
+struct PhysicalFile {
+  std::string path;
+  bool readOnly = true;  // every instance of it here reads only
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool known = false;
+  std::string schema;
+  bool same(const std::string& p, const struct stat& st, bool statted) const {
+    return statted && known ? dev == st.st_dev && ino == st.st_ino : path == p;
+  }
+};
+
 }  // namespace
+
+// Lets go of the running connection: the lead's gets its own lock wait back.
+void FileTransaction::release() {
+  detachAll();
+  if (tx.lead && tx.lead->isOpen()) tx.lead->setLockWait(tx.lead->impl_->lockWaitMs);
+  tx.lead = nullptr;
+  tx.db = nullptr;
+}
 
 // Gives every file its own connection back and closes those closed meanwhile.
 void FileTransaction::finish() {
@@ -68,7 +112,7 @@ void FileTransaction::finish() {
     f->impl_->txn = nullptr;
     f->impl_->invalidateWindow();
   }
-  detachAll(files.size());
+  release();
   for (KeyedFile* f : files)
     if (f->impl_->closePending) {
       f->impl_->closePending = false;
@@ -86,34 +130,76 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
     if (f->impl_->streaming)
       if (int e = f->flush()) return e;
   }
-  if (!tx.db) {
-    int rc = sqlite3_open_v2(":memory:", &tx.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) return report(FileSystemErr, sqlite3_errstr(rc));
-    TrevCollation::registerOn(tx.db);
-    sqlite3_extended_result_codes(tx.db, 1);
+
+  // Each file's physical file, and the one held exclusively, if any.
+  std::vector<PhysicalFile> physical;
+  std::vector<std::size_t> fileOf(files.size());
+  KeyedFile* lead = nullptr;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& p = files[i]->impl_->path;
+    struct stat st {};
+    bool statted = ::stat(p.c_str(), &st) == 0;
+    std::size_t k = 0;
+    while (k < physical.size() && !physical[k].same(p, st, statted)) ++k;
+    if (k == physical.size()) physical.push_back({p, true, st.st_dev, st.st_ino, statted, {}});
+    fileOf[i] = k;
+    physical[k].readOnly = physical[k].readOnly && files[i]->impl_->readOnly;
+    if (files[i]->impl_->exclusive) {
+      if (lead && fileOf[std::find(files.begin(), files.end(), lead) - files.begin()] != k)
+        return report(NoAccessErr, lead->impl_->path + ", " + p +
+                                       ": two files held for exclusive use cannot share a transaction");
+      if (!lead) lead = files[i];
+    }
   }
+
+  // A file this thread holds exclusively keeps its lock: the transaction runs on its
+  // connection, and the other files are attached there.
+  if (lead) {
+    tx.db = lead->impl_->own;
+  } else {
+    if (!tx.own) {
+      int rc = sqlite3_open_v2(":memory:", &tx.own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+      if (rc != SQLITE_OK) return report(FileSystemErr, sqlite3_errstr(rc));
+      TrevCollation::registerOn(tx.own);
+      sqlite3_extended_result_codes(tx.own, 1);
+    }
+    tx.db = tx.own;
+  }
+  tx.lead = lead;
   sqlite3_busy_timeout(tx.db, seconds > 0 ? seconds * 1000 : 0);
+  std::size_t leadFile = lead ? fileOf[std::find(files.begin(), files.end(), lead) - files.begin()] : physical.size();
   // File names and schema names are bound, never written into the statement.
   sqlite3_stmt* attach = nullptr;
   sqlite3_prepare_v2(tx.db, "ATTACH DATABASE ?1 AS ?2", -1, &attach, nullptr);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::string name = "t" + std::to_string(i);
-    sqlite3_bind_text(attach, 1, files[i]->impl_->path.c_str(), -1, SQLITE_TRANSIENT);
+  for (std::size_t k = 0; k < physical.size(); ++k) {
+    if (k == leadFile) {
+      physical[k].schema = "main";
+      continue;
+    }
+    std::string name = "t" + std::to_string(k);
+    // A file only read here is attached read only: the transaction takes no write lock on
+    // it, which another connection's read lock would keep from committing.
+    std::string uri = fileUri(physical[k].path) + (physical[k].readOnly ? "?mode=ro" : "");
+    sqlite3_bind_text(attach, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(attach, 2, name.c_str(), -1, SQLITE_TRANSIENT);
     int rc = sqlite3_step(attach);
     sqlite3_reset(attach);
     if (rc != SQLITE_DONE) {
       std::string msg = sqlite3_errmsg(tx.db);
       sqlite3_finalize(attach);
-      detachAll(i);
-      return report(mapRc(rc), files[i]->impl_->path + ": cannot start the transaction: " + msg);
+      release();
+      return report(mapRc(rc), physical[k].path + ": cannot start the transaction: " + msg);
     }
+    tx.attached.push_back(name);
+    physical[k].schema = name;
+    // The lead's connection holds every file it attaches exclusively unless told otherwise.
+    if (lead) sqlite3_exec(tx.db, ("PRAGMA " + quoteIdent(name) + ".locking_mode = NORMAL").c_str(), nullptr, nullptr, nullptr);
   }
   sqlite3_finalize(attach);
   int rc = sqlite3_exec(tx.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = sqlite3_errmsg(tx.db);
-    detachAll(files.size());
+    release();
     return report(mapRc(rc), "cannot start the transaction: " + msg);
   }
   tx.active = true;
@@ -121,7 +207,7 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     auto r = std::make_unique<Route>();
     r->db = tx.db;
-    r->schema = "t" + std::to_string(i);
+    r->schema = physical[fileOf[i]].schema;
     files[i]->impl_->txn = r.get();
     files[i]->impl_->invalidateWindow();
     tx.routes.push_back(std::move(r));
@@ -145,8 +231,9 @@ int FileTransaction::commit() {
 int FileTransaction::rollback() {
   if (!tx.active) return report(0, "");
   int rc = sqlite3_exec(tx.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  std::string msg = rc == SQLITE_OK ? "" : sqlite3_errmsg(tx.db);
   finish();
-  return rc == SQLITE_OK ? report(0, "") : report(mapRc(rc), sqlite3_errmsg(tx.db));
+  return rc == SQLITE_OK ? report(0, "") : report(mapRc(rc), msg);
 }
 
 bool FileTransaction::active() { return tx.active; }

@@ -9,8 +9,11 @@ class KeyedFile;
 // A transaction over several data files of this thread (LOGOUT, COMMIT, ROLLBACK).
 // The files are attached to one connection of the thread, so the commit is atomic across
 // them (SQLite's multi-file commit with a master journal), and their writes run through it
-// until the transaction ends. Every file's write lock is taken at the start, waiting up to
-// the given seconds for other threads and programs; a lock is never broken.
+// until the transaction ends; tables of one physical file share its one attachment. A file
+// held exclusively (DenyAll) lends its own connection instead, so it keeps its lock; two
+// different such files cannot share a transaction (5). Every file's write lock is taken at
+// the start, waiting up to the given seconds for other threads and programs; a lock is
+// never broken.
 class FileTransaction {
  public:
   static int begin(int seconds, const std::vector<KeyedFile*>& files);
@@ -22,6 +25,7 @@ class FileTransaction {
 
  private:
   static void finish();
+  static void release();
 };
 
 int LOGOUT(int seconds, std::initializer_list<KeyedFile*> files);

@@ -54,7 +54,7 @@ bool parseFields(const std::string& signature, std::vector<OldField>* out) {
     static const std::pair<const char*, FieldType> names[] = {
         {"BYTE", FieldType::Byte}, {"SHORT", FieldType::Short}, {"USHORT", FieldType::UShort},
         {"LONG", FieldType::Long}, {"ULONG", FieldType::ULong}, {"DECIMAL", FieldType::Decimal},
-        {"DATE", FieldType::Date}, {"STRING", FieldType::String}};
+        {"DATE", FieldType::Date}, {"STRING", FieldType::String}, {"BINARY", FieldType::Binary}};
     bool known = false;
     for (auto& [n, t] : names)
       if (base == n) f.type = t, known = true;
@@ -208,8 +208,20 @@ int FileUpgrade::convert(KeyedFile& file) {
       const FieldDesc& nf = d.layout.fields[i];
       const OldField& of = old[from[i]];
       int c = from[i] + 1;
+      auto columnBytes = [&] {
+        const char* b = static_cast<const char*>(sqlite3_column_blob(sel, c));
+        return b ? std::string(b, sqlite3_column_bytes(sel, c)) : std::string();
+      };
       try {
-        if (nf.type == FieldType::String) {
+        if (nf.type == FieldType::Binary) {
+          // Bytes stay bytes (padded or cut to the new size); text becomes its bytes.
+          if (of.type != FieldType::Binary && of.type != FieldType::String) throw DecimalOverflow("not bytes");
+          nf.setBytes(rec.data(), columnBytes());
+        } else if (of.type == FieldType::Binary) {
+          if (nf.type != FieldType::String) throw DecimalOverflow("bytes are no number");
+          std::string text = columnBytes();
+          nf.setText(rec.data(), text.substr(0, text.find('\0')));
+        } else if (nf.type == FieldType::String) {
           std::string text;
           if (of.type == FieldType::String) {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(sel, c));

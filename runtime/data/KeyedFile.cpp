@@ -88,7 +88,8 @@ std::string blankPredicate(const FileDecl& d, const KeyDecl& k) {
   for (std::size_t i = 0; i < k.parts.size(); ++i) {
     const FieldDesc& f = d.layout.fields[k.parts[i].field];
     if (i) p += " OR ";
-    p += quoteIdent(f.name) + (f.type == FieldType::String ? " <> ''" : " <> 0");
+    if (f.type == FieldType::Binary) p += "rtrim(" + quoteIdent(f.name) + ", ' ') <> ''";  // blank: nothing but blanks
+    else p += quoteIdent(f.name) + (f.type == FieldType::String ? " <> ''" : " <> 0");
   }
   return p + ")";
 }
@@ -199,6 +200,11 @@ void KeyedFile::Impl::bindField(sqlite3_stmt* s, int idx, const FieldDesc& fd, c
       sqlite3_bind_text(s, idx, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
       break;
     }
+    case FieldType::Binary: {
+      std::string_view v = fd.getBytes(rec);
+      sqlite3_bind_blob(s, idx, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+      break;
+    }
     case FieldType::Decimal: {
       __int128 v = fd.getScaled(rec);
       if (v >= INT64_MIN && v <= INT64_MAX) {
@@ -234,6 +240,11 @@ int KeyedFile::Impl::readRow(sqlite3_stmt* s, void* rec, std::int64_t* pos) {
         case FieldType::String: {
           const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
           fd.setText(rec, t ? std::string_view(t, sqlite3_column_bytes(s, c)) : std::string_view());
+          break;
+        }
+        case FieldType::Binary: {
+          const char* b = static_cast<const char*>(sqlite3_column_blob(s, c));
+          fd.setBytes(rec, b ? std::string_view(b, sqlite3_column_bytes(s, c)) : std::string_view());
           break;
         }
         case FieldType::Decimal: {
@@ -520,8 +531,7 @@ int KeyedFile::Impl::checkStored(const StoredInfo& st, bool allowOlder) {
   return 0;
 }
 
-std::vector<std::string> KeyedFile::Impl::schemaSql(const std::string& schema) const {
-  const FileDecl& d = f.decl_;
+std::vector<std::string> KeyedFile::Impl::schemaSqlOf(const FileDecl& d, const std::string& schema) {
   std::string s = quoteIdent(schema) + ".";
   std::vector<std::string> out;
   out.push_back("CREATE TABLE IF NOT EXISTS " + s +
@@ -531,6 +541,7 @@ std::vector<std::string> KeyedFile::Impl::schemaSql(const std::string& schema) c
   for (const FieldDesc& fd : d.layout.fields) {
     cols += ", " + quoteIdent(fd.name);
     if (fd.type == FieldType::String) cols += " TEXT COLLATE " + std::string(TrevCollation::name) + " NOT NULL DEFAULT ''";
+    else if (fd.type == FieldType::Binary) cols += " BLOB NOT NULL DEFAULT x''";  // compared byte by byte
     else if (fd.type == FieldType::Decimal && fd.digits > 18) cols += " NOT NULL DEFAULT 0";  // no affinity: exact text
     else cols += " INTEGER NOT NULL DEFAULT 0";
   }
@@ -549,7 +560,9 @@ std::vector<std::string> KeyedFile::Impl::schemaSql(const std::string& schema) c
 
 int KeyedFile::Impl::openConnection(int mode) {
   readOnly = (mode & 0x0F) == 0;
-  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  // URIs only for what a transaction on this connection attaches; the path itself is absolute.
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE |
+              SQLITE_OPEN_URI;
   int rc = sqlite3_open_v2(path.c_str(), &own, flags, nullptr);
   if (rc != SQLITE_OK) {
     int e = sqliteError(rc, "open");
@@ -561,7 +574,11 @@ int KeyedFile::Impl::openConnection(int mode) {
   sqlite3_extended_result_codes(own, 1);
   ownRoute.db = own;
   ownRoute.schema = "main";
-  if ((mode & 0xF0) == DenyAll) sqlite3_exec(own, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+  exclusive = false;
+  if ((mode & 0xF0) == DenyAll) {
+    sqlite3_exec(own, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    exclusive = !readOnly;
+  }
   return 0;
 }
 
@@ -637,6 +654,17 @@ int KeyedFile::open(int mode) {
   if (int e = m.checkStored(st, false)) {
     m.closeConnection();
     return e;
+  }
+  // Deny-all takes the write lock now and keeps it until the file is closed, so no other
+  // connection reads or writes meanwhile.
+  if (m.exclusive) {
+    int rc = sqlite3_exec(m.own, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      int e = m.sqliteError(rc, "open exclusively");
+      if (sqlite3_get_autocommit(m.own) == 0) sqlite3_exec(m.own, "ROLLBACK", nullptr, nullptr, nullptr);
+      m.closeConnection();
+      return e;
+    }
   }
   current_ = 0;
   error_ = 0;
@@ -794,6 +822,130 @@ int KeyedFile::remove() {
   errorText_.clear();
   file_error_detail::set(0, "", "");
   return 0;
+}
+
+// Drops (newName null) or renames this table inside a write transaction: the running one
+// when this file takes part in it, else one of its own on a private connection. The file's
+// other tables stay as they are.
+int KeyedFile::Impl::alterTable(const std::string* newName) {
+  const FileDecl& d = f.decl_;
+  auto fail = [&](int code, const std::string& why) {
+    f.error_ = code;
+    f.errorText_ = path + ": " + why;
+    file_error_detail::set(code, f.errorText_, path);
+    return code;
+  };
+  sqlite3* db = nullptr;
+  std::string schema = "main";
+  bool private_ = !txn;
+  if (private_) {
+    if (own) f.close();
+    bool exists;
+    path = resolve(d.physicalNameNow(), &exists);
+    if (!exists) return fail(NoFileErr, std::string(fileErrorText(NoFileErr)));
+    if (!headerIsSqlite(path)) return fail(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      std::string why = sqlite3_errmsg(db);
+      sqlite3_close_v2(db);
+      return fail(FileSystemErr, why);
+    }
+    TrevCollation::registerOn(db);
+    sqlite3_busy_timeout(db, lockWaitMs);
+  } else {
+    db = txn->db;
+    schema = txn->schema;
+  }
+  std::string s = quoteIdent(schema) + ".";
+  std::string why;
+  auto exec = [&](const std::string& sql) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) why = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    return rc;
+  };
+  // Runs a statement with text parameters; returns the SQLite code, rows counted in *rows.
+  auto run = [&](const std::string& sql, std::initializer_list<std::string> args, int* rows = nullptr) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    int i = 1;
+    for (const std::string& a : args) sqlite3_bind_text(st, i++, a.c_str(), -1, SQLITE_TRANSIENT);
+    if (rows) *rows = 0;
+    if (rc == SQLITE_OK) {
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        if (rows) ++*rows;
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) why = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return rc;
+  };
+  auto work = [&]() -> int {
+    StoredInfo st;
+    if (readStored(db, schema, d.table, &st) != SQLITE_OK || !st.ours)
+      return fail(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
+    if (!st.hasTable) return fail(NoFileErr, "holds no table " + d.table);
+    if (strcasecmp(st.label.c_str(), d.label.c_str()) != 0)
+      return fail(BadFileErr, "holds " + st.label + ", not " + d.label + "; it was left untouched");
+    int rc;
+    if (!newName) {
+      rc = exec("DROP TABLE " + s + quoteIdent(d.table));
+      if (rc == SQLITE_OK) rc = run("DELETE FROM " + s + "_meta WHERE tbl = ?", {d.table});
+      return rc == SQLITE_OK ? 0 : sqliteError(rc, "drop table: " + why);
+    }
+    int taken = 0;
+    rc = run("SELECT 1 FROM " + s + "sqlite_schema WHERE name = ?1 COLLATE NOCASE UNION ALL SELECT 1 FROM " + s +
+                 "_meta WHERE tbl = ?1 COLLATE NOCASE",
+             {*newName}, &taken);
+    if (rc != SQLITE_OK) return sqliteError(rc, "rename table: " + why);
+    if (taken) return fail(DupKeyErr, "already holds a table named " + *newName);
+    // Index names carry the table's name: they are built again under the new one.
+    std::vector<std::string> indexes;
+    {
+      sqlite3_stmt* q = nullptr;
+      sqlite3_prepare_v2(db, ("SELECT name FROM " + s + "sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL").c_str(),
+                         -1, &q, nullptr);
+      sqlite3_bind_text(q, 1, d.table.c_str(), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(q) == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+      sqlite3_finalize(q);
+    }
+    for (const std::string& i : indexes)
+      if ((rc = exec("DROP INDEX " + s + quoteIdent(i))) != SQLITE_OK) return sqliteError(rc, "rename table: " + why);
+    rc = exec("ALTER TABLE " + s + quoteIdent(d.table) + " RENAME TO " + quoteIdent(*newName));
+    FileDecl renamed = d;
+    renamed.table = *newName;
+    std::vector<std::string> ddl = schemaSqlOf(renamed, schema);
+    for (std::size_t i = 2; rc == SQLITE_OK && i < ddl.size(); ++i) rc = exec(ddl[i]);  // [0] metadata, [1] the table
+    if (rc == SQLITE_OK) rc = run("UPDATE " + s + "_meta SET tbl = ? WHERE tbl = ?", {*newName, d.table});
+    return rc == SQLITE_OK ? 0 : sqliteError(rc, "rename table: " + why);
+  };
+
+  if (!private_) {
+    int e = work();
+    // The declaration names a table that is no longer there: the instance closes with the transaction.
+    if (e == 0) closePending = true;
+    invalidateWindow();
+    return e;
+  }
+  int rc = exec("BEGIN IMMEDIATE");
+  int e = rc == SQLITE_OK ? work() : sqliteError(rc, "begin: " + why);
+  if (e == 0 && (rc = exec("COMMIT")) != SQLITE_OK) e = sqliteError(rc, "commit: " + why);
+  if (e != 0 && sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+  return e;
+}
+
+int KeyedFile::dropTable() {
+  int e = impl_->alterTable(nullptr);
+  if (e == 0) error_ = 0, errorText_.clear(), file_error_detail::set(0, "", "");
+  return e;
+}
+
+int KeyedFile::renameTable(std::string_view newName) {
+  std::string name(newName);
+  int e = impl_->alterTable(&name);
+  if (e == 0) error_ = 0, errorText_.clear(), file_error_detail::set(0, "", "");
+  return e;
 }
 
 namespace {

@@ -50,6 +50,13 @@ class KeyedFile {
   int create();  // a missing file; an existing file of ours is kept as it is
   int close();
   int remove();  // deletes the file from disk (closing this instance first)
+  // One table of a file of several: dropped (its records, keys and description) or given
+  // another name, the file's other tables untouched. Inside a transaction that holds this
+  // file the change is part of it and the instance closes when it ends; otherwise the
+  // instance is closed first and the change is a transaction of its own.
+  // Errors: 2 no such table, 36 not this table, 40 the new name is taken.
+  int dropTable();
+  int renameTable(std::string_view newName);
   bool isOpen() const;
   std::string path() const;  // the file as found on disk, or where it would be created
 

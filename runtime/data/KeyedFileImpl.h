@@ -52,6 +52,7 @@ struct KeyedFile::Impl {
   bool streaming = false;
   bool closePending = false;
   bool readOnly = false;
+  bool exclusive = false;  // read-write DenyAll: its connection holds the file's lock
   int lockWaitMs = 5000;
 
   int order = -2;  // -2 no order chosen, -1 stored order, else a key
@@ -92,7 +93,9 @@ struct KeyedFile::Impl {
   static int readStored(sqlite3* db, const std::string& schema, const std::string& table, StoredInfo* out);
   static bool headerIsSqlite(const std::string& path);
   int checkStored(const StoredInfo& st, bool allowOlder);
-  std::vector<std::string> schemaSql(const std::string& schema) const;
+  std::vector<std::string> schemaSql(const std::string& schema) const { return schemaSqlOf(f.decl_, schema); }
+  static std::vector<std::string> schemaSqlOf(const FileDecl& d, const std::string& schema);
+  int alterTable(const std::string* newName);
 };
 
 inline constexpr int kApplicationId = 0x54524556;  // "TREV": marks a data file of ours

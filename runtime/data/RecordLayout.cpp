@@ -14,11 +14,12 @@ std::string_view fieldTypeName(FieldType t) {
     case FieldType::Decimal: return "DECIMAL";
     case FieldType::Date: return "DATE";
     case FieldType::String: return "STRING";
+    case FieldType::Binary: return "BINARY";
   }
   return "?";
 }
 
-bool isIntegral(FieldType t) { return t != FieldType::Decimal && t != FieldType::String; }
+bool isIntegral(FieldType t) { return t != FieldType::Decimal && t != FieldType::String && t != FieldType::Binary; }
 
 bool fitsInteger(FieldType t, std::int64_t v) {
   switch (t) {
@@ -34,6 +35,7 @@ bool fitsInteger(FieldType t, std::int64_t v) {
 
 bool FieldDesc::isBlank(const void* rec) const {
   if (type == FieldType::String) return getText(rec).empty();
+  if (type == FieldType::Binary) return getBytes(rec).find_first_not_of(' ') == std::string_view::npos;
   if (type == FieldType::Decimal) return getScaled(rec) == 0;
   return getInt(rec) == 0;
 }

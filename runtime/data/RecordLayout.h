@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "runtime/data/Binary.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
@@ -15,7 +16,7 @@
 
 namespace trev {
 
-enum class FieldType { Byte, Short, UShort, Long, ULong, Decimal, Date, String };
+enum class FieldType { Byte, Short, UShort, Long, ULong, Decimal, Date, String, Binary };
 
 std::string_view fieldTypeName(FieldType t);  // "LONG", "DECIMAL", ...
 bool isIntegral(FieldType t);                 // stored as a plain integer (dates too)
@@ -25,7 +26,7 @@ bool fitsInteger(FieldType t, std::int64_t v);
 struct FieldDesc {
   const char* name = "";   // without the prefix, spelt as declared
   FieldType type = FieldType::Long;
-  int size = 0;            // bytes in the record layout; characters of a STRING
+  int size = 0;            // bytes in the record layout; characters of a STRING; bytes of a BINARY
   int digits = 0, places = 0;
   int array = 1;
   std::int64_t (*getInt)(const void* rec) = nullptr;       // integers and dates
@@ -34,6 +35,8 @@ struct FieldDesc {
   void (*setScaled)(void* rec, __int128 v) = nullptr;      // throws DecimalOverflow
   std::string_view (*getText)(const void* rec) = nullptr;  // strings, trailing blanks dropped
   void (*setText)(void* rec, std::string_view v) = nullptr;
+  std::string_view (*getBytes)(const void* rec) = nullptr;  // binary: every byte
+  void (*setBytes)(void* rec, std::string_view v) = nullptr;  // binary: padded with blanks or cut
   Var (*var)(void* rec) = nullptr;
 
   bool isBlank(const void* rec) const;
@@ -58,6 +61,8 @@ template <class T> struct IsDec : std::false_type {};
 template <int D, int P> struct IsDec<Dec<D, P>> : std::true_type {};
 template <class T> struct IsFString : std::false_type {};
 template <std::size_t N> struct IsFString<FString<N>> : std::true_type {};
+template <class T> struct IsBinary : std::false_type {};
+template <std::size_t N> struct IsBinary<Binary<N>> : std::true_type {};
 std::string_view clip(std::string_view s);
 }  // namespace layout_detail
 
@@ -69,8 +74,15 @@ FieldDesc makeField(const char* name) {
   using T = typename Traits::Type;
   FieldDesc f;
   f.name = name;
-  f.var = [](void* r) { return Var(static_cast<C*>(r)->*Member); };
-  if constexpr (layout_detail::IsDec<T>::value) {
+  if constexpr (layout_detail::IsBinary<T>::value) {
+    // Reflection reads and writes the bytes as free-length text.
+    f.type = FieldType::Binary;
+    f.size = static_cast<int>(T::size);
+    f.var = [](void* r) { return Var((static_cast<C*>(r)->*Member).text()); };
+    f.getBytes = [](const void* r) { return (static_cast<const C*>(r)->*Member).view(); };
+    f.setBytes = [](void* r, std::string_view v) { (static_cast<C*>(r)->*Member).assign(v); };
+  } else if constexpr (layout_detail::IsDec<T>::value) {
+    f.var = [](void* r) { return Var(static_cast<C*>(r)->*Member); };
     f.type = FieldType::Decimal;
     f.digits = T::digits;
     f.places = T::places;
@@ -78,18 +90,20 @@ FieldDesc makeField(const char* name) {
     f.getScaled = [](const void* r) { return (static_cast<const C*>(r)->*Member).scaled(); };
     f.setScaled = [](void* r, __int128 v) { (static_cast<C*>(r)->*Member).setScaled(v); };
   } else if constexpr (layout_detail::IsFString<T>::value) {
+    f.var = [](void* r) { return Var(static_cast<C*>(r)->*Member); };
     f.type = FieldType::String;
     f.size = static_cast<int>(T::size);
     f.getText = [](const void* r) { return layout_detail::clip((static_cast<const C*>(r)->*Member).view()); };
     f.setText = [](void* r, std::string_view v) { static_cast<C*>(r)->*Member = v; };
   } else {
+    f.var = [](void* r) { return Var(static_cast<C*>(r)->*Member); };
     if constexpr (std::is_same_v<T, Date>) {
       f.type = FieldType::Date;
       f.size = 4;
       f.getInt = [](const void* r) -> std::int64_t { return (static_cast<const C*>(r)->*Member).day; };
       f.setInt = [](void* r, std::int64_t v) { (static_cast<C*>(r)->*Member).day = static_cast<LONG>(v); };
     } else {
-      static_assert(std::is_integral_v<T>, "a field is an integer, Date, Dec or FString");
+      static_assert(std::is_integral_v<T>, "a field is an integer, Date, Dec, FString or Binary");
       f.type = std::is_same_v<T, BYTE> ? FieldType::Byte
                : std::is_same_v<T, SHORT> ? FieldType::Short
                : std::is_same_v<T, USHORT> ? FieldType::UShort

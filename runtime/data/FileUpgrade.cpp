@@ -214,8 +214,9 @@ int FileUpgrade::convert(KeyedFile& file) {
       };
       try {
         if (nf.type == FieldType::Binary) {
-          // Bytes stay bytes (padded or cut to the new size); text becomes its bytes.
-          if (of.type != FieldType::Binary && of.type != FieldType::String) throw DecimalOverflow("not bytes");
+          // Bytes stay bytes, padded or cut to the new size. Text is refused: what it encodes
+          // is the program's business, and taking its characters as the bytes would corrupt it.
+          if (of.type != FieldType::Binary) throw DecimalOverflow("not bytes");
           nf.setBytes(rec.data(), columnBytes());
         } else if (of.type == FieldType::Binary) {
           if (nf.type != FieldType::String) throw DecimalOverflow("bytes are no number");

@@ -1,6 +1,8 @@
 // Binary fields: every byte stored and read back, reflection, keys and conversion.
 #include <sqlite3.h>
 
+#include <functional>
+
 #include "runtime/data/FileUpgrade.h"
 #include "tests/runtime/data/DataFixture.h"
 
@@ -118,56 +120,80 @@ TEST_F(KeyedFileBinary, ReflectionPresentsTheBytesAsText) {
   EXPECT_EQ(storedColumn(1).second, "01234567") << "a longer one is cut";
 }
 
-TEST_F(KeyedFileBinary, ConversionKeepsBytesAndTakesTextAsBytes) {
-  // Version 1 holds the bytes as text in a narrower field; version 2 as a wider binary field.
-  struct OldRec {
+TEST_F(KeyedFileBinary, ConversionKeepsBytesAndRefusesText) {
+  struct Case {
+    const char* what;
+    std::function<void(KeyedFile&)> write;  // one record, Id 1, into the version-1 file
+    int result;
+    std::string bytes;  // what version 2 reads
+  };
+  struct TextRec {
     LONG Id = 0;
     FString<6> Bytes;
     FString<4> Tag;
   };
-  f.close();
-  f.remove();
-  static FileDecl v1 = [] {
-    FileDecl d = blobDecl(1);
-    d.layout = makeLayout<OldRec>({TREV_FIELD(OldRec, Id), TREV_FIELD(OldRec, Bytes), TREV_FIELD(OldRec, Tag)});
-    return d;
-  }();
-  {
-    TypedFile<OldRec> old{v1};
-    ASSERT_EQ(old.create(), 0);
-    ASSERT_EQ(old.open(), 0);
-    old.rec.Id = 1;
-    old.rec.Bytes = "abc";
-    ASSERT_EQ(old.add(), 0);
-  }
-  static const FileDecl v2 = blobDecl(2);
-  FileUpgrade::registerFile("BLB", "Blobs", 2);
-  TypedFile<BlobRec> now{v2};
-  ASSERT_EQ(ds_FileOpen(now, ReadWrite | DenyNone), 0) << now.errorText();
-  now.rec.Id = 1;
-  ASSERT_EQ(now.get(0), 0);
-  EXPECT_EQ(now.rec.Bytes.view(), "abc     ");
-
-  // And back to a narrower binary field: cut, the rest kept byte for byte.
   struct NarrowRec {
     LONG Id = 0;
-    Binary<2> Bytes;
+    Binary<4> Bytes;
     FString<4> Tag;
   };
-  now.close();
-  static FileDecl v3 = [] {
-    FileDecl d = blobDecl(3);
+  struct WideRec {
+    LONG Id = 0;
+    Binary<12> Bytes;
+    FString<4> Tag;
+  };
+  static const FileDecl textV1 = [] {
+    FileDecl d = blobDecl(1);
+    d.layout = makeLayout<TextRec>({TREV_FIELD(TextRec, Id), TREV_FIELD(TextRec, Bytes), TREV_FIELD(TextRec, Tag)});
+    return d;
+  }();
+  static const FileDecl narrowV1 = [] {
+    FileDecl d = blobDecl(1);
     d.layout = makeLayout<NarrowRec>({TREV_FIELD(NarrowRec, Id), TREV_FIELD(NarrowRec, Bytes), TREV_FIELD(NarrowRec, Tag)});
     return d;
   }();
-  FileUpgrade::registerFile("BLB", "Blobs", 3);
-  TypedFile<NarrowRec> narrow{v3};
-  ASSERT_EQ(ds_FileOpen(narrow, ReadWrite | DenyNone), 0) << narrow.errorText();
-  narrow.rec.Id = 1;
-  ASSERT_EQ(narrow.get(0), 0);
-  EXPECT_EQ(narrow.rec.Bytes.view(), "ab");
-  narrow.close();
-  FileUpgrade::registerFile("BLB", "Blobs", 1);
+  static const FileDecl wideV1 = [] {
+    FileDecl d = blobDecl(1);
+    d.layout = makeLayout<WideRec>({TREV_FIELD(WideRec, Id), TREV_FIELD(WideRec, Bytes), TREV_FIELD(WideRec, Tag)});
+    return d;
+  }();
+  auto writeWith = [](const FileDecl& d, std::string_view bytes) {
+    return [&d, bytes](KeyedFile&) {
+      RecordCopy r(d.layout, nullptr);
+      KeyedFile old(d, r.data());
+      ASSERT_EQ(old.create(), 0);
+      ASSERT_EQ(old.open(), 0);
+      old.field("Id").setNumber(Number(1));
+      const FieldDesc& fd = d.layout.fields[1];
+      if (fd.type == FieldType::Binary) fd.setBytes(r.data(), bytes);
+      else fd.setText(r.data(), bytes);
+      ASSERT_EQ(old.add(), 0);
+    };
+  };
+  const Case cases[] = {
+      {"narrower bytes are padded with blanks", writeWith(narrowV1, std::string("a\0 b", 4)), 0,
+       std::string("a\0 b", 4) + "    "},
+      {"wider bytes are cut", writeWith(wideV1, "0123456789AB"), 0, "01234567"},
+      {"text is refused, the file left as it was", writeWith(textV1, "abc"), BadFileErr, ""},
+  };
+  static const FileDecl v2 = blobDecl(2);
+  for (const Case& c : cases) {
+    f.close();
+    f.remove();
+    c.write(f);
+    std::string before = storedColumn(1).second;
+    FileUpgrade::registerFile("BLB", "Blobs", 2);
+    TypedFile<BlobRec> now{v2};
+    EXPECT_EQ(ds_FileOpen(now, ReadWrite | DenyNone), c.result) << c.what << ": " << now.errorText();
+    FileUpgrade::registerFile("BLB", "Blobs", 1);
+    if (c.result) {
+      EXPECT_EQ(storedColumn(1).second, before) << c.what;
+      continue;
+    }
+    now.rec.Id = 1;
+    ASSERT_EQ(now.get(0), 0) << c.what;
+    EXPECT_EQ(now.rec.Bytes.view(), c.bytes) << c.what;
+  }
 }
 
 }  // namespace

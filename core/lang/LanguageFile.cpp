@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "core/lang/QueueFile.h"
 #include "core/lang/Translator.h"
+#include "runtime/data/FileTransaction.h"
 #include "runtime/data/FileUpgrade.h"
 #include "runtime/window/Events.h"
 
@@ -94,32 +97,95 @@ int Translator::OpenLanguageFiles() {
   return 0;
 }
 
+namespace {
+
+// Rebuilds a table of a former layout in the current one. Its records go into a table under
+// a temporary name in one transaction; only then, in a second one, the former table is
+// dropped and the new one takes its name. A failure at any point leaves the former table
+// whole (a temporary table left behind is emptied and filled again next time).
+int convertTable(const FileDecl& former, const FileDecl& current, const std::string& name,
+                 const std::function<void(const void* from, void* to)>& copy,
+                 const std::function<void(const std::string&, const std::string&)>& say) {
+  RecordCopy oldBuffer(former.layout, nullptr);
+  KeyedFile old(former, oldBuffer.data());
+  if (old.open(ReadWrite | DenyAll) != 0) return 0;  // missing, of another layout, or in use
+  RecordQueue formerQ(former.layout, former.prefix);
+  int loaded = LoadFileToQueue(old, formerQ, false, true);
+  old.close();
+  if (!loaded) return 1;
+
+  FileDecl tempDecl = current;
+  tempDecl.table = current.table + ".new";
+  RecordQueue currentQ(current.layout, current.prefix);
+  RecordCopy entry(current.layout, nullptr);
+  try {
+    for (int i = 1; i <= formerQ.records(); ++i) {
+      current.layout.destroy(entry.data());
+      current.layout.construct(entry.data());
+      copy(formerQ.entry(i), entry.data());
+      currentQ.add(entry.data());
+    }
+  } catch (const std::exception& x) {
+    say(std::string(x.what()) + "||" + clipText(name), "Create");
+    return 1;
+  }
+  RecordCopy newBuffer(current.layout, nullptr);
+  KeyedFile fresh(tempDecl, newBuffer.data());
+  if (!WriteQueueToFile(fresh, currentQ, true)) return 1;  // it said why
+
+  int e = old.open(ReadWrite | DenyNone);
+  if (e == 0) e = fresh.open(ReadWrite | DenyNone);
+  if (e == 0) e = LOGOUT(3, {&old, &fresh});
+  if (e != 0) {
+    say(ERROR() + "||" + clipText(name), "Remove");
+    return 1;
+  }
+  if (old.dropTable() != 0) {
+    std::string why = old.errorText();
+    ROLLBACK();
+    say(why + "||" + clipText(name), "Remove");
+    return 1;
+  }
+  if (fresh.renameTable(current.table) != 0) {
+    std::string why = fresh.errorText();
+    ROLLBACK();
+    say(why + "||" + clipText(name), "Create");
+    return 1;
+  }
+  if (COMMIT() != 0) {
+    say(ERROR() + "||" + clipText(name), "Remove");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int Translator::ConvertLanguageFiles() {
   if (!files_) files_ = std::make_unique<LanguageFiles>(&fileName_);
   LanguageFiles& f = *files_;
   if (tableNames_.size() < 3) return 0;
-  // A table still in its former layout opens under the former declaration; the file-upgrade
-  // library then rebuilds it in the current one within one transaction, so a failure keeps
-  // the former table and its records.
-  struct Step {
-    const FileDecl* former;
-    KeyedFile* current;
-    const std::string* name;
-  } steps[] = {{&f.decls.pro101Former, &f.pro101, &tableNames_[1]}, {&f.decls.pro102Former, &f.pro102, &tableNames_[2]}};
+  auto tell = [this](const std::string& text, const std::string& caption) { say(text, caption, icon::Information); };
+  auto byPosition = [](const FileDecl& from, const FileDecl& to) {
+    return [&from, &to](const void* a, void* b) { copyByPosition(from.layout, a, to.layout, b); };
+  };
   int result = 0;
-  for (const Step& s : steps) {
-    if (s.current->isOpen()) continue;
-    RecordCopy buffer(s.former->layout, nullptr);
-    KeyedFile former(*s.former, buffer.data());
-    if (former.open(ReadWrite | DenyAll) != 0) continue;  // missing or already current
-    former.close();
-    int e = ds_FileOpen(*s.current, ReadWrite | DenyAll);
-    if (e != 0) {
-      say(s.current->errorText() + "||" + clipText(*s.name), "Create", icon::Information);
-      result = 1;
-      continue;
-    }
-    s.current->close();
+  if (!f.pro101.isOpen())
+    result |= convertTable(f.decls.pro101Former, f.decls.pro101, tableNames_[1],
+                           byPosition(f.decls.pro101Former, f.decls.pro101), tell);
+  if (!f.pro102.isOpen()) {
+    // The former 8,192 bytes become the first of 16,384 (blanks after them).
+    result |= convertTable(f.decls.pro102Former, f.decls.pro102, tableNames_[2],
+                           byPosition(f.decls.pro102Former, f.decls.pro102), tell);
+    result |= convertTable(f.decls.pro102Hex, f.decls.pro102, tableNames_[2],
+                           [](const void* a, void* b) {
+                             auto& from = *static_cast<const Pro102HexRecord*>(a);
+                             auto& to = *static_cast<Pro102Record*>(b);
+                             to.STRUKTUURNO = from.STRUKTUURNO;
+                             to.TAALNO = from.TAALNO;
+                             to.DEFINISIE.assign(memo_detail::decode(from.DEFINISIE, DefinitionSize));
+                           },
+                           tell);
   }
   return result;
 }

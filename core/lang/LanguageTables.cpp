@@ -7,19 +7,7 @@ namespace trev {
 
 namespace memo_detail {
 
-std::string_view encode(const unsigned char* bytes, std::size_t n, std::string& out) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::size_t used = n;
-  while (used > 0 && bytes[used - 1] == ' ') --used;
-  out.resize(used * 2);
-  for (std::size_t i = 0; i < used; ++i) {
-    out[2 * i] = digits[bytes[i] >> 4];
-    out[2 * i + 1] = digits[bytes[i] & 15];
-  }
-  return out;
-}
-
-void decode(std::string_view hex, unsigned char* bytes, std::size_t n) {
+std::string decode(std::string_view hex, std::size_t n) {
   auto nibble = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -28,37 +16,29 @@ void decode(std::string_view hex, unsigned char* bytes, std::size_t n) {
   };
   while (!hex.empty() && hex.back() == ' ') hex.remove_suffix(1);
   if (hex.size() % 2 || hex.size() / 2 > n) throw ValueError("a stored definition is damaged");
-  std::size_t i = 0;
-  for (; i < hex.size() / 2; ++i) {
+  std::string bytes(n, ' ');
+  for (std::size_t i = 0; i < hex.size() / 2; ++i) {
     int hi = nibble(hex[2 * i]), lo = nibble(hex[2 * i + 1]);
     if (hi < 0 || lo < 0) throw ValueError("a stored definition is damaged");
-    bytes[i] = static_cast<unsigned char>(hi << 4 | lo);
+    bytes[i] = static_cast<char>(hi << 4 | lo);
   }
-  for (; i < n; ++i) bytes[i] = ' ';
+  return bytes;
 }
 
 }  // namespace memo_detail
 
 namespace {
 
-template <auto Member>
-FieldDesc memoField(const char* name) {
-  using Traits = layout_detail::MemberOf<decltype(Member)>;
-  using C = typename Traits::Class;
-  using M = typename Traits::Type;
+// The hexadecimal text field of pro102 version 2, as it was declared.
+FieldDesc hexField() {
+  using R = Pro102HexRecord;
   FieldDesc f;
-  f.name = name;
+  f.name = "DEFINISIE";
   f.type = FieldType::String;
-  f.size = static_cast<int>(std::tuple_size_v<decltype(M::bytes)>);
-  f.getText = [](const void* r) {
-    const M& m = static_cast<const C*>(r)->*Member;
-    return memo_detail::encode(m.bytes.data(), m.bytes.size(), m.stored);
-  };
-  f.setText = [](void* r, std::string_view v) {
-    M& m = static_cast<C*>(r)->*Member;
-    memo_detail::decode(v, m.bytes.data(), m.bytes.size());
-  };
-  f.var = [](void*) { return Var(); };
+  f.size = static_cast<int>(DefinitionSize);
+  f.getText = [](const void* r) { return std::string_view(static_cast<const R*>(r)->DEFINISIE); };
+  f.setText = [](void* r, std::string_view v) { static_cast<R*>(r)->DEFINISIE = std::string(v); };
+  f.var = [](void* r) { return Var(static_cast<R*>(r)->DEFINISIE); };
   return f;
 }
 
@@ -106,14 +86,18 @@ LanguageDecls::LanguageDecls(const std::string* fileName) {
                       {key("STRUKTUURNOKEY", {0}, true, true), key("STRUKTUURIDKEY", {1, 2, 3}, true)});
 
   using R2 = Pro102Record;
-  pro102 = decl(fileName, "pro102", "F102", 2,
-                makeLayout<R2>({TREV_FIELD(R2, STRUKTUURNO), TREV_FIELD(R2, TAALNO), memoField<&R2::DEFINISIE>("DEFINISIE")}),
+  pro102 = decl(fileName, "pro102", "F102", 3,
+                makeLayout<R2>({TREV_FIELD(R2, STRUKTUURNO), TREV_FIELD(R2, TAALNO), TREV_FIELD(R2, DEFINISIE)}),
                 {key("STRUKTUURNOKEY", {0, 1}, true), key("TAALNOKEY", {1, 0}, true)});
   using R2F = Pro102FormerRecord;
   pro102Former =
       decl(fileName, "pro102", "F102V1", 1,
-           makeLayout<R2F>({TREV_FIELD(R2F, STRUKTUURNO), TREV_FIELD(R2F, TAALNO), memoField<&R2F::DEFINISIE>("DEFINISIE")}),
+           makeLayout<R2F>({TREV_FIELD(R2F, STRUKTUURNO), TREV_FIELD(R2F, TAALNO), TREV_FIELD(R2F, DEFINISIE)}),
            {key("STRUKTUURNOKEY", {0, 1}, true), key("TAALNOKEY", {1, 0}, true)});
+  using R2H = Pro102HexRecord;
+  pro102Hex = decl(fileName, "pro102", "F102", 2,
+                   makeLayout<R2H>({TREV_FIELD(R2H, STRUKTUURNO), TREV_FIELD(R2H, TAALNO), hexField()}),
+                   {key("STRUKTUURNOKEY", {0, 1}, true), key("TAALNOKEY", {1, 0}, true)});
 
   using R3 = Pro103Record;
   pro103 = decl(fileName, "pro103", "F103", 1, makeLayout<R3>({TREV_FIELD(R3, WOORDNO), TREV_FIELD(R3, WOORD)}),

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/data/Binary.h"
 #include "runtime/data/FileDecl.h"
 #include "runtime/values/FString.h"
 #include "runtime/values/Integers.h"
@@ -14,24 +15,10 @@ namespace trev {
 constexpr std::size_t DefinitionSize = 16384;
 constexpr std::size_t FormerDefinitionSize = 8192;
 
-// A binary memo: the packed definition, blank-padded. The data layer has no binary type, so
-// its field stores the bytes up to the last non-blank one as hexadecimal text; the rest are
-// blanks by definition.
-template <std::size_t N>
-struct DefinitionMemo {
-  std::array<unsigned char, N> bytes;
-  mutable std::string stored;  // the hexadecimal form, refreshed whenever the layer reads it
-  DefinitionMemo() { bytes.fill(' '); }
-  DefinitionMemo(const DefinitionMemo& o) : bytes(o.bytes) {}
-  DefinitionMemo& operator=(const DefinitionMemo& o) {
-    bytes = o.bytes;
-    return *this;
-  }
-};
-
 namespace memo_detail {
-std::string_view encode(const unsigned char* bytes, std::size_t n, std::string& out);
-void decode(std::string_view hex, unsigned char* bytes, std::size_t n);  // throws ValueError on bad text
+// Bytes from the hexadecimal text in which structure version 2 of pro102 kept a definition
+// (only the bytes up to the last non-blank; the rest blanks). Throws ValueError on bad text.
+std::string decode(std::string_view hex, std::size_t n);
 }  // namespace memo_detail
 
 struct Pro100Record {  // languages
@@ -65,13 +52,20 @@ struct Pro101FormerRecord {
 struct Pro102Record {  // definitions
   LONG STRUKTUURNO = 0;
   SHORT TAALNO = 0;
-  DefinitionMemo<DefinitionSize> DEFINISIE;
+  Binary<DefinitionSize> DEFINISIE;
 };
 
 struct Pro102FormerRecord {
   LONG STRUKTUURNO = 0;
   SHORT TAALNO = 0;
-  DefinitionMemo<FormerDefinitionSize> DEFINISIE;
+  Binary<FormerDefinitionSize> DEFINISIE;
+};
+
+// Structure version 2 of pro102, written by earlier builds: the definition as hexadecimal text.
+struct Pro102HexRecord {
+  LONG STRUKTUURNO = 0;
+  SHORT TAALNO = 0;
+  std::string DEFINISIE;
 };
 
 struct Pro103Record {  // words
@@ -99,6 +93,7 @@ struct LanguageDecls {
   explicit LanguageDecls(const std::string* fileName);
   FileDecl pro100, pro101, pro102, pro103, pro104, pro110;
   FileDecl pro101Former, pro102Former;  // the layouts of structure version 1
+  FileDecl pro102Hex;                   // pro102 of structure version 2
 };
 
 namespace langkey {

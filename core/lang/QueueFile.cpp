@@ -32,7 +32,9 @@ void copyByPosition(const RecordLayout& fl, const void* from, const RecordLayout
   for (std::size_t i = 0; i < n; ++i) {
     const FieldDesc& a = fl.fields[i];
     const FieldDesc& b = tl.fields[i];
-    if (b.type == FieldType::String) {
+    if (b.type == FieldType::Binary) {
+      b.setBytes(to, a.type == FieldType::Binary ? std::string(a.getBytes(from)) : fieldText(a, from));
+    } else if (b.type == FieldType::String) {
       b.setText(to, fieldText(a, from));
     } else if (b.type == FieldType::Decimal) {
       b.setScaled(to, *Number::parse(fieldText(a, from)).scaledCut(b.places));
@@ -48,9 +50,8 @@ int WriteQueueToFile(KeyedFile& file, RecordQueue& q, bool emptyFirst) {
   if (!sizeOk(file, q)) return 0;
   const std::string name = file.path();
   bool openedHere = false;
-  // Shared open: the transaction below already keeps other writers out, and the data
-  // layer's exclusive mode would keep out the transaction itself.
-  constexpr int Mode = ReadWrite | DenyNone;
+  // No other program or thread uses the file while it is written.
+  constexpr int Mode = ReadWrite | DenyAll;
   int e = ds_FileOpen(file, Mode);
   auto createAndOpen = [&] {
     if (file.create() != 0) {
@@ -69,7 +70,8 @@ int WriteQueueToFile(KeyedFile& file, RecordQueue& q, bool emptyFirst) {
     if (!createAndOpen()) return 0;
     openedHere = true;
   } else if (e == InvalidRecordErr) {
-    if (file.remove() != 0) {
+    // Only this table goes: a file may hold others.
+    if (file.dropTable() != 0) {
       say("Open File:" + file.errorText(), name);
       return 0;
     }

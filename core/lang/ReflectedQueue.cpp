@@ -7,6 +7,7 @@ namespace trev {
 std::string fieldText(const FieldDesc& f, const void* record) {
   switch (f.type) {
     case FieldType::String: return std::string(f.getText(record));
+    case FieldType::Binary: return clipText(f.getBytes(record));  // the bytes, as reflection gives them
     case FieldType::Decimal: return Number::fromScaled(f.getScaled(record), f.places).text(f.places);
     default: return std::to_string(f.getInt(record));
   }

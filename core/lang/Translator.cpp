@@ -6,6 +6,7 @@
 
 #include "core/lang/DefinitionPacking.h"
 #include "core/lang/QueueViewer.h"
+#include "runtime/data/FileTransaction.h"
 #include "runtime/window/Window.h"
 #include "runtime/window/WindowManager.h"
 
@@ -200,7 +201,7 @@ void Translator::TranslateWindow(TranslationTarget& target, std::string_view lab
     int type = 0;
     FieldList list = CollectWindowTexts(target, lastControl, &type);
     auto def = std::make_unique<Pro102Record>();
-    PackDefinition(list, DefinitionSize, def->DEFINISIE.bytes.data());
+    PackDefinition(list, DefinitionSize, def->DEFINISIE.data());
     StoreDefinition(type, app, *def, label, procedure);
   }
 }
@@ -211,12 +212,12 @@ std::string Translator::TranslateText(std::string_view text, std::string_view st
     int lang = language ? language : language_;
     if (lang == 1) return std::string(text);
     if (FindDefinition(app, procedure, structure, lang) == Found::Yes)
-      return UnpackSingleText(DefinitionSize, files_->pro102.rec.DEFINISIE.bytes.data());
+      return UnpackSingleText(DefinitionSize, files_->pro102.rec.DEFINISIE.data());
     return std::string(text);
   }
   if (mode_ == mode::SaveTexts && files_) {
     auto def = std::make_unique<Pro102Record>();
-    PackSingleText(text, DefinitionSize, def->DEFINISIE.bytes.data());
+    PackSingleText(text, DefinitionSize, def->DEFINISIE.data());
     StoreDefinition(SingleTextType, app, *def, structure, procedure);
   }
   return std::string(text);
@@ -261,7 +262,7 @@ void Translator::ApplyDefinition(TranslationTarget& target, int lastControl) {
   // thread in.
   const LONG structure = f.pro101.rec.STRUKTUURNO;
   FieldList stored;
-  UnpackDefinition(DefinitionSize, f.pro102.rec.DEFINISIE.bytes.data(), stored);
+  UnpackDefinition(DefinitionSize, f.pro102.rec.DEFINISIE.data(), stored);
   FieldList shown = CollectWindowTexts(target, lastControl);
   if (stored.size() != shown.size()) {
     say("Definition in " + f.pro100.rec.TAALBESKRYF.trimmed() + " outdated", "Error " + std::to_string(structure),
@@ -326,26 +327,36 @@ void Translator::StoreDefinition(int structureType, std::string_view app, const 
   };
 
   if (e != 0) {
-    // A new structure: it and its definition go in together or not at all.
-    if (NextStructureNumber() == 0) return;
+    // A new structure and its definition go in together or not at all; the number is taken
+    // inside the transaction, so no other program takes it meanwhile.
+    if (LOGOUT(3, {&s, &d}) != 0) {
+      stop("Logout PRO101:" + ERROR());
+      return;
+    }
+    if (NextStructureNumber() == 0) {
+      ROLLBACK();
+      return;
+    }
     LONG number = s.rec.STRUKTUURNO;
     s.rec.APPNAAM = app;
     s.rec.PROCNAAM = procedure;
     s.rec.STRUKTUURNAAM = structure;
     s.rec.TIPE = static_cast<BYTE>(structureType);
     s.rec.GEWYSIG = 0;
-    // Both or neither. The data layer cannot yet hold two tables of one file in a single
-    // transaction, so a definition that cannot be added takes its structure back out.
+    // Rolled back before the message, which lets other threads in.
     if (s.add() != 0) {
-      stop("Add PRO101:" + s.errorText());
+      std::string why = s.errorText();
+      ROLLBACK();
+      stop("Add PRO101:" + why);
       return;
     }
     if (addDefinition(number) != 0) {
       std::string why = d.errorText();
-      s.rec.STRUKTUURNO = number;
-      if (s.get(langkey::StruktuurNo) == 0) s.del();
+      ROLLBACK();
       stop("Add PRO102:" + why);
+      return;
     }
+    if (COMMIT() != 0) stop("Add PRO102:" + ERROR());
     return;
   }
 
@@ -363,14 +374,14 @@ void Translator::StoreDefinition(int structureType, std::string_view app, const 
     stop("Get PRO102:" + d.errorText());
     return;
   }
-  bool changed = d.rec.DEFINISIE.bytes != definition.DEFINISIE.bytes;
+  bool changed = !(d.rec.DEFINISIE == definition.DEFINISIE);
   FieldList oldDesign, newDesign;
   if (changed) {
     s.rec.GEWYSIG = 1;
     if (s.put() != 0) say("Put PRO101:" + s.errorText(), "Error", icon::Information);
     if (storedType != SingleTextType) {
-      UnpackDefinition(DefinitionSize, d.rec.DEFINISIE.bytes.data(), oldDesign);
-      UnpackDefinition(DefinitionSize, definition.DEFINISIE.bytes.data(), newDesign);
+      UnpackDefinition(DefinitionSize, d.rec.DEFINISIE.data(), oldDesign);
+      UnpackDefinition(DefinitionSize, definition.DEFINISIE.data(), newDesign);
     }
   }
   d.rec.DEFINISIE = definition.DEFINISIE;
@@ -407,7 +418,7 @@ void Translator::PropagateDefinition(LONG structure, const FieldList& oldDesign,
     d.rec.TAALNO = language;
     if (d.get(langkey::DefByStructure) != 0) continue;
     FieldList translated, carried;
-    UnpackDefinition(DefinitionSize, d.rec.DEFINISIE.bytes.data(), translated);
+    UnpackDefinition(DefinitionSize, d.rec.DEFINISIE.data(), translated);
     for (const FieldEntry& n : newDesign) {
       FieldEntry e = n;
       auto [which, value] = identity(n);
@@ -430,7 +441,7 @@ void Translator::PropagateDefinition(LONG structure, const FieldList& oldDesign,
       }
       carried.push_back(std::move(e));
     }
-    PackDefinition(carried, DefinitionSize, d.rec.DEFINISIE.bytes.data());
+    PackDefinition(carried, DefinitionSize, d.rec.DEFINISIE.data());
     if (d.put() != 0) {
       stop("Put PRO102:" + d.errorText());
       return;

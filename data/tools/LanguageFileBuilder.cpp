@@ -136,7 +136,7 @@ FieldList storedDefinition(LONG structure, SHORT language) {
   d.rec.STRUKTUURNO = structure;
   d.rec.TAALNO = language;
   FieldList l;
-  if (d.get(langkey::DefByStructure) == 0) UnpackDefinition(DefinitionSize, d.rec.DEFINISIE.bytes.data(), l);
+  if (d.get(langkey::DefByStructure) == 0) UnpackDefinition(DefinitionSize, d.rec.DEFINISIE.data(), l);
   return l;
 }
 
@@ -213,7 +213,7 @@ void translateWindows(const fs::path& folder) {
         error(file.filename().string() + ": " + c.equate + " (\"" + c.text + "\") has no Afrikaans text");
     }
     Pro102Record def;
-    PackDefinition(af, DefinitionSize, def.DEFINISIE.bytes.data());
+    PackDefinition(af, DefinitionSize, def.DEFINISIE.data());
     putDefinition(structure, 2, def);
   }
 
@@ -244,7 +244,7 @@ void translateWindows(const fs::path& folder) {
         if (s.add() != 0) error("cannot add a single text: " + s.errorText());
       }
       Pro102Record def;
-      PackSingleText(parts[1], DefinitionSize, def.DEFINISIE.bytes.data());
+      PackSingleText(parts[1], DefinitionSize, def.DEFINISIE.data());
       putDefinition(structure, 2, def);
     }
     if (!window)

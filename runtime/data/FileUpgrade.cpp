@@ -90,6 +90,7 @@ int FileUpgrade::registeredVersion(std::string_view label) {
 void FileUpgrade::setStepHook(std::function<void(std::string_view)> hook) { stepHook = std::move(hook); }
 
 int FileUpgrade::open(KeyedFile& file, int mode) {
+  if (file.isOpen()) return file.open(mode);  // 52, whatever its declaration
   int version = registeredVersion(file.decl().label);
   if (version < 0) return file.open(mode);
   if (version != file.decl().version) {

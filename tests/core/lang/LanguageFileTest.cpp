@@ -87,7 +87,7 @@ TEST_F(LanguageFile, FormerLayoutsAreConvertedAndKeepTheirDefinitions) {
     for (auto [language, list] : {std::pair{1, design}, std::pair{2, af}}) {
       def.rec.STRUKTUURNO = 4;
       def.rec.TAALNO = static_cast<SHORT>(language);
-      PackDefinition(list, FormerDefinitionSize, def.rec.DEFINISIE.bytes.data());
+      PackDefinition(list, FormerDefinitionSize, def.rec.DEFINISIE.data());
       ASSERT_EQ(def.add(), 0);
     }
     def.close();
@@ -100,7 +100,7 @@ TEST_F(LanguageFile, FormerLayoutsAreConvertedAndKeepTheirDefinitions) {
   d.rec.TAALNO = 1;
   ASSERT_EQ(d.get(langkey::DefByStructure), 0);
   FieldList out;
-  UnpackDefinition(DefinitionSize, d.rec.DEFINISIE.bytes.data(), out);
+  UnpackDefinition(DefinitionSize, d.rec.DEFINISIE.data(), out);
   EXPECT_EQ(out, (FieldList{{0, 150, "Loans", "", ""}, {1, 2, "  &Rate:", "", "Interest rate"}}));
 
   test::FakeTarget w;

@@ -41,7 +41,7 @@ class Translating : public test::LangFixture {
     d.rec = {};
     d.rec.STRUKTUURNO = structure;
     d.rec.TAALNO = language;
-    PackDefinition(list, DefinitionSize, d.rec.DEFINISIE.bytes.data());
+    PackDefinition(list, DefinitionSize, d.rec.DEFINISIE.data());
     ASSERT_EQ(d.add(), 0);
   }
   FieldList stored(Translator& t, LONG structure, SHORT language) {
@@ -50,7 +50,7 @@ class Translating : public test::LangFixture {
     d.rec.TAALNO = language;
     EXPECT_EQ(d.get(langkey::DefByStructure), 0);
     FieldList l;
-    UnpackDefinition(DefinitionSize, d.rec.DEFINISIE.bytes.data(), l);
+    UnpackDefinition(DefinitionSize, d.rec.DEFINISIE.data(), l);
     return l;
   }
 };
@@ -280,7 +280,7 @@ TEST_F(Translating, SingleTexts) {
   d.rec = {};
   d.rec.STRUKTUURNO = 1;
   d.rec.TAALNO = 2;
-  PackSingleText("Taal", DefinitionSize, d.rec.DEFINISIE.bytes.data());
+  PackSingleText("Taal", DefinitionSize, d.rec.DEFINISIE.data());
   ASSERT_EQ(d.add(), 0);
 
   // A changed single text marks its structure but never touches other languages.

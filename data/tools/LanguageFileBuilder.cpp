@@ -1,7 +1,8 @@
 // trev-langfile OUTPUT LANGFOLDER: builds the shipped language file.
 //
-// Every window of the program is opened once, headless, in text-saving mode: the translator
-// stores its design texts (language 1) exactly as it will later look them up. The Afrikaans
+// Every registered window definition (runtime/window's TREV_WINDOW_DEF) is built once, and
+// every other procedure opened once headless, in text-saving mode: the translator stores the
+// design texts (language 1) exactly as it will later look them up. The Afrikaans
 // texts come from LANGFOLDER/<Procedure>.af, UTF-8, one line per control:
 //
 //   #caption<TAB>window caption
@@ -23,7 +24,6 @@
 #include <set>
 #include <sstream>
 
-#include "core/frame/AppFrameDef.h"
 #include "core/lang/ControlTypeTable.h"
 #include "core/lang/DefinitionPacking.h"
 #include "core/lang/Translator.h"
@@ -92,22 +92,30 @@ void capture(Window& w, std::string_view label, std::string_view procedure, int 
   captured.push_back(std::move(c));
 }
 
-// Opens every window of the program once and closes it again.
+// Every registered window definition is built (not run), so windows that open only from
+// inside another (nested forms) are there too. Procedures without a registered definition
+// are started headless once and their windows closed again.
 void openEveryWindow() {
   HeadlessDesktop desk;
   setDesktop(&desk);
   desk.autoAnswer(button::Ok);
-  // The frame is the start-up's own window: taken from its definition, not by starting the
-  // program (whose shutdown would close the language file).
-  {
-    std::vector<FrameAction> actions;
-    Window frame(appFrameDef(actions), "Main");
-    capture(frame, "AppFrame", "Main", kLastFrameControl);
-    translator().TranslateText("Language", "LanguageMenu", "Main", "Trev", 0);
+  std::set<std::string> defined;
+  for (const RegisteredWindow& r : windowDefinitions()) {
+    defined.insert(upper(r.procedure));
+    try {
+      Window w(r.make(), r.procedure);
+      // A frame's texts are its menus and toolbar (negative numbers); other windows' its controls.
+      int last = w.def().type == WindowType::Frame ? w.def().lastMenuField() : w.lastField();
+      capture(w, r.label, r.procedure, last);
+    } catch (const std::exception& x) {
+      error(r.procedure + " (" + r.label + "): its window definition cannot be built: " + x.what());
+    }
   }
+  translator().TranslateText("Language", "LanguageMenu", "Main", "Trev", 0);
   frameHooks().translateWindow = capture;
   for (const std::string& name : procedureNames()) {
-    if (name == "ProgramMain") continue;
+    // The start-up procedure would run the whole program, whose end closes the language file.
+    if (name == "ProgramMain" || defined.count(upper(name))) continue;
     START(*findProcedure(name), 25000);
     for (int round = 0; round < 20; ++round) {
       settle(20000);

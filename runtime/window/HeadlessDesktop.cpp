@@ -65,16 +65,21 @@ void HeadlessDesktop::changed(const WindowChanges& c) {
       auto& ds = w.snap.def.controls();
       ds.erase(std::remove_if(ds.begin(), ds.end(), [&](const ControlDef& d) { return d.number == n; }), ds.end());
     }
+    // Controls created at run time come with their definitions: the driver finds them by equate.
+    for (const auto& d : c.addedDefs)
+      if (!w.snap.def.find(d.number)) w.snap.def.controls().push_back(d);
     for (const auto& s : c.controls) {
       if (ControlState* mine = w.control(s.number)) {
         *mine = s;
       } else {
         w.snap.controls.push_back(s);
-        ControlDef d;
-        d.number = s.number;
-        d.kind = s.kind;
-        d.text = s.text;
-        w.snap.def.controls().push_back(d);
+        if (!w.snap.def.find(s.number)) {
+          ControlDef d;
+          d.number = s.number;
+          d.kind = s.kind;
+          d.text = s.text;
+          w.snap.def.controls().push_back(d);
+        }
       }
     }
     if (c.captionChanged) w.snap.caption = c.caption;

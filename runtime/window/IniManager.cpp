@@ -1,5 +1,7 @@
 #include "runtime/window/IniManager.h"
 
+#include <utility>
+
 #include "runtime/values/Ini.h"
 #include "runtime/window/Window.h"
 
@@ -77,12 +79,16 @@ void IniManager::SaveWindow(std::string_view procedure, const Window& w) {
   std::lock_guard l(m_);
   if (file_.empty()) return;
   IniFile ini(file_);
-  ini.put(procedure, "Maximize", g.maximized ? "1" : "0");
-  ini.put(procedure, "Minimize", g.minimized ? "1" : "0");
-  ini.put(procedure, "XPos", std::to_string(g.x));
-  ini.put(procedure, "YPos", std::to_string(g.y));
-  ini.put(procedure, "Width", std::to_string(g.width));
-  ini.put(procedure, "Height", std::to_string(g.height));
+  const std::pair<const char*, std::string> values[] = {
+      {"Maximize", g.maximized ? "1" : "0"}, {"Minimize", g.minimized ? "1" : "0"},
+      {"XPos", std::to_string(g.x)},         {"YPos", std::to_string(g.y)},
+      {"Width", std::to_string(g.width)},    {"Height", std::to_string(g.height)}};
+  // A long chain of windows closing at one place must not rewrite (and sync) the file each time.
+  bool same = true;
+  for (const auto& [key, value] : values)
+    same = same && ini.has(procedure, key) && ini.get(procedure, key) == value;
+  if (same) return;
+  for (const auto& [key, value] : values) ini.put(procedure, key, value);
   ini.save();
 }
 

@@ -104,6 +104,18 @@ const CtlRec& WindowState::need(int number) const {
   throw std::out_of_range("window \"" + caption + "\" has no control " + std::to_string(number));
 }
 
+// The chosen radio of an option shows checked, the others not.
+void WindowState::checkRadios(const CtlRec& option) {
+  for (auto& r : ctls)
+    if (r.def.kind == ControlKind::Radio && r.def.parent == option.def.number) {
+      bool on = r.def.radioValue == option.st.value;
+      if (r.st.checked != on) {
+        r.st.checked = on;
+        r.dirty = true;
+      }
+    }
+}
+
 // Variables into what the control shows. The variable keeps its places.
 void WindowState::displayOne(CtlRec& c) {
   const ControlDef& d = c.def;
@@ -112,14 +124,7 @@ void WindowState::displayOne(CtlRec& c) {
   switch (d.kind) {
     case ControlKind::Option:
       if (d.var.isBound()) c.st.value = static_cast<long>(d.var.number().toDouble());
-      for (auto& r : ctls)
-        if (r.def.kind == ControlKind::Radio && r.def.parent == d.number) {
-          bool on = r.def.radioValue == c.st.value;
-          if (r.st.checked != on) {
-            r.st.checked = on;
-            r.dirty = true;
-          }
-        }
+      checkRadios(c);
       break;
     case ControlKind::Check:
     case ControlKind::Item:
@@ -595,11 +600,17 @@ void Window::update(int control) {
   auto take = [&](CtlRec& c) {
     if (!c.edited || !c.def.var.isBound()) return;
     Var v = c.def.var;
+    c.edited = false;
+    switch (c.def.kind) {
+      case ControlKind::Check:
+      case ControlKind::Item: v.setNumber(Number(c.st.checked ? 1 : 0)); return;
+      case ControlKind::Option: v.setNumber(Number(static_cast<long long>(c.st.value))); return;
+      default: break;
+    }
     if (!c.def.picture.empty())
       deformat(v, c.st.text, c.def.picture);
     else
       v.setText(c.st.text);
-    c.edited = false;
   };
   if (control) {
     take(s_->need(control));
@@ -836,8 +847,16 @@ void Window::setProp(int control, int number, std::string_view value, int index)
     case prop::Value:
     case prop::Selected:
     case prop::Progress:
+      // What the control shows, not its variable: update() copies it there.
       st.value = n;
-      if (c.def.kind == ControlKind::Option) s_->displayOne(c);
+      if (c.def.kind == ControlKind::Option) {
+        s_->checkRadios(c);
+        c.edited = true;
+      } else if (c.def.kind == ControlKind::Check || c.def.kind == ControlKind::Item) {
+        st.checked = n != 0;
+        st.value = st.checked;
+        c.edited = true;
+      }
       return;
     case prop::RangeLow: st.rangeLow = n; return;
     case prop::RangeHigh: st.rangeHigh = n; return;

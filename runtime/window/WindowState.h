@@ -58,6 +58,7 @@ struct WindowState {
   const CtlRec& need(int number) const;
   void markDirty(CtlRec& c) { c.dirty = true; }
   void displayOne(CtlRec& c);
+  void checkRadios(const CtlRec& option);
   void takeInput(const UserInput& in);
   void flush();
   WindowSnapshot snapshot() const;

@@ -129,6 +129,80 @@ TEST_F(WindowTest, OptionsChecksAndDropListsSetTheirVariables) {
   EXPECT_EQ(seen, want);
 }
 
+// Setting a check's or an option's value by property is what the control shows (the desktop
+// ticks it), not its variable, until update() copies it there.
+TEST_F(WindowTest, ValuesSetByPropertyShowAndReachTheVariableThroughUpdate) {
+  static SHORT FREQ = 1;
+  static BYTE FLAG = 0;
+  START([] {
+    WindowDef d("Form");
+    d.option("Frequency", "FREQ", FREQ);
+    d.radio("Yearly", 1);
+    d.radio("Weekly", 52);
+    d.end();
+    d.check("Flag", "FLAG", FLAG);
+    d.button("Update");
+    Window w(d);
+    w.open();
+    while (w.accept()) {
+      if (w.event() == ev::OpenWindow) {
+        w.setProp(4, prop::Value, 1L);
+        w.setProp(1, prop::Value, 52L);
+      }
+      if (w.accepted() == 5) w.update();
+    }
+  });
+  rest();
+  auto shown = desk.newest();
+  EXPECT_TRUE(shown->control(4)->checked);
+  EXPECT_EQ(shown->control(4)->value, 1);
+  EXPECT_TRUE(shown->control(3)->checked) << "the radio of the value set";
+  EXPECT_FALSE(shown->control(2)->checked);
+  EXPECT_EQ(FLAG, 0);
+  EXPECT_EQ(FREQ, 1);
+  press(5);
+  EXPECT_EQ(FLAG, 1);
+  EXPECT_EQ(FREQ, 52);
+}
+
+// Controls made at run time (page views, a Language menu's items) are found and used like
+// defined ones, and go again when destroyed.
+TEST_F(WindowTest, ControlsCreatedAtRunTimeTakeInputUntilDestroyed) {
+  static BYTE MARK = 0;
+  static std::atomic<int> created{0};
+  START([] {
+    WindowDef d("Pages");
+    d.group("Views");
+    d.end();
+    d.button("Drop");
+    Window w(d);
+    w.open();
+    while (w.accept()) {
+      if (w.event() == ev::OpenWindow) {
+        ControlDef c;
+        c.kind = ControlKind::Check;
+        c.equate = "?MARK1";
+        c.text = "Page 1";
+        c.var = Var(MARK);
+        c.parent = 1;
+        created = w.create(c);
+      }
+      if (w.accepted() == 2) w.destroy(created);
+    }
+  });
+  rest();
+  ASSERT_EQ(created, 3);
+  auto shown = desk.newest();
+  ASSERT_EQ(shown->number("?MARK1"), 3);
+  EXPECT_EQ(shown->snap.def.find(3)->parent, 1);
+  press(3);
+  EXPECT_EQ(MARK, 1);
+  EXPECT_TRUE(desk.newest()->control(3)->checked);
+  press(2);
+  EXPECT_EQ(desk.newest()->number("?MARK1"), 0);
+  EXPECT_EQ(desk.newest()->control(3), nullptr);
+}
+
 TEST_F(WindowTest, PressedTabMovesTheFocusPastWhatCannotTakeIt) {
   static std::vector<Seen> seen;
   seen.clear();

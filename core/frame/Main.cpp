@@ -38,12 +38,8 @@ std::string clip(std::string_view s) {
 const char* const kEnglishDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char* const kAfrikaansDays[7] = {"Sondag", "Maandag", "Dinsdag", "Woensdag", "Donderdag", "Vrydag", "Saterdag"};
 
-// A companion program: beside the program file when it is there, else in the program path.
-std::string companion(const std::string& name) {
-  std::string beside = ProgramFolder() + name;
-  if (std::filesystem::exists(beside)) return beside;
-  return JoinPath(ProgramPath, name);
-}
+// A companion program lies in the program path; a missing one fails its run and the frame goes on.
+std::string companion(const std::string& name) { return JoinPath(ProgramPath, name); }
 
 // A locale file: in the data directory as the program names it, else the one shipped
 // beside the program.
@@ -260,8 +256,8 @@ class MainFrame : public WindowManager {
   }
 
   int PickLanguage(int k) {
+    // The runtime has already toggled the tick item's flag.
     LanguageItem& it = items_[k];
-    it.ticked = it.ticked ? 0 : 1;  // the tick item's toggle
     if (it.ticked) {
       for (int j = 0; j < languageItems_; ++j)
         if (j != k) items_[j].ticked = 0;

@@ -7,6 +7,7 @@
 #include "kits/login/LoginTexts.h"
 #include "kits/login/LoginWindows.h"
 #include "kits/login/SecurityStore.h"
+#include "runtime/values/Ini.h"
 #include "runtime/values/Strings.h"
 #include "runtime/window/Window.h"
 
@@ -94,6 +95,10 @@ LONG ds_LoginText(std::string_view title, std::string_view user, std::string_vie
     return 0;
   }
   Kit& k = kit();
+  // The program names the kit's language in "Secwin.Ini" beside the tables before it asks.
+  const auto settings = std::filesystem::path(securityTablesFile()).parent_path() / "Secwin.Ini";
+  std::string language = GETINI("SecWin", "LanguageFile", "", settings.string());
+  if (!clip(language).empty()) ds_SetLanguage(language);
   std::string shown = clip(title);
   if (k.store.userCount() == 0) {
     auto u = runAccountForm(k.store, AccountForm::First);

@@ -1,22 +1,23 @@
-// Test stand-ins for tools the frame starts and that the program may not have yet.
+// Stand-ins for the two tools that the toolbar's Tractor/Vehicle Cost button could start:
+// each window is captioned with its procedure's name, so a script sees which one opened.
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Window.h"
 
 namespace trev {
 namespace {
 
-void TestTractorCost() {
-  WindowDef d("Tractor cost (test stand-in)");
+void standIn(const char* procedure) {
+  WindowDef d(procedure);
   d.button("Close").equate("?CLOSE").standard("close");
-  Window w(d, "TractorCost");
+  Window w(d, procedure);
   w.open();
   while (w.accept()) {
   }
 }
 
-// Registers the stand-ins under the tools' own names, only where the program has none.
 void RegisterTestTools() {
-  if (!findProcedure("TractorCost")) registerProcedure("TractorCost", TestTractorCost);
+  registerProcedure("TractorCost", [] { standIn("TractorCost"); });
+  registerProcedure("VehCost", [] { standIn("VehCost"); });
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -9,6 +10,20 @@ namespace trev {
 namespace {
 
 class LanguageFile : public test::LangFixture {};
+
+// The tables a file holds, by name.
+std::vector<std::string> tablesIn(const std::string& file) {
+  sqlite3* db;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s;
+  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name <> '_meta' ORDER BY name", -1, &s,
+                     nullptr);
+  std::vector<std::string> out;
+  while (sqlite3_step(s) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return out;
+}
 
 TEST(LanguageFolder, FollowsThePathArgument) {
   std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
@@ -116,6 +131,87 @@ TEST_F(LanguageFile, FormerLayoutsAreConvertedAndKeepTheirDefinitions) {
   ASSERT_EQ(s.get(langkey::StruktuurNo), 0);
   s.rec.PROCNAAM = std::string(60, 'p');
   EXPECT_EQ(s.put(), 0);
+
+  // Byte for byte: the former 8,192 bytes first, blanks after them; no table left aside.
+  Pro102FormerRecord former;
+  PackDefinition(af, FormerDefinitionSize, former.DEFINISIE.data());
+  d.rec.STRUKTUURNO = 4;
+  d.rec.TAALNO = 2;
+  ASSERT_EQ(d.get(langkey::DefByStructure), 0);
+  EXPECT_EQ(d.rec.DEFINISIE.view().substr(0, FormerDefinitionSize), former.DEFINISIE.view());
+  EXPECT_EQ(d.rec.DEFINISIE.view().substr(FormerDefinitionSize), std::string(DefinitionSize - FormerDefinitionSize, ' '));
+  EXPECT_EQ(tablesIn(fileName), (std::vector<std::string>{"pro100", "pro101", "pro102", "pro103", "pro104", "pro110"}));
+}
+
+TEST_F(LanguageFile, HexadecimalDefinitionsOfEarlierBuildsBecomeBytes) {
+  seed();
+  FieldList af = {{0, 150, "Lenings", "", ""}, {1, 2, "  &Koers:", "", "Rentekoers"}};
+  Pro102Record want;
+  want.STRUKTUURNO = 4;
+  want.TAALNO = 2;
+  PackDefinition(af, DefinitionSize, want.DEFINISIE.data());
+  {
+    LanguageDecls d(&fileName);
+    TypedFile<Pro102HexRecord> hex(d.pro102Hex);
+    ASSERT_EQ(hex.create(), 0);
+    ASSERT_EQ(hex.open(), 0);
+    hex.rec.STRUKTUURNO = 4;
+    hex.rec.TAALNO = 2;
+    std::string_view bytes = want.DEFINISIE.view();
+    bytes = bytes.substr(0, bytes.find_last_not_of(' ') + 1);
+    for (unsigned char c : bytes) {
+      static const char digits[] = "0123456789ABCDEF";
+      hex.rec.DEFINISIE += digits[c >> 4];
+      hex.rec.DEFINISIE += digits[c & 15];
+    }
+    ASSERT_EQ(hex.add(), 0);
+  }
+  Translator t;
+  t.InitTranslation(folder, "TRV", mode::Translate, 2, 1, 1);
+  EXPECT_TRUE(shown.empty()) << shown[0].text;
+  auto& d = t.files().pro102;
+  ASSERT_TRUE(d.isOpen());
+  d.rec.STRUKTUURNO = 4;
+  d.rec.TAALNO = 2;
+  ASSERT_EQ(d.get(langkey::DefByStructure), 0);
+  EXPECT_TRUE(d.rec.DEFINISIE == want.DEFINISIE);
+  EXPECT_EQ(tablesIn(fileName), (std::vector<std::string>{"pro100", "pro101", "pro102", "pro103", "pro104", "pro110"}));
+}
+
+TEST_F(LanguageFile, AConversionThatCannotFinishKeepsEveryRecord) {
+  seed();
+  // The temporary table's name is taken by a table of another kind: the new table cannot be
+  // built, so the former one must stay as it was.
+  LanguageDecls decls(&fileName);
+  FileDecl squatter = decls.pro110;
+  squatter.table = "pro101.new";
+  squatter.label = "squatter";
+  {
+    TypedFile<Pro110Record> q(squatter);
+    ASSERT_EQ(q.create(), 0) << q.errorText();
+    LanguageDecls d(&fileName);
+    TypedFile<Pro101FormerRecord> s(d.pro101Former);
+    ASSERT_EQ(s.create(), 0);
+    ASSERT_EQ(s.open(), 0);
+    for (LONG n : {3, 5}) {
+      s.rec.STRUKTUURNO = n;
+      s.rec.APPNAAM = "Trev";
+      s.rec.PROCNAAM = "P" + std::to_string(n);
+      s.rec.STRUKTUURNAAM = "FormWindow";
+      ASSERT_EQ(s.add(), 0);
+    }
+  }
+  Translator t;
+  t.InitTranslation(folder, "TRV", mode::Translate, 1, 1, 1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].text.rfind("Open File:", 0), 0u) << shown[0].text;
+  // Whatever converted it in the end, every structure is there.
+  auto& s = t.files().pro101;
+  ASSERT_TRUE(s.isOpen()) << s.errorText();
+  EXPECT_EQ(s.records(), 2);
+  s.rec.STRUKTUURNO = 5;
+  ASSERT_EQ(s.get(langkey::StruktuurNo), 0);
+  EXPECT_EQ(s.rec.PROCNAAM.trimmed(), "P5");
 }
 
 }  // namespace

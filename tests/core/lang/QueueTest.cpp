@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "LangFixture.h"
 #include "core/lang/QueueFile.h"
@@ -194,6 +195,54 @@ TEST_F(Queues, WriteAndLoadAWholeQueue) {
   back.add(&r);
   EXPECT_EQ(LoadFileToQueue(none, back, false, true), 1);
   EXPECT_EQ(back.records(), 0);
+}
+
+TEST_F(Queues, AnOlderTableIsReplacedAloneAndHeldWhileWritten) {
+  std::string name = folder + "/items";
+  FileDecl older = itemDecl(&name);
+  older.version = 1;
+  FileDecl neighbour = itemDecl(&name);
+  neighbour.table = neighbour.label = "neighbour";
+  for (const FileDecl* d : {&older, &neighbour}) {
+    TypedFile<ItemRecord> f(*d);
+    ASSERT_EQ(f.create(), 0);
+    ASSERT_EQ(f.open(), 0);
+    f.rec.Id = 1;
+    f.rec.Name = d->table;
+    ASSERT_EQ(f.add(), 0);
+  }
+  FileDecl d = itemDecl(&name);
+  d.version = 2;  // the stored table is older (47): it goes, the file's other table stays
+  TypedFile<ItemRecord> file(d);
+  RecordQueue q(d.layout, "ITM");
+  ItemRecord r;
+  r.Id = 7;
+  r.Name = "seven";
+  q.add(&r);
+  // Until it returns, no other connection may even read the file: a duplicate makes it show
+  // the failing entry, and meanwhile another thread tries.
+  int seenDuring = -1;
+  q.add(&r);
+  translatorUi().viewQueue = [&](const ReflectedQueue&, std::string_view) {
+    std::thread([&] {
+      TypedFile<ItemRecord> other(neighbour);
+      other.setLockWait(50);
+      seenDuring = other.open(ReadOnly | DenyNone);
+    }).join();
+  };
+  EXPECT_EQ(WriteQueueToFile(file, q, true), 0);
+  EXPECT_EQ(seenDuring, NoAccessErr);
+  q.clear();
+  r.Id = 7;
+  q.add(&r);
+  ASSERT_EQ(WriteQueueToFile(file, q, true), 1);
+  RecordQueue back(d.layout, "ITM");
+  ASSERT_EQ(LoadFileToQueue(file, back, false, true), 1);
+  ASSERT_EQ(back.records(), 1);
+  EXPECT_EQ(back.what(1, 2), "seven");
+  TypedFile<ItemRecord> other(neighbour);
+  ASSERT_EQ(other.open(), 0) << other.errorText();
+  EXPECT_EQ(other.records(), 1);
 }
 
 TEST_F(Queues, AQueueShorterThanTheRecordIsRefused) {

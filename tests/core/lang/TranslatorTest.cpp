@@ -4,6 +4,7 @@
 
 #include "LangFixture.h"
 #include "core/lang/DefinitionPacking.h"
+#include "runtime/data/FileTransaction.h"
 
 namespace trev {
 namespace {
@@ -319,6 +320,39 @@ TEST_F(Translating, AStructureWithoutItsDefinitionGetsIt) {
   s.rec.STRUKTUURNAAM = "FormWindow";
   ASSERT_EQ(s.get(langkey::StruktuurId), 0);
   EXPECT_EQ(s.rec.STRUKTUURNO, 8);
+}
+
+TEST_F(Translating, ANewStructureAndItsDefinitionGoInTogether) {
+  seed();
+  Translator t;
+  t.InitTranslation(folder, "TRV", mode::SaveTexts, 1, 1, 1);
+  // A stray definition holds the number the new structure gets: its definition cannot be added.
+  putDefinition(t, 1, 1, {{0, 150, "Stray", "", ""}});
+  FakeTarget w = loansWindow();
+  t.TranslateWindow(w, "FormWindow", "Loans", "Trev", 4, 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.rfind("Add PRO102:", 0), 0u) << shown[0].text;
+  EXPECT_EQ(t.files().pro101.records(), 0) << "the structure went back out with its definition";
+  EXPECT_EQ(stored(t, 1, 1), (FieldList{{0, 150, "Stray", "", ""}}));
+  EXPECT_FALSE(FileTransaction::active());
+
+  // Stored, another connection finds both.
+  shown.clear();
+  auto& d = t.files().pro102;
+  d.rec.STRUKTUURNO = 1;
+  d.rec.TAALNO = 1;
+  ASSERT_EQ(d.get(langkey::DefByStructure), 0);
+  ASSERT_EQ(d.del(), 0);
+  t.TranslateWindow(w, "FormWindow", "Loans", "Trev", 4, 0);
+  EXPECT_TRUE(shown.empty()) << shown[0].text;
+  LanguageDecls decls(&fileName);
+  TypedFile<Pro101Record> s{decls.pro101};
+  TypedFile<Pro102Record> def{decls.pro102};
+  ASSERT_EQ(s.open(ReadOnly | DenyNone), 0);
+  ASSERT_EQ(def.open(ReadOnly | DenyNone), 0);
+  EXPECT_EQ(s.records(), 1);
+  EXPECT_EQ(def.records(), 1);
+  EXPECT_EQ(stored(t, 1, 1).size(), 5u);
 }
 
 TEST_F(Translating, LanguagesListAndSetLanguage) {

@@ -29,5 +29,9 @@ for f in "$bin"/*.tps "$bin"/*.Env; do
   case "$name" in [Tt][Rr][Vv]lan.tps) continue ;; esac
   [ -e "$data/$name" ] || cp "$f" "$data/$name"
 done
+# TrevConv and TrevBack are run from the program path (the data directory): link the built ones.
+for t in trevback trevconv; do
+  if [ -x "$bin/$t" ]; then ln -sfn "$bin/$t" "$data/$t"; fi
+done
 cd "$data"
 exec "$bin/trev" "$@"

@@ -2,7 +2,6 @@
 // directory (a data directory), fills in the first account or the login as a user would,
 // and saves pictures of the screen: the first-account dialog (when it comes) and the frame
 // with a tool open. LANGUAGE 2 starts the program in Afrikaans.
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -73,16 +72,6 @@ int main(int argc, char** argv) {
   setDesktop(&desk);
   installQtSkin(desk);
 
-  QObject::connect(&desk, &QtDesktop::requestShown, &app, [&desk](quint64 id) {
-    // Notices of the program (a translator without texts) are acknowledged as a user would.
-    QTimer::singleShot(150, [&desk, id] {
-      if (QWidget* w = desk.requestWidget(id))
-        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-          b->click();
-          break;
-        }
-    });
-  });
   QObject::connect(&desk, &QtDesktop::windowOpened, &app, [&](quint64 id) {
     WindowView* v = desk.view(id);
     if (!v) return;

@@ -30,11 +30,6 @@ namespace {
 constexpr int kAccessKey = key::F(8) + key::Ctrl;  // 631
 constexpr int kMaxLanguages = 10;
 
-std::string clip(std::string_view s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
 const char* const kEnglishDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char* const kAfrikaansDays[7] = {"Sondag", "Maandag", "Dinsdag", "Woensdag", "Donderdag", "Vrydag", "Saterdag"};
 
@@ -68,7 +63,7 @@ class MainFrame : public WindowManager {
     frameLanguage_ = static_cast<BYTE>(LanguageNumber & 0xFF);
     LanguageSetup();
     // 5. cancelling the login ends the program
-    SecwinLogin = ds_LoginText(clip(SecwinAppName) + " | Main", "", "", 5);
+    SecwinLogin = ds_LoginText(CLIP(SecwinAppName) + " | Main", "", "", 5);
     if (SecwinLogin == 0) return level::Cancel;
     // 6-8.
     REQUEST = ThreadRequest;
@@ -89,7 +84,7 @@ class MainFrame : public WindowManager {
     // 10. the data version, before any tool opens a data file
     FString<6> version(GETINI("SPECS", "Version", "1", marov()));
     LanguageSetup();
-    if (UPPER(clip(version.view())) != UPPER(clip(ProgramVersion()))) RUN({companion("trevconv")}, true);
+    if (UPPER(CLIP(version.view())) != UPPER(CLIP(ProgramVersion()))) RUN({companion("trevconv")}, true);
     // 11.
     OpenWindow();
     translator().TranslateWindow(window, "AppFrame", "Main", "Trev", kLastFrameControl, 0);
@@ -228,7 +223,7 @@ class MainFrame : public WindowManager {
     if (n <= 1) return;
     ControlDef menu;
     menu.kind = ControlKind::Menu;
-    menu.text = clip(languageCaption_.view());
+    menu.text = CLIP(languageCaption_.view());
     menu.equate = "?LANGUAGEMENU";
     menu.parent = window.number("?MENUBAR") ? window.number("?MENUBAR") : -1;
     languageMenu_ = window.create(menu);
@@ -244,7 +239,7 @@ class MainFrame : public WindowManager {
       it.ticked = it.language == current ? 1 : 0;
       ControlDef item;
       item.kind = ControlKind::Item;
-      item.text = lines[k].size() > 3 ? clip(lines[k].substr(3, 77)) : "";
+      item.text = lines[k].size() > 3 ? CLIP(lines[k].substr(3, 77)) : "";
       item.equate = "?LANGUAGEITEM" + std::to_string(k + 1);
       item.parent = languageMenu_;
       item.checked = true;  // a tick item
@@ -308,9 +303,9 @@ class MainFrame : public WindowManager {
     LONG today = TODAY();
     int wd = static_cast<int>(today % 7);
     if (wd < 0) wd += 7;
-    std::string day = clip(weekdays_.view().substr(wd * 9, 9));
-    window.setStatus(3, day + ", " + clip(Picture("@D4").format(Number(static_cast<long long>(today)))));
-    window.setStatus(4, clip(Picture("@T3").format(Number(static_cast<long long>(CLOCK())))));
+    std::string day = CLIP(weekdays_.view().substr(wd * 9, 9));
+    window.setStatus(3, day + ", " + CLIP(Picture("@D4").format(Number(static_cast<long long>(today)))));
+    window.setStatus(4, CLIP(Picture("@T3").format(Number(static_cast<long long>(CLOCK())))));
   }
 
   std::vector<FrameAction> actions_;

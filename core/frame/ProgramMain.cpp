@@ -23,11 +23,6 @@ namespace trev {
 
 namespace {
 
-std::string clip(std::string_view s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
 std::string hostName() {
   char buf[160] = {};
   if (gethostname(buf, sizeof buf - 1) != 0) return {};
@@ -40,13 +35,13 @@ std::string loginName() {
   return std::string(pw->pw_name).substr(0, 80);
 }
 
-std::string languageKey() { return "No_" + clip(ComputerName) + "_" + clip(NetworkUserName); }
+std::string languageKey() { return "No_" + CLIP(ComputerName) + "_" + CLIP(NetworkUserName); }
 
 SHORT toShort(const std::string& s) { return static_cast<SHORT>(std::atoi(s.c_str())); }
 
 // The translation mode from the shared settings, with the language it implies.
 void takeTranslationMode() {
-  std::string m = UPPER(clip(GETINI("Language", "Mode", "1", SharedIniPath)));
+  std::string m = UPPER(CLIP(GETINI("Language", "Mode", "1", SharedIniPath)));
   if (m == "SAVE" || m == "2") {
     TranslationMode = 2;
     LanguageNumber = 1;
@@ -127,7 +122,7 @@ void ProgramMain() {
   // 15. the skin's settings lie beside the program file, not in the data directory
   SkinKit& skin = skinKit();
   const std::string folder = SkinKit::FolderOf(ProgramFile());
-  skin.settingsFile = clip(folder) + "TrevS.Ini";
+  skin.settingsFile = CLIP(folder) + "TrevS.Ini";
   skin.setting = 1000;
   skin.folder = folder + "skins";
   skin.Start();

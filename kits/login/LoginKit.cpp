@@ -34,11 +34,6 @@ Kit& kit() {
   return k;
 }
 
-std::string clip(std::string_view s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
 bool ensureOpen() {
   Kit& k = kit();
   if (k.store.isOpen()) return true;
@@ -70,10 +65,10 @@ std::string securityTablesFile() {
 
 void ds_InitFileCallback() {}  // the tables are the kit's own; nothing to hook into the program's files
 
-void ds_SetAppName(std::string_view name) { kit().app = clip(name); }
+void ds_SetAppName(std::string_view name) { kit().app = CLIP(name); }
 
 void ds_SetPath(std::string_view dataPath, std::string_view tablePath, std::string_view location, int, int, int) {
-  kit().tablePath = clip(tablePath);
+  kit().tablePath = CLIP(tablePath);
 }
 
 void ds_CreSec() { ensureOpen(); }
@@ -87,7 +82,7 @@ void ds_CloseTables() {
   kit().logins.clear();
 }
 
-void ds_SetLanguage(std::string_view file) { kit().afrikaans = UPPER(clip(file)) == "AFRIK.IRF"; }
+void ds_SetLanguage(std::string_view file) { kit().afrikaans = UPPER(CLIP(file)) == "AFRIK.IRF"; }
 
 LONG ds_LoginText(std::string_view title, std::string_view user, std::string_view password, int tries) {
   if (!ensureOpen()) {
@@ -98,16 +93,16 @@ LONG ds_LoginText(std::string_view title, std::string_view user, std::string_vie
   // The program names the kit's language in "Secwin.Ini" beside the tables before it asks.
   const auto settings = std::filesystem::path(securityTablesFile()).parent_path() / "Secwin.Ini";
   std::string language = GETINI("SecWin", "LanguageFile", "", settings.string());
-  if (!clip(language).empty()) ds_SetLanguage(language);
-  std::string shown = clip(title);
+  if (!CLIP(language).empty()) ds_SetLanguage(language);
+  std::string shown = CLIP(title);
   if (k.store.userCount() == 0) {
     auto u = runAccountForm(k.store, AccountForm::First);
     if (!u) return 0;
     // The first user runs everything: a supervisor has every right.
     return newLogin(*u);
   }
-  if (!clip(user).empty() && !password.empty())
-    if (auto u = k.store.verify(clip(user), password)) return newLogin(*u);
+  if (!CLIP(user).empty() && !password.empty())
+    if (auto u = k.store.verify(CLIP(user), password)) return newLogin(*u);
   auto u = runLoginWindow(k.store, shown, tries);
   return u ? newLogin(*u) : 0;
 }
@@ -119,7 +114,7 @@ std::string ds_UserAllowed(LONG login, std::string_view procedure, int, int, int
     if (u->supervisor) {
       r.assign(kRightsLength, '1');
     } else {
-      std::string stored = kit().store.rights(u->id, kit().app, clip(procedure));
+      std::string stored = kit().store.rights(u->id, kit().app, CLIP(procedure));
       for (std::size_t i = 0; i < stored.size() && i < kRightsLength; ++i) r[i] = stored[i] == '1' ? '1' : '0';
     }
   }
@@ -130,7 +125,7 @@ std::string ds_UserAllowed(LONG login, std::string_view procedure, int, int, int
 LONG ds_GetOldAllowed() { return kit().oldAllowed; }
 
 void ds_SecwinMessage(std::string_view id) {
-  std::string which = UPPER(clip(id));
+  std::string which = UPPER(CLIP(id));
   if (which == "ACCESSRESTRICTED")
     message(loginText(LoginText::AccessRestricted), kit().app, icon::Exclamation);
 }
@@ -145,17 +140,17 @@ void ds_SetAccess(LONG login, std::string_view procedure, std::string_view right
   std::string cur;
   for (char c : rightNames) {
     if (c == '|') {
-      names.push_back(clip(cur));
+      names.push_back(CLIP(cur));
       cur.clear();
     } else {
       cur += c;
     }
   }
-  names.push_back(clip(cur));
+  names.push_back(CLIP(cur));
   while (!names.empty() && names.back().empty()) names.pop_back();
   for (auto& n : names)
     if (n.empty()) n = "?";
-  runAccessEditor(kit().store, u->id, kit().app, clip(procedure), names);
+  runAccessEditor(kit().store, u->id, kit().app, CLIP(procedure), names);
 }
 
 void ds_Logout(LONG login) { kit().logins.erase(login); }

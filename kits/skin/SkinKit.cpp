@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "runtime/values/Ini.h"
+#include "runtime/values/Strings.h"
 #include "runtime/window/Window.h"
 #include "runtime/window/WindowManager.h"
 
@@ -13,11 +14,6 @@ namespace trev {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string clip(std::string_view s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
 
 bool readFile(const fs::path& p, std::string& out) {
   std::ifstream in(p, std::ios::binary);
@@ -57,7 +53,7 @@ bool SkinKit::LoadStyle(std::string_view name) {
   sheets_.clear();
   std::string settings = resolveFileName(settingsFile);
   if (settingsFile.empty() || !fs::exists(settings)) return false;
-  std::string chosen = clip(GETINI("Skin", "Style", name, settings));
+  std::string chosen = CLIP(GETINI("Skin", "Style", name, settings));
   if (chosen.empty() || chosen.find_first_of("/\\") != std::string::npos || chosen.find("..") != std::string::npos)
     return false;  // a style is a folder name, never a path out of the skins folder
   fs::path dir = fs::path(resolveFileName(folder)) / chosen;

@@ -504,14 +504,15 @@ int KeyedFile::Impl::readStored(sqlite3* db, const std::string& schema, const st
   return rc;
 }
 
+int KeyedFile::Impl::refuse(int code, const std::string& why) {
+  f.error_ = code;
+  f.errorText_ = path + ": " + why;
+  file_error_detail::set(code, f.errorText_, path);
+  return code;
+}
+
 int KeyedFile::Impl::checkStored(const StoredInfo& st, bool allowOlder) {
   const FileDecl& d = f.decl_;
-  auto refuse = [&](int code, const std::string& why) {
-    f.error_ = code;
-    f.errorText_ = path + ": " + why;
-    file_error_detail::set(code, f.errorText_, path);
-    return code;
-  };
   if (!st.ours)
     return refuse(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
   if (!st.hasTable) return refuse(NoFileErr, "holds no table " + d.table);
@@ -829,12 +830,6 @@ int KeyedFile::remove() {
 // other tables stay as they are.
 int KeyedFile::Impl::alterTable(const std::string* newName) {
   const FileDecl& d = f.decl_;
-  auto fail = [&](int code, const std::string& why) {
-    f.error_ = code;
-    f.errorText_ = path + ": " + why;
-    file_error_detail::set(code, f.errorText_, path);
-    return code;
-  };
   sqlite3* db = nullptr;
   std::string schema = "main";
   bool private_ = !txn;
@@ -842,12 +837,12 @@ int KeyedFile::Impl::alterTable(const std::string* newName) {
     if (own) f.close();
     bool exists;
     path = resolve(d.physicalNameNow(), &exists);
-    if (!exists) return fail(NoFileErr, std::string(fileErrorText(NoFileErr)));
-    if (!headerIsSqlite(path)) return fail(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
+    if (!exists) return refuse(NoFileErr, std::string(fileErrorText(NoFileErr)));
+    if (!headerIsSqlite(path)) return refuse(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
       std::string why = sqlite3_errmsg(db);
       sqlite3_close_v2(db);
-      return fail(FileSystemErr, why);
+      return refuse(FileSystemErr, why);
     }
     TrevCollation::registerOn(db);
     sqlite3_busy_timeout(db, lockWaitMs);
@@ -883,10 +878,10 @@ int KeyedFile::Impl::alterTable(const std::string* newName) {
   auto work = [&]() -> int {
     StoredInfo st;
     if (readStored(db, schema, d.table, &st) != SQLITE_OK || !st.ours)
-      return fail(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
-    if (!st.hasTable) return fail(NoFileErr, "holds no table " + d.table);
+      return refuse(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
+    if (!st.hasTable) return refuse(NoFileErr, "holds no table " + d.table);
     if (strcasecmp(st.label.c_str(), d.label.c_str()) != 0)
-      return fail(BadFileErr, "holds " + st.label + ", not " + d.label + "; it was left untouched");
+      return refuse(BadFileErr, "holds " + st.label + ", not " + d.label + "; it was left untouched");
     int rc;
     if (!newName) {
       rc = exec("DROP TABLE " + s + quoteIdent(d.table));
@@ -898,7 +893,7 @@ int KeyedFile::Impl::alterTable(const std::string* newName) {
                  "_meta WHERE tbl = ?1 COLLATE NOCASE",
              {*newName}, &taken);
     if (rc != SQLITE_OK) return sqliteError(rc, "rename table: " + why);
-    if (taken) return fail(DupKeyErr, "already holds a table named " + *newName);
+    if (taken) return refuse(DupKeyErr, "already holds a table named " + *newName);
     // Index names carry the table's name: they are built again under the new one.
     std::vector<std::string> indexes;
     {

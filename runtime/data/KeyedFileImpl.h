@@ -81,6 +81,7 @@ struct KeyedFile::Impl {
   int readRow(sqlite3_stmt* s, void* rec, std::int64_t* pos);
 
   int sqliteError(int rc, const std::string& what);
+  int refuse(int code, const std::string& why);  // sets the error "<path>: why" and returns code
   void invalidateWindow() { rowCount = rowNext = 0; winEnded = false; winLimit = 4; }
   bool freshWindow();
   int fill(const Anchor& a, bool forward);

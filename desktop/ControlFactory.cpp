@@ -226,7 +226,7 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
   switch (d.kind) {
     case ControlKind::Prompt:
     case ControlKind::String:
-      static_cast<QLabel*>(w)->setText(text);
+      static_cast<QLabel*>(w)->setText(w->property(sentencePart).toBool() ? text.trimmed() : text);
       break;
     case ControlKind::Entry: {
       auto* e = static_cast<EntryField*>(w);

@@ -31,6 +31,9 @@ class ControlFactory {
   static bool numericPicture(const std::string& picture);
   // Kinds that take the keyboard focus (the target of a prompt's hot key).
   static bool takesFocus(ControlKind kind);
+  // Widget property of a prompt or string that is part of a line of text: it shows its text
+  // without the blanks a picture pads it with.
+  static constexpr const char* sentencePart = "trevSentencePart";
 };
 
 }  // namespace trev

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -211,6 +212,7 @@ void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
   o.host->blockSignals(true);
   if (g.x || g.y) o.host->move(du.px(g.x), du.py(g.y));
   if (g.width > 0 && g.height > 0) {
+    o.sized = true;
     // The designed size is the client's; the frame around it is the desktop's.
     const QSize frameExtra = o.host->size() - (o.frame ? frame_->centralWidget()->size() : o.view->size());
     const QSize want = QSize(du.px(g.width), du.py(g.height)) + frameExtra;
@@ -225,7 +227,31 @@ void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
 void QtDesktop::changeNow(const WindowChanges& c) {
   auto it = open_.find(c.id);
   if (it == open_.end() || !it->view) return;
-  it->view->applyChanges(c);
+  if (it->view->applyChanges(c) && !it->frame) fitToContent(c.id);
+}
+
+// A window is as big as what it shows: rows a tool hides after opening leave no empty area
+// below the last one, rows it shows again get their room. A fixed window always follows its
+// content; a resizable one only until the user or the program sized it.
+void QtDesktop::fitToContent(WindowId id) {
+  auto it = open_.find(id);
+  if (it == open_.end() || !it->host || !it->view || it->host->isMaximized() || it->host->isMinimized()) return;
+  WindowView* v = it->view;
+  QWidget* h = it->host;
+  const bool fixed = h->minimumSize() == h->maximumSize();
+  if (!fixed && it->sized) return;
+  // Hidden controls make their containers ask for a new layout by posted events: take them first.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const DialogUnits& du = v->units();
+  const QSize designed(du.px(v->def().width), du.py(v->def().height));
+  const QSize client = v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed);
+  const QSize want = client + (h->size() - v->size());
+  if (want == h->size()) return;
+  h->blockSignals(true);
+  if (fixed) h->setFixedSize(want);
+  else h->resize(want);
+  h->blockSignals(false);
+  reportGeometry(id, true);
 }
 
 void QtDesktop::closeNow(WindowId id) {
@@ -275,6 +301,7 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize: {
       auto* w = static_cast<QWidget*>(watched);
+      if (event->type() == QEvent::Resize && w->isVisible() && !w->signalsBlocked()) open_[id].sized = true;
       if (w->isVisible() && !w->signalsBlocked() && !geometryPending_.contains(id)) {
         geometryPending_.insert(id);
         QTimer::singleShot(0, this, [this, id] { reportGeometry(id); });
@@ -287,8 +314,8 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void QtDesktop::reportGeometry(WindowId id) {
-  if (!geometryPending_.remove(id)) return;
+void QtDesktop::reportGeometry(WindowId id, bool now) {
+  if (!geometryPending_.remove(id) && !now) return;
   auto it = open_.find(id);
   if (it == open_.end() || !it->host || !it->view) return;
   const DialogUnits& du = it->view->units();

@@ -65,6 +65,7 @@ class QtDesktop : public QObject, public Desktop {
     int thread = 0;
     bool frame = false;
     bool closing = false;  // closed by the program: the close event must pass
+    bool sized = false;    // the user or the program gave it a size: content changes keep it
   };
 
   void openNow(const WindowSnapshot& s);
@@ -79,7 +80,8 @@ class QtDesktop : public QObject, public Desktop {
   void centreOver(QWidget* dialog, WindowId window);
   void place(Open& o, const WindowSnapshot& s);
   void setGeometry(Open& o, const WindowGeometry& g);
-  void reportGeometry(WindowId id);
+  void fitToContent(WindowId id);
+  void reportGeometry(WindowId id, bool now = false);
   WindowId idOfHost(const QObject* host) const;
   QWidget* dialogParent() const;
   void applyCursor(int thread);

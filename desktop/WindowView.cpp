@@ -324,9 +324,43 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
   // Explicit rows are the definition's; flow rows fill the rows nobody claimed, in order.
   std::set<int> taken;
   std::vector<int> flow;
+  // A row of three or more texts ("(", a count, "X", a frequency, ")") is a sentence: it reads
+  // as one line, each part as wide as its text, instead of being spread over the form's columns.
+  std::map<int, std::vector<int>> sentences;
+  {
+    std::map<int, std::vector<int>> rows;
+    for (int n : kids)
+      if (defOf(n).layout.row >= 0 && defOf(n).layout.rowSpan == 1) rows[defOf(n).layout.row].push_back(n);
+    for (auto& [r, ns] : rows) {
+      const bool texts = std::all_of(ns.begin(), ns.end(), [&](int n) {
+        return defOf(n).kind == ControlKind::Prompt || defOf(n).kind == ControlKind::String;
+      });
+      if (ns.size() >= 3 && texts) {
+        std::stable_sort(ns.begin(), ns.end(),
+                         [&](int a, int b) { return defOf(a).layout.column < defOf(b).layout.column; });
+        sentences[r] = ns;
+      }
+    }
+  }
+  for (const auto& [r, ns] : sentences) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(du_.px(2));
+    for (int n : ns) {
+      QWidget* w = widgetOf(n);
+      w->setMinimumWidth(0);
+      w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+      w->setProperty(ControlFactory::sentencePart, true);
+      if (auto* label = qobject_cast<QLabel*>(w)) label->setText(label->text().trimmed());
+      line->addWidget(w);
+    }
+    line->addStretch(1);
+    grid->addLayout(line, r, 0, 1, -1);
+    taken.insert(r);
+  }
   for (int n : kids) {
     const ControlDef& d = defOf(n);
     QWidget* w = widgetOf(n);
+    if (d.layout.row >= 0 && sentences.count(d.layout.row) && d.layout.rowSpan == 1) continue;
     if (d.layout.row >= 0) {
       grid->addWidget(w, d.layout.row, std::max(0, d.layout.column), d.layout.rowSpan, d.layout.columnSpan);
       for (int r = d.layout.row; r < d.layout.row + d.layout.rowSpan; ++r) taken.insert(r);
@@ -427,7 +461,11 @@ void WindowView::setBuddies() {
   }
 }
 
-void WindowView::applyChanges(const WindowChanges& c) {
+bool WindowView::applyChanges(const WindowChanges& c) {
+  bool reshaped = !c.removed.empty() || !c.added.empty();
+  std::vector<std::pair<QWidget*, bool>> shown;  // widgets whose visibility may change
+  for (const ControlState& s : c.controls)
+    if (QWidget* w = widget(s.number)) shown.emplace_back(w, w->isHidden());
   for (int n : c.removed) {
     auto it = items_.find(n);
     if (it == items_.end()) continue;
@@ -472,6 +510,8 @@ void WindowView::applyChanges(const WindowChanges& c) {
     for (int i = 0; i < int(c.status.size()); ++i) zones_->setZoneText(i + 1, QString::fromStdString(c.status[i]));
   if (c.geometryChanged) emit geometryRequested(c.geometry);
   if (c.focus) focusControl(c.focus, c.focusRow);
+  for (const auto& [w, wasHidden] : shown) reshaped = reshaped || w->isHidden() != wasHidden;
+  return reshaped;
 }
 
 void WindowView::focusControl(int number, int row) {

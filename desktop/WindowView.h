@@ -37,7 +37,8 @@ class WindowView : public QWidget {
   QIcon icon() const;
   const DialogUnits& units() const { return du_; }
 
-  void applyChanges(const WindowChanges& changes);
+  // True when controls appeared or went: the window's content asks for another size.
+  bool applyChanges(const WindowChanges& changes);
   void focusControl(int number, int row = 0);
 
   // The control's widget (a radio's button, a tab's page); null for menu kinds and unknown numbers.

@@ -345,6 +345,34 @@ TEST_F(QtDesktopTest, ControlsCreatedAtRunTimeGoIntoTheirContainer) {
 }
 
 // Popup items are numbered without their separators; a dismissed popup answers 0.
+// Rows a tool hides after its window opened leave no empty area; shown again, they get room.
+TEST_F(QtDesktopTest, AFixedWindowFollowsItsContent) {
+  WindowDef d("Loans");
+  for (int i = 0; i < 8; ++i) {
+    d.prompt("Result " + std::to_string(i) + " :");
+    d.string("R" + std::to_string(i), Var(), "@n12.2");
+  }
+  open(snapshot(10, 2, d));
+  QWidget* host = desk->host(10);
+  const int full = host->height();
+  auto hideRows = [&](bool hidden) {
+    WindowChanges c;
+    c.id = 10;
+    for (int n = 5; n <= 16; ++n) {
+      ControlState st = snapshot(10, 2, d).controls[n - 1];
+      st.hidden = hidden;
+      c.controls.push_back(st);
+    }
+    test::fromProgramThread([&] { desk->changed(c); });
+  };
+  hideRows(true);
+  ASSERT_TRUE(waitFor([&] { return host->height() < full; })) << "the window kept the room of its hidden rows";
+  const QWidget* last = desk->view(10)->widget(4);
+  EXPECT_LT(host->height() - last->mapTo(host, QPoint(0, last->height())).y(), full / 4);
+  hideRows(false);
+  EXPECT_TRUE(waitFor([&] { return host->height() == full; })) << host->height() << " against " << full;
+}
+
 TEST_F(QtDesktopTest, PopupAnswersTheItemNumber) {
   open(snapshot(10, 2, formDef("Browse")));
   for (int pick : {2, 4, 0}) {  // 2 comes after the separator; 3 is disabled

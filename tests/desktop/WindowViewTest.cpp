@@ -79,6 +79,42 @@ TEST(WindowViewTest, ExplicitCellsWinAndFlowFillsTheRest) {
   EXPECT_EQ(cellOf(v.widget(QString("?A"))).row, 2) << "flow skips rows the definition took";
 }
 
+// A row of texts is one line: each part as wide as its text, in column order, whatever the
+// form's columns are; a prompt and its field keep the form's two columns.
+TEST(WindowViewTest, ARowOfTextsReadsAsOneLine) {
+  test::app();
+  WindowDef d("Loans");
+  d.prompt("Periods:").at(0, 0);
+  d.entry("PERIODS", Var(), "@n14.2").at(0, 1);
+  d.prompt("X").at(1, 2);
+  d.string("PERIODS", Var(), "@n4b").at(1, 1);
+  d.prompt("(").at(1, 0);
+  d.string("FREQUENCY", Var(), "@s12").at(1, 3);
+  d.prompt(")").at(1, 4);
+  d.prompt("Payments :").at(2, 0);
+  d.string("PAYMENT", Var(), "@n12.2").at(2, 1);
+  WindowSnapshot s = test::snapshot(1, 1, d);
+  s.controls[3].text = "  12";        // as the picture pads it
+  s.controls[5].text = "Monthly     ";
+  WindowView v(s);
+  v.adjustSize();
+  v.show();
+  QCoreApplication::processEvents();
+
+  const int open = 5, count = 4, times = 3, frequency = 6, close = 7;
+  std::vector<QWidget*> line;
+  for (int n : {open, count, times, frequency, close}) line.push_back(v.widget(n));
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    EXPECT_EQ(line[i]->y(), line[0]->y()) << "part " << i;
+    if (i) EXPECT_GT(line[i]->x(), line[i - 1]->x()) << "part " << i << " in column order";
+  }
+  auto* freq = qobject_cast<QLabel*>(v.widget(frequency));
+  EXPECT_EQ(freq->text(), "Monthly") << "a part shows its text without the picture's blanks";
+  EXPECT_LT(v.widget(close)->x() - (freq->x() + freq->width()), QFontMetrics(freq->font()).horizontalAdvance("MM"))
+      << "no gap of a picture's width before the closing bracket";
+  EXPECT_EQ(cellOf(v.widget(QString("?PAYMENT"))).column, 1) << "a prompt and its value stay in the form's columns";
+}
+
 TEST(WindowViewTest, StatesDrawHiddenDisabledAndColours) {
   test::app();
   WindowDef d("States");

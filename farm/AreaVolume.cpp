@@ -155,11 +155,11 @@ namespace trev {
 
 namespace {
 
-class AreaVolumeManager : public FarmForm {
+class AreaVolumeManager : public WindowManager {
  public:
   AreaVolumeManager(Window& w, AreaVolumeForm& v)
-      : FarmForm(w, {.procedure = "AreaVolume", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}, RelateDbConv),
+      : WindowManager(w, {.procedure = "AreaVolume", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = RelateDbConv}),
         v_(v) {}
 
   bool Opening() override {

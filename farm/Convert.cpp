@@ -82,11 +82,11 @@ constexpr const char* kFactorPicture = "@N-18.9";  // pair 26's first factor is 
 constexpr const char* kResultLineParts[] = {"?INPUT:2", "?UNIT:3",  "?STRING32", "?TOUNIT:3",
                                             "?INPUT:3", "?TOUNIT:4", "?STRING33", "?UNIT:4"};
 
-class ConvertManager : public FarmForm {
+class ConvertManager : public WindowManager {
  public:
   ConvertManager(Window& w, ConvertForm& v)
-      : FarmForm(w, {.procedure = "Convert", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}, RelateDbConv),
+      : WindowManager(w, {.procedure = "Convert", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = RelateDbConv}),
         v_(v),
         option_(w.number("?RADIOVALUE")) {}
 

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <utility>
 
-#include "runtime/data/RelationManager.h"
 #include "runtime/values/Number.h"
 #include "runtime/window/WindowManager.h"
 
@@ -23,19 +22,6 @@ std::string fitText(const Number& v, std::size_t width);
 
 // The message of a zero (missing) input: Afrikaans for language 2, English otherwise.
 std::string_view enterDataMessage(int language);
-
-// A calculator form: its primary data file is open through its relation manager while the
-// window is, and no record of it is ever read or written.
-class FarmForm : public WindowManager {
- public:
-  using Primary = RelationManager& (*)();
-  FarmForm(Window& w, FrameInfo info, Primary primary) : WindowManager(w, std::move(info)), primary_(primary) {}
-  int OpenFiles() override { return primary_().Open(); }
-  int CloseFiles() override { return primary_().Close(); }
-
- private:
-  Primary primary_;
-};
 
 // Font colours of the results.
 struct Rgb {

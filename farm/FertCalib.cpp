@@ -28,11 +28,11 @@ namespace trev {
 
 namespace {
 
-class FertCalibManager : public FarmForm {
+class FertCalibManager : public WindowManager {
  public:
   FertCalibManager(Window& w, FertCalibForm& v)
-      : FarmForm(w, {.procedure = "FertCalib", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}, RelateDbConv),
+      : WindowManager(w, {.procedure = "FertCalib", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = RelateDbConv}),
         v_(v) {}
 
   int OnAccepted(int control) override {

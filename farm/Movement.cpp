@@ -93,11 +93,11 @@ constexpr ChoiceLayout kChoices[] = {
     {true, false, false, true, "?DISTANCEDATA"},
 };
 
-class MovementManager : public FarmForm {
+class MovementManager : public WindowManager {
  public:
   MovementManager(Window& w, MovementForm& v)
-      : FarmForm(w, {.procedure = "Movement", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}, RelateDbCoins),
+      : WindowManager(w, {.procedure = "Movement", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = RelateDbCoins}),
         v_(v) {}
 
   bool Opening() override {

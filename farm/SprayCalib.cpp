@@ -46,11 +46,11 @@ namespace trev {
 
 namespace {
 
-class SprayCalibManager : public FarmForm {
+class SprayCalibManager : public WindowManager {
  public:
   SprayCalibManager(Window& w, SprayCalibForm& v)
-      : FarmForm(w, {.procedure = "SprayCalib", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2")}, RelateDbConv),
+      : WindowManager(w, {.procedure = "SprayCalib", .label = "FormWindow", .kind = skin::Form,
+                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = RelateDbConv}),
         v_(v) {}
 
   int OnAccepted(int control) override {

@@ -72,11 +72,11 @@ WindowDef annuityWindow(const AnnuityDesign& d, AnnuityVars& v, AnnuityControls&
   return w;
 }
 
-class AnnuityManager : public CalculatorForm {
+class AnnuityManager : public WindowManager {
  public:
   AnnuityManager(Window& w, const AnnuityDesign& d, AnnuityVars& v, const AnnuityControls& c)
-      : CalculatorForm(w, {.procedure = d.procedure, .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}, RelateDbMonth),
+      : WindowManager(w, {.procedure = d.procedure, .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel, .primary = RelateDbMonth}),
         d_(d), v_(v), c_(c) {}
 
   int OnWindowEvent(int event) override {

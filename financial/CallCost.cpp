@@ -44,11 +44,11 @@ WindowDef callCostWindow(CallCostVars& v, CallCostControls& c) {
   return w;
 }
 
-class CallCostManager : public CalculatorForm {
+class CallCostManager : public WindowManager {
  public:
   CallCostManager(Window& w, CallCostVars& v, const CallCostControls& c)
-      : CalculatorForm(w, {.procedure = "CallCost", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}, RelateDbConv),
+      : WindowManager(w, {.procedure = "CallCost", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel, .primary = RelateDbConv}),
         v_(v), c_(c) {}
 
   int OnWindowEvent(int event) override {

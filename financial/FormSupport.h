@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/data/RelationManager.h"
 #include "runtime/window/Window.h"
 #include "runtime/window/WindowDef.h"
 #include "runtime/window/WindowManager.h"
@@ -38,20 +37,6 @@ void frequencyOption(WindowDef& w, SHORT& value, int row, int column);
 
 // Shows or hides a control together with its prompt (the control named "...:PROMPT").
 void showRow(Window& w, int control, bool visible);
-
-// A calculator form: its primary data file is open through its relation manager while the
-// window is, and no record of it is ever read or written.
-class CalculatorForm : public WindowManager {
- public:
-  using Primary = RelationManager& (*)();
-  CalculatorForm(Window& w, FrameInfo info, Primary primary)
-      : WindowManager(w, std::move(info)), primary_(primary) {}
-  int OpenFiles() override { return primary_().Open(); }
-  int CloseFiles() override { return primary_().Close(); }
-
- private:
-  Primary primary_;
-};
 
 // One window of a chain of input windows (the cash flows of the net present value and the
 // rate of return). Each window's Calculate asks for the next window above it; the chain is

@@ -75,11 +75,11 @@ WindowDef loanWindow(LoanVars& v, LoanControls& c) {
   return w;
 }
 
-class LoansManager : public CalculatorForm {
+class LoansManager : public WindowManager {
  public:
   LoansManager(Window& w, LoanVars& v, const LoanControls& c)
-      : CalculatorForm(w, {.procedure = "Loans", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}, RelateDbMonth),
+      : WindowManager(w, {.procedure = "Loans", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel, .primary = RelateDbMonth}),
         v_(v), c_(c) {}
 
   int OnWindowEvent(int event) override {

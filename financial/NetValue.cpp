@@ -45,11 +45,11 @@ struct PayInputArgs {
   Number presentValue, initialInvestment, inflow, factor;
 };
 
-class PayInputManager : public CalculatorForm {
+class PayInputManager : public WindowManager {
  public:
   PayInputManager(Window& w, PayInputVars& v, const PayInputControls& c, const PayInputArgs& a, ChainLink& link)
-      : CalculatorForm(w, {.procedure = "PayInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}, RelateDbConv),
+      : WindowManager(w, {.procedure = "PayInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel, .primary = RelateDbConv}),
         v_(v), c_(c), a_(a), link_(link) {}
 
   int OnWindowEvent(int event) override {
@@ -142,11 +142,11 @@ WindowDef netValueWindow(NetValueVars& v, NetValueControls& c) {
   return w;
 }
 
-class NetValueManager : public CalculatorForm {
+class NetValueManager : public WindowManager {
  public:
   NetValueManager(Window& w, NetValueVars& v, const NetValueControls& c)
-      : CalculatorForm(w, {.procedure = "NetValue", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}, RelateDbConv),
+      : WindowManager(w, {.procedure = "NetValue", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel, .primary = RelateDbConv}),
         v_(v), c_(c) {}
 
   int OnAccepted(int control) override {

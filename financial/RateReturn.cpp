@@ -45,11 +45,11 @@ struct CFInputArgs {
   Number initialInvestment;
 };
 
-class CFInputManager : public CalculatorForm {
+class CFInputManager : public WindowManager {
  public:
   CFInputManager(Window& w, CFInputVars& v, const CFInputControls& c, const CFInputArgs& a, ChainLink& link)
-      : CalculatorForm(w, {.procedure = "CFInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}, RelateDbConv),
+      : WindowManager(w, {.procedure = "CFInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel, .primary = RelateDbConv}),
         v_(v), c_(c), a_(a), link_(link) {}
 
   int OnWindowEvent(int event) override {
@@ -143,11 +143,11 @@ WindowDef rateReturnWindow(RateReturnVars& v, RateReturnControls& c) {
   return w;
 }
 
-class RateReturnManager : public CalculatorForm {
+class RateReturnManager : public WindowManager {
  public:
   RateReturnManager(Window& w, RateReturnVars& v, const RateReturnControls& c)
-      : CalculatorForm(w, {.procedure = "RateReturn", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}, RelateDbConv),
+      : WindowManager(w, {.procedure = "RateReturn", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel, .primary = RelateDbConv}),
         v_(v), c_(c) {}
 
   int OnAccepted(int control) override {

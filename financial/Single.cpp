@@ -46,11 +46,11 @@ WindowDef singleWindow(SingleVars& v, SingleControls& c) {
   return w;
 }
 
-class SingleManager : public CalculatorForm {
+class SingleManager : public WindowManager {
  public:
   SingleManager(Window& w, SingleVars& v, const SingleControls& c)
-      : CalculatorForm(w, {.procedure = "Single", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel}, RelateDbMonth),
+      : WindowManager(w, {.procedure = "Single", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
+                          .cancelControl = c.cancel, .primary = RelateDbMonth}),
         v_(v), c_(c) {}
 
   int OnWindowEvent(int event) override {

@@ -1072,12 +1072,21 @@ std::string fileDialog(const FileDialogArgs& a) {
   return ask(r).path;
 }
 
+namespace {
+std::string gPrinter;  // process-wide, under the program lock
+}
+
 bool printerDialog(std::string_view title) {
   ModalRequest r;
   r.kind = ModalKind::Printer;
   r.title = std::string(title);
-  return ask(r).button == button::Ok;
+  ModalAnswer a = ask(r);
+  if (a.button != button::Ok) return false;
+  if (!a.path.empty()) gPrinter = a.path;
+  return true;
 }
+
+std::string currentPrinter() { return gPrinter; }
 
 void setClipboard(std::string_view text) {
   if (Desktop* d = desktop()) d->setClipboard(std::string(text));

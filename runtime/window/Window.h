@@ -146,8 +146,10 @@ struct FileDialogArgs {
 };
 // The chosen full path, "" when cancelled. Never changes the current directory.
 std::string fileDialog(const FileDialogArgs& a);
-// The printer set-up dialog; true when confirmed.
+// The printer set-up dialog; true when confirmed. The printer chosen becomes the process's
+// current printer, which printing uses when no printer is named.
 bool printerDialog(std::string_view title);
+std::string currentPrinter();  // "" until a printer was chosen: the desktop's default
 void setClipboard(std::string_view text);
 void setCursor(Cursor c);  // per thread
 

@@ -206,7 +206,10 @@ int WindowManager::OnAccepted(int control) {
     return level::Notify;
   }
   if (OKCONTROL && control == OKCONTROL) {
-    if (ACCEPTALL && !AcceptAll()) return level::Notify;
+    // The window's property 31898 switches the pass off as the field does.
+    const std::string set = window.prop(0, prop::AcceptAll);
+    const bool pass = set.empty() ? ACCEPTALL : set != "0";
+    if (pass && !AcceptAll()) return level::Notify;
     PostCompleted();
   }
   return level::Benign;

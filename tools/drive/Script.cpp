@@ -31,6 +31,8 @@ std::string upper(std::string_view s) {
   return r;
 }
 bool same(std::string_view a, std::string_view b) { return upper(trim(a)) == upper(trim(b)); }
+// What a window shows is compared exactly, blanks at both ends aside.
+bool shows(std::string_view got, std::string_view want) { return trim(got) == trim(want); }
 // First word and the rest of the line.
 std::pair<std::string, std::string> split(const std::string& s) {
   std::string t = trim(s);
@@ -227,6 +229,7 @@ bool Script::line(int number_, const std::string& raw) {
       in.kind = InputKind::Press;
       in.control = radio;
     } else if (c->kind == ControlKind::Check) {
+      if (arg != "1" && arg != "0") return fail("a check is set to 1 or 0");
       bool want = arg == "1";
       if (want == c->checked) return settled();
       in.kind = InputKind::Press;
@@ -294,7 +297,11 @@ bool Script::line(int number_, const std::string& raw) {
         }
         break;
       }
-      case ModalKind::Printer: a.button = same(rest, "Cancel") ? button::Cancel : button::Ok; break;
+      case ModalKind::Printer:
+        // OK keeps the printer; any other text names the printer chosen.
+        a.button = same(rest, "Cancel") ? button::Cancel : button::Ok;
+        if (a.button == button::Ok && !same(rest, "OK")) a.path = rest;
+        break;
       default:
         if (!same(rest, "Cancel")) a.path = fs::absolute(rest).string();
         break;
@@ -341,7 +348,7 @@ bool Script::line(int number_, const std::string& raw) {
   if (cmd == "EXPECT-CAPTION") {
     auto w = current();
     if (!w) return check(false, "no window is open");
-    return check(same(w->snap.caption, rest), "the caption is \"" + w->snap.caption + "\"");
+    return check(shows(w->snap.caption, rest), "the caption is \"" + w->snap.caption + "\"");
   }
   if (cmd == "EXPECT-STATUS") {
     auto [zone, t] = split(rest);
@@ -349,7 +356,7 @@ bool Script::line(int number_, const std::string& raw) {
     if (!w) return check(false, "no window is open");
     auto z = number(zone).value_or(0);
     std::string s = z >= 1 && z <= static_cast<long>(w->snap.status.size()) ? w->snap.status[z - 1] : "";
-    return check(same(s, t), "status zone " + zone + " shows \"" + s + "\"");
+    return check(shows(s, t), "status zone " + zone + " shows \"" + s + "\"");
   }
   if (cmd == "EXPECT-CLIPBOARD") return check(desk_.clipboard() == rest, "the clipboard holds \"" + desk_.clipboard() + "\"");
   if (cmd == "EXPECT-INI") {
@@ -375,7 +382,7 @@ bool Script::line(int number_, const std::string& raw) {
     auto w = windowWith(equate, n);
     if (!w) return false;
     const ControlState& c = *w->control(n);
-    if (cmd == "EXPECT") return check(same(shown(*w, c), arg), equate + " shows \"" + trim(shown(*w, c)) + "\"");
+    if (cmd == "EXPECT") return check(shows(shown(*w, c), arg), equate + " shows \"" + trim(shown(*w, c)) + "\"");
     if (cmd == "EXPECT-HIDDEN") return check(!w->shows(n), equate + " is visible");
     if (cmd == "EXPECT-VISIBLE") return check(w->shows(n), equate + " is hidden");
     if (cmd == "EXPECT-DISABLED") return check(!w->enabled(n), equate + " is enabled");

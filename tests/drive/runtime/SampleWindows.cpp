@@ -1,7 +1,11 @@
 // Sample windows of the runtime's own driver scripts: an entry form with pictures and a
-// missing-input message, and a launcher that starts tools on further threads.
+// missing-input message, a launcher that starts tools on further threads, and a window that
+// uses the file and printer dialogs, a popup and the clipboard.
+#include <filesystem>
+
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
+#include "runtime/window/FileSelector.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/WindowManager.h"
 
@@ -94,7 +98,59 @@ class LauncherManager : public WindowManager {
   LauncherVars& v_;
 };
 
+struct DialogVars {
+  FString<40> FILE, PRINTERNAME;
+  SHORT ITEM = 0;
+};
+
+class DialogsManager : public WindowManager {
+ public:
+  DialogsManager(Window& w, DialogVars& v)
+      : WindowManager(w, {.procedure = "SampleDialogs", .label = "Window", .kind = skin::Form,
+                          .cancelControl = w.number("?CLOSE")}),
+        v_(v) {
+    import_.Init("Select the Import File");
+    import_.SetMask("All Files", "*.csv");
+    import_.EmptyOnCancel(true);
+    saveAs_.Init("Select File to Save As");
+  }
+  int OnAccepted(int control) override {
+    int level = WindowManager::OnAccepted(control);
+    if (level != level::Benign) return level;
+    auto name = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+    if (control == window.number("?IMPORT")) v_.FILE = name(import_.Ask());
+    if (control == window.number("?SAVEAS")) v_.FILE = name(saveAs_.Ask(true));
+    if (control == window.number("?PRINTER") && printerDialog("Select Printer")) v_.PRINTERNAME = currentPrinter();
+    if (control == window.number("?MENU")) v_.ITEM = static_cast<SHORT>(popup("Csv|-|Xml"));
+    if (control == window.number("?COPY")) setClipboard("3.14159265358979");
+    window.display();
+    return level::Benign;
+  }
+
+ private:
+  DialogVars& v_;
+  FileSelector import_, saveAs_;
+};
+
 }  // namespace
+
+void SampleDialogs() {
+  DialogVars v;
+  WindowDef def("Sample Dialogs");
+  def.button("Import").equate("?IMPORT");
+  def.button("Save as").equate("?SAVEAS");
+  def.button("Printer").equate("?PRINTER");
+  def.button("Menu").equate("?MENU");
+  def.button("Copy").equate("?COPY");
+  def.string("FILE", v.FILE, "@s40");
+  def.string("PRINTERNAME", v.PRINTERNAME, "@s40");
+  def.string("ITEM", v.ITEM, "@n2");
+  def.button("Close").equate("?CLOSE");
+  Window window(def, "SampleDialogs");
+  DialogsManager manager(window, v);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
+TREV_PROCEDURE(SampleDialogs);
 
 void SampleInterest() {
   InterestVars v;

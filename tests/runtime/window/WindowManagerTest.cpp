@@ -217,6 +217,42 @@ TEST_F(WindowManagerTest, TheOkPassStopsAtABlankRequiredEntry) {
   EXPECT_EQ(completed, 1);
 }
 
+// A handler may switch the pass off through the window's property 31898: OK then completes
+// even with a blank required entry, and completes no more once it is on again.
+TEST_F(WindowManagerTest, TheOkPassCanBeSwitchedOffByTheWindowsProperty) {
+  static FString<10> NAME;
+  NAME = "";
+  static std::atomic<int> completed{0};
+  completed = 0;
+  START([] {
+    WindowDef d("Required");
+    d.entry("NAME", NAME, "@s10").required();
+    d.button("OK").equate("?OK");
+    d.check("Pass", "PASS");
+    Window w(d, "Required");
+    struct M : WindowManager {
+      using WindowManager::WindowManager;
+      int OnAccepted(int c) override {
+        if (c == 3) window.setProp(0, prop::AcceptAll, window.prop(0, prop::AcceptAll) == "0" ? 1L : 0L);
+        return WindowManager::OnAccepted(c);
+      }
+      int OnCompleted() override {
+        ++completed;
+        return WindowManager::OnCompleted();
+      }
+    } m(w, {.procedure = "Required", .label = "FormWindow", .kind = skin::Form, .okControl = 2});
+    m.Run();
+  });
+  rest();
+  press(3);  // off
+  press(2);
+  EXPECT_EQ(completed, 1);
+  press(3);  // on
+  press(2);
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(desk.newest()->snap.focus, 1);
+}
+
 TEST_F(WindowManagerTest, AValueTooWideIsReportedAndTheToolStaysOpen) {
   static Dec<5, 2> SMALL;
   SMALL = Number(1);

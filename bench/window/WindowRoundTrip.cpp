@@ -1,12 +1,10 @@
 // A form opened on its own thread, filled, accepted and closed N times headless: the time of
 // one round trip and the memory, which must not grow from the first hundred to the last.
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "runtime/values/Decimal.h"
 #include "runtime/window/HeadlessDesktop.h"
@@ -52,12 +50,15 @@ void Form() {
   ThreadResponse = static_cast<BYTE>(m.Run());
 }
 
-long residentKiB() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+// A line of /proc/self/status in KiB: VmRSS now, VmHWM the peak (one source for both, so the
+// peak is never below a figure printed beside it).
+long statusKiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  return 0;
 }
+long residentKiB() { return statusKiB("VmRSS"); }
 
 void send(HeadlessDesktop& desk, UserInput in) {
   ProgramPort::input(desk.newest()->snap.id, in);
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 1000;
   HeadlessDesktop desk;
   setDesktop(&desk);
-  long rss100 = 0;
+  long rss100 = 0, rssHalf = 0;
   auto t0 = std::chrono::steady_clock::now();
   auto t100 = t0;
   for (int i = 1; i <= rounds; ++i) {
@@ -102,19 +103,18 @@ int main(int argc, char** argv) {
       rss100 = residentKiB();
       t100 = std::chrono::steady_clock::now();
     }
+    if (i == rounds / 2) rssHalf = residentKiB();
   }
   auto t1 = std::chrono::steady_clock::now();
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
   double all = std::chrono::duration<double, std::micro>(t1 - t0).count() / rounds;
   double late = std::chrono::duration<double, std::micro>(t1 - t100).count() / std::max(1, rounds - 100);
   long rssEnd = residentKiB();
   std::printf("rounds: %d\n", rounds);
   std::printf("round trip (start thread, open, 2 entries, Calculate, Exit): %.1f us mean, %.1f us after the first 100\n",
               all, late);
-  std::printf("resident memory: %ld KiB after 100 rounds, %ld KiB after %d (growth %ld KiB)\n", rss100, rssEnd, rounds,
-              rssEnd - rss100);
-  std::printf("peak resident memory: %ld KiB\n", ru.ru_maxrss);
+  std::printf("resident memory: %ld KiB after 100 rounds, %ld KiB after %d, %ld KiB after %d (growth %ld KiB)\n",
+              rss100, rssHalf, rounds / 2, rssEnd, rounds, rssEnd - rss100);
+  std::printf("peak resident memory: %ld KiB\n", statusKiB("VmHWM"));
   setDesktop(nullptr);
   return 0;
 }

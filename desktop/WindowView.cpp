@@ -509,6 +509,12 @@ bool WindowView::applyChanges(const WindowChanges& c) {
   if (zones_ && c.statusChanged)
     for (int i = 0; i < int(c.status.size()); ++i) zones_->setZoneText(i + 1, QString::fromStdString(c.status[i]));
   if (c.geometryChanged) emit geometryRequested(c.geometry);
+  if (c.fontChanged) {
+    // Controls without a font of their own follow the window's; the layout keeps its units.
+    def_.font = c.font;
+    setFont(ControlFactory::font(QApplication::font(), c.font));
+    reshaped = true;
+  }
   if (c.focus) focusControl(c.focus, c.focusRow);
   for (const auto& [w, wasHidden] : shown) reshaped = reshaped || w->isHidden() != wasHidden;
   return reshaped;

@@ -83,6 +83,8 @@ struct WindowChanges {
   std::vector<int> statusWidths;
   bool geometryChanged = false;
   WindowGeometry geometry;
+  bool fontChanged = false;             // the window's own font (controls without one follow it)
+  FontDef font;
   int focus = 0;                        // non-zero: move the focus there (select())
   int focusRow = 0;                     // with a list: also select this row
   std::vector<int> added, removed;      // controls created or destroyed at run time (state in `controls`)

@@ -85,6 +85,7 @@ void HeadlessDesktop::changed(const WindowChanges& c) {
     if (c.captionChanged) w.snap.caption = c.caption;
     if (c.statusChanged) w.snap.status = c.status;
     if (c.geometryChanged) w.snap.geometry = c.geometry;
+    if (c.fontChanged) w.snap.def.font = c.font;
     if (c.focus) w.snap.focus = c.focus;
     return;
   }

@@ -186,6 +186,7 @@ void WindowState::flush() {
   if (iconDirty) ch.iconChanged = true, ch.icon = icon, iconDirty = false;
   if (statusDirty) ch.statusChanged = true, ch.status = status, ch.statusWidths = statusWidths, statusDirty = false;
   if (geoDirty) ch.geometryChanged = true, ch.geometry = geo, geoDirty = false;
+  if (fontDirty) ch.fontChanged = true, ch.font = def.font, fontDirty = false;
   if (focusReq) ch.focus = focusReq, ch.focusRow = focusRow, focusReq = 0, focusRow = 0;
   ch.added.swap(added);
   for (int n : ch.added)
@@ -195,7 +196,7 @@ void WindowState::flush() {
     }
   ch.removed.swap(removed);
   bool any = !ch.controls.empty() || ch.captionChanged || ch.iconChanged || ch.statusChanged ||
-             ch.geometryChanged || ch.focus || !ch.added.empty() || !ch.removed.empty();
+             ch.geometryChanged || ch.fontChanged || ch.focus || !ch.added.empty() || !ch.removed.empty();
   if (any)
     if (Desktop* d = desktop()) d->changed(ch);
 }
@@ -803,11 +804,11 @@ void Window::setProp(int control, int number, std::string_view value, int index)
       case prop::MinHeight: w.def.minHeight = n; return;
       case prop::TimerProp: setTimer(n); return;
       case prop::StatusText: setStatus(index, v); return;
-      case prop::FontName: w.def.font.name = v; return;
-      case prop::FontSize: w.def.font.size = n; return;
-      case prop::FontColor: w.def.font.color = n; return;
-      case prop::FontStyle: w.def.font.style = n; return;
-      case prop::FontCharset: w.def.font.charset = n; return;
+      case prop::FontName: w.def.font.name = v; w.fontDirty = true; return;
+      case prop::FontSize: w.def.font.size = n; w.fontDirty = true; return;
+      case prop::FontColor: w.def.font.color = n; w.fontDirty = true; return;
+      case prop::FontStyle: w.def.font.style = n; w.fontDirty = true; return;
+      case prop::FontCharset: w.def.font.charset = n; w.fontDirty = true; return;
       default: w.props[number] = v; return;  // accepted, kept, no effect
     }
   }

@@ -49,7 +49,7 @@ struct WindowState {
   std::map<int, std::string> props;  // window properties without a field of their own
   bool touched = false;  // on the thread's list of windows to flush
   void touch();
-  bool captionDirty = false, iconDirty = false, statusDirty = false, geoDirty = false;
+  bool captionDirty = false, iconDirty = false, statusDirty = false, geoDirty = false, fontDirty = false;
   std::vector<int> added, removed;
 
   CtlRec* ctl(int number);

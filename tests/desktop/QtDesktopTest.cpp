@@ -373,6 +373,24 @@ TEST_F(QtDesktopTest, AFixedWindowFollowsItsContent) {
   EXPECT_TRUE(waitFor([&] { return host->height() == full; })) << host->height() << " against " << full;
 }
 
+// The window's font set at run time (the font override) reaches every control without a font
+// of its own, and the window grows with it.
+TEST_F(QtDesktopTest, AWindowFontSetAtRunTimeReachesItsControls) {
+  open(snapshot(10, 2, formDef("Loans")));
+  QWidget* host = desk->host(10);
+  const QSize before = host->size();
+  auto* amount = widget<QLineEdit>(10, "?LOC:AMOUNT");
+  ASSERT_NE(amount, nullptr);
+  const int size = amount->font().pointSize() + 6;
+  WindowChanges c;
+  c.id = 10;
+  c.fontChanged = true;
+  c.font.size = size;
+  test::fromProgramThread([&] { desk->changed(c); });
+  ASSERT_TRUE(waitFor([&] { return amount->font().pointSize() == size; }));
+  EXPECT_GT(host->height(), before.height());
+}
+
 TEST_F(QtDesktopTest, PopupAnswersTheItemNumber) {
   open(snapshot(10, 2, formDef("Browse")));
   for (int pick : {2, 4, 0}) {  // 2 comes after the separator; 3 is disabled

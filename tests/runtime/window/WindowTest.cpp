@@ -203,6 +203,21 @@ TEST_F(WindowTest, ControlsCreatedAtRunTimeTakeInputUntilDestroyed) {
   EXPECT_EQ(desk.newest()->control(3), nullptr);
 }
 
+TEST_F(WindowTest, TheWindowsFontSetAtRunTimeReachesTheDesktop) {
+  START([] {
+    Window w(WindowDef("Fonts"));
+    w.open();
+    while (w.accept())
+      if (w.event() == ev::OpenWindow) {
+        w.setProp(0, prop::FontName, "Segoe UI");
+        w.setProp(0, prop::FontSize, 12L);
+      }
+  });
+  rest();
+  EXPECT_EQ(desk.newest()->snap.def.font.name, "Segoe UI");
+  EXPECT_EQ(desk.newest()->snap.def.font.size, 12);
+}
+
 TEST_F(WindowTest, PressedTabMovesTheFocusPastWhatCannotTakeIt) {
   static std::vector<Seen> seen;
   seen.clear();

@@ -1,6 +1,10 @@
 #include "desktop/MessageDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QPushButton>
 
 namespace trev {
@@ -14,6 +18,14 @@ MessageDialog::MessageDialog(const QString& text, const QString& caption, QMessa
   setText(lines(text));
   setWindowTitle(caption);
   setIcon(icon);
+  // A message box sizes itself by its text only: a long caption would be cut in its title bar.
+  if (!caption.isEmpty())
+    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+      const int buttonsRoom = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+      const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + buttonsRoom;
+      grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                    grid->columnCount());
+    }
   QList<Button> list = buttons.isEmpty() ? QList<Button>{{1, QMessageBox::Ok}} : buttons;
   for (const auto& [code, standard] : list) {
     QAbstractButton* b = addButton(standard);

@@ -175,6 +175,14 @@ TEST_F(QtDesktopTest, MessageBoxShowsLinesAndAnswersTheCloseBoxWithEscape) {
   EXPECT_TRUE(waitFor([&] { return enabled(10); }));
 }
 
+TEST_F(QtDesktopTest, AMessageBoxIsWideEnoughForItsCaption) {
+  const QString caption = "Not Afrikaans: no translation of this window was found";
+  MessageDialog box("OK?", caption, QMessageBox::Information, {{button::Ok, QMessageBox::Ok}}, 0, nullptr);
+  box.show();
+  QCoreApplication::processEvents();
+  EXPECT_GT(box.width(), QFontMetrics(box.font()).horizontalAdvance(caption));
+}
+
 // Typed text goes back only when the field is left (or Enter pressed), with how it was left.
 TEST_F(QtDesktopTest, EntryTextReachesTheProgramWhenLeft) {
   open(snapshot(10, 2, formDef("Loans")));

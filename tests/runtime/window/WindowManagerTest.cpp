@@ -190,66 +190,56 @@ TEST_F(WindowManagerTest, RequestsReachTheFormAndAreClearedForTheNext) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "begin update 6"), 0) << "a view request prepares no record";
 }
 
+// A form with a required entry (1), its OK button (2) and a check (3) whose handler switches
+// the OK pass through the window's property 31898.
+FString<10> requiredName;
+std::atomic<int> requiredCompleted{0};
+void RequiredFormProc() {
+  WindowDef d("Required");
+  d.entry("NAME", requiredName, "@s10").required();
+  d.button("OK").equate("?OK");
+  d.check("Pass", "PASS");
+  Window w(d, "Required");
+  struct M : WindowManager {
+    using WindowManager::WindowManager;
+    int OnAccepted(int c) override {
+      if (c == 3) window.setProp(0, prop::AcceptAll, window.prop(0, prop::AcceptAll) == "0" ? 1L : 0L);
+      return WindowManager::OnAccepted(c);
+    }
+    int OnCompleted() override {
+      ++requiredCompleted;
+      return WindowManager::OnCompleted();
+    }
+  } m(w, {.procedure = "Required", .label = "FormWindow", .kind = skin::Form, .okControl = 2});
+  m.Run();
+}
+
 TEST_F(WindowManagerTest, TheOkPassStopsAtABlankRequiredEntry) {
-  static FString<10> NAME;
-  static std::atomic<int> completed{0};
-  START([] {
-    WindowDef d("Required");
-    d.entry("NAME", NAME, "@s10").required();
-    d.button("OK").equate("?OK");
-    Window w(d, "Required");
-    struct M : WindowManager {
-      using WindowManager::WindowManager;
-      int OnCompleted() override {
-        ++completed;
-        return WindowManager::OnCompleted();
-      }
-    } m(w, {.procedure = "Required", .label = "FormWindow", .kind = skin::Form, .okControl = 2});
-    m.Run();
-  });
+  requiredName = "";
+  requiredCompleted = 0;
+  START(RequiredFormProc);
   rest();
   input(ui(InputKind::Focus, 2));
   press(2);
-  EXPECT_EQ(completed, 0);
+  EXPECT_EQ(requiredCompleted, 0);
   EXPECT_EQ(desk.newest()->snap.focus, 1) << "the focus goes to the blank required entry";
   type(1, "Bessie");
   press(2);
-  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(requiredCompleted, 1);
 }
 
-// A handler may switch the pass off through the window's property 31898: OK then completes
-// even with a blank required entry, and completes no more once it is on again.
+// Switched off, OK completes even with a blank required entry; on again, it stops there.
 TEST_F(WindowManagerTest, TheOkPassCanBeSwitchedOffByTheWindowsProperty) {
-  static FString<10> NAME;
-  NAME = "";
-  static std::atomic<int> completed{0};
-  completed = 0;
-  START([] {
-    WindowDef d("Required");
-    d.entry("NAME", NAME, "@s10").required();
-    d.button("OK").equate("?OK");
-    d.check("Pass", "PASS");
-    Window w(d, "Required");
-    struct M : WindowManager {
-      using WindowManager::WindowManager;
-      int OnAccepted(int c) override {
-        if (c == 3) window.setProp(0, prop::AcceptAll, window.prop(0, prop::AcceptAll) == "0" ? 1L : 0L);
-        return WindowManager::OnAccepted(c);
-      }
-      int OnCompleted() override {
-        ++completed;
-        return WindowManager::OnCompleted();
-      }
-    } m(w, {.procedure = "Required", .label = "FormWindow", .kind = skin::Form, .okControl = 2});
-    m.Run();
-  });
+  requiredName = "";
+  requiredCompleted = 0;
+  START(RequiredFormProc);
   rest();
   press(3);  // off
   press(2);
-  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(requiredCompleted, 1);
   press(3);  // on
   press(2);
-  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(requiredCompleted, 1);
   EXPECT_EQ(desk.newest()->snap.focus, 1);
 }
 

@@ -89,21 +89,30 @@ TEST_F(WindowTest, DisplayAndUpdateNeverCutStoredPlaces) {
   EXPECT_EQ(shows(1), "        2.35");
 }
 
+// An option (1) with radios Yearly 1 (2) and Weekly 52 (3), a check (4), a drop list of months
+// (5) and a button (6), on variables the tests read.
+SHORT FREQ = 12;
+BYTE FLAG = 0;
+FString<9> MONTH;
+WindowDef choiceForm() {
+  WindowDef d("Form");
+  d.option("Frequency", "FREQ", FREQ);
+  d.radio("Yearly", 1);
+  d.radio("Weekly", 52);
+  d.end();
+  d.check("Flag", "FLAG", FLAG);
+  d.dropList("MONTH", MONTH, "@s9").items({"January", "February"});
+  d.button("Update");
+  return d;
+}
+
 TEST_F(WindowTest, OptionsChecksAndDropListsSetTheirVariables) {
-  static SHORT FREQ = 12;
-  static BYTE FLAG = 0;
-  static FString<9> MONTH;
+  FREQ = 12;
+  FLAG = 0;
   static std::vector<Seen> seen;
   seen.clear();
   START([] {
-    WindowDef d("Form");
-    d.option("Frequency", "FREQ", FREQ);
-    d.radio("Yearly", 1);
-    d.radio("Weekly", 52);
-    d.end();
-    d.check("Flag", "FLAG", FLAG);
-    d.dropList("MONTH", MONTH, "@s9").items({"January", "February"});
-    Window w(d);
+    Window w(choiceForm());
     w.open();
     while (w.accept())
       if (w.event() != ev::OpenWindow) seen.push_back({w.event(), w.field(), 0});
@@ -132,24 +141,17 @@ TEST_F(WindowTest, OptionsChecksAndDropListsSetTheirVariables) {
 // Setting a check's or an option's value by property is what the control shows (the desktop
 // ticks it), not its variable, until update() copies it there.
 TEST_F(WindowTest, ValuesSetByPropertyShowAndReachTheVariableThroughUpdate) {
-  static SHORT FREQ = 1;
-  static BYTE FLAG = 0;
+  FREQ = 1;
+  FLAG = 0;
   START([] {
-    WindowDef d("Form");
-    d.option("Frequency", "FREQ", FREQ);
-    d.radio("Yearly", 1);
-    d.radio("Weekly", 52);
-    d.end();
-    d.check("Flag", "FLAG", FLAG);
-    d.button("Update");
-    Window w(d);
+    Window w(choiceForm());
     w.open();
     while (w.accept()) {
       if (w.event() == ev::OpenWindow) {
         w.setProp(4, prop::Value, 1L);
         w.setProp(1, prop::Value, 52L);
       }
-      if (w.accepted() == 5) w.update();
+      if (w.accepted() == 6) w.update();
     }
   });
   rest();
@@ -160,7 +162,7 @@ TEST_F(WindowTest, ValuesSetByPropertyShowAndReachTheVariableThroughUpdate) {
   EXPECT_FALSE(shown->control(2)->checked);
   EXPECT_EQ(FLAG, 0);
   EXPECT_EQ(FREQ, 1);
-  press(5);
+  press(6);
   EXPECT_EQ(FLAG, 1);
   EXPECT_EQ(FREQ, 52);
 }

@@ -81,10 +81,15 @@ int main(int argc, char** argv) {
   for (int& p : probes) p = 1 + static_cast<int>(rng() % N);
   for (int& s : starts) s = 1 + static_cast<int>(rng() % N);
 
-  // Each measure is the best of three rounds on fresh files: other work on the machine only adds time.
+  // Each measure is taken in several rounds on fresh files, the two sides one after the other
+  // in each round; the figure is the best round (other work on the machine only adds time),
+  // with the median of the per-round ratios beside it to show how steady that is.
+  const int ROUNDS = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   double layer[4] = {1e9, 1e9, 1e9, 1e9}, direct[4] = {1e9, 1e9, 1e9, 1e9};
+  std::vector<double> ratios[4];
   long long sumLayer[4] = {}, sumDirect[4] = {};
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < ROUNDS; ++round) {
+    double lay[4], dir[4];
     std::filesystem::remove("BENCH.tps");
     std::filesystem::remove("direct.db");
     sumLayer[1] = sumLayer[2] = sumLayer[3] = sumDirect[1] = sumDirect[2] = sumDirect[3] = 0;
@@ -104,19 +109,19 @@ int main(int argc, char** argv) {
         if (f.add()) return std::fprintf(stderr, "add: %s\n", f.errorText().c_str()), 1;
       }
       COMMIT();
-      layer[0] = std::min(layer[0], seconds(t));
+      lay[0] = seconds(t);
 
       t = std::chrono::steady_clock::now();
       f.set(1);
       while (f.next() == 0) sumLayer[1] += f.rec.Number + static_cast<long long>(f.rec.Amount.scaled());
-      layer[1] = std::min(layer[1], seconds(t));
+      lay[1] = seconds(t);
 
       t = std::chrono::steady_clock::now();
       for (int p : probes) {
         f.rec.Number = p;
         if (f.get(0) == 0) sumLayer[2] += f.rec.When.day;
       }
-      layer[2] = std::min(layer[2], seconds(t));
+      lay[2] = seconds(t);
 
       t = std::chrono::steady_clock::now();
       for (int i = 0; i < STARTS; ++i) {
@@ -126,7 +131,7 @@ int main(int argc, char** argv) {
         for (int s = 0; s < STEPS; ++s)
           if ((fwd ? f.next() : f.previous()) == 0) sumLayer[3] += f.rec.Number;
       }
-      layer[3] = std::min(layer[3], seconds(t));
+      lay[3] = seconds(t);
     }
 
     // ---- the same through the SQLite C API on a table of the same schema
@@ -176,7 +181,7 @@ int main(int argc, char** argv) {
         sqlite3_reset(ins);
       }
       check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-      direct[0] = std::min(direct[0], seconds(t));
+      dir[0] = seconds(t);
 
       t = std::chrono::steady_clock::now();
       while (sqlite3_step(scan) == SQLITE_ROW) {
@@ -184,7 +189,7 @@ int main(int argc, char** argv) {
         sumDirect[1] += row.number + row.amount;
       }
       sqlite3_reset(scan);
-      direct[1] = std::min(direct[1], seconds(t));
+      dir[1] = seconds(t);
 
       t = std::chrono::steady_clock::now();
       for (int p : probes) {
@@ -195,7 +200,7 @@ int main(int argc, char** argv) {
         }
         sqlite3_reset(get);
       }
-      direct[2] = std::min(direct[2], seconds(t));
+      dir[2] = seconds(t);
 
       t = std::chrono::steady_clock::now();
       for (int i = 0; i < STARTS; ++i) {
@@ -212,18 +217,26 @@ int main(int argc, char** argv) {
           sqlite3_reset(q);
         }
       }
-      direct[3] = std::min(direct[3], seconds(t));
+      dir[3] = seconds(t);
       for (sqlite3_stmt* s : {ins, scan, get, fwd, fwdEq, back, backEq}) sqlite3_finalize(s);
       sqlite3_close(db);
+    }
+    for (int i = 0; i < 4; ++i) {
+      layer[i] = std::min(layer[i], lay[i]);
+      direct[i] = std::min(direct[i], dir[i]);
+      ratios[i].push_back(lay[i] / dir[i]);
     }
   }
 
   const char* what[] = {"adds in one transaction", "full scan in key order", "gets by key", "next/previous steps"};
   const int counts[] = {N, N, GETS, STARTS * STEPS};
-  std::printf("%-26s %10s %12s %12s %7s\n", "work", "count", "layer s", "direct s", "ratio");
+  std::printf("best of %d rounds\n", ROUNDS);
+  std::printf("%-26s %10s %12s %12s %7s %7s\n", "work", "count", "layer s", "direct s", "ratio", "median");
   for (int i = 0; i < 4; ++i) {
-    std::printf("%-26s %10d %12.4f %12.4f %7.2f%s\n", what[i], counts[i], layer[i], direct[i], layer[i] / direct[i],
-                i > 0 && sumLayer[i] != sumDirect[i] ? "  (results differ!)" : "");
+    std::sort(ratios[i].begin(), ratios[i].end());
+    double median = ratios[i][ratios[i].size() / 2];
+    std::printf("%-26s %10d %12.4f %12.4f %7.2f %7.2f%s\n", what[i], counts[i], layer[i], direct[i], layer[i] / direct[i],
+                median, i > 0 && sumLayer[i] != sumDirect[i] ? "  (results differ!)" : "");
   }
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);

@@ -38,6 +38,13 @@ void set(int code, std::string text, std::string file) {
   last.text = text.empty() ? std::string(fileErrorText(code)) : std::move(text);
   last.file = std::move(file);
 }
+
+void clear() {
+  if (last.code == 0 && last.text.empty() && last.file.empty()) return;
+  last.code = 0;
+  last.text.clear();
+  last.file.clear();
+}
 }  // namespace file_error_detail
 
 }  // namespace trev

@@ -30,6 +30,7 @@ std::string_view fileErrorText(int code);
 
 namespace file_error_detail {
 void set(int code, std::string text, std::string file);
+void clear();  // set(0, "", ""), cheap when nothing is set: called on every step of a walk
 }
 
 }  // namespace trev

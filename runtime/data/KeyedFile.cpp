@@ -1,6 +1,7 @@
 #include "runtime/data/KeyedFile.h"
 
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,49 @@ std::string quoteIdent(std::string_view s) {
 void Route::finalizeAll() {
   for (auto& [id, s] : stmts) sqlite3_finalize(s);
   stmts.clear();
+  unmapHeader();
+  file = nullptr;
+}
+
+namespace {
+// The head of the unix VFS's file object. Only read after checking the VFS's name, and the
+// descriptor found there is used only when it is open on the very file of the schema.
+struct UnixFileHead {
+  const sqlite3_io_methods* methods;
+  sqlite3_vfs* vfs;
+  void* inode;
+  int fd;
+};
+}  // namespace
+
+// Maps the first page of the schema's file (MAP_SHARED shows every commit of every process
+// at once, as a read would). The descriptor is SQLite's own and is never closed here: closing
+// any descriptor of the file would drop the process's locks on it. Without the unix VFS, or
+// when the file is not what the path names, the counter is read through the VFS instead.
+void Route::mapHeader() {
+  headerTried = true;
+  if (!file) sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file);
+  sqlite3_vfs* vfs = nullptr;
+  sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_VFS_POINTER, &vfs);
+  if (!file || !file->pMethods || !vfs || !vfs->zName || std::strcmp(vfs->zName, "unix") != 0) return;
+  int fd = reinterpret_cast<const UnixFileHead*>(file)->fd;
+  const char* name = sqlite3_db_filename(db, schema.c_str());
+  struct stat have, want;
+  if (fd < 0 || !name || !*name || ::fstat(fd, &have) != 0 || ::stat(name, &want) != 0) return;
+  // A file shorter than the header is not a database yet: mapped, it could fault.
+  if (have.st_dev != want.st_dev || have.st_ino != want.st_ino || have.st_size < 100) return;
+  std::size_t len = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) return;
+  header = static_cast<const volatile unsigned char*>(p);
+  headerLen = len;
+}
+
+void Route::unmapHeader() {
+  if (header) ::munmap(const_cast<unsigned char*>(header), headerLen);
+  header = nullptr;
+  headerLen = 0;
+  headerTried = false;
 }
 
 namespace {
@@ -311,16 +355,19 @@ void KeyedFile::Impl::anchorAt(Anchor& a, const void* rec, std::int64_t pos, boo
 
 // A window stays valid while neither this connection nor any other changed the file. Other
 // connections are seen through the change counter in the file's header, which every commit
-// raises; it is read straight from the file (one pread, no lock): a commit under way is
+// raises; it is read straight from the file's mapped first page (one pread where that cannot
+// be mapped), without a lock, so every step can afford it: a commit under way is
 // either not seen yet (the rows are as they were just before it) or seen (the window is read
 // again, waiting for the commit to finish).
 bool KeyedFile::Impl::freshWindow() {
   sqlite3* d = db();
   Route& r = route();
-  if (!r.file) sqlite3_file_control(d, r.schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &r.file);
+  if (!r.headerTried) r.mapHeader();
   sqlite3_file* file = r.file;
   std::int64_t v = -1;
-  if (file && file->pMethods) {
+  if (const volatile unsigned char* h = r.header) {
+    v = (std::int64_t(h[24]) << 24) | (h[25] << 16) | (h[26] << 8) | h[27];
+  } else if (file && file->pMethods) {
     unsigned char h[4] = {0, 0, 0, 0};
     int rc = file->pMethods->xRead(file, h, 4, 24);
     if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ)
@@ -431,7 +478,7 @@ int KeyedFile::Impl::step(bool forward) {
   anchorAt(fwd, row.data(), pos, false);
   anchorAt(back, row.data(), pos, false);
   f.error_ = 0;
-  file_error_detail::set(0, "", "");
+  file_error_detail::clear();
   return 0;
 }
 
@@ -588,7 +635,6 @@ void KeyedFile::Impl::closeConnection() {
   if (own) sqlite3_close_v2(own);
   own = nullptr;
   ownRoute.db = nullptr;
-  ownRoute.file = nullptr;
   order = -2;
   invalidateWindow();
   rows.clear();

@@ -13,11 +13,21 @@ namespace trev {
 
 // A connection and schema through which a file's statements run, with their cache.
 struct Route {
+  Route() = default;
+  Route(const Route&) = delete;
+  Route& operator=(const Route&) = delete;
+  ~Route() { unmapHeader(); }
   sqlite3* db = nullptr;
   std::string schema = "main";
   sqlite3_file* file = nullptr;  // the database file under the schema, for its change counter
+  // The file's first page mapped read-only: the change counter without a system call.
+  const volatile unsigned char* header = nullptr;
+  std::size_t headerLen = 0;
+  bool headerTried = false;
   std::unordered_map<std::uint32_t, sqlite3_stmt*> stmts;
-  void finalizeAll();
+  void finalizeAll();  // also lets go of the file and its mapped header
+  void mapHeader();
+  void unmapHeader();
 };
 
 // Resets a statement when the step is done, so no read lock outlives the call.

@@ -1,11 +1,14 @@
 #include "runtime/data/KeyedFile.h"
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
 
 #include "runtime/data/FileTransaction.h"
+#include "runtime/data/TrevCollation.h"
 #include "tests/runtime/data/DataFixture.h"
 
 namespace trev::test {
@@ -159,6 +162,30 @@ TEST_F(KeyedFileTest, AWalkSeesWhatAnotherThreadWroteMeanwhile) {
   std::vector<LONG> rest;
   while (f.next() == 0) rest.push_back(f.rec.Number);
   EXPECT_EQ(rest, (std::vector<LONG>{2, 4, 5}));
+}
+
+TEST_F(KeyedFileTest, AWalkSeesWhatAnotherProgramWroteMeanwhile) {
+  f.set(KeyNumber);
+  ASSERT_EQ(f.next(), 0);  // 1; rows beyond it may already be read ahead
+  ASSERT_EQ(f.next(), 0);  // 2
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // another process, with a connection of its own
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2("ITEMS.tps", &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) TrevCollation::registerOn(db);
+    if (rc == SQLITE_OK)
+      rc = sqlite3_exec(db, "DELETE FROM data WHERE Number = 3; INSERT INTO data (Number, Name) VALUES (5, 'x')", nullptr,
+                        nullptr, nullptr);
+    sqlite3_close(db);
+    _exit(rc == SQLITE_OK ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<LONG> rest;
+  while (f.next() == 0) rest.push_back(f.rec.Number);
+  EXPECT_EQ(rest, (std::vector<LONG>{4, 5}));
 }
 
 TEST_F(KeyedFileTest, CollationFoldsCaseAndAccents) {

@@ -72,40 +72,17 @@ WindowDef annuityWindow(const AnnuityDesign& d, AnnuityVars& v, AnnuityControls&
   return w;
 }
 
-class AnnuityManager : public WindowManager {
+class AnnuityManager : public ChoiceFormManager {
  public:
   AnnuityManager(Window& w, const AnnuityDesign& d, AnnuityVars& v, const AnnuityControls& c)
-      : WindowManager(w, {.procedure = d.procedure, .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel, .primary = RelateDbMonth}),
+      : ChoiceFormManager(w, d.procedure, {c.choice, c.frequency, c.ok, c.cancel, c.clear}, RelateDbMonth,
+                          v.FREQUENCY, v.RADIOVALUE),
         d_(d), v_(v), c_(c) {}
 
-  int OnWindowEvent(int event) override {
-    if (event == ev::OpenWindow) {
-      window.post(ev::Accepted, c_.choice);
-      window.post(ev::Accepted, c_.frequency);
-    }
-    return WindowManager::OnWindowEvent(event);
-  }
-
-  int OnAccepted(int control) override {
-    int level = WindowManager::OnAccepted(control);
-    if (level != level::Benign) return level;
-    if (control == c_.choice) {
-      layOut();
-    } else if (control == c_.frequency) {
-      setFrequency(v_.FREQUENCY, v_.RADIOVALUE, currentLanguage());
-      window.display();
-    } else if (control == c_.ok) {
-      calculate();
-    } else if (control == c_.clear) {
-      AnnuityClear(v_);
-      window.display();
-    }
-    return level::Benign;
-  }
-
  private:
-  void layOut() {
+  void clear() override { AnnuityClear(v_); }
+
+  void layOut() override {
     int k = v_.RADIOVALUE2;
     showRow(window, c_.periods, k != 3);
     showRow(window, c_.interest, true);
@@ -113,26 +90,15 @@ class AnnuityManager : public WindowManager {
     showRow(window, c_.endAmount, k != 1);
     showRow(window, c_.endResult, k == 1);
     for (int n : {c_.nResult, c_.nFrequency, c_.instalmentResult}) showRow(window, n, k == 2);
-    if (k == 2)
-      window.unhide(c_.nClose);
-    else
-      window.hide(c_.nClose);
+    showControl(window, c_.nClose, k == 2);
     showRow(window, c_.termResult, k == 3);
     showRow(window, c_.termFrequency, k == 3);
     window.display();
   }
 
-  void calculate() {
+  void calculate() override {
     UpdateFromControls();
-    InvestmentResult r = d_.calculate(v_);
-    window.display();
-    if (r.outcome == InvestmentOutcome::Missing)
-      tell("Tik data in asb.", "Please insert data");
-    else if (r.outcome == InvestmentOutcome::TooLarge)
-      tell("Die resultaat is te groot om te wys.", "The result is too large to be shown.");
-    else
-      return;
-    window.select(r.focus == InvestmentInput::Interest ? c_.interest : c_.periods);
+    showInvestment(window, d_.calculate(v_), c_.interest, c_.periods);
   }
 
   const AnnuityDesign& d_;

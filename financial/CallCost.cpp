@@ -47,8 +47,7 @@ WindowDef callCostWindow(CallCostVars& v, CallCostControls& c) {
 class CallCostManager : public WindowManager {
  public:
   CallCostManager(Window& w, CallCostVars& v, const CallCostControls& c)
-      : WindowManager(w, {.procedure = "CallCost", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel, .primary = RelateDbConv}),
+      : WindowManager(w, formFrame("CallCost", c.ok, c.cancel, RelateDbConv)),
         v_(v), c_(c) {}
 
   int OnWindowEvent(int event) override {

@@ -57,15 +57,64 @@ void frequencyOption(WindowDef& w, SHORT& value, int row, int column) {
   w.end();
 }
 
+void showControl(Window& w, int control, bool visible) {
+  if (visible)
+    w.unhide(control);
+  else
+    w.hide(control);
+}
+
 void showRow(Window& w, int control, bool visible) {
   int prompt = w.number(w.def().find(control)->equate + ":PROMPT");
-  for (int c : {control, prompt}) {
-    if (!c) continue;
-    if (visible)
-      w.unhide(c);
-    else
-      w.hide(c);
+  for (int c : {control, prompt})
+    if (c) showControl(w, c, visible);
+}
+
+FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary) {
+  return {.procedure = std::move(procedure), .label = "FormWindow", .kind = skin::Form, .okControl = ok,
+          .cancelControl = cancel, .primary = std::move(primary)};
+}
+
+ChoiceFormManager::ChoiceFormManager(Window& w, std::string procedure, const ChoiceFormControls& c,
+                                     std::function<RelationManager&()> primary, FString<20>& frequencyText,
+                                     SHORT& periodsPerYear)
+    : WindowManager(w, formFrame(std::move(procedure), c.ok, c.cancel, std::move(primary))),
+      controls_(c), frequencyText_(frequencyText), periodsPerYear_(periodsPerYear) {}
+
+int ChoiceFormManager::OnWindowEvent(int event) {
+  if (event == ev::OpenWindow) {
+    window.post(ev::Accepted, controls_.choice);
+    window.post(ev::Accepted, controls_.frequency);
   }
+  return WindowManager::OnWindowEvent(event);
+}
+
+int ChoiceFormManager::OnAccepted(int control) {
+  int level = WindowManager::OnAccepted(control);
+  if (level != level::Benign) return level;
+  if (control == controls_.choice) {
+    layOut();
+  } else if (control == controls_.frequency) {
+    setFrequency(frequencyText_, periodsPerYear_, currentLanguage());
+    window.display();
+  } else if (control == controls_.ok) {
+    calculate();
+  } else if (control == controls_.clear) {
+    clear();
+    window.display();
+  }
+  return level::Benign;
+}
+
+void showInvestment(Window& w, const InvestmentResult& r, int interest, int periods) {
+  w.display();
+  if (r.outcome == InvestmentOutcome::Missing)
+    tell("Tik data in asb.", "Please insert data");
+  else if (r.outcome == InvestmentOutcome::TooLarge)
+    tell("Die resultaat is te groot om te wys.", "The result is too large to be shown.");
+  else
+    return;
+  w.select(r.focus == InvestmentInput::Interest ? interest : periods);
 }
 
 void runChain(std::unique_ptr<ChainLink> first) {
@@ -93,6 +142,35 @@ void runChain(std::unique_ptr<ChainLink> first) {
     chain.back()->manager().Kill();
     chain.pop_back();
   }
+}
+
+ChainInputManager::ChainInputManager(Window& w, FrameInfo info, int payment, ChainLink& link)
+    : WindowManager(w, std::move(info)), ok_(this->info.okControl), payment_(payment), link_(link) {}
+
+int ChainInputManager::OnWindowEvent(int event) {
+  if (event == ev::OpenWindow) opened();
+  return WindowManager::OnWindowEvent(event);
+}
+
+int ChainInputManager::OnAccepted(int control) {
+  int level = WindowManager::OnAccepted(control);
+  if (level != level::Benign) return level;
+  if (control == ok_) next();
+  return level::Benign;
+}
+
+void ChainInputManager::next() {
+  if (isLast()) {
+    window.post(ev::CloseWindow);
+    return;
+  }
+  if (!take()) {
+    tell("Tik betaling in", "Enter payment");
+    window.select(payment_);
+    return;
+  }
+  UpdateFromControls();
+  link_.wantsNext = true;
 }
 
 }  // namespace trev

@@ -75,41 +75,17 @@ WindowDef loanWindow(LoanVars& v, LoanControls& c) {
   return w;
 }
 
-class LoansManager : public WindowManager {
+class LoansManager : public ChoiceFormManager {
  public:
   LoansManager(Window& w, LoanVars& v, const LoanControls& c)
-      : WindowManager(w, {.procedure = "Loans", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel, .primary = RelateDbMonth}),
+      : ChoiceFormManager(w, "Loans", {c.choice, c.frequency, c.ok, c.cancel, c.clear}, RelateDbMonth, v.FREQUENCY,
+                          v.RADIOVALUE),
         v_(v), c_(c) {}
 
-  int OnWindowEvent(int event) override {
-    if (event == ev::OpenWindow) {
-      // The first picture already shows the rows of the default choice and its frequency.
-      window.post(ev::Accepted, c_.choice);
-      window.post(ev::Accepted, c_.frequency);
-    }
-    return WindowManager::OnWindowEvent(event);
-  }
-
-  int OnAccepted(int control) override {
-    int level = WindowManager::OnAccepted(control);
-    if (level != level::Benign) return level;
-    if (control == c_.choice) {
-      layOut();
-    } else if (control == c_.frequency) {
-      setFrequency(v_.FREQUENCY, v_.RADIOVALUE, currentLanguage());
-      window.display();
-    } else if (control == c_.ok) {
-      calculate();
-    } else if (control == c_.clear) {
-      LoanClear(v_);
-      window.display();
-    }
-    return level::Benign;
-  }
-
  private:
-  void layOut() {
+  void clear() override { LoanClear(v_); }
+
+  void layOut() override {
     int choice = v_.RADIOVALUE2;
     auto in = [&](std::initializer_list<int> choices) {
       for (int k : choices)
@@ -121,9 +97,10 @@ class LoansManager : public WindowManager {
     showRow(window, c_.interest, in({1, 2, 3, 4}));
     showRow(window, c_.startAmount, in({1, 2, 4, 5}));
     showRow(window, c_.payment, in({2, 3, 4, 5}));
-    for (int k : {c_.nOpen, c_.nResult, c_.nTimes, c_.nFrequency, c_.nClose}) show(k, choice == 1);
+    for (int k : {c_.nOpen, c_.nResult, c_.nTimes, c_.nFrequency, c_.nClose}) showControl(window, k, choice == 1);
     showRow(window, c_.paymentResult, choice == 1);
-    for (int k : {c_.countOpen, c_.countFrequency, c_.countClose, c_.countResult}) show(k, choice == 2);
+    for (int k : {c_.countOpen, c_.countFrequency, c_.countClose, c_.countResult})
+      showControl(window, k, choice == 2);
     showRow(window, c_.startResult, choice == 3);
     showRow(window, c_.redeemable, choice == 4);
     showRow(window, c_.totalLoan, choice == 4);
@@ -131,14 +108,7 @@ class LoansManager : public WindowManager {
     window.display();
   }
 
-  void show(int control, bool visible) {
-    if (visible)
-      window.unhide(control);
-    else
-      window.hide(control);
-  }
-
-  void calculate() {
+  void calculate() override {
     UpdateFromControls();
     LoanResult r = LoanCalculate(v_);
     window.display();

@@ -45,27 +45,14 @@ struct PayInputArgs {
   Number presentValue, initialInvestment, inflow, factor;
 };
 
-class PayInputManager : public WindowManager {
+class PayInputManager : public ChainInputManager {
  public:
   PayInputManager(Window& w, PayInputVars& v, const PayInputControls& c, const PayInputArgs& a, ChainLink& link)
-      : WindowManager(w, {.procedure = "PayInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel, .primary = RelateDbConv}),
-        v_(v), c_(c), a_(a), link_(link) {}
-
-  int OnWindowEvent(int event) override {
-    if (event == ev::OpenWindow) discount();
-    return WindowManager::OnWindowEvent(event);
-  }
-
-  int OnAccepted(int control) override {
-    int level = WindowManager::OnAccepted(control);
-    if (level != level::Benign) return level;
-    if (control == c_.ok) next();
-    return level::Benign;
-  }
+      : ChainInputManager(w, formFrame("PayInput", c.ok, c.cancel, RelateDbConv), c.payment, link),
+        v_(v), c_(c), a_(a) {}
 
  private:
-  void discount() {
+  void opened() override {
     DiscountOutcome outcome =
         PayInputDiscount(v_, a_.remaining, a_.counter, a_.presentValue, a_.initialInvestment, a_.inflow, a_.factor);
     if (v_.isLast()) {
@@ -83,42 +70,24 @@ class PayInputManager : public WindowManager {
     window.post(ev::CloseWindow);
   }
 
-  void next() {
-    if (v_.isLast()) {
-      window.post(ev::CloseWindow);
-      return;
-    }
-    if (v_.PAYMENT.isZero()) {
-      tell("Tik betaling in", "Enter payment");
-      window.select(c_.payment);
-      return;
-    }
-    UpdateFromControls();
-    link_.wantsNext = true;
-  }
+  bool isLast() const override { return v_.isLast(); }
+  bool take() override { return !v_.PAYMENT.isZero(); }
 
   PayInputVars& v_;
   const PayInputControls& c_;
   const PayInputArgs& a_;
-  ChainLink& link_;
 };
 
-class PayInputLink : public ChainLink {
- public:
-  explicit PayInputLink(PayInputArgs a)
-      : args_(std::move(a)), window_(payInputWindow(v_, c_), "PayInput"), manager_(window_, v_, c_, args_, *this) {}
-  WindowManager& manager() override { return manager_; }
-  std::unique_ptr<ChainLink> next() override {
-    return std::make_unique<PayInputLink>(
-        PayInputArgs{v_.rest, v_.k, v_.newPresentValue, v_.initialInvestment, v_.PAYMENT, v_.factor});
+struct PayInputLink {
+  using Args = PayInputArgs;
+  using Vars = PayInputVars;
+  using Controls = PayInputControls;
+  using Manager = PayInputManager;
+  static constexpr const char* name = "PayInput";
+  static WindowDef define(Vars& v, Controls& c) { return payInputWindow(v, c); }
+  static Args follow(const Vars& v) {
+    return {v.rest, v.k, v.newPresentValue, v.initialInvestment, v.PAYMENT, v.factor};
   }
-
- private:
-  PayInputArgs args_;
-  PayInputVars v_;
-  PayInputControls c_{};
-  Window window_;
-  PayInputManager manager_;
 };
 
 // ---- the form ----
@@ -145,8 +114,7 @@ WindowDef netValueWindow(NetValueVars& v, NetValueControls& c) {
 class NetValueManager : public WindowManager {
  public:
   NetValueManager(Window& w, NetValueVars& v, const NetValueControls& c)
-      : WindowManager(w, {.procedure = "NetValue", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel, .primary = RelateDbConv}),
+      : WindowManager(w, formFrame("NetValue", c.ok, c.cancel, RelateDbConv)),
         v_(v), c_(c) {}
 
   int OnAccepted(int control) override {
@@ -177,7 +145,7 @@ class NetValueManager : public WindowManager {
 
 void PayInput(SHORT remaining, SHORT counter, const Number& presentValue, const Number& initialInvestment,
               const Number& inflow, const Number& factor) {
-  runChain(std::make_unique<PayInputLink>(
+  runChain(std::make_unique<ChainWindow<PayInputLink>>(
       PayInputArgs{remaining, counter, presentValue, initialInvestment, inflow, factor}));
 }
 

@@ -45,27 +45,14 @@ struct CFInputArgs {
   Number initialInvestment;
 };
 
-class CFInputManager : public WindowManager {
+class CFInputManager : public ChainInputManager {
  public:
   CFInputManager(Window& w, CFInputVars& v, const CFInputControls& c, const CFInputArgs& a, ChainLink& link)
-      : WindowManager(w, {.procedure = "CFInput", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel, .primary = RelateDbConv}),
-        v_(v), c_(c), a_(a), link_(link) {}
-
-  int OnWindowEvent(int event) override {
-    if (event == ev::OpenWindow) search();
-    return WindowManager::OnWindowEvent(event);
-  }
-
-  int OnAccepted(int control) override {
-    int level = WindowManager::OnAccepted(control);
-    if (level != level::Benign) return level;
-    if (control == c_.ok) next();
-    return level::Benign;
-  }
+      : ChainInputManager(w, formFrame("CFInput", c.ok, c.cancel, RelateDbConv), c.payment, link),
+        v_(v), c_(c), a_(a) {}
 
  private:
-  void search() {
+  void opened() override {
     SearchOutcome outcome =
         InternalRateOfReturn(v_, a_.remaining, a_.counter, a_.frequency, a_.cashFlows, a_.initialInvestment);
     if (outcome == SearchOutcome::NotLast) {
@@ -86,41 +73,22 @@ class CFInputManager : public WindowManager {
            "No rate of return can be found for these cash flows.");
   }
 
-  void next() {
-    if (v_.isLast()) {
-      window.post(ev::CloseWindow);
-      return;
-    }
-    if (!CFInputTake(v_)) {
-      tell("Tik betaling in", "Enter payment");
-      window.select(c_.payment);
-      return;
-    }
-    UpdateFromControls();
-    link_.wantsNext = true;
-  }
+  bool isLast() const override { return v_.isLast(); }
+  bool take() override { return CFInputTake(v_); }
 
   CFInputVars& v_;
   const CFInputControls& c_;
   const CFInputArgs& a_;
-  ChainLink& link_;
 };
 
-class CFInputLink : public ChainLink {
- public:
-  explicit CFInputLink(CFInputArgs a)
-      : args_(std::move(a)), window_(cfInputWindow(v_, c_), "CFInput"), manager_(window_, v_, c_, args_, *this) {}
-  WindowManager& manager() override { return manager_; }
-  std::unique_ptr<ChainLink> next() override {
-    return std::make_unique<CFInputLink>(CFInputArgs{v_.rest, v_.k, v_.frequency, v_.cashFlows, v_.initialInvestment});
-  }
-
- private:
-  CFInputArgs args_;
-  CFInputVars v_;
-  CFInputControls c_{};
-  Window window_;
-  CFInputManager manager_;
+struct CFInputLink {
+  using Args = CFInputArgs;
+  using Vars = CFInputVars;
+  using Controls = CFInputControls;
+  using Manager = CFInputManager;
+  static constexpr const char* name = "CFInput";
+  static WindowDef define(Vars& v, Controls& c) { return cfInputWindow(v, c); }
+  static Args follow(const Vars& v) { return {v.rest, v.k, v.frequency, v.cashFlows, v.initialInvestment}; }
 };
 
 // ---- the form ----
@@ -146,8 +114,7 @@ WindowDef rateReturnWindow(RateReturnVars& v, RateReturnControls& c) {
 class RateReturnManager : public WindowManager {
  public:
   RateReturnManager(Window& w, RateReturnVars& v, const RateReturnControls& c)
-      : WindowManager(w, {.procedure = "RateReturn", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel, .primary = RelateDbConv}),
+      : WindowManager(w, formFrame("RateReturn", c.ok, c.cancel, RelateDbConv)),
         v_(v), c_(c) {}
 
   int OnAccepted(int control) override {
@@ -189,7 +156,7 @@ class RateReturnManager : public WindowManager {
 
 void CFInput(SHORT remaining, SHORT counter, SHORT frequency, const CashFlows& cashFlows,
              const Number& initialInvestment) {
-  runChain(std::make_unique<CFInputLink>(CFInputArgs{remaining, counter, frequency, cashFlows, initialInvestment}));
+  runChain(std::make_unique<ChainWindow<CFInputLink>>(CFInputArgs{remaining, counter, frequency, cashFlows, initialInvestment}));
 }
 
 void RateReturn() {

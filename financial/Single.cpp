@@ -46,40 +46,17 @@ WindowDef singleWindow(SingleVars& v, SingleControls& c) {
   return w;
 }
 
-class SingleManager : public WindowManager {
+class SingleManager : public ChoiceFormManager {
  public:
   SingleManager(Window& w, SingleVars& v, const SingleControls& c)
-      : WindowManager(w, {.procedure = "Single", .label = "FormWindow", .kind = skin::Form, .okControl = c.ok,
-                          .cancelControl = c.cancel, .primary = RelateDbMonth}),
+      : ChoiceFormManager(w, "Single", {c.choice, c.frequency, c.ok, c.cancel, c.clear}, RelateDbMonth, v.FREQUENCY,
+                          v.RADIOVALUE),
         v_(v), c_(c) {}
 
-  int OnWindowEvent(int event) override {
-    if (event == ev::OpenWindow) {
-      window.post(ev::Accepted, c_.choice);
-      window.post(ev::Accepted, c_.frequency);
-    }
-    return WindowManager::OnWindowEvent(event);
-  }
-
-  int OnAccepted(int control) override {
-    int level = WindowManager::OnAccepted(control);
-    if (level != level::Benign) return level;
-    if (control == c_.choice) {
-      layOut();
-    } else if (control == c_.frequency) {
-      setFrequency(v_.FREQUENCY, v_.RADIOVALUE, currentLanguage());
-      window.display();
-    } else if (control == c_.ok) {
-      calculate();
-    } else if (control == c_.clear) {
-      SingleClear(v_);
-      window.display();
-    }
-    return level::Benign;
-  }
-
  private:
-  void layOut() {
+  void clear() override { SingleClear(v_); }
+
+  void layOut() override {
     int k = v_.RADIOVALUE2;
     showRow(window, c_.periods, k != 4);
     showRow(window, c_.interest, k != 2);
@@ -93,17 +70,9 @@ class SingleManager : public WindowManager {
     window.display();
   }
 
-  void calculate() {
+  void calculate() override {
     UpdateFromControls();
-    InvestmentResult r = SingleInvestmentCalculate(v_);
-    window.display();
-    if (r.outcome == InvestmentOutcome::Missing)
-      tell("Tik data in asb.", "Please insert data");
-    else if (r.outcome == InvestmentOutcome::TooLarge)
-      tell("Die resultaat is te groot om te wys.", "The result is too large to be shown.");
-    else
-      return;
-    window.select(r.focus == InvestmentInput::Interest ? c_.interest : c_.periods);
+    showInvestment(window, SingleInvestmentCalculate(v_), c_.interest, c_.periods);
   }
 
   SingleVars& v_;

@@ -158,8 +158,7 @@ namespace {
 class AreaVolumeManager : public WindowManager {
  public:
   AreaVolumeManager(Window& w, AreaVolumeForm& v)
-      : WindowManager(w, {.procedure = "AreaVolume", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = RelateDbConv}),
+      : WindowManager(w, farmFrame(w, "AreaVolume", RelateDbConv)),
         v_(v) {}
 
   bool Opening() override {
@@ -286,12 +285,7 @@ WindowDef areaVolumeWindow(AreaVolumeForm& v) {
   return w;
 }
 
-void AreaVolume() {
-  AreaVolumeForm v;
-  Window window(areaVolumeWindow(v), "AreaVolume");
-  AreaVolumeManager manager(window, v);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
+void AreaVolume() { runFarmForm<AreaVolumeManager>("AreaVolume", areaVolumeWindow); }
 TREV_PROCEDURE(AreaVolume);
 
 }  // namespace trev

@@ -85,8 +85,7 @@ constexpr const char* kResultLineParts[] = {"?INPUT:2", "?UNIT:3",  "?STRING32",
 class ConvertManager : public WindowManager {
  public:
   ConvertManager(Window& w, ConvertForm& v)
-      : WindowManager(w, {.procedure = "Convert", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = RelateDbConv}),
+      : WindowManager(w, farmFrame(w, "Convert", RelateDbConv)),
         v_(v),
         option_(w.number("?RADIOVALUE")) {}
 
@@ -180,12 +179,7 @@ WindowDef convertWindow(ConvertForm& v) {
   return w;
 }
 
-void Convert() {
-  ConvertForm v;
-  Window window(convertWindow(v), "Convert");
-  ConvertManager manager(window, v);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
+void Convert() { runFarmForm<ConvertManager>("Convert", convertWindow); }
 TREV_PROCEDURE(Convert);
 
 }  // namespace trev

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "core/model/DataModel.h"
+
 namespace trev {
 
 namespace {
@@ -93,6 +95,29 @@ std::string fitText(const Number& v, std::size_t width) {
 
 std::string_view enterDataMessage(int language) {
   return language == 2 ? "Tik data in asb." : "Please enter data";
+}
+
+FrameInfo farmFrame(Window& w, std::string procedure, std::function<RelationManager&()> primary) {
+  return {.procedure = std::move(procedure), .label = "FormWindow", .kind = skin::Form,
+          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = std::move(primary)};
+}
+
+CalibManager::CalibManager(Window& w, std::string procedure, std::string firstInput, std::function<bool()> calculate,
+                           std::function<void()> afterwards)
+    : WindowManager(w, farmFrame(w, std::move(procedure), RelateDbConv)),
+      firstInput_(std::move(firstInput)), calculate_(std::move(calculate)), afterwards_(std::move(afterwards)) {}
+
+int CalibManager::OnAccepted(int control) {
+  if (control == OKCONTROL) {
+    UpdateFromControls();
+    if (!calculate_()) {
+      message(enterDataMessage(language));
+      window.select(window.number(firstInput_));
+    }
+    if (afterwards_) afterwards_();
+    window.display();
+  }
+  return WindowManager::OnAccepted(control);
 }
 
 }  // namespace trev

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "runtime/values/Number.h"
+#include "runtime/window/Thread.h"
+#include "runtime/window/Window.h"
 #include "runtime/window/WindowManager.h"
 
 namespace trev {
@@ -31,6 +34,32 @@ struct Rgb {
 inline constexpr Rgb kBlue{0, 0, 255};
 inline constexpr Rgb kGreen{0, 128, 0};
 inline constexpr Rgb kRed{255, 0, 0};
+
+// The frame of a farm form: Calculate is ?BUTTON1, the exit ?BUTTON2.
+FrameInfo farmFrame(Window& w, std::string procedure, std::function<RelationManager&()> primary);
+
+// Runs a form procedure: its values, its window and its manager.
+template <class Manager, class Form>
+void runFarmForm(const char* procedure, WindowDef (*define)(Form&)) {
+  Form v;
+  Window window(define(v), procedure);
+  Manager manager(window, v);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
+
+// A calibration form: Calculate takes the measures and computes; a missing one is told and
+// firstInput selected. afterwards, when given, runs before the window shows the values.
+class CalibManager : public WindowManager {
+ public:
+  CalibManager(Window& w, std::string procedure, std::string firstInput, std::function<bool()> calculate,
+               std::function<void()> afterwards = {});
+  int OnAccepted(int control) override;
+
+ private:
+  std::string firstInput_;
+  std::function<bool()> calculate_;
+  std::function<void()> afterwards_;
+};
 
 }  // namespace trev
 

@@ -28,27 +28,9 @@ namespace trev {
 
 namespace {
 
-class FertCalibManager : public WindowManager {
+class FertCalibManager : public CalibManager {
  public:
-  FertCalibManager(Window& w, FertCalibForm& v)
-      : WindowManager(w, {.procedure = "FertCalib", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = RelateDbConv}),
-        v_(v) {}
-
-  int OnAccepted(int control) override {
-    if (control == OKCONTROL) {
-      UpdateFromControls();
-      if (!v_.calculate()) {
-        message(enterDataMessage(language));
-        window.select(window.number("?MASS"));
-      }
-      window.display();
-    }
-    return WindowManager::OnAccepted(control);
-  }
-
- private:
-  FertCalibForm& v_;
+  FertCalibManager(Window& w, FertCalibForm& v) : CalibManager(w, "FertCalib", "?MASS", [&v] { return v.calculate(); }) {}
 };
 
 }  // namespace
@@ -73,12 +55,7 @@ WindowDef fertCalibWindow(FertCalibForm& v) {
   return w;
 }
 
-void FertCalib() {
-  FertCalibForm v;
-  Window window(fertCalibWindow(v), "FertCalib");
-  FertCalibManager manager(window, v);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
+void FertCalib() { runFarmForm<FertCalibManager>("FertCalib", fertCalibWindow); }
 TREV_PROCEDURE(FertCalib);
 
 }  // namespace trev

@@ -96,8 +96,7 @@ constexpr ChoiceLayout kChoices[] = {
 class MovementManager : public WindowManager {
  public:
   MovementManager(Window& w, MovementForm& v)
-      : WindowManager(w, {.procedure = "Movement", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = RelateDbCoins}),
+      : WindowManager(w, farmFrame(w, "Movement", RelateDbCoins)),
         v_(v) {}
 
   bool Opening() override {
@@ -182,12 +181,7 @@ WindowDef movementWindow(MovementForm& v) {
   return w;
 }
 
-void Movement() {
-  MovementForm v;
-  Window window(movementWindow(v), "Movement");
-  MovementManager manager(window, v);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
+void Movement() { runFarmForm<MovementManager>("Movement", movementWindow); }
 TREV_PROCEDURE(Movement);
 
 }  // namespace trev

@@ -46,29 +46,11 @@ namespace trev {
 
 namespace {
 
-class SprayCalibManager : public WindowManager {
+class SprayCalibManager : public CalibManager {
  public:
+  // Every calibration starts from fresh measures; the window shows them zeroed.
   SprayCalibManager(Window& w, SprayCalibForm& v)
-      : WindowManager(w, {.procedure = "SprayCalib", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = RelateDbConv}),
-        v_(v) {}
-
-  int OnAccepted(int control) override {
-    if (control == OKCONTROL) {
-      UpdateFromControls();
-      if (!v_.calculate()) {
-        message(enterDataMessage(language));
-        window.select(window.number("?TANKVOLUME"));
-      }
-      // Every calibration starts from fresh measures; the window shows them zeroed.
-      v_.zeroValues();
-      window.display();
-    }
-    return WindowManager::OnAccepted(control);
-  }
-
- private:
-  SprayCalibForm& v_;
+      : CalibManager(w, "SprayCalib", "?TANKVOLUME", [&v] { return v.calculate(); }, [&v] { v.zeroValues(); }) {}
 };
 
 }  // namespace
@@ -103,12 +85,7 @@ WindowDef sprayCalibWindow(SprayCalibForm& v) {
   return w;
 }
 
-void SprayCalib() {
-  SprayCalibForm v;
-  Window window(sprayCalibWindow(v), "SprayCalib");
-  SprayCalibManager manager(window, v);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
+void SprayCalib() { runFarmForm<SprayCalibManager>("SprayCalib", sprayCalibWindow); }
 TREV_PROCEDURE(SprayCalib);
 
 }  // namespace trev

@@ -1,17 +1,26 @@
 #include "financial/InvestmentCalc.h"
 
-#include <initializer_list>
-
 #include "financial/RealMath.h"
 
 namespace trev {
 
 namespace {
 
-bool anyMissing(std::initializer_list<Number> inputs) {
-  for (const auto& n : inputs)
-    if (n.isZero()) return true;
-  return false;
+// Computes the choice on v. A result too large leaves v as it was; any other result that
+// cannot be made leaves it so too, but for what zeroSought sets to zero.
+template <class Vars, class Compute, class ZeroSought>
+InvestmentResult calculateOrRestore(Vars& v, Compute compute, InvestmentInput (*focus)(BYTE), ZeroSought zeroSought) {
+  Vars before = v;
+  try {
+    return compute(v);
+  } catch (const DecimalOverflow&) {
+    v = before;
+    return {InvestmentOutcome::TooLarge, focus(v.RADIOVALUE2)};
+  } catch (const ValueError&) {
+    v = before;
+    zeroSought(v);
+    return {InvestmentOutcome::Undefined, focus(v.RADIOVALUE2)};
+  }
 }
 
 InvestmentResult singleChoice(SingleVars& v) {
@@ -99,45 +108,31 @@ InvestmentInput annuityFocus(BYTE choice) {
 }
 
 InvestmentResult annuityCalculate(AnnuityVars& v, bool due) {
-  AnnuityVars before = v;
-  try {
-    return annuityChoice(v, due);
-  } catch (const DecimalOverflow&) {
-    v = before;
-    return {InvestmentOutcome::TooLarge, annuityFocus(v.RADIOVALUE2)};
-  } catch (const ValueError&) {
-    v = before;
-    switch (v.RADIOVALUE2) {
-      case 1: v.ENDAMOUNT = 0; break;
-      case 2: v.INSTALMENTS = 0; break;
-      case 3: v.PERIODS = 0; break;
-    }
-    v.TOTALINVESTED = 0;
-    v.TOTALINTEREST = 0;
-    return {InvestmentOutcome::Undefined, annuityFocus(v.RADIOVALUE2)};
-  }
+  return calculateOrRestore(
+      v, [due](AnnuityVars& a) { return annuityChoice(a, due); }, annuityFocus,
+      [](AnnuityVars& a) {
+        switch (a.RADIOVALUE2) {
+          case 1: a.ENDAMOUNT = 0; break;
+          case 2: a.INSTALMENTS = 0; break;
+          case 3: a.PERIODS = 0; break;
+        }
+        a.TOTALINVESTED = 0;
+        a.TOTALINTEREST = 0;
+      });
 }
 
 }  // namespace
 
 InvestmentResult SingleInvestmentCalculate(SingleVars& v) {
-  SingleVars before = v;
-  try {
-    return singleChoice(v);
-  } catch (const DecimalOverflow&) {
-    v = before;
-    return {InvestmentOutcome::TooLarge, singleFocus(v.RADIOVALUE2)};
-  } catch (const ValueError&) {
-    v = before;
-    switch (v.RADIOVALUE2) {
-      case 1: v.ENDAMOUNT = 0; break;
-      case 2: v.INTEREST = 0; break;
-      case 3: v.STARTAMOUNT = 0; break;
-      case 4: v.PERIODS = 0; break;
+  return calculateOrRestore(v, singleChoice, singleFocus, [](SingleVars& s) {
+    switch (s.RADIOVALUE2) {
+      case 1: s.ENDAMOUNT = 0; break;
+      case 2: s.INTEREST = 0; break;
+      case 3: s.STARTAMOUNT = 0; break;
+      case 4: s.PERIODS = 0; break;
     }
-    v.TOTALINTEREST = 0;
-    return {InvestmentOutcome::Undefined, singleFocus(v.RADIOVALUE2)};
-  }
+    s.TOTALINTEREST = 0;
+  });
 }
 
 void SingleClear(SingleVars& v) {

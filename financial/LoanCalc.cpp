@@ -1,7 +1,6 @@
 #include "financial/LoanCalc.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <optional>
 
 #include "financial/RealMath.h"
@@ -10,12 +9,6 @@
 namespace trev {
 
 namespace {
-
-bool anyMissing(std::initializer_list<Number> inputs) {
-  for (const auto& n : inputs)
-    if (n.isZero()) return true;
-  return false;
-}
 
 void setTotals(LoanVars& v) {
   v.TOTALPAID = v.PAYMENT * v.PERIODS;

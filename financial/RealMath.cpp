@@ -37,4 +37,10 @@ Number quotient(const Number& a, const Number& b) {
   return a / b;
 }
 
+bool anyMissing(std::initializer_list<Number> inputs) {
+  for (const auto& n : inputs)
+    if (n.isZero()) return true;
+  return false;
+}
+
 }  // namespace trev

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <stdexcept>
 
 #include "runtime/values/Number.h"
@@ -28,5 +29,8 @@ double divide(double a, double b);               // b == 0: UndefinedResult
 
 // The exact quotient of decimals; a zero divisor is an undefined result, not a fault.
 Number quotient(const Number& a, const Number& b);
+
+// The calculators take an input left at zero as missing.
+bool anyMissing(std::initializer_list<Number> inputs);
 
 }  // namespace trev

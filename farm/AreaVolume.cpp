@@ -249,8 +249,7 @@ WindowDef areaVolumeWindow(AreaVolumeForm& v) {
   w.end();
 
   auto input = [&w](const char* caption, const char* name, Var var, const char* picture, int row) {
-    w.prompt(caption).equate(std::string("?") + name + ":PROMPT").at(row, 0);
-    w.entry(name, var, picture).at(row, 1);
+    promptedEntry(w, row, caption, name, var, picture);
   };
   w.group("Rectangle / Bar").equate("?GROUP1").at(0, 1, 2, 1);
   input("Length :", "RECLENGTH", v.RECLENGTH, "@N18.6B", 0);

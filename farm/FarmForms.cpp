@@ -97,6 +97,12 @@ std::string_view enterDataMessage(int language) {
   return language == 2 ? "Tik data in asb." : "Please enter data";
 }
 
+Ctl promptedEntry(WindowDef& w, int row, std::string_view caption, std::string_view name, Var v,
+                  std::string_view picture) {
+  w.prompt(caption).equate("?" + std::string(name) + ":PROMPT").at(row, 0);
+  return w.entry(name, v, picture).at(row, 1);
+}
+
 FrameInfo farmFrame(Window& w, std::string procedure, std::function<RelationManager&()> primary) {
   return {.procedure = std::move(procedure), .label = "FormWindow", .kind = skin::Form,
           .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = std::move(primary)};

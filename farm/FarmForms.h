@@ -8,6 +8,7 @@
 #include "runtime/values/Number.h"
 #include "runtime/window/Thread.h"
 #include "runtime/window/Window.h"
+#include "runtime/window/WindowDef.h"
 #include "runtime/window/WindowManager.h"
 
 namespace trev {
@@ -37,6 +38,11 @@ inline constexpr Rgb kRed{255, 0, 0};
 
 // The frame of a farm form: Calculate is ?BUTTON1, the exit ?BUTTON2.
 FrameInfo farmFrame(Window& w, std::string procedure, std::function<RelationManager&()> primary);
+
+// A prompt named after the entry it introduces ("?MASS:PROMPT"), then the entry, on one row;
+// returns the entry.
+Ctl promptedEntry(WindowDef& w, int row, std::string_view caption, std::string_view name, Var v,
+                  std::string_view picture);
 
 // Runs a form procedure: its values, its window and its manager.
 template <class Manager, class Form>

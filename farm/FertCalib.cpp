@@ -30,23 +30,20 @@ namespace {
 
 class FertCalibManager : public CalibManager {
  public:
-  FertCalibManager(Window& w, FertCalibForm& v) : CalibManager(w, "FertCalib", "?MASS", [&v] { return v.calculate(); }) {}
+  FertCalibManager(Window& w, FertCalibForm& v)
+      : CalibManager(w, "FertCalib", "?MASS", [&v] { return v.calculate(); }) {}
 };
 
 }  // namespace
 
 WindowDef fertCalibWindow(FertCalibForm& v) {
   WindowDef w("Fertilizer calibration");
-  w.prompt("Mass/Amount per outlet :").equate("?MASS:PROMPT").at(0, 0);
-  w.entry("MASS", v.MASS, "@N9.2B").at(0, 1);
+  promptedEntry(w, 0, "Mass/Amount per outlet :", "MASS", v.MASS, "@N9.2B");
   w.label("kg").equate("?STRING1").at(0, 2);
-  w.prompt("Number of outlets :").equate("?NUMOUTLETS:PROMPT").at(1, 0);
-  w.entry("NUMOUTLETS", v.NUMOUTLETS, "@N_4B").at(1, 1);
-  w.prompt("Width of planter :").equate("?PLANTERWIDTH:PROMPT").at(2, 0);
-  w.entry("PLANTERWIDTH", v.PLANTERWIDTH, "@N9.2B").tip("Row width in meters").at(2, 1);
+  promptedEntry(w, 1, "Number of outlets :", "NUMOUTLETS", v.NUMOUTLETS, "@N_4B");
+  promptedEntry(w, 2, "Width of planter :", "PLANTERWIDTH", v.PLANTERWIDTH, "@N9.2B").tip("Row width in meters");
   w.label("m").equate("?STRING2").at(2, 2);
-  w.prompt("Distance measured :").equate("?DISTANCE:PROMPT").at(3, 0);
-  w.entry("DISTANCE", v.DISTANCE, "@N9.2B").at(3, 1);
+  promptedEntry(w, 3, "Distance measured :", "DISTANCE", v.DISTANCE, "@N9.2B");
   w.label("m").equate("?STRING3").at(3, 2);
   w.prompt("Fertilizer planted :").equate("?ACTIONMESSAGE:PROMPT").at(4, 0);
   w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(4, 1, 1, 2);

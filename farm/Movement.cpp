@@ -151,27 +151,23 @@ WindowDef movementWindow(MovementForm& v) {
   w.radio("Fuel").equate("?OPTION1:RADIO4");
   w.end();
 
-  w.group().equate("?GROUP1").at(0, 1);
-  w.prompt("Distance :").equate("?DISTANCEDATA:PROMPT").at(0, 0);
-  w.entry("DISTANCEDATA", v.DISTANCEDATA, "@N14.2").at(0, 1);
-  w.label("km").equate("?STRING1").at(0, 2);
+  // One group a measure, on the row of the choice that shows it; the group stays open.
+  int unit = 0;
+  auto measure = [&](int row, const char* caption, const char* name, Var var, const char* picture,
+                     const char* unitText) {
+    w.group().equate("?GROUP" + std::to_string(row + 1)).at(row, 1);
+    promptedEntry(w, 0, caption, name, var, picture);
+    w.label(unitText).equate("?STRING" + std::to_string(++unit)).at(0, 2);
+  };
+  measure(0, "Distance :", "DISTANCEDATA", v.DISTANCEDATA, "@N14.2", "km");
   w.end();
-  w.group().equate("?GROUP2").at(1, 1);
-  w.prompt("Velocity :").equate("?VELOCITYDATA:PROMPT").at(0, 0);
-  w.entry("VELOCITYDATA", v.VELOCITYDATA, "@N14.2").at(0, 1);
-  w.label("km / h").equate("?STRING2").at(0, 2);
+  measure(1, "Velocity :", "VELOCITYDATA", v.VELOCITYDATA, "@N14.2", "km / h");
   w.end();
-  w.group().equate("?GROUP3").at(2, 1);
-  w.prompt("Time : ").equate("?TIMEHOURSDATA:PROMPT").at(0, 0);
-  w.entry("TIMEHOURSDATA", v.TIMEHOURSDATA, "@N10").at(0, 1);
-  w.label("Hours").equate("?STRING3").at(0, 2);
+  measure(2, "Time : ", "TIMEHOURSDATA", v.TIMEHOURSDATA, "@N10", "Hours");
   w.entry("TIMEMINUTESDATA", v.TIMEMINUTESDATA, "@N10").at(1, 1);
-  w.label("Minutes").equate("?STRING4").at(1, 2);
+  w.label("Minutes").equate("?STRING" + std::to_string(++unit)).at(1, 2);
   w.end();
-  w.group().equate("?GROUP4").at(3, 1);
-  w.prompt("Fuel usage:").equate("?FUELUSAGEDATA:PROMPT").at(0, 0);
-  w.entry("FUELUSAGEDATA", v.FUELUSAGEDATA, "@N14.2").at(0, 1);
-  w.label("liters").equate("?STRING5").at(0, 2);
+  measure(3, "Fuel usage:", "FUELUSAGEDATA", v.FUELUSAGEDATA, "@N14.2", "liters");
   w.end();
 
   w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(4, 0, 1, 2);

@@ -59,8 +59,7 @@ WindowDef sprayCalibWindow(SprayCalibForm& v) {
   WindowDef w("Spray calibration");
   int row = 0, unit = 0;
   auto input = [&](const char* caption, const char* name, Var var, const char* picture, const char* unitText) {
-    w.prompt(caption).equate(std::string("?") + name + ":PROMPT").at(row, 0);
-    w.entry(name, var, picture).at(row, 1);
+    promptedEntry(w, row, caption, name, var, picture);
     if (unitText) w.label(unitText).equate("?STRING" + std::to_string(++unit)).at(row, 2);
     ++row;
   };

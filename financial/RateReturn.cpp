@@ -156,7 +156,8 @@ class RateReturnManager : public WindowManager {
 
 void CFInput(SHORT remaining, SHORT counter, SHORT frequency, const CashFlows& cashFlows,
              const Number& initialInvestment) {
-  runChain(std::make_unique<ChainWindow<CFInputLink>>(CFInputArgs{remaining, counter, frequency, cashFlows, initialInvestment}));
+  runChain(std::make_unique<ChainWindow<CFInputLink>>(
+      CFInputArgs{remaining, counter, frequency, cashFlows, initialInvestment}));
 }
 
 void RateReturn() {

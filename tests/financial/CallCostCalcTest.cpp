@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "FormVars.h"
+
 namespace trev {
 namespace {
 
-Number num(const char* text) { return Number::parse(text); }
+using test::num;
 
 CallCostVars landLine(const char* tariff, LONG minutes, LONG seconds, const char* minimum) {
   CallCostVars v;

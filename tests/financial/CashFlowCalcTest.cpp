@@ -6,10 +6,12 @@
 
 #include "runtime/values/Maths.h"
 
+#include "FormVars.h"
+
 namespace trev {
 namespace {
 
-Number num(const char* text) { return Number::parse(text); }
+using test::num;
 
 // Runs the inflow chain as the windows do: window j discounts the inflow entered in window j − 1.
 std::vector<PayInputVars> netValueChain(NetValueVars start, const std::vector<const char*>& laterInflows) {

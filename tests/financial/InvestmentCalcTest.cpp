@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "FormVars.h"
+
 namespace trev {
 namespace {
 
-Number num(const char* text) { return Number::parse(text); }
+using test::num;
 
 SingleVars single(int choice, const char* periods, const char* interest, const char* start, const char* end,
                   SHORT frequency) {
-  SingleVars v;
-  v.RADIOVALUE2 = static_cast<BYTE>(choice);
-  v.RADIOVALUE = frequency;
-  v.PERIODS = num(periods);
-  v.INTEREST = num(interest);
+  auto v = test::choiceVars<SingleVars>(choice, frequency, periods, interest);
   v.STARTAMOUNT = num(start);
   v.ENDAMOUNT = num(end);
   return v;
@@ -21,11 +19,7 @@ SingleVars single(int choice, const char* periods, const char* interest, const c
 
 AnnuityVars annuity(int choice, const char* periods, const char* interest, const char* instalments, const char* end,
                     SHORT frequency = 12) {
-  AnnuityVars v;
-  v.RADIOVALUE2 = static_cast<BYTE>(choice);
-  v.RADIOVALUE = frequency;
-  v.PERIODS = num(periods);
-  v.INTEREST = num(interest);
+  auto v = test::choiceVars<AnnuityVars>(choice, frequency, periods, interest);
   v.INSTALMENTS = num(instalments);
   v.ENDAMOUNT = num(end);
   return v;

@@ -4,18 +4,16 @@
 
 #include <cmath>
 
+#include "FormVars.h"
+
 namespace trev {
 namespace {
 
-Number num(const char* text) { return Number::parse(text); }
+using test::num;
 
 LoanVars loan(int choice, const char* periods, const char* interest, const char* start, const char* payment,
               SHORT frequency = 12) {
-  LoanVars v;
-  v.RADIOVALUE2 = static_cast<BYTE>(choice);
-  v.RADIOVALUE = frequency;
-  v.PERIODS = num(periods);
-  v.INTEREST = num(interest);
+  auto v = test::choiceVars<LoanVars>(choice, frequency, periods, interest);
   v.STARTAMOUNT = num(start);
   v.PAYMENT = num(payment);
   return v;

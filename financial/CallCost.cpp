@@ -98,13 +98,7 @@ class CallCostManager : public WindowManager {
 
 }  // namespace
 
-void CallCost() {
-  CallCostVars v;
-  CallCostControls c{};
-  Window window(callCostWindow(v, c), "CallCost");
-  CallCostManager manager(window, v, c);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
+void CallCost() { runForm<CallCostManager>("CallCost", callCostWindow); }
 TREV_PROCEDURE(CallCost);
 
 }  // namespace trev

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "financial/InvestmentCalc.h"
+#include "runtime/window/Thread.h"
 #include "runtime/window/Window.h"
 #include "runtime/window/WindowDef.h"
 #include "runtime/window/WindowManager.h"
@@ -45,6 +46,16 @@ void showRow(Window& w, int control, bool visible);
 
 // The frame of a calculator form: its Calculate and Exit buttons and its primary file.
 FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary);
+
+// Runs a form procedure: its values, its controls' numbers, its window and its manager.
+template <class Manager, class Vars, class Controls>
+void runForm(const char* procedure, WindowDef (*define)(Vars&, Controls&)) {
+  Vars v;
+  Controls c{};
+  Window window(define(v, c), procedure);
+  Manager manager(window, v, c);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
 
 // The controls of a form that calculates one of several values at a chosen frequency.
 struct ChoiceFormControls {

@@ -152,13 +152,7 @@ class LoansManager : public ChoiceFormManager {
 
 }  // namespace
 
-void Loans() {
-  LoanVars v;
-  LoanControls c{};
-  Window window(loanWindow(v, c), "Loans");
-  LoansManager manager(window, v, c);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
+void Loans() { runForm<LoansManager>("Loans", loanWindow); }
 TREV_PROCEDURE(Loans);
 
 }  // namespace trev

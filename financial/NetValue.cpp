@@ -149,13 +149,7 @@ void PayInput(SHORT remaining, SHORT counter, const Number& presentValue, const 
       PayInputArgs{remaining, counter, presentValue, initialInvestment, inflow, factor}));
 }
 
-void NetValue() {
-  NetValueVars v;
-  NetValueControls c{};
-  Window window(netValueWindow(v, c), "NetValue");
-  NetValueManager manager(window, v, c);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
+void NetValue() { runForm<NetValueManager>("NetValue", netValueWindow); }
 TREV_PROCEDURE(NetValue);
 // The chain window takes parameters, so it cannot be started by name: its definition is known
 // for the language file.

@@ -160,13 +160,7 @@ void CFInput(SHORT remaining, SHORT counter, SHORT frequency, const CashFlows& c
       CFInputArgs{remaining, counter, frequency, cashFlows, initialInvestment}));
 }
 
-void RateReturn() {
-  RateReturnVars v;
-  RateReturnControls c{};
-  Window window(rateReturnWindow(v, c), "RateReturn");
-  RateReturnManager manager(window, v, c);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
+void RateReturn() { runForm<RateReturnManager>("RateReturn", rateReturnWindow); }
 TREV_PROCEDURE(RateReturn);
 // The chain window takes parameters, so it cannot be started by name: its definition is known
 // for the language file.

@@ -81,13 +81,7 @@ class SingleManager : public ChoiceFormManager {
 
 }  // namespace
 
-void Single() {
-  SingleVars v;
-  SingleControls c{};
-  Window window(singleWindow(v, c), "Single");
-  SingleManager manager(window, v, c);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
+void Single() { runForm<SingleManager>("Single", singleWindow); }
 TREV_PROCEDURE(Single);
 
 }  // namespace trev

@@ -165,6 +165,16 @@ std::uint64_t HeadlessDesktop::windowsOpened() const {
   return opened_;
 }
 
+std::optional<std::string> HeadlessDesktop::windowAbove(WindowId id) const {
+  std::lock_guard l(m_);
+  // From the newest back to `id`: the window asked about is mostly the newest.
+  auto at = std::find_if(windows_.rbegin(), windows_.rend(), [&](const ShownWindow& w) { return w.snap.id == id; });
+  if (at == windows_.rend()) return std::nullopt;
+  for (auto it = windows_.rbegin(); it != at; ++it)
+    if (it->snap.thread == at->snap.thread) return it->snap.caption;
+  return std::nullopt;
+}
+
 void HeadlessDesktop::answer(RequestId id, const ModalAnswer& a) {
   {
     std::lock_guard l(m_);

@@ -42,6 +42,9 @@ class HeadlessDesktop : public Desktop {
   std::string clipboard() const;
   Cursor cursor(int thread) const;
   std::uint64_t windowsOpened() const;
+  // The caption of the newest window of the same thread opened after `id`, when there is one:
+  // that window takes the thread's input (no copy of the windows: chains run thousands deep).
+  std::optional<std::string> windowAbove(WindowId id) const;
 
   // Answers a pending request (and forgets it).
   void answer(RequestId id, const ModalAnswer& a);

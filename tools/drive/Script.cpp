@@ -145,6 +145,17 @@ std::optional<ShownWindow> Script::windowWith(const std::string& equate, int& n)
 
 void Script::send(const ShownWindow& w, const UserInput& in) { ProgramPort::input(w.snap.id, in); }
 
+// A user cannot reach a window while its thread shows a dialog or a window above it.
+bool Script::reachable(const ShownWindow& w) {
+  for (const auto& m : desk_.pendingModals())
+    if (m.thread == w.snap.thread)
+      return fail("a " + kindName(m.kind) + (m.kind == ModalKind::Message || m.kind == ModalKind::Popup ? "" : " dialog") +
+                  " of that window's thread is open");
+  if (auto above = desk_.windowAbove(w.snap.id))
+    return fail("window \"" + *above + "\" of the same thread is open above \"" + w.snap.caption + "\"");
+  return true;
+}
+
 ScriptResult Script::run(std::istream& in) {
   std::string text;
   int n = 0;
@@ -197,7 +208,7 @@ bool Script::line(int number_, const std::string& raw) {
     auto [equate, arg] = split(rest);
     int n = 0;
     auto w = windowWith(equate, n);
-    if (!w) return false;
+    if (!w || !reachable(*w)) return false;
     const ControlState* c = w->control(n);
     if (!w->shows(n)) return fail(equate + " is hidden");
     if (!w->enabled(n)) return fail(equate + " is disabled");
@@ -249,6 +260,7 @@ bool Script::line(int number_, const std::string& raw) {
   if (cmd == "KEY") {
     auto w = current();
     if (!w) return fail("no window is open");
+    if (!reachable(*w)) return false;
     for (const auto& k : words(rest)) {
       auto code = keyCode(k);
       if (!code) return fail("unknown key " + k);
@@ -265,6 +277,7 @@ bool Script::line(int number_, const std::string& raw) {
   if (cmd == "CLOSE") {
     auto w = current();
     if (!w) return fail("no window is open");
+    if (!reachable(*w)) return false;
     UserInput in;
     in.kind = InputKind::CloseBox;
     send(*w, in);

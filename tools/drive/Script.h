@@ -33,6 +33,7 @@ class Script {
   std::optional<ShownWindow> current();
   std::optional<ShownWindow> windowWith(const std::string& equate, int& number);
   void send(const ShownWindow& w, const UserInput& in);
+  bool reachable(const ShownWindow& w);
 
   HeadlessDesktop& desk_;
   std::string name_;

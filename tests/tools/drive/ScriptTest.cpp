@@ -136,16 +136,27 @@ TEST_F(ScriptTest, FailuresNameTheirLineAndCount) {
       "press ?SECRET\n"
       "frobnicate\n"
       "expect-message anything\n"
-      "start NoSuchProcedure\n");
+      "start NoSuchProcedure\n"
+      "set ?FLAG yes\n"
+      "expect-caption drive sample\n"
+      "press ?MENU\n"
+      "press ?COPY\n"
+      "close\n"
+      "answer Nothing\n");
   EXPECT_EQ(r.passed, 0);
-  EXPECT_EQ(r.failed, 6);
+  EXPECT_EQ(r.failed, 11);
   EXPECT_EQ(out_.str(),
             "t.drive:2: expect ?COUNT 5: ?COUNT shows \"0\"\n"
             "t.drive:3: press ?NOSUCH: window \"Drive Sample\" has no control ?NOSUCH\n"
             "t.drive:4: press ?SECRET: ?SECRET is hidden\n"
             "t.drive:5: frobnicate: unknown command\n"
             "t.drive:6: expect-message anything: no message box is open\n"
-            "t.drive:7: start NoSuchProcedure: no procedure named NoSuchProcedure\n");
+            "t.drive:7: start NoSuchProcedure: no procedure named NoSuchProcedure\n"
+            "t.drive:8: set ?FLAG yes: a check is set to 1 or 0\n"
+            "t.drive:9: expect-caption drive sample: the caption is \"Drive Sample\"\n"
+            "t.drive:11: press ?COPY: a popup of that window's thread is open\n"
+            "t.drive:12: close: a popup of that window's thread is open\n"
+            "t.drive:13: answer Nothing: the popup has no item Nothing\n");
   EXPECT_EQ(programThreads(), 0) << "the run ends what it started";
 }
 

@@ -183,7 +183,9 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   if (s.def.minWidth > 0 || s.def.minHeight > 0)
     v->setMinimumSize(QSize(du.px(s.def.minWidth), du.py(s.def.minHeight)).expandedTo(v->minimumSizeHint()));
   host->resize(size);
+  // A resizable window may grow, never become smaller than it opens.
   if (!s.def.resizable) host->setFixedSize(host->size());
+  else host->setMinimumSize(host->size());
   if (s.geometry.width > 0 || s.geometry.x > 0 || s.geometry.y > 0) setGeometry(o, s.geometry);
   if (s.modal) modality_.addModal(host, s.thread);
   else modality_.addWindow(host, s.thread);
@@ -248,8 +250,12 @@ void QtDesktop::fitToContent(WindowId id) {
   const QSize want = client + (h->size() - v->size());
   if (want == h->size()) return;
   h->blockSignals(true);
-  if (fixed) h->setFixedSize(want);
-  else h->resize(want);
+  if (fixed) {
+    h->setFixedSize(want);
+  } else {
+    h->setMinimumSize(want);
+    h->resize(want);
+  }
   h->blockSignals(false);
   reportGeometry(id, true);
 }

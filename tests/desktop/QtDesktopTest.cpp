@@ -381,6 +381,18 @@ TEST_F(QtDesktopTest, AFixedWindowFollowsItsContent) {
   EXPECT_TRUE(waitFor([&] { return host->height() == full; })) << host->height() << " against " << full;
 }
 
+TEST_F(QtDesktopTest, AResizableWindowGrowsButNeverBelowItsOpeningSize) {
+  WindowDef d = formDef("Viewer");
+  d.resizable = true;
+  open(snapshot(10, 2, d));
+  QWidget* host = desk->host(10);
+  const QSize opening = host->size();
+  host->resize(opening / 2);
+  EXPECT_EQ(host->size(), opening);
+  host->resize(opening * 2);
+  EXPECT_EQ(host->size(), opening * 2);
+}
+
 // The window's font set at run time (the font override) reaches every control without a font
 // of its own, and the window grows with it.
 TEST_F(QtDesktopTest, AWindowFontSetAtRunTimeReachesItsControls) {

@@ -453,10 +453,7 @@ int KeyedFile::Impl::step(bool forward) {
   if (!own) return f.error_ = FileNotOpenErr, file_error_detail::set(FileNotOpenErr, "", path), FileNotOpenErr;
   if (order == -2) {
     f.current_ = 0;
-    f.error_ = RecordNotAvailErr;
-    f.errorText_ = fileErrorText(RecordNotAvailErr);
-    file_error_detail::set(f.error_, "", path);
-    return f.error_;
+    return f.refuse(RecordNotAvailErr);
   }
   bool same = rowCount > 0 && winFwd == forward;
   if (!(same && rowNext < rowCount && freshWindow())) {
@@ -465,10 +462,7 @@ int KeyedFile::Impl::step(bool forward) {
   }
   if (rowNext >= rowCount) {
     f.current_ = 0;
-    f.error_ = RecordNotAvailErr;
-    f.errorText_ = fileErrorText(RecordNotAvailErr);
-    file_error_detail::set(f.error_, "", path);
-    return f.error_;
+    return f.refuse(RecordNotAvailErr);
   }
   const RecordCopy& row = rows[rowNext];
   std::int64_t pos = rowPos[rowNext];
@@ -669,10 +663,7 @@ int KeyedFile::open(int mode) {
   Impl& m = *impl_;
   if (m.own) {
     m.closePending = false;
-    error_ = IsOpenErr;
-    errorText_ = fileErrorText(IsOpenErr);
-    file_error_detail::set(IsOpenErr, "", m.path);
-    return IsOpenErr;
+    return refuse(IsOpenErr);
   }
   bool exists;
   m.path = Impl::resolve(decl_.physicalNameNow(), &exists);
@@ -998,6 +989,13 @@ int notOpen(KeyedFile& f, int& error, std::string& text) {
 }
 }  // namespace
 
+int KeyedFile::refuse(int code) {
+  error_ = code;
+  errorText_ = fileErrorText(code);
+  file_error_detail::set(code, "", impl_->path);
+  return code;
+}
+
 #define TREV_NEED_OPEN \
   if (!impl_->own) return notOpen(*this, error_, errorText_)
 
@@ -1026,10 +1024,7 @@ int KeyedFile::get(int key) {
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "get");
   clearBuffer();
   current_ = 0;
-  error_ = RecordNotFoundErr;
-  errorText_ = fileErrorText(RecordNotFoundErr);
-  file_error_detail::set(error_, "", m.path);
-  return error_;
+  return refuse(RecordNotFoundErr);
 }
 
 int KeyedFile::getPosition(std::int64_t position) {
@@ -1050,10 +1045,7 @@ int KeyedFile::getPosition(std::int64_t position) {
   }
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "get");
   current_ = 0;
-  error_ = RecordNotFoundErr;
-  errorText_ = fileErrorText(RecordNotFoundErr);
-  file_error_detail::set(error_, "", m.path);
-  return error_;
+  return refuse(RecordNotFoundErr);
 }
 
 int KeyedFile::set(int key) {
@@ -1122,10 +1114,7 @@ int KeyedFile::put() {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
   if (!current_) {
-    error_ = RecordNotAvailErr;
-    errorText_ = fileErrorText(RecordNotAvailErr);
-    file_error_detail::set(error_, "", m.path);
-    return error_;
+    return refuse(RecordNotAvailErr);
   }
   sqlite3_stmt* s = m.stmt(S_UPDATE);
   if (!s) return error_;
@@ -1137,10 +1126,7 @@ int KeyedFile::put() {
   m.invalidateWindow();
   if (sqlite3_changes(m.db()) == 0) {  // deleted meanwhile by another thread
     current_ = 0;
-    error_ = RecordNotAvailErr;
-    errorText_ = fileErrorText(RecordNotAvailErr);
-    file_error_detail::set(error_, "", m.path);
-    return error_;
+    return refuse(RecordNotAvailErr);
   }
   error_ = 0;
   file_error_detail::set(0, "", "");
@@ -1151,10 +1137,7 @@ int KeyedFile::del() {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
   if (!current_) {
-    error_ = RecordNotAvailErr;
-    errorText_ = fileErrorText(RecordNotAvailErr);
-    file_error_detail::set(error_, "", m.path);
-    return error_;
+    return refuse(RecordNotAvailErr);
   }
   sqlite3_stmt* s = m.stmt(S_DELETE);
   if (!s) return error_;

@@ -108,6 +108,8 @@ class KeyedFile {
  private:
   friend class FileTransaction;
   friend class FileUpgrade;
+  // Sets and reports a refusal of this file's (no current record, not found, already open).
+  int refuse(int code);
   const FileDecl& decl_;
   void* record_;
   std::int64_t current_ = 0;

@@ -705,10 +705,7 @@ int KeyedFile::open(int mode) {
     }
   }
   current_ = 0;
-  error_ = 0;
-  errorText_.clear();
-  file_error_detail::set(0, "", "");
-  return 0;
+  return succeed();
 }
 
 int KeyedFile::create() {
@@ -775,10 +772,7 @@ int KeyedFile::create() {
     if (st.hasTable && strcasecmp(st.label.c_str(), decl_.label.c_str()) != 0)
       return fail(BadFileErr, "holds " + st.label + ", not " + decl_.label + "; it was left untouched");
     if (e) return e;
-    error_ = 0;
-    errorText_.clear();
-    file_error_detail::set(0, "", "");
-    return 0;
+    return succeed();
   }
 
   // Build aside and link into place, so a half-made file is never seen under the real name
@@ -807,10 +801,7 @@ int KeyedFile::create() {
     return create();  // another thread made it first: check what is there now
   }
   ::unlink(temp.c_str());
-  error_ = 0;
-  errorText_.clear();
-  file_error_detail::set(0, "", "");
-  return 0;
+  return succeed();
 }
 
 int KeyedFile::close() {
@@ -856,10 +847,7 @@ int KeyedFile::remove() {
     return error_;
   }
   ::unlink((p + "-journal").c_str());
-  error_ = 0;
-  errorText_.clear();
-  file_error_detail::set(0, "", "");
-  return 0;
+  return succeed();
 }
 
 // Drops (newName null) or renames this table inside a write transaction: the running one
@@ -969,14 +957,14 @@ int KeyedFile::Impl::alterTable(const std::string* newName) {
 
 int KeyedFile::dropTable() {
   int e = impl_->alterTable(nullptr);
-  if (e == 0) error_ = 0, errorText_.clear(), file_error_detail::set(0, "", "");
+  if (e == 0) succeed();
   return e;
 }
 
 int KeyedFile::renameTable(std::string_view newName) {
   std::string name(newName);
   int e = impl_->alterTable(&name);
-  if (e == 0) error_ = 0, errorText_.clear(), file_error_detail::set(0, "", "");
+  if (e == 0) succeed();
   return e;
 }
 
@@ -988,6 +976,13 @@ int notOpen(KeyedFile& f, int& error, std::string& text) {
   return error;
 }
 }  // namespace
+
+int KeyedFile::succeed() {
+  error_ = 0;
+  errorText_.clear();
+  file_error_detail::clear();
+  return 0;
+}
 
 int KeyedFile::refuse(int code) {
   error_ = code;
@@ -1017,9 +1012,7 @@ int KeyedFile::get(int key) {
     m.order = key;
     m.anchorAt(m.fwd, record_, pos, false);
     m.anchorAt(m.back, record_, pos, false);
-    error_ = 0;
-    file_error_detail::set(0, "", "");
-    return 0;
+    return succeed();
   }
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "get");
   clearBuffer();
@@ -1039,9 +1032,7 @@ int KeyedFile::getPosition(std::int64_t position) {
     std::int64_t pos;
     if (int e = m.readRow(s, record_, &pos)) return e;
     current_ = pos;
-    error_ = 0;
-    file_error_detail::set(0, "", "");
-    return 0;
+    return succeed();
   }
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "get");
   current_ = 0;
@@ -1105,17 +1096,13 @@ int KeyedFile::add() {
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "add");
   current_ = sqlite3_last_insert_rowid(m.db());
   m.invalidateWindow();
-  error_ = 0;
-  file_error_detail::set(0, "", "");
-  return 0;
+  return succeed();
 }
 
 int KeyedFile::put() {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
-  if (!current_) {
-    return refuse(RecordNotAvailErr);
-  }
+  if (!current_) return refuse(RecordNotAvailErr);
   sqlite3_stmt* s = m.stmt(S_UPDATE);
   if (!s) return error_;
   int idx = m.bindAll(s, 1, record_);
@@ -1128,17 +1115,13 @@ int KeyedFile::put() {
     current_ = 0;
     return refuse(RecordNotAvailErr);
   }
-  error_ = 0;
-  file_error_detail::set(0, "", "");
-  return 0;
+  return succeed();
 }
 
 int KeyedFile::del() {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
-  if (!current_) {
-    return refuse(RecordNotAvailErr);
-  }
+  if (!current_) return refuse(RecordNotAvailErr);
   sqlite3_stmt* s = m.stmt(S_DELETE);
   if (!s) return error_;
   sqlite3_bind_int64(s, 1, current_);
@@ -1147,9 +1130,7 @@ int KeyedFile::del() {
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "delete");
   m.invalidateWindow();
   current_ = 0;
-  error_ = 0;
-  file_error_detail::set(0, "", "");
-  return 0;
+  return succeed();
 }
 
 int KeyedFile::empty() {

@@ -110,6 +110,8 @@ class KeyedFile {
   friend class FileUpgrade;
   // Sets and reports a refusal of this file's (no current record, not found, already open).
   int refuse(int code);
+  // Clears the last error after an operation that worked; always 0.
+  int succeed();
   const FileDecl& decl_;
   void* record_;
   std::int64_t current_ = 0;

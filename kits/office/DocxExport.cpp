@@ -1,10 +1,8 @@
 #include "kits/office/DocxExport.h"
 
 #include "kits/office/EditProtection.h"
-#include "kits/office/OfficeEncryption.h"
+#include "kits/office/OfficeExport.h"
 #include "kits/office/ReportGrid.h"
-#include "runtime/report/OutputFile.h"
-#include "runtime/report/PageFolder.h"
 #include "runtime/report/PageSvg.h"
 
 #include <zip.h>
@@ -275,32 +273,22 @@ std::string writePackage(const std::string& path, const std::vector<std::pair<st
 
 ExportResult exportDocx(const std::vector<std::string>& pageFiles, const std::string& target,
                         const OfficeSettings& settings) {
-  std::vector<Page> pages;
-  OutputFile out;
-  if (std::string why = beginExport(pageFiles, target, settings.overwrite, pages, out); !why.empty())
-    return ExportResult::failure(why);
-  try {
-    Font font = documentFont(pages, settings);
-    ReportGrid grid = layoutGrid(pages);
-    std::vector<std::pair<std::string, std::string>> parts = {
-        {"[Content_Types].xml", kContentTypes},
-        {"_rels/.rels", kRootRels},
-        {"word/_rels/document.xml.rels", kDocumentRels},
-        {"word/document.xml", documentXml(pages, grid, font)},
-        {"word/styles.xml", stylesXml(font)},
-        {"word/settings.xml", settingsXml(settings.editPassword)}, // edit protection inside any encryption
-        {"docProps/core.xml", coreXml(settings.reportName)},
-    };
-    PageFolder work; // the plain package before encryption
-    std::string plain = settings.openPassword.empty() ? out.tempPath() : work.path() + "/plain.docx";
-    if (std::string why = writePackage(plain, parts); !why.empty()) return ExportResult::failure(why);
-    if (!settings.openPassword.empty())
-      if (std::string why = encryptOfficeFile(plain, settings.openPassword, out.tempPath()); !why.empty())
-        return ExportResult::failure(why);
-  } catch (const std::exception& e) {
-    return ExportResult::failure(e.what());
-  }
-  return out.commit();
+  return exportOfficeFile(pageFiles, target, settings,
+                          [&](const std::vector<Page>& pages, const std::string& plain, const std::string&) {
+                            Font font = documentFont(pages, settings);
+                            ReportGrid grid = layoutGrid(pages);
+                            std::vector<std::pair<std::string, std::string>> parts = {
+                                {"[Content_Types].xml", kContentTypes},
+                                {"_rels/.rels", kRootRels},
+                                {"word/_rels/document.xml.rels", kDocumentRels},
+                                {"word/document.xml", documentXml(pages, grid, font)},
+                                {"word/styles.xml", stylesXml(font)},
+                                // edit protection inside any encryption
+                                {"word/settings.xml", settingsXml(settings.editPassword)},
+                                {"docProps/core.xml", coreXml(settings.reportName)},
+                            };
+                            return writePackage(plain, parts);
+                          });
 }
 
 } // namespace trev

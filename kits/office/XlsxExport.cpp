@@ -1,11 +1,9 @@
 #include "kits/office/XlsxExport.h"
 
 #include "kits/office/EditProtection.h"
-#include "kits/office/OfficeEncryption.h"
+#include "kits/office/OfficeExport.h"
 #include "kits/office/ReportGrid.h"
 #include "kits/office/ReportNumber.h"
-#include "runtime/report/OutputFile.h"
-#include "runtime/report/PageFolder.h"
 #include "runtime/report/PageSvg.h"
 
 #include <pwd.h>
@@ -184,27 +182,15 @@ std::string protectWorkbook(const std::string& path, const std::string& password
 
 ExportResult exportXlsx(const std::vector<std::string>& pageFiles, const std::string& target,
                         const OfficeSettings& settings) {
-  std::vector<Page> pages;
-  OutputFile out;
-  if (std::string why = beginExport(pageFiles, target, settings.overwrite, pages, out); !why.empty())
-    return ExportResult::failure(why);
-  try {
-    PageFolder work; // the library's own temporary files, and the plain package before encryption
-    ReportGrid grid = layoutGrid(pages);
-    std::string plain = settings.openPassword.empty() ? out.tempPath() : work.path() + "/plain.xlsx";
-    if (std::string why = writeWorkbook(grid, plain, settings.reportName, work.path()); !why.empty())
-      return ExportResult::failure(why);
-    // Edit protection belongs to the workbook itself, so it goes in before any encryption.
-    if (!settings.editPassword.empty())
-      if (std::string why = protectWorkbook(plain, settings.editPassword); !why.empty())
-        return ExportResult::failure(why);
-    if (!settings.openPassword.empty())
-      if (std::string why = encryptOfficeFile(plain, settings.openPassword, out.tempPath()); !why.empty())
-        return ExportResult::failure(why);
-  } catch (const std::exception& e) {
-    return ExportResult::failure(e.what());
-  }
-  return out.commit();
+  return exportOfficeFile(pageFiles, target, settings,
+                          [&](const std::vector<Page>& pages, const std::string& plain, const std::string& work) {
+                            ReportGrid grid = layoutGrid(pages);
+                            if (std::string why = writeWorkbook(grid, plain, settings.reportName, work); !why.empty())
+                              return why;
+                            // Edit protection belongs to the workbook itself, so it goes in before any encryption.
+                            if (settings.editPassword.empty()) return std::string();
+                            return protectWorkbook(plain, settings.editPassword);
+                          });
 }
 
 } // namespace trev

@@ -95,10 +95,10 @@ class MainFrame : public WindowManager {
     if (h.fontOverrideOpen) h.fontOverrideOpen(*this);
     iniManager().RestoreWindow("Main", window);
     if (h.skinWindow) h.skinWindow(window, skin::Frame);
-    window.setProp(0, 31308, 1L);
+    window.setProp(0, prop::PositionRestored, 1L);
     SetAlertKeys();
     window.alert(kAccessKey);
-    window.setProp(0, 30976, 0L);
+    window.setProp(0, prop::FrameReady, 0L);
     if (h.skinRefresh) h.skinRefresh(window, skin::Frame);
     return level::Benign;
   }

@@ -114,12 +114,19 @@ constexpr int Required = 31868;
 constexpr int ReadOnly = 31873;
 constexpr int TimerProp = 31878;  // window timer, hundredths
 constexpr int AcceptAll = 31898;
+// Marks the frame sets and nothing reads back: every window after its saved position is
+// restored (1), the application frame after its alert keys (0). Kept, no effect here.
+constexpr int PositionRestored = 31308;
+constexpr int FrameReady = 30976;
 // the runtime's own
 constexpr int Text = 30001, Tip = 30002, Msg = 30003, Icon = 30004, Hide = 30005, Disable = 30006,
               Background = 30007, Skip = 30008, Flat = 30009, Minimize = 30010, Selected = 30011,
               Items = 30012, Format = 30013, Value = 30014, Progress = 30015, RangeLow = 30016, RangeHigh = 30017,
               ChoiceFeq = 30018, VScrollPos = 30019, Wallpaper = 30020, StatusText = 30021, StatusWidths = 30022,
               Imm = 30023, Alrt = 30024, Password = 30025, Caption = 30026;
+
+// True for every number above; any other is kept when set but reported once (see setProp).
+bool isKnown(int number);
 }  // namespace prop
 
 // Colour and font style values

@@ -1,11 +1,9 @@
 #include "runtime/window/Window.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "runtime/values/Picture.h"
-#include "runtime/window/ListFormat.h"
 #include "runtime/window/Thread.h"
 #include "runtime/window/WindowState.h"
 
@@ -13,27 +11,25 @@ namespace trev {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
+int firstFocus(const Window& w) {
+  for (int n = w.nextField(0); n; n = w.nextField(n)) {
+    const ControlDef* d = w.def().find(n);
+    if (d && canHoldFocus(d->kind) && !w.isHidden(n) && !w.isDisabled(n)) return n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string blankTrimmed(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && s[b] == ' ') ++b;
   while (e > b && s[e - 1] == ' ') --e;
   return std::string(s.substr(b, e - b));
 }
-bool sameText(std::string_view a, std::string_view b) {
-  std::string x = trimmed(a), y = trimmed(b);
-  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char p, char q) {
-           return std::toupper(static_cast<unsigned char>(p)) == std::toupper(static_cast<unsigned char>(q));
-         });
-}
-long toLong(std::string_view s) {
-  try {
-    return std::stol(std::string(s));
-  } catch (...) {
-    return 0;
-  }
-}
+
 // Controls that can hold the focus; prompts, strings, boxes and groups cannot.
-bool focusable(ControlKind k) {
+bool canHoldFocus(ControlKind k) {
   switch (k) {
     case ControlKind::Entry: case ControlKind::Spin: case ControlKind::Text: case ControlKind::Button:
     case ControlKind::Check: case ControlKind::Option: case ControlKind::List: case ControlKind::Combo:
@@ -44,35 +40,7 @@ bool focusable(ControlKind k) {
       return false;
   }
 }
-bool takesText(ControlKind k) {
-  return k == ControlKind::Entry || k == ControlKind::Spin || k == ControlKind::Text || k == ControlKind::Combo ||
-         k == ControlKind::DropCombo;
-}
-// What the user is told when a picture refuses a text.
-std::string refusal(std::string_view text, std::string_view picture) {
-  std::string what = "value";
-  try {
-    switch (Picture(picture).kind()) {
-      case Picture::Kind::Number:
-      case Picture::Kind::Exponent: what = "number"; break;
-      case Picture::Kind::Date: what = "date"; break;
-      case Picture::Kind::Time: what = "time"; break;
-      default: break;
-    }
-  } catch (...) {
-  }
-  return "The entry \"" + trimmed(text) + "\" is not a valid " + what + ".";
-}
 
-int firstFocus(const Window& w) {
-  for (int n = w.nextField(0); n; n = w.nextField(n)) {
-    const ControlDef* d = w.def().find(n);
-    if (d && focusable(d->kind) && !w.isHidden(n) && !w.isDisabled(n)) return n;
-  }
-  return 0;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- WindowState
 
@@ -141,7 +109,7 @@ void WindowState::displayOne(CtlRec& c) {
         c.st.text = shown;
         c.st.value = 0;
         for (std::size_t i = 0; i < c.st.rows.size(); ++i)
-          if (!c.st.rows[i].empty() && trimmed(c.st.rows[i][0]) == trimmed(shown)) {
+          if (!c.st.rows[i].empty() && blankTrimmed(c.st.rows[i][0]) == blankTrimmed(shown)) {
             c.st.value = static_cast<long>(i + 1);
             break;
           }
@@ -201,179 +169,6 @@ void WindowState::flush() {
     if (Desktop* d = desktop()) d->changed(ch);
 }
 
-// User input into the model, and the events it makes.
-void WindowState::takeInput(const UserInput& in) {
-  auto push = [&](int e, int c, int k = 0) { queue.push_back({e, c, k, in.x, in.y}); };
-  switch (in.kind) {
-    case InputKind::CloseBox: push(ev::CloseWindow, 0); return;
-    case InputKind::GainFocus: push(ev::GainFocus, 0); return;
-    case InputKind::Geometry: {
-      bool sized = in.geometry.width != geo.width || in.geometry.height != geo.height;
-      geo = in.geometry;
-      if (sized) push(ev::Sized, 0);
-      return;
-    }
-    default: break;
-  }
-  CtlRec* c = ctl(in.control);
-  if (in.kind == InputKind::Key) {
-    int code = in.code;
-    int at = in.control ? in.control : focus;
-    if (alerts.count(code)) {
-      push(ev::AlertKey, at, code);
-      return;
-    }
-    CtlRec* f = ctl(at);
-    if (code == key::Enter && f && f->def.kind == ControlKind::Button && !owner->isDisabled(at)) {
-      push(ev::Accepted, at, code);
-    } else if (code == key::Esc) {
-      push(ev::CloseWindow, 0);
-    } else if (code == key::Tab || code == key::Tab + key::Shift) {
-      // Tab walks the chain forward, Shift+Tab back, over controls that can take the focus.
-      auto step = [&](int from) {
-        if (code == key::Tab) return owner->nextField(from);
-        int best = 0;
-        for (const auto& r : ctls)
-          if (r.def.number > 0 && r.def.number < from && r.def.number > best) best = r.def.number;
-        return best;
-      };
-      int n = step(at);
-      for (int guard = 0; n && guard < 10000 && (owner->isHidden(n) || owner->isDisabled(n) || !focusable(ctl(n)->def.kind)); ++guard)
-        n = step(n);
-      if (n) {
-        focus = n;
-        focusReq = n;  // the desktop moves its focus too
-        push(ev::Selected, n);
-      }
-    }
-    return;
-  }
-  if (!c || owner->isDisabled(c->def.number) || owner->isHidden(c->def.number)) return;
-  const ControlDef& d = c->def;
-  switch (in.kind) {
-    case InputKind::Text: {
-      if (c->st.readOnly) return;
-      focus = d.number;
-      if (d.kind == ControlKind::DropList) {
-        for (std::size_t i = 0; i < c->st.rows.size(); ++i)
-          if (!c->st.rows[i].empty() && sameText(c->st.rows[i][0], in.text)) {
-            UserInput ch = in;
-            ch.kind = InputKind::Choose;
-            ch.row = static_cast<int>(i + 1);
-            takeInput(ch);
-            return;
-          }
-        return;  // a drop list takes only its entries
-      }
-      if (!takesText(d.kind)) return;
-      if (d.var.isBound()) {
-        Var v = d.var;
-        bool ok = true;
-        if (!d.picture.empty()) {
-          ok = deformat(v, in.text, d.picture);
-        } else {
-          try {
-            v.setText(in.text);
-          } catch (const std::exception&) {
-            ok = false;
-          }
-        }
-        if (!ok) {
-          c->st.text = in.text;
-          c->dirty = true;
-          focusReq = d.number;
-          message(refusal(in.text, d.picture.empty() ? "@N20" : d.picture), {}, icon::Exclamation);
-          push(ev::Rejected, d.number);
-          return;
-        }
-        displayOne(*c);
-      } else {
-        c->st.text = in.text;
-        c->edited = true;
-      }
-      c->dirty = true;
-      push(ev::Accepted, d.number, in.code);
-      return;
-    }
-    case InputKind::Press:
-      focus = d.number;
-      switch (d.kind) {
-        case ControlKind::Radio: {
-          CtlRec* opt = ctl(d.parent);
-          if (!opt) return;
-          if (opt->def.var.isBound()) opt->def.var.setNumber(Number(static_cast<long long>(d.radioValue)));
-          opt->st.value = d.radioValue;
-          opt->dirty = true;
-          displayOne(*opt);
-          push(ev::Accepted, opt->def.number, key::MouseLeft);
-          return;
-        }
-        case ControlKind::Check:
-          c->st.checked = !c->st.checked;
-          c->st.value = c->st.checked;
-          if (d.var.isBound()) Var(d.var).setNumber(Number(c->st.checked ? 1 : 0));
-          c->dirty = true;
-          push(ev::Accepted, d.number, key::MouseLeft);
-          return;
-        case ControlKind::Item:
-          if (d.var.isBound()) {  // a tick item toggles its flag
-            c->st.checked = !c->st.checked;
-            Var(d.var).setNumber(Number(c->st.checked ? 1 : 0));
-            c->dirty = true;
-          }
-          [[fallthrough]];
-        case ControlKind::Button:
-        case ControlKind::ToolButton:
-          if (d.standardClose)
-            push(ev::CloseWindow, 0);
-          else
-            push(ev::Accepted, d.number, key::MouseLeft);
-          return;
-        default: return;
-      }
-    case InputKind::Choose: {
-      if (d.kind == ControlKind::Sheet) {
-        c->st.value = in.row;
-        c->dirty = true;
-        push(ev::NewSelection, d.number);
-        return;
-      }
-      if (!isListKind(d.kind)) return;
-      if (in.row < 1 || in.row > static_cast<int>(c->st.rows.size())) return;
-      c->st.value = in.row;
-      c->dirty = true;
-      focus = d.number;
-      if (d.kind != ControlKind::List) {
-        const std::string& entry = c->st.rows[in.row - 1].empty() ? std::string() : c->st.rows[in.row - 1][0];
-        if (d.var.isBound()) {
-          Var v = d.var;
-          if (d.picture.empty() || !deformat(v, entry, d.picture)) v.setText(trimmed(entry));
-        }
-        c->st.text = entry;
-        push(ev::NewSelection, d.number);
-        push(ev::Accepted, d.number, key::MouseLeft);
-      } else {
-        push(ev::NewSelection, d.number);
-      }
-      return;
-    }
-    case InputKind::Mouse:
-      if (alerts.count(in.code))
-        push(ev::AlertKey, d.number, in.code);
-      else
-        push(ev::MouseDown, d.number, in.code);
-      return;
-    case InputKind::Focus:
-      focus = d.number;
-      push(ev::Selected, d.number);
-      return;
-    case InputKind::Scroll:
-      c->st.extra[prop::VScrollPos] = std::to_string(in.row);
-      push(in.code ? ev::ScrollDrag : ev::ScrollTrack, d.number);
-      return;
-    default: return;
-  }
-}
 
 void WindowState::touch() {
   if (touched || !open || !thread) return;
@@ -688,203 +483,6 @@ bool Window::isDisabled(int control) const {
   return false;
 }
 
-// ------------------------------------------------------------ properties
-
-std::string Window::prop(int control, int number, int index) const {
-  if (control == 0) {
-    const WindowState& w = *s_;
-    switch (number) {
-      case prop::Text: return w.caption;
-      case prop::Icon: return w.icon;
-      case prop::XPos: return std::to_string(w.geo.x);
-      case prop::YPos: return std::to_string(w.geo.y);
-      case prop::Width: return std::to_string(w.geo.width);
-      case prop::Height: return std::to_string(w.geo.height);
-      case prop::ClientWidth: return std::to_string(w.geo.width);
-      case prop::ClientHeight: return std::to_string(w.geo.height);
-      case prop::Maximize: return w.geo.maximized ? "1" : "";
-      case prop::Minimize: return w.geo.minimized ? "1" : "";
-      case prop::MinWidth: return std::to_string(w.def.minWidth);
-      case prop::MinHeight: return std::to_string(w.def.minHeight);
-      case prop::MdiChild: return w.def.type == WindowType::MdiChild ? "1" : "";
-      case prop::TimerProp: return std::to_string(w.timer);
-      case prop::Type: return std::to_string(windowTypeCode);
-      case prop::StatusText: return index >= 1 && index <= (int)w.status.size() ? w.status[index - 1] : "";
-      case prop::FontName: return w.def.font.name;
-      case prop::FontSize: return std::to_string(w.def.font.size);
-      case prop::FontColor: return std::to_string(w.def.font.color);
-      case prop::FontStyle: return std::to_string(w.def.font.style);
-      case prop::FontCharset: return std::to_string(w.def.font.charset);
-      case prop::NextField: return std::to_string(nextField(0));
-      default: {
-        auto it = w.props.find(number);
-        return it == w.props.end() ? std::string() : it->second;
-      }
-    }
-  }
-  const CtlRec& c = s_->need(control);
-  const ControlState& st = c.st;
-  switch (number) {
-    case prop::Text:
-      return c.def.var.isBound() && !c.def.picture.empty() ? c.def.picture : st.text;
-    case prop::Tip: return st.tip;
-    case prop::Msg: return st.msg;
-    case prop::Icon: return st.icon;
-    case prop::Hide: return st.hidden ? "1" : "";
-    case prop::Disable: return st.disabled ? "1" : "";
-    case prop::ReadOnly: return st.readOnly ? "1" : "";
-    case prop::Required: return st.required ? "1" : "";
-    case prop::Skip: return st.skip ? "1" : "";
-    case prop::Flat: return st.flat ? "1" : "";
-    case prop::Password: return st.password ? "1" : "";
-    case prop::FontName: return st.font.name;
-    case prop::FontSize: return std::to_string(st.font.size);
-    case prop::FontColor: return std::to_string(st.font.color);
-    case prop::FontStyle: return std::to_string(st.font.style);
-    case prop::FontCharset: return std::to_string(st.font.charset);
-    case prop::Background: return std::to_string(st.background);
-    case prop::Type: return std::to_string(typeCode(c.def.kind));
-    case prop::XPos: return std::to_string(c.def.layout.x);
-    case prop::YPos: return std::to_string(c.def.layout.y);
-    case prop::Width: return std::to_string(c.def.layout.width);
-    case prop::Height: return std::to_string(c.def.layout.height);
-    case prop::InToolbar: {
-      for (int p = c.def.parent, g = 0; p && g < 64; ++g) {
-        const CtlRec* pc = s_->ctl(p);
-        if (!pc) break;
-        if (pc->def.kind == ControlKind::Toolbar) return "1";
-        p = pc->def.parent;
-      }
-      return "";
-    }
-    case prop::Value:
-    case prop::Selected:
-    case prop::Progress: return std::to_string(st.value);
-    case prop::ChoiceFeq: return std::to_string(choice(control));
-    case prop::RangeLow: return std::to_string(st.rangeLow);
-    case prop::RangeHigh: return std::to_string(st.rangeHigh);
-    case prop::Items: return std::to_string(st.rows.size());
-    case prop::ColumnCount: return std::to_string(st.columns.size());
-    case prop::Format: return listFormatText(st.columns);
-    case prop::ColumnWidth:
-      return index >= 1 && index <= (int)st.columns.size() ? std::to_string(st.columns[index - 1].width) : "";
-    case prop::ColumnGroup:
-      return index >= 1 && index <= (int)st.columns.size() ? std::to_string(st.columns[index - 1].group) : "";
-    case prop::NextField: return std::to_string(nextField(control));
-    default: {
-      auto it = st.extra.find(index ? number * 1000 + index : number);
-      return it == st.extra.end() ? std::string() : it->second;
-    }
-  }
-}
-
-long Window::propNum(int control, int number, int index) const { return toLong(prop(control, number, index)); }
-
-void Window::setProp(int control, int number, long value, int index) {
-  setProp(control, number, std::to_string(value), index);
-}
-
-void Window::setProp(int control, int number, std::string_view value, int index) {
-  s_->touch();
-  std::string v(value);
-  long n = toLong(v);
-  bool on = !v.empty() && v != "0";
-  if (control == 0) {
-    WindowState& w = *s_;
-    switch (number) {
-      case prop::Text: setCaption(v); return;
-      case prop::Icon: setWindowIcon(v); return;
-      case prop::XPos: w.geo.x = n; w.geoDirty = true; return;
-      case prop::YPos: w.geo.y = n; w.geoDirty = true; return;
-      case prop::Width: w.geo.width = n; w.geoDirty = true; return;
-      case prop::Height: w.geo.height = n; w.geoDirty = true; return;
-      case prop::Maximize: w.geo.maximized = on; w.geoDirty = true; return;
-      case prop::Minimize: w.geo.minimized = on; w.geoDirty = true; return;
-      case prop::MinWidth: w.def.minWidth = n; return;
-      case prop::MinHeight: w.def.minHeight = n; return;
-      case prop::TimerProp: setTimer(n); return;
-      case prop::StatusText: setStatus(index, v); return;
-      case prop::FontName: w.def.font.name = v; w.fontDirty = true; return;
-      case prop::FontSize: w.def.font.size = n; w.fontDirty = true; return;
-      case prop::FontColor: w.def.font.color = n; w.fontDirty = true; return;
-      case prop::FontStyle: w.def.font.style = n; w.fontDirty = true; return;
-      case prop::FontCharset: w.def.font.charset = n; w.fontDirty = true; return;
-      default: w.props[number] = v; return;  // accepted, kept, no effect
-    }
-  }
-  CtlRec& c = s_->need(control);
-  ControlState& st = c.st;
-  c.dirty = true;
-  switch (number) {
-    case prop::Text:
-      if (c.def.var.isBound() && !c.def.picture.empty()) {
-        Picture check(v);  // refuses a picture it cannot read
-        c.def.picture = v;
-        s_->displayOne(c);
-      } else {
-        st.text = v;
-      }
-      return;
-    case prop::Tip: st.tip = v; return;
-    case prop::Msg: st.msg = v; return;
-    case prop::Icon: st.icon = v; return;
-    case prop::Hide: st.hidden = on; return;
-    case prop::Disable: st.disabled = on; return;
-    case prop::ReadOnly: st.readOnly = on; return;
-    case prop::Required: st.required = on; return;
-    case prop::Skip: st.skip = on; return;
-    case prop::Flat: st.flat = on; return;
-    case prop::Password: st.password = on; return;
-    case prop::FontName: st.font.name = v; return;
-    case prop::FontSize: st.font.size = n; return;
-    case prop::FontColor: st.font.color = n; return;
-    case prop::FontStyle: st.font.style = n; return;
-    case prop::FontCharset: st.font.charset = n; return;
-    case prop::Background: st.background = n; return;
-    case prop::XPos: c.def.layout.x = n; st.extra[number] = v; return;
-    case prop::YPos: c.def.layout.y = n; st.extra[number] = v; return;
-    case prop::Width: c.def.layout.width = n; st.extra[number] = v; return;
-    case prop::Height: c.def.layout.height = n; st.extra[number] = v; return;
-    case prop::Value:
-    case prop::Selected:
-    case prop::Progress:
-      // What the control shows, not its variable: update() copies it there.
-      st.value = n;
-      if (c.def.kind == ControlKind::Option) {
-        s_->checkRadios(c);
-        c.edited = true;
-      } else if (c.def.kind == ControlKind::Check || c.def.kind == ControlKind::Item) {
-        st.checked = n != 0;
-        st.value = st.checked;
-        c.edited = true;
-      }
-      return;
-    case prop::RangeLow: st.rangeLow = n; return;
-    case prop::RangeHigh: st.rangeHigh = n; return;
-    case prop::ColumnWidth:
-      if (index >= 1 && index <= (int)st.columns.size()) st.columns[index - 1].width = n;
-      return;
-    case prop::Format: {
-      // Column groups are not written in the text: keep them when the columns stay the same.
-      auto cols = parseListFormat(v);
-      if (cols.size() == st.columns.size())
-        for (std::size_t i = 0; i < cols.size(); ++i) cols[i].group = st.columns[i].group;
-      st.columns = std::move(cols);
-      return;
-    }
-    case prop::ColumnGroup:
-      if (index >= 1 && index <= (int)st.columns.size()) st.columns[index - 1].group = n;
-      return;
-    default: st.extra[index ? number * 1000 + index : number] = v; return;
-  }
-}
-
-std::string Window::text(int control) const { return prop(control, prop::Text); }
-void Window::setText(int control, std::string_view t) { setProp(control, prop::Text, t); }
-void Window::setFontColor(int control, long c) { setProp(control, prop::FontColor, c); }
-void Window::setIcon(int control, std::string_view i) { setProp(control, prop::Icon, i); }
-void Window::setRequired(int control, bool on) { setProp(control, prop::Required, on ? 1L : 0L); }
-void Window::setReadOnly(int control, bool on) { setProp(control, prop::ReadOnly, on ? 1L : 0L); }
 
 // ------------------------------------------------------------------ lists
 
@@ -1009,92 +607,6 @@ bool Window::isAlert(int code) const { return s_->alerts.count(code) > 0; }
 Window* Window::top() {
   ThreadRec* t = runtime::self();
   return t && !t->windows.empty() ? t->windows.back()->owner : nullptr;
-}
-
-// ------------------------------------------------------------ modal requests
-
-namespace {
-
-// Sends the request and waits (without the program lock) for its answer. Input for the
-// thread's windows that arrives meanwhile waits in their queues.
-ModalAnswer ask(ModalRequest r) {
-  ThreadRec& t = runtime::requireSelf("a modal request");
-  Desktop* d = desktop();
-  if (!d) return {};
-  r.id = runtime::newRequestId();
-  r.thread = t.number;
-  r.window = t.windows.empty() ? 0 : t.windows.back()->id;
-  t.pending.push_back(r.id);
-  runtime::routeRequest(r.id, &t);
-  runtime::flushThread(t);
-  d->modal(r);
-  while (!t.answers.count(r.id)) runtime::waitForMail(t, std::nullopt);
-  ModalAnswer a = t.answers[r.id];
-  t.answers.erase(r.id);
-  return a;
-}
-
-}  // namespace
-
-int message(std::string_view text, std::string_view caption, std::string_view icn, int buttons, int defaultButton) {
-  ModalRequest r;
-  r.kind = ModalKind::Message;
-  r.text = std::string(text);
-  r.caption = std::string(caption);
-  r.icon = std::string(icn);
-  r.buttons = buttons ? buttons : button::Ok;
-  r.defaultButton = defaultButton;
-  ModalAnswer a = ask(r);
-  if (a.button & r.buttons) return a.button;
-  // No desktop, or an answer that is not one of the buttons: the default, else the first.
-  if (defaultButton) return defaultButton;
-  for (int b = 1; b <= button::Help; b <<= 1)
-    if (r.buttons & b) return b;
-  return button::Ok;
-}
-
-int popup(std::string_view items, int x, int y) {
-  ModalRequest r;
-  r.kind = ModalKind::Popup;
-  r.items = std::string(items);
-  r.x = x;
-  r.y = y;
-  return ask(r).item;
-}
-
-std::string fileDialog(const FileDialogArgs& a) {
-  ModalRequest r;
-  r.kind = a.kind;
-  r.title = a.title;
-  r.filterDescription = a.filterDescription;
-  r.filterPattern = a.filterPattern;
-  r.folder = a.folder;
-  r.fileName = a.fileName;
-  return ask(r).path;
-}
-
-namespace {
-std::string gPrinter;  // process-wide, under the program lock
-}
-
-bool printerDialog(std::string_view title) {
-  ModalRequest r;
-  r.kind = ModalKind::Printer;
-  r.title = std::string(title);
-  ModalAnswer a = ask(r);
-  if (a.button != button::Ok) return false;
-  if (!a.path.empty()) gPrinter = a.path;
-  return true;
-}
-
-std::string currentPrinter() { return gPrinter; }
-
-void setClipboard(std::string_view text) {
-  if (Desktop* d = desktop()) d->setClipboard(std::string(text));
-}
-
-void setCursor(Cursor c) {
-  if (Desktop* d = desktop()) d->setCursor(THREAD(), c);
 }
 
 }  // namespace trev

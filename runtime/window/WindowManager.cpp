@@ -127,7 +127,7 @@ int WindowManager::Init() {
   iniManager().RestoreWindow(info.procedure, window);
   // 16.
   if (h.skinWindow) h.skinWindow(window, info.kind);
-  window.setProp(0, 31308, 1L);  // accepted, no effect
+  window.setProp(0, prop::PositionRestored, 1L);
   // 17.
   AddFormToolbarTarget();
   // 18.

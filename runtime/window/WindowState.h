@@ -12,6 +12,10 @@
 
 namespace trev {
 
+// Shared by the runtime's files.
+std::string blankTrimmed(std::string_view s);  // leading and trailing blanks off
+bool canHoldFocus(ControlKind k);              // prompts, strings, boxes and groups cannot
+
 struct CtlRec {
   ControlDef def;
   ControlState st;

@@ -379,5 +379,34 @@ TEST_F(WindowTest, HiddenGroupsHideTheirContentsAndTakeNoInput) {
   EXPECT_EQ(accepted, 0);
 }
 
+// A property number the runtime does not know is kept, and said once per procedure on
+// standard error; the named ones, the frame's marks among them, pass without a word.
+TEST(WindowProperties, UnknownNumbersAreKeptAndReportedOncePerProcedure) {
+  WindowDef d("Form");
+  d.button("OK");
+  Window loans(d, "LoansProbe"), single(d, "SingleProbe");
+  ::testing::internal::CaptureStderr();
+  loans.setProp(0, 29999, "a");
+  loans.setProp(0, 29999, "b");
+  loans.setProp(1, 29998, 7L);
+  EXPECT_EQ(loans.prop(0, 29999), "b");
+  EXPECT_EQ(loans.propNum(1, 29998), 7);
+  single.setProp(0, 29999, "c");
+  loans.setProp(0, prop::PositionRestored, 1L);
+  loans.setProp(0, prop::FrameReady, 0L);
+  loans.setProp(1, prop::ColumnFontName, "Arial", 2);
+  EXPECT_EQ(loans.prop(0, prop::PositionRestored), "1");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\"LoansProbe\" uses property 29999"), 1) << err;
+  EXPECT_EQ(count("\"LoansProbe\" uses property 29998"), 1) << err;
+  EXPECT_EQ(count("\"SingleProbe\" uses property 29999"), 1) << err;
+  EXPECT_EQ(count("uses property"), 3) << err;
+}
+
 }  // namespace
 }  // namespace trev

@@ -509,11 +509,63 @@ std::optional<std::string> Picture::parseText(std::string_view text) const {
   return std::string(text.substr(0, fstring_detail::bytesOfChars(text, static_cast<std::size_t>(width_))));
 }
 
-std::optional<Number> Picture::parse(std::string_view text) const {
+std::optional<Number> Picture::parse(std::string_view text) const { return parseEntry(text).value; }
+
+namespace {
+
+// The grouping mark may only stand between groups of three digits before the decimal mark
+// ("1,234.50", "12,345,678"). Anything else is a decimal comma, or a typing slip, that
+// must never be dropped: "100,00" would silently become 10,000.00.
+bool groupsOfThree(std::string_view s, char group, char point) {
+  std::size_t end = s.find(point);
+  if (s.find(group, end == std::string_view::npos ? s.size() : end) != std::string_view::npos) return false;
+  std::string_view whole = s.substr(0, end == std::string_view::npos ? s.size() : end);
+  if (whole.find(group) == std::string_view::npos) return true;
+  std::size_t digitsInGroup = 0;
+  bool first = true;
+  for (char c : whole) {
+    if (c == group) {
+      if (digitsInGroup == 0 || digitsInGroup > 3 || (!first && digitsInGroup != 3)) return false;
+      first = false;
+      digitsInGroup = 0;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      ++digitsInGroup;
+    }
+  }
+  return digitsInGroup == 3;
+}
+
+// The entry as the user most likely meant it: its last grouping mark is the decimal mark and
+// the other marks go ("100,00" -> "100.00", "1 234,5" -> "1234.5").
+std::string withDecimalMark(std::string_view s, char group, char point) {
+  std::size_t last = s.rfind(group);
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (i == last) out += point;
+    else if (c != group && c != point && c != ' ') out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+Picture::Entry Picture::parseEntry(std::string_view text) const {
   std::string_view t = trim(text);
+  Entry e;
+  auto refuse = [&](Fault f) {
+    e.value.reset();
+    e.fault = f;
+    return e;
+  };
+  auto give = [&](std::optional<Number> v) {
+    if (!v) return refuse(Fault::NotValid);
+    e.value = v;
+    return e;
+  };
   switch (kind_) {
     case Kind::Number: {
-      if (t.empty()) return Number(0);
+      if (t.empty()) return give(Number(0));
       bool neg = false;
       std::string s(t);
       if (s.front() == '(' && s.back() == ')') {
@@ -531,50 +583,55 @@ std::optional<Number> Picture::parse(std::string_view text) const {
       for (char c : s) {
         if (c == group || c == ' ') continue;
         if (c == point_) plain += '.';
-        else if (c == '.' || c == '-' || c == '+' || c == '(' || c == ')') return std::nullopt;
+        else if (c == '.' || c == '-' || c == '+' || c == '(' || c == ')') return refuse(Fault::NotValid);
         else plain += c;
       }
       auto v = Number::tryParse(plain);
-      if (!v) return std::nullopt;
+      if (!v) return refuse(Fault::NotValid);
+      if (!groupsOfThree(s, group, point_)) {
+        e.meant = (neg ? "-" : "") + withDecimalMark(s, group, point_);
+        return refuse(Fault::DecimalComma);
+      }
       if (neg) {
-        if (!sign_) return std::nullopt;
+        if (!sign_) return refuse(Fault::Sign);
         *v = -*v;
       }
-      if (format(*v).find('#') != std::string::npos) return std::nullopt;  // too wide for the picture
-      return v;
+      if (format(*v).find('#') != std::string::npos) return refuse(Fault::TooLarge);
+      return give(v);
     }
     case Kind::String: {
       auto v = Number::tryParse(t);
-      return v ? v : std::optional<Number>(lenientNumber(t));
+      return give(v ? v : std::optional<Number>(lenientNumber(t)));
     }
     case Kind::Date: {
       auto lt = localeTextsShared();
       std::string f = format_ == 17 ? lt->shortDate : format_ == 18 ? lt->longDate : dateFormat(format_);
-      return parseDate(t, f, *lt);
+      return give(parseDate(t, f, *lt));
     }
     case Kind::Time:
-      return parseTime(t, *localeTextsShared());
+      return give(parseTime(t, *localeTextsShared()));
     case Kind::Pattern: {
       // The digits typed in the pattern's digit places; the literal text around them is dropped.
       std::string digits;
       for (char c : t)
         if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-        else if (pattern_.find(c) == std::string::npos && c != ' ') return std::nullopt;
-      if (digits.empty()) return Number(0);
+        else if (pattern_.find(c) == std::string::npos && c != ' ') return refuse(Fault::NotValid);
+      if (digits.empty()) return give(Number(0));
       auto v = Number::tryParse(digits);
-      if (!v || format(*v).find('#') == 0) return std::nullopt;
-      return v;
+      if (!v) return refuse(Fault::NotValid);
+      if (format(*v).find('#') == 0) return refuse(Fault::TooLarge);
+      return give(v);
     }
     case Kind::Exponent: {
-      if (t.empty()) return Number(0);
+      if (t.empty()) return give(Number(0));
       std::string s(t);
       char* end = nullptr;
       double d = std::strtod(s.c_str(), &end);
-      if (end != s.c_str() + s.size() || !std::isfinite(d)) return std::nullopt;
-      return Number::fromDouble(d);
+      if (end != s.c_str() + s.size() || !std::isfinite(d)) return refuse(Fault::NotValid);
+      return give(Number::fromDouble(d));
     }
   }
-  return std::nullopt;
+  return refuse(Fault::NotValid);
 }
 
 std::string format(const Var& v, std::string_view picture) {

@@ -34,6 +34,22 @@ class Picture {
   template <std::integral I>
   std::string format(I v) const { return format(Number(v)); }
   std::optional<Number> parse(std::string_view text) const;  // nullopt: text the picture refuses
+
+  // What is wrong with an entry the picture refuses.
+  enum class Fault {
+    None,
+    NotValid,      // not a number (or date, time) at all
+    Sign,          // a minus where the picture takes no sign
+    TooLarge,      // a number wider than the picture
+    DecimalComma,  // a comma (the grouping mark) that does not group three digits
+  };
+  struct Entry {
+    std::optional<Number> value;
+    Fault fault = Fault::None;
+    std::string meant;  // DecimalComma: the entry written with the decimal mark ("1,5" -> "1.5")
+  };
+  Entry parseEntry(std::string_view text) const;
+  char decimalMark() const { return point_; }
   std::optional<std::string> parseText(std::string_view text) const;  // @S: the text cut to the width
 
   Kind kind() const { return kind_; }

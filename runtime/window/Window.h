@@ -134,6 +134,11 @@ class Window {
   std::unique_ptr<WindowState> s_;
 };
 
+// What the user is told when an entry's picture (or its variable) refuses the typed text:
+// what is wrong, quoting at most the entry's first 40 characters, in English or, for
+// language 2, Afrikaans.
+std::string refusedEntryMessage(std::string_view text, std::string_view picture, int language);
+
 // --- dialogs and desktop services, modal on the calling thread only ---
 // "|" in text starts a new line. Returns the button pressed (button::).
 int message(std::string_view text, std::string_view caption = {}, std::string_view icon = {},

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
+#include "runtime/values/FString.h"
 #include "runtime/values/Picture.h"
+#include "runtime/window/WindowManager.h"
 #include "runtime/window/WindowState.h"
 
 namespace trev {
@@ -20,21 +23,81 @@ bool takesText(ControlKind k) {
   return k == ControlKind::Entry || k == ControlKind::Spin || k == ControlKind::Text || k == ControlKind::Combo ||
          k == ControlKind::DropCombo;
 }
-// What the user is told when a picture refuses a text.
-std::string refusal(std::string_view text, std::string_view picture) {
-  std::string what = "value";
-  try {
-    switch (Picture(picture).kind()) {
-      case Picture::Kind::Number:
-      case Picture::Kind::Exponent: what = "number"; break;
-      case Picture::Kind::Date: what = "date"; break;
-      case Picture::Kind::Time: what = "time"; break;
-      default: break;
-    }
-  } catch (...) {
-  }
-  return "The entry \"" + blankTrimmed(text) + "\" is not a valid " + what + ".";
+// The entry as quoted in a message: a long one is cut, never a character in two.
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kQuoted = 40;
+  std::string t = blankTrimmed(text);
+  std::size_t bytes = fstring_detail::bytesOfChars(t, kQuoted);
+  if (bytes < t.size()) t = t.substr(0, bytes) + "...";
+  return "\"" + t + "\"";
 }
+
+// The widest values the picture shows, as it shows them: "9,999" for @N4, "99.99" for @N5.2.
+std::string largestShown(const Picture& p, bool negative) {
+  std::string nines;
+  for (int digits = p.width(); digits >= 1; --digits) {
+    nines = (negative ? "-" : "") + std::string(static_cast<std::size_t>(digits), '9');
+    if (p.places() > 0) nines += "." + std::string(static_cast<std::size_t>(p.places()), '9');
+    std::string shown = p.format(Number::parse(nines));
+    if (shown.find('#') == std::string::npos) return blankTrimmed(shown);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string refusedEntryMessage(std::string_view text, std::string_view picture, int language) {
+  const bool af = language == 2;
+  // A field without a picture takes what its variable takes: a number of any width.
+  const bool ownLimit = !picture.empty();
+  std::optional<Picture> pic;
+  try {
+    pic.emplace(ownLimit ? picture : std::string_view("@N-40"));
+  } catch (const std::exception&) {
+  }
+  Picture::Kind kind = pic ? pic->kind() : Picture::Kind::String;
+  const char* what = af ? "waarde" : "value";
+  if (kind == Picture::Kind::Number || kind == Picture::Kind::Exponent || kind == Picture::Kind::Pattern)
+    what = af ? "getal" : "number";
+  else if (kind == Picture::Kind::Date)
+    what = af ? "datum" : "date";
+  else if (kind == Picture::Kind::Time)
+    what = af ? "tyd" : "time";
+  std::string said = af ? "Die inskrywing " + quoted(text) + " is nie 'n geldige " + what + " nie"
+                        : "The entry " + quoted(text) + " is not a valid " + what;
+  Picture::Entry e = pic ? pic->parseEntry(text) : Picture::Entry{};
+  switch (e.fault) {
+    case Picture::Fault::Sign:
+      return said + (af ? ": hierdie veld neem geen negatiewe getalle nie." : ": this field takes no negative numbers.");
+    case Picture::Fault::DecimalComma: {
+      const bool point = pic->decimalMark() == '.';
+      return said + (af ? (point ? ". Gebruik 'n punt vir desimale: " : ". Gebruik 'n komma vir desimale: ")
+                        : (point ? ". Use a point for decimals: " : ". Use a comma for decimals: ")) +
+             e.meant;
+    }
+    case Picture::Fault::TooLarge: {
+      std::string most = ownLimit && kind == Picture::Kind::Number ? largestShown(*pic, false) : std::string();
+      std::string range;
+      if (!most.empty() && pic->allowsSign()) {
+        std::string least = largestShown(*pic, true);
+        range = af ? " (van " + least + " tot " + most + ")" : " (from " + least + " to " + most + ")";
+      } else if (!most.empty()) {
+        range = af ? " (hoogstens " + most + ")" : " (at most " + most + ")";
+      }
+      return said + (af ? ": dit is te groot vir hierdie veld" : ": it is too large for this field") + range + ".";
+    }
+    case Picture::Fault::None:
+      // The picture took it; the variable behind the field cannot hold it.
+      if (kind == Picture::Kind::Number)
+        return said + (af ? ": dit is te groot vir hierdie veld." : ": it is too large for this field.");
+      return said + ".";
+    case Picture::Fault::NotValid:
+      return said + ".";
+  }
+  return said + ".";
+}
+
+namespace {
 
 }  // namespace
 
@@ -119,7 +182,9 @@ void WindowState::takeInput(const UserInput& in) {
           c->st.text = in.text;
           c->dirty = true;
           focusReq = d.number;
-          message(refusal(in.text, d.picture.empty() ? "@N20" : d.picture), {}, icon::Exclamation);
+          const FrameHooks& h = frameHooks();
+          message(refusedEntryMessage(in.text, d.picture, h.getLanguage ? h.getLanguage() : 1),
+                  {}, icon::Exclamation);
           push(ev::Rejected, d.number);
           return;
         }

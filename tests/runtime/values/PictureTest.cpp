@@ -85,6 +85,40 @@ TEST(Picture, NumbersAreEnteredBack) {
     }
 }
 
+// A refused entry says why; a comma that does not group three digits before the point is
+// never dropped ("100,00" must not become 10,000.00), and the entry as meant is offered.
+TEST(Picture, RefusedEntriesSayWhy) {
+  using F = Picture::Fault;
+  struct Case { const char* pic; const char* text; F fault; const char* meant; } cases[] = {
+      {"N12.2", "1,234.50", F::None, ""},          {"N12.2", "12,345,678", F::None, ""},
+      {"N12.2", "1,234", F::None, ""},             {"N12.2", "  999,999.99 ", F::None, ""},
+      {"N12.2", "100,00", F::DecimalComma, "100.00"}, {"N12.2", "1,5", F::DecimalComma, "1.5"},
+      {"N12.2", "12,34", F::DecimalComma, "12.34"},   {"N12.2", "1,2345", F::DecimalComma, "1.2345"},
+      {"N12.2", "1234,567", F::DecimalComma, "1234.567"},  // a first group of four is no grouping
+      {"N12.2", "1,234,5", F::DecimalComma, "1234.5"},      {"N12.2", "1,23,456", F::DecimalComma, "123.456"},
+      {"N12.2", "1.234,56", F::DecimalComma, "1234.56"},    // a comma after the point
+      {"N12.2", ",5", F::DecimalComma, ".5"},               {"N12.2", "1 234,5", F::DecimalComma, "1234.5"},
+      {"N-12.2", "-1,5", F::DecimalComma, "-1.5"},          {"N_10.2", "100,00", F::DecimalComma, "100.00"},
+      {"N12.,2", "1.5", F::DecimalComma, "1,5"},            {"N12.,2", "20.448,52", F::None, ""},
+      {"N12.2", "-5", F::Sign, ""},                {"N12.2", "5-", F::Sign, ""},   {"N12.2", "(5)", F::Sign, ""},
+      {"N-12.2", "-5", F::None, ""},               {"N4B", "10000", F::TooLarge, ""},
+      {"N5.2B", "100", F::TooLarge, ""},           {"N-5", "-10000", F::TooLarge, ""},
+      {"N4B", "99999999999999999999999999999999999999999", F::TooLarge, ""},
+      {"N12.2", "abc", F::NotValid, ""},           {"N12.2", "1.2.3", F::NotValid, ""},
+      {"N12.2", "+5", F::NotValid, ""},            {"N12.2", "1e5", F::NotValid, ""},
+      {"N12.2", "--5", F::NotValid, ""},           {"D6", "31/02/2020", F::NotValid, ""},
+      {"@P###-####P", "12345678", F::TooLarge, ""},
+  };
+  for (const auto& c : cases) {
+    Picture::Entry e = Picture(c.pic).parseEntry(c.text);
+    EXPECT_EQ(e.fault, c.fault) << c.pic << " \"" << c.text << "\"";
+    EXPECT_EQ(e.value.has_value(), c.fault == F::None) << c.pic << " \"" << c.text << "\"";
+    EXPECT_EQ(e.meant, c.meant) << c.pic << " \"" << c.text << "\"";
+    EXPECT_EQ(Picture(c.pic).parse(c.text).has_value(), c.fault == F::None) << "parse and parseEntry agree";
+  }
+  EXPECT_EQ(*Picture("N12.2").parseEntry("12,345,678").value, Number(12345678));
+}
+
 TEST(Picture, TextsAndPatterns) {
   EXPECT_EQ(Picture("s4").format("123456"), "1234");
   EXPECT_EQ(Picture("@s6").format("ab"), "ab    ");

@@ -408,5 +408,37 @@ TEST(WindowProperties, UnknownNumbersAreKeptAndReportedOncePerProcedure) {
   EXPECT_EQ(count("uses property"), 3) << err;
 }
 
+// The refused-entry message says what is wrong, in the program's language.
+TEST(RefusedEntry, TheMessageSaysWhatIsWrongInBothLanguages) {
+  const std::string longText = std::string(45, '7') + "x";
+  struct Case { const char* pic; std::string text; int lang; std::string said; } cases[] = {
+      {"@N4B", "abc", 1, "The entry \"abc\" is not a valid number."},
+      {"@N4B", "abc", 2, "Die inskrywing \"abc\" is nie 'n geldige getal nie."},
+      {"@N4B", "-5", 1, "The entry \"-5\" is not a valid number: this field takes no negative numbers."},
+      {"@N4B", "-5", 2, "Die inskrywing \"-5\" is nie 'n geldige getal nie: hierdie veld neem geen negatiewe getalle nie."},
+      {"@N4B", " 10000 ", 1, "The entry \"10000\" is not a valid number: it is too large for this field (at most 9999)."},
+      {"@N5.2B", "100", 2,
+       "Die inskrywing \"100\" is nie 'n geldige getal nie: dit is te groot vir hierdie veld (hoogstens 99.99)."},
+      {"@N14.2B", "1234567890123", 1,
+       "The entry \"1234567890123\" is not a valid number: it is too large for this field (at most 99999999999.99)."},
+      {"@N-6", "-100000", 1,
+       "The entry \"-100000\" is not a valid number: it is too large for this field (from -99999 to 999999)."},
+      {"@N12.2", "100,00", 1, "The entry \"100,00\" is not a valid number. Use a point for decimals: 100.00"},
+      {"@N12.2", "1,5", 2, "Die inskrywing \"1,5\" is nie 'n geldige getal nie. Gebruik 'n punt vir desimale: 1.5"},
+      {"@N12.,2", "1.5", 1, "The entry \"1.5\" is not a valid number. Use a comma for decimals: 1,5"},
+      {"@D6B", "31/02/2020", 1, "The entry \"31/02/2020\" is not a valid date."},
+      {"@D6B", "31/02/2020", 2, "Die inskrywing \"31/02/2020\" is nie 'n geldige datum nie."},
+      {"@T1", "25:99", 2, "Die inskrywing \"25:99\" is nie 'n geldige tyd nie."},
+      // at most the first 40 characters, never half a character
+      {"@N4B", longText, 1, "The entry \"" + std::string(40, '7') + "...\" is not a valid number."},
+      {"@N4B", std::string(39, 'a') + "\xC3\xA9\xC3\xA9", 1,
+       "The entry \"" + std::string(39, 'a') + "\xC3\xA9...\" is not a valid number."},
+      // the picture takes it, the variable behind the field cannot
+      {"@N10.2B", "123,456.00", 1, "The entry \"123,456.00\" is not a valid number: it is too large for this field."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(refusedEntryMessage(c.text, c.pic, c.lang), c.said) << c.pic << " \"" << c.text << "\" " << c.lang;
+}
+
 }  // namespace
 }  // namespace trev

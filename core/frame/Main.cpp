@@ -53,19 +53,22 @@ class MainFrame : public WindowManager {
 
   int Init() override {
     FrameHooks& h = frameHooks();
-    // 1.
+    // First, so that every message of the start-up (the login's included) names the frame.
     ErrorManager::instance().TrackProcedureName("Main", true);
     tracked_ = true;
-    // 2-3.
+    // The program's folder is known before anything reads or writes a file in it; the backup
+    // program finds its archive prefix there even when the login is cancelled below.
     ProgramPath = CurrentDirectory();
     PUTINI("USER", "Prog", "Trev", marov());
-    // 4.
+    // The file names of the reference tables follow the language before the login, whose
+    // own windows follow it too.
     frameLanguage_ = static_cast<BYTE>(LanguageNumber & 0xFF);
     LanguageSetup();
-    // 5. cancelling the login ends the program
+    // Nothing opens before the login: cancelling it ends the program, the closing still runs.
     SecwinLogin = ds_LoginText(CLIP(SecwinAppName) + " | Main", "", "", 5);
     if (SecwinLogin == 0) return level::Cancel;
-    // 6-8.
+    // The rights are read once logged in, and refused rights end the program before the frame
+    // shows. The first focus gain that follows the opening must not read them a second time.
     REQUEST = ThreadRequest;
     ReadUserRights();
     skipFocus_ = true;
@@ -74,24 +77,25 @@ class MainFrame : public WindowManager {
       ThreadResponse = response::Cancelled;
       return level::Cancel;
     }
-    // 9.
     FIRSTFIELD = 1;
     VCRREQUEST = &ThreadVcrRequest;
     TOOLBAR = &toolbar;
     toolbar.Init(window);
     ThreadRequest = 0;
     ThreadResponse = 0;
-    // 10. the data version, before any tool opens a data file
+    // The data version is brought up to date before the frame opens, so before any tool can
+    // open a data file of the old version.
     FString<6> version(GETINI("SPECS", "Version", "1", marov()));
     LanguageSetup();
     if (UPPER(CLIP(version.view())) != UPPER(CLIP(ProgramVersion()))) RUN({companion("trevconv")}, true);
-    // 11.
+    // Translated once open; the Language menu is built after it, from the language in force.
     OpenWindow();
     translator().TranslateWindow(window, "AppFrame", "Main", "Trev", kLastFrameControl, 0);
     language = h.getLanguage ? h.getLanguage() : 1;
-    // 12.
     BuildLanguageMenu();
-    // 13.
+    // The window's own settings in the order every window takes them (fonts, saved position,
+    // skin, alert keys, last the skin's paint); Ctrl+F8 joins the alert keys so that it
+    // reaches the frame whatever control has the focus.
     if (h.fontOverrideOpen) h.fontOverrideOpen(*this);
     iniManager().RestoreWindow("Main", window);
     if (h.skinWindow) h.skinWindow(window, skin::Frame);
@@ -113,25 +117,19 @@ class MainFrame : public WindowManager {
   int TakeEvent() override {
     FrameHooks& h = frameHooks();
     const int e = window.event(), c = window.field();
-    // 1. Ctrl+F8 opens the access editor wherever the focus is
+    // Ctrl+F8 opens the access editor wherever the focus is; the event still goes on.
     if (e == ev::AlertKey && window.keycode() == kAccessKey) {
       ds_SetAccess(SecwinLogin, "Main", "Access" + std::string(250, '|'));
       window.setKeycode(0);
     }
-    // 2.
+    // A disabled menu item starts nothing, even when its event was queued before it was
+    // disabled; toolbar buttons go on to their own handling.
     if (e == ev::Accepted && window.isDisabled(c) && window.prop(c, prop::InToolbar) != "1") return level::Notify;
-    // 3.
     if (h.skinTakeEvent) h.skinTakeEvent(window, skin::Frame, e);
-    int l = level::Benign;
-    try {
-      l = OnEvent();
-    } catch (const ValueError& err) {
-      message(err.what(), {}, icon::Exclamation);
-      l = level::Notify;
-    }
+    int l = DispatchEvent();
     if (!window.isOpen()) return l;
+    // After the dispatch: a language picked in this event takes effect at once.
     followLanguage();
-    // 10.
     if (e == ev::Sized && h.skinRefresh) h.skinRefresh(window, skin::Frame);
     return l;
   }
@@ -177,12 +175,12 @@ class MainFrame : public WindowManager {
   }
 
   int Kill() override {
-    // 1-3.
+    // The user is logged out and the version written before the window closes, so that both
+    // happen also after a cancelled login or refused rights (the window never opened then).
     if (SecwinLogin != 0) ds_Logout(SecwinLogin);
     PUTINI("SPECS", "Version", ProgramVersion(), marov());
     const std::string here = CurrentDirectory();
     PUTINI("Specs", "Path", here, JoinPath(here, "Marov.Ini"));
-    // 4.
     int l = WindowManager::Kill();
     if (tracked_) ErrorManager::instance().TrackProcedureName("Main", false);
     tracked_ = false;

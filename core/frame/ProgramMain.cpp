@@ -81,29 +81,29 @@ void OnThreadEnd() { DictionaryKill(); }
 
 void ProgramMain() {
   setThreadHooks(OnThreadStart, OnThreadEnd);
-  // 1-2. this thread's file instances and error-manager state
+  // The first thread's error-manager state before anything can report an error.
   ErrorManager::instance().SetThreadInstance();
   installErrorDisplay();
-  // 3.
+  // Window positions and the font override are read from here by every window.
   iniManager().Init(".\\Trev.INI");
-  // 4.
+  // The first thread's file and relation managers, before the frame or a tool on this thread opens a file.
   DictionaryInit();
-  // 5.
+  // The translator before any window opens: every window is translated as it opens.
   translator().InitTranslation("Program Path", "TRV", 1, 1, 1, 1);
   installTranslatorHooks();
   frameHooks().setLanguage = setLanguageFromOutside;
-  // 6.
   SharedIniPath = JoinPath(CurrentDirectory(), "Marov.ini");
   TranslationMode = 1;
-  // 7.
+  // The language is kept per computer and user; both names make its key.
   ComputerName = hostName();
   NetworkUserName = loginName();
-  // 8-9. this computer's and user's language, else the general one
+  // This computer's and user's language, else the general one.
   LanguageNumber = toShort(GETINI("Language", languageKey(), "0", SharedIniPath));
   if (LanguageNumber == 0) LanguageNumber = toShort(GETINI("Language", "No", "1", SharedIniPath));
-  // 10.
+  // The mode may override the language just read (collecting texts is done in language 1).
   takeTranslationMode();
-  // 11-13. once per process: every data file registered with the upgrade library
+  // Once per process, before any file opens: every data file registered with the upgrade
+  // library, so that an old file is upgraded when a tool first opens it.
   ds_PassHandleForUpgrading();
   static bool registered = false;
   if (!registered) {
@@ -114,12 +114,12 @@ void ProgramMain() {
     ds_SetOption("SPCreate", 1);
     RegisterDataFiles();
   }
-  // 14.
+  // Font-override defaults: the first window to open reads the user's choice once.
   FontOverrideName.clear();
   FontOverrideSize = FontOverrideColor = FontOverrideStyle = FontOverrideCharset = -1;
   FontOverrideFlags = 3;
   FontOverrideSection = "AnyFont";
-  // 15. the skin's settings lie beside the program file, not in the data directory
+  // The skin's settings lie beside the program file, not in the data directory.
   SkinKit& skin = skinKit();
   const std::string folder = SkinKit::FolderOf(ProgramFile());
   skin.settingsFile = CLIP(folder) + "TrevS.Ini";
@@ -128,20 +128,19 @@ void ProgramMain() {
   skin.Start();
   skin.LoadStyle("Basic" + std::to_string(skin.colourDepth()));
   installSkinHooks();
-  // 16.
+  // The login kit is set up last: the frame's first step after it is the login.
   ds_InitFileCallback();
   ds_SetAppName("Trev V1");
   ds_SetPath("", "", "EXEDIR", 0, 1, 1);
   SecwinAppName = "Trev V1";
   ds_CreSec();
   ds_SetDefaultFont("Ms Sans Serif", 8, 400);
-  // 17.
   Main();
-  // 18.
+  // The frame has returned (closed, or the login cancelled or refused): shut down.
   ds_CloseTables();
-  // 19. always under this computer's and user's key, wherever the number came from
+  // Always under this computer's and user's key, wherever the number came from, so that the
+  // next start here begins in the language in force now.
   if (TranslationMode != 0) PUTINI("Language", languageKey(), std::to_string(LanguageNumber), SharedIniPath);
-  // 20.
   translator().KillTranslation();
   iniManager().Kill();
 }

@@ -14,8 +14,15 @@ namespace trev {
 
 namespace {
 
-bool isListType(LONG t) { return t == 14 || t == 15 || t == 33 || t == 34; }
-constexpr LONG MenuType = 19, ItemType = 20, SingleTextType = 2;
+// Type codes as the control-type table lists them.
+constexpr LONG MenuType = typeCode(ControlKind::Menu), ItemType = typeCode(ControlKind::Item);
+// A text translated on its own (not a window's) is stored under the prompt's type.
+constexpr LONG SingleTextType = typeCode(ControlKind::Prompt);
+// The types whose text carries the list's column headings.
+bool isListType(LONG t) {
+  return t == typeCode(ControlKind::List) || t == typeCode(ControlKind::Combo) ||
+         t == typeCode(ControlKind::DropList) || t == typeCode(ControlKind::DropCombo);
+}
 
 }  // namespace
 

@@ -72,33 +72,35 @@ int WindowManager::OpenWindow() {
 
 int WindowManager::Init() {
   FrameHooks& h = frameHooks();
-  // 1. the procedure's name on the error manager's list
+  // First, so that any message of the steps below (a file that will not open) names this
+  // procedure; Kill() takes the name off again whatever step failed.
   ErrorManager::instance().TrackProcedureName(info.procedure, true);
   tracked_ = true;
-  // 2.
+  // The request is copied before it is cleared below: a browse sets it just before the call.
   REQUEST = ThreadRequest;
-  // 3. the class library's own window set-up: nothing can fail here
-  // 4.
   FIRSTFIELD = info.firstField ? info.firstField : window.nextField(0);
   VCRREQUEST = &ThreadVcrRequest;
   TOOLBAR = &toolbar;
   toolbar.Init(window);
-  // 5. the request is taken: a form called next on this thread starts clean
+  // The request is taken: a form this one calls on the same thread starts clean, and the
+  // caller reads this procedure's own response, never a stale one.
   ThreadRequest = 0;
   ThreadResponse = 0;
   bool form = info.kind == skin::Form, browse = info.kind == skin::Browse;
-  // 6.
+  // The buttons that close with a response are known before any event can arrive.
   if (form) {
     HISTORYKEY = key::Quote + key::Ctrl;
     if (info.cancelControl) AddButtonAction(info.cancelControl, response::Cancelled);
   }
-  // 7.
+  // A browse opened to pick a record answers "cancelled" when closed without a pick.
   if (browse && info.closeControl)
     AddButtonAction(info.closeControl, REQUEST == request::Select ? response::Cancelled : response::Completed);
-  // 8.
+  // The files before the window: a file that will not open ends here, before anything shows
+  // (the closing still runs and closes what did open).
   if (int l = OpenFiles(); l != level::Benign) return l;
   FILESOPENED = 1;
-  // 9.
+  // A view-only form gets no OK control; any other form primes its record before the window
+  // shows it, and one that cannot be primed never opens.
   if (form) {
     if (REQUEST == request::View && !BATCH) {
       INSERTACTION = CHANGEACTION = DELETEACTION = 1;
@@ -112,27 +114,27 @@ int WindowManager::Init() {
   } else {
     OKCONTROL = info.okControl;
   }
-  // 10.
   if (int l = OpenWindow(); l != level::Benign) return l;
-  // 11.
+  // Translated once open (the translator works on the window's controls) and before the
+  // procedure's opening routine, which picks its own texts by the language kept here.
   if (h.translateWindow) h.translateWindow(window, info.label, info.procedure, window.lastField());
   language = h.getLanguage ? h.getLanguage() : 1;
-  // 12. the procedure's opening routine may end the opening here
+  // The procedure's opening routine may end the opening here: the window then stays without
+  // font override, saved position and skin.
   if (!Opening()) return level::Benign;
-  // 13.
+  // Fonts before the saved position: the position and size saved last time were of the
+  // window with these fonts.
   if (h.fontOverrideOpen) h.fontOverrideOpen(*this);
-  // 14.
+  // A browse fills its list before the window takes its saved size.
   if (browse) BrowseSetup();
-  // 15.
   iniManager().RestoreWindow(info.procedure, window);
-  // 16.
   if (h.skinWindow) h.skinWindow(window, info.kind);
   window.setProp(0, prop::PositionRestored, 1L);
-  // 17.
   AddFormToolbarTarget();
-  // 18.
+  // Alert keys last among the window's own settings: the procedure's override may add to the
+  // history key, which needs the history controls known above.
   SetAlertKeys();
-  // 19.
+  // The skin paints what the steps above left, once.
   if (h.skinRefresh) h.skinRefresh(window, info.kind);
   return level::Benign;
 }
@@ -143,36 +145,39 @@ void WindowManager::SetAlertKeys() {
 
 int WindowManager::Kill() {
   FrameHooks& h = frameHooks();
-  // 1.
+  // The window goes first, so that no event reaches a procedure whose files are closed.
   window.close();
-  // 2.
+  // Only files this window opened: an opening that failed before its files leaves none.
   if (FILESOPENED) {
     CloseFiles();
     FILESOPENED = 0;
   }
-  // 3.
+  // Only a window that was opened has a position worth keeping; a failed opening must not
+  // overwrite the one saved last time.
   if (OPENED) iniManager().SaveWindow(info.procedure, window);
-  // 4.
   if (OPENED && h.fontOverrideClose) h.fontOverrideClose(*this);
-  // 5.
+  // Last, so that a message of any closing step still names this procedure.
   if (tracked_) ErrorManager::instance().TrackProcedureName(info.procedure, false);
   tracked_ = false;
   return level::Benign;
+}
+
+int WindowManager::DispatchEvent() {
+  try {
+    return OnEvent();
+  } catch (const ValueError& err) {
+    // A value that does not fit its variable (or a division by zero) ends the handling of this
+    // event with a message; the tool stays open with its variables as they were stored.
+    message(err.what(), {}, icon::Exclamation);
+    return level::Notify;
+  }
 }
 
 int WindowManager::TakeEvent() {
   FrameHooks& h = frameHooks();
   int e = window.event();
   if (h.skinTakeEvent) h.skinTakeEvent(window, info.kind, e);
-  int l = level::Benign;
-  try {
-    l = OnEvent();
-  } catch (const ValueError& err) {
-    // A value that does not fit its variable (or a division by zero) ends the handling of this
-    // event with a message; the tool stays open with its variables as they were stored.
-    message(err.what(), {}, icon::Exclamation);
-    l = level::Notify;
-  }
+  int l = DispatchEvent();
   if (e == ev::Sized && h.skinRefresh) h.skinRefresh(window, info.kind);
   return l;
 }

@@ -31,11 +31,11 @@ constexpr int Browse = 1, Form = 2, Frame = 3;
 // translator, the font override and the skin. Until a hook is set, its step does nothing.
 // Set them once at start-up, before the first window opens.
 struct FrameHooks {
-  // Step 11: translate the window's texts; lastField is the window's highest control number.
+  // Once the window is open: translate its texts; lastField is the window's highest control number.
   std::function<void(Window&, std::string_view label, std::string_view procedure, int lastField)> translateWindow;
   std::function<int()> getLanguage;  // the current language number (1 when unset)
   std::function<void(int)> setLanguage;  // as the Language menu does (the driver's `language N`)
-  // Step 13 and the last closing step.
+  // After the procedure's opening routine, and when the window closes.
   std::function<void(WindowManager&)> fontOverrideOpen;
   std::function<void(WindowManager&)> fontOverrideClose;
   // Skin: window kind skin::Browse/Form/Frame.
@@ -78,6 +78,9 @@ class WindowManager {
   // Event handling: skin, then dispatch, then skin refresh on a resized window.
   virtual int TakeEvent();
   virtual int OnEvent();  // dispatch by event
+  // OnEvent(), with a value error (a value too large for its variable, a division by zero)
+  // told to the user instead of ending the procedure: the level is then Notify.
+  int DispatchEvent();
   virtual int OnWindowEvent(int event);
   virtual int OnAccepted(int control);
   virtual int OnNewSelection(int control);

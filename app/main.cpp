@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/HelpWindow.h"
+#include "desktop/HelpWindow.h"
 #include "core/frame/ProgramMain.h"
 #include "desktop/ImageFinder.h"
 #include "desktop/QtDesktop.h"

@@ -1,4 +1,4 @@
-#include "app/HelpWindow.h"
+#include "desktop/HelpWindow.h"
 
 #include <QApplication>
 #include <QFile>

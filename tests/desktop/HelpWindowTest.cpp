@@ -1,4 +1,4 @@
-#include "app/HelpWindow.h"
+#include "desktop/HelpWindow.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@ namespace {
 
 QApplication& app() {
   static int argc = 1;
-  static char name[] = "trev_app_tests";
+  static char name[] = "trev_help_tests";
   static char* argv[] = {name, nullptr};
   static QApplication a(argc, argv);
   return a;

@@ -32,14 +32,18 @@ std::string quoted(std::string_view text) {
   return "\"" + t + "\"";
 }
 
-// The widest values the picture shows, as it shows them: "9,999" for @N4, "99.99" for @N5.2.
+// The widest value the picture shows, as it shows it ("9999" for @N4, "99,999" for @N6, "99.99"
+// for @N5.2); a negative one always with a minus, also where the picture shows brackets.
 std::string largestShown(const Picture& p, bool negative) {
   std::string nines;
   for (int digits = p.width(); digits >= 1; --digits) {
     nines = (negative ? "-" : "") + std::string(static_cast<std::size_t>(digits), '9');
     if (p.places() > 0) nines += "." + std::string(static_cast<std::size_t>(p.places()), '9');
     std::string shown = p.format(Number::parse(nines));
-    if (shown.find('#') == std::string::npos) return blankTrimmed(shown);
+    if (shown.find('#') != std::string::npos) continue;
+    shown = blankTrimmed(shown);
+    if (shown.size() > 2 && shown.front() == '(' && shown.back() == ')') shown = "-" + shown.substr(1, shown.size() - 2);
+    return shown;
   }
   return {};
 }
@@ -96,10 +100,6 @@ std::string refusedEntryMessage(std::string_view text, std::string_view picture,
   }
   return said + ".";
 }
-
-namespace {
-
-}  // namespace
 
 // User input into the model, and the events it makes.
 void WindowState::takeInput(const UserInput& in) {

@@ -423,6 +423,8 @@ TEST(RefusedEntry, TheMessageSaysWhatIsWrongInBothLanguages) {
        "The entry \"1234567890123\" is not a valid number: it is too large for this field (at most 99999999999.99)."},
       {"@N-6", "-100000", 1,
        "The entry \"-100000\" is not a valid number: it is too large for this field (from -99999 to 999999)."},
+      {"@N(8.1)", "(99999.5)", 2,
+       "Die inskrywing \"(99999.5)\" is nie 'n geldige getal nie: dit is te groot vir hierdie veld (van -9999.9 tot 99999.9)."},
       {"@N12.2", "100,00", 1, "The entry \"100,00\" is not a valid number. Use a point for decimals: 100.00"},
       {"@N12.2", "1,5", 2, "Die inskrywing \"1,5\" is nie 'n geldige getal nie. Gebruik 'n punt vir desimale: 1.5"},
       {"@N12.,2", "1.5", 1, "The entry \"1.5\" is not a valid number. Use a comma for decimals: 1,5"},

@@ -42,7 +42,8 @@ std::string largestShown(const Picture& p, bool negative) {
     std::string shown = p.format(Number::parse(nines));
     if (shown.find('#') != std::string::npos) continue;
     shown = blankTrimmed(shown);
-    if (shown.size() > 2 && shown.front() == '(' && shown.back() == ')') shown = "-" + shown.substr(1, shown.size() - 2);
+    if (shown.size() > 2 && shown.front() == '(' && shown.back() == ')')
+      shown = "-" + shown.substr(1, shown.size() - 2);
     return shown;
   }
   return {};
@@ -72,7 +73,8 @@ std::string refusedEntryMessage(std::string_view text, std::string_view picture,
   Picture::Entry e = pic ? pic->parseEntry(text) : Picture::Entry{};
   switch (e.fault) {
     case Picture::Fault::Sign:
-      return said + (af ? ": hierdie veld neem geen negatiewe getalle nie." : ": this field takes no negative numbers.");
+      return said +
+             (af ? ": hierdie veld neem geen negatiewe getalle nie." : ": this field takes no negative numbers.");
     case Picture::Fault::DecimalComma: {
       const bool point = pic->decimalMark() == '.';
       return said + (af ? (point ? ". Gebruik 'n punt vir desimale: " : ". Gebruik 'n komma vir desimale: ")
@@ -138,8 +140,10 @@ void WindowState::takeInput(const UserInput& in) {
         return best;
       };
       int n = step(at);
-      for (int guard = 0; n && guard < 10000 && (owner->isHidden(n) || owner->isDisabled(n) || !canHoldFocus(ctl(n)->def.kind)); ++guard)
-        n = step(n);
+      auto passedOver = [&](int m) {
+        return owner->isHidden(m) || owner->isDisabled(m) || !canHoldFocus(ctl(m)->def.kind);
+      };
+      for (int guard = 0; n && guard < 10000 && passedOver(n); ++guard) n = step(n);
       if (n) {
         focus = n;
         focusReq = n;  // the desktop moves its focus too

@@ -1,28 +1,8 @@
 #include "farm/FertCalib.h"
-
 #include "core/model/DataModel.h"
 #include "farm/FarmForms.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/WindowManager.h"
-
-namespace trev {
-
-bool FertCalibForm::calculate() {
-  ACTIONMESSAGE = "";
-  if (MASS.isZero() || NUMOUTLETS.isZero() || PLANTERWIDTH.isZero() || DISTANCE.isZero()) return false;
-  try {
-    rate = Number(MASS) * NUMOUTLETS / (Number(PLANTERWIDTH) * DISTANCE / 10000);
-    ACTIONMESSAGE = resultText(rate, 2) + " kg / Ha";
-  } catch (const ValueError&) {
-    rate = 0;
-  }
-  return true;
-}
-
-}  // namespace trev
-
-// ---------------------------------------------------------------------------------------------
-// The window
 
 namespace trev {
 
@@ -52,7 +32,7 @@ WindowDef fertCalibWindow(FertCalibForm& v) {
   return w;
 }
 
-void FertCalib() { runFarmForm<FertCalibManager>("FertCalib", fertCalibWindow); }
+void FertCalib() { runForm<FertCalibManager>("FertCalib", fertCalibWindow); }
 TREV_PROCEDURE(FertCalib);
 
 }  // namespace trev

@@ -1,80 +1,10 @@
 #include "farm/Movement.h"
-
 #include <string>
-
 #include "core/model/DataModel.h"
 #include "farm/FarmForms.h"
 #include "runtime/values/Maths.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/WindowManager.h"
-
-namespace trev {
-
-MovementForm::Outcome MovementForm::calculate(int choice) {
-  ACTIONMESSAGE = "";
-  ACTIONMESSAGE2 = "";
-  const bool afrikaans = language == 2;
-  const bool timeSet = !TIMEHOURSDATA.isZero() || !TIMEMINUTESDATA.isZero();
-  const Number t = Number(TIMEMINUTESDATA) / 60 + TIMEHOURSDATA;
-  Outcome o;
-  try {
-    switch (choice) {
-      case kTime: {
-        if (DISTANCEDATA.isZero() || VELOCITYDATA.isZero()) return {true, {}};
-        o.colour = kBlue;
-        time = Number(DISTANCEDATA) / VELOCITYDATA;
-        // Minutes from the stored hours in decimals: 1.20 h is 12 minutes, not 11.
-        Number whole = INT(time);
-        hours = static_cast<LONG>(whole.toDouble());
-        minutes = static_cast<LONG>(INT(FRACTION(time) * 60).toDouble());
-        ACTIONMESSAGE = std::to_string(hours) + (afrikaans ? " Ure en" : " Hours and");
-        ACTIONMESSAGE2 = std::to_string(minutes) + (afrikaans ? " minute" : " minutes");
-        break;
-      }
-      case kDistance:
-        if (!timeSet || VELOCITYDATA.isZero()) return {true, {}};
-        o.colour = kGreen;
-        distance = t * VELOCITYDATA;
-        ACTIONMESSAGE = resultText(distance, 3) + " kilometers";
-        break;
-      case kVelocity: {
-        if (!timeSet || DISTANCEDATA.isZero()) return {true, {}};
-        o.colour = kRed;
-        Number v = INT(Number(DISTANCEDATA) / t);  // hours and minutes may cancel out: DivideByZero
-        if (ABS(v) > Number(2147483647)) break;
-        velocity = static_cast<LONG>(v.toDouble());
-        ACTIONMESSAGE = std::to_string(velocity) + (afrikaans ? " km/u" : " km/h");
-        break;
-      }
-      case kFuel:
-        if (DISTANCEDATA.isZero() || FUELUSAGEDATA.isZero()) return {true, {}};
-        o.colour = kBlue;
-        kmPerLitre = Number(DISTANCEDATA) / FUELUSAGEDATA;
-        ACTIONMESSAGE = resultText(kmPerLitre, 3) + " km / l";
-        litresPer100 = Number(1) / kmPerLitre * 100;  // DivideByZero when k stored as 0.000
-        ACTIONMESSAGE2 = resultText(litresPer100, 3) + " l / 100 km";
-        break;
-      default:
-        break;
-    }
-  } catch (const ValueError&) {
-    // what was shown so far stays; the rest stays blank
-  }
-  return o;
-}
-
-void MovementForm::zeroInputs() {
-  DISTANCEDATA = 0;
-  VELOCITYDATA = 0;
-  TIMEHOURSDATA = 0;
-  TIMEMINUTESDATA = 0;
-  FUELUSAGEDATA = 0;
-}
-
-}  // namespace trev
-
-// ---------------------------------------------------------------------------------------------
-// The window
 
 namespace trev {
 
@@ -93,10 +23,10 @@ constexpr ChoiceLayout kChoices[] = {
     {true, false, false, true, "?DISTANCEDATA"},
 };
 
-class MovementManager : public WindowManager {
+class MovementManager : public FormManager {
  public:
   MovementManager(Window& w, MovementForm& v)
-      : WindowManager(w, farmFrame(w, "Movement", RelateDbCoins)),
+      : FormManager(w, farmFrame(w, "Movement", RelateDbCoins)),
         v_(v) {}
 
   bool Opening() override {
@@ -107,7 +37,7 @@ class MovementManager : public WindowManager {
   int OnAccepted(int control) override {
     if (control == n("?OPTION1")) showChoice(window.choice(control));
     if (control == OKCONTROL) calculate();
-    return WindowManager::OnAccepted(control);
+    return FormManager::OnAccepted(control);
   }
 
  private:
@@ -125,16 +55,18 @@ class MovementManager : public WindowManager {
   void calculate() {
     int choice = window.choice(n("?OPTION1"));
     auto outcome = v_.calculate(choice);
-    if (outcome.missing) {
-      message(enterDataMessage(language));
-      window.select(n(kChoices[choice].failureFocus));
-    } else if (choice != kNoChoice) {
+    if (!outcome.missing && choice != kNoChoice) {
       window.setFontColor(n("?ACTIONMESSAGE"), fontColour(outcome.colour));
       window.setFontColor(n("?ACTIONMESSAGE2"), fontColour(outcome.colour));
     }
-    // Every journey is typed afresh; the window shows the inputs zeroed.
+    // Every journey is typed afresh; the window shows the inputs zeroed, and the cleared
+    // results, before a message about a missing one.
     v_.zeroInputs();
     window.display();
+    if (outcome.missing) {
+      tellEnterData();
+      window.select(n(kChoices[choice].failureFocus));
+    }
   }
 
   MovementForm& v_;
@@ -177,7 +109,7 @@ WindowDef movementWindow(MovementForm& v) {
   return w;
 }
 
-void Movement() { runFarmForm<MovementManager>("Movement", movementWindow); }
+void Movement() { runForm<MovementManager>("Movement", movementWindow); }
 TREV_PROCEDURE(Movement);
 
 }  // namespace trev

@@ -69,7 +69,8 @@ WindowDef calculatorWindow(CalculatorMachine& m, bool style) {
     if (*k.tip) b.tip(k.tip);
     if (style) b.flat().icon("Blank.ico");  // no key has an icon of its own
   }
-  w.string("NUMBER", m.NUMBER, "@S16").at(0, 0, 1, 6);
+  // The display: a framed field, read only and out of the Tab order, its number to the right.
+  w.entry("NUMBER", m.NUMBER, "@S16").readOnly().skip().justify('R').at(0, 0, 1, 6);
   return w;
 }
 
@@ -80,19 +81,15 @@ double Calculator(std::string_view title, double start, bool style) {
   Window w(calculatorWindow(m, style), "Calculator");
   if (title.find_first_not_of(' ') != std::string_view::npos) w.setCaption(title);
   w.open();
-  for (int d = 0; d <= 9; ++d) w.alert(key::digit(d));
-  w.alert(key::Backspace);
-  w.alert(key::letter('C') + key::Shift);
+  for (int code : CalculatorMachine::keyboardKeys()) w.alert(code);
 
   for (;;) {
     w.display();
     if (!w.accept()) break;
     if (w.event() == ev::AlertKey) {
       int code = w.keycode();
-      if (code >= key::digit(0) && code <= key::digit(9))
-        w.post(ev::Accepted, static_cast<int>(CalcKey::ZERO) + code - key::digit(0));  // as its button
-      else if (code == key::letter('C') + key::Shift)
-        w.post(ev::Accepted, static_cast<int>(CalcKey::CLEAR));
+      if (auto button = CalculatorMachine::buttonFor(code))
+        w.post(ev::Accepted, static_cast<int>(*button));  // as its button
       else
         m.key(code);
       continue;

@@ -6,6 +6,7 @@
 #include "farm/FarmForms.h"
 #include "runtime/values/Maths.h"
 #include "runtime/values/Number.h"
+#include "runtime/window/Events.h"
 
 namespace trev {
 
@@ -118,11 +119,51 @@ void CalculatorMachine::backspace() {
   setDisplay(shown);
 }
 
+namespace {
+
+// Key codes beyond the named ones: the keypad's digits and signs, and the main keyboard's.
+constexpr int kPadDigit0 = 96, kPadMultiply = 106, kPadPoint = 110, kPadDivide = 111;
+constexpr int kEquals = 187, kDash = 189, kPeriod = 190, kSlash = 191;
+
+struct KeyButton {
+  int code;
+  CalcKey button;
+};
+constexpr KeyButton kKeyButtons[] = {
+    {key::Plus, CalcKey::ADD},          {kEquals + key::Shift, CalcKey::ADD},
+    {key::Minus, CalcKey::SUBTRACT},    {kDash, CalcKey::SUBTRACT},
+    {kPadMultiply, CalcKey::MULTIPLY},  {kPadMultiply + key::Shift, CalcKey::MULTIPLY},
+    {kPadDivide, CalcKey::DIVIDE},      {kSlash, CalcKey::DIVIDE},
+    {kPadPoint, CalcKey::DECIMAL},      {kPeriod, CalcKey::DECIMAL},
+    {kEquals, CalcKey::EQUAL},          {key::Enter, CalcKey::EQUAL},
+    {key::letter('C') + key::Shift, CalcKey::CLEAR},
+};
+
+}  // namespace
+
+std::optional<CalcKey> CalculatorMachine::buttonFor(int keycode) {
+  for (int base : {key::digit(0), kPadDigit0})
+    if (keycode >= base && keycode <= base + 9)
+      return static_cast<CalcKey>(static_cast<int>(CalcKey::ZERO) + keycode - base);
+  for (const KeyButton& k : kKeyButtons)
+    if (k.code == keycode) return k.button;
+  return std::nullopt;
+}
+
+const std::vector<int>& CalculatorMachine::keyboardKeys() {
+  static const std::vector<int> keys = [] {
+    std::vector<int> v;
+    for (int d = 0; d <= 9; ++d) v.insert(v.end(), {key::digit(d), kPadDigit0 + d});
+    for (const KeyButton& k : kKeyButtons) v.push_back(k.code);
+    v.push_back(key::Backspace);
+    return v;
+  }();
+  return keys;
+}
+
 CalculatorMachine::Outcome CalculatorMachine::key(int keycode) {
-  if (keycode >= key::digit(0) && keycode <= key::digit(9))
-    return press(static_cast<CalcKey>(static_cast<int>(CalcKey::ZERO) + keycode - key::digit(0)));
+  if (auto button = buttonFor(keycode)) return press(*button);
   if (keycode == key::Backspace) backspace();
-  if (keycode == key::letter('C') + key::Shift) return press(CalcKey::CLEAR);
   return {};
 }
 

@@ -84,22 +84,21 @@ WindowDef movementWindow(MovementForm& v) {
   w.end();
 
   // One group a measure, on the row of the choice that shows it; the group stays open.
-  int unit = 0;
   auto measure = [&](int row, const char* caption, const char* name, Var var, const char* picture,
-                     const char* unitText) {
+                     const char* unitText, const char* unitEquate) {
     w.group().equate("?GROUP" + std::to_string(row + 1)).at(row, 1);
     promptedEntry(w, 0, caption, name, var, picture);
-    w.label(unitText).equate("?STRING" + std::to_string(++unit)).at(0, 2);
+    w.label(unitText).equate(unitEquate).at(0, 2);
   };
-  measure(0, "Distance :", "DISTANCEDATA", v.DISTANCEDATA, "@N14.2", "km");
+  measure(0, "Distance :", "DISTANCEDATA", v.DISTANCEDATA, "@N14.2", "km", "?STRING1");
   w.end();
-  measure(1, "Velocity :", "VELOCITYDATA", v.VELOCITYDATA, "@N14.2", "km / h");
+  measure(1, "Velocity :", "VELOCITYDATA", v.VELOCITYDATA, "@N14.2", "km / h", "?STRING2");
   w.end();
-  measure(2, "Time : ", "TIMEHOURSDATA", v.TIMEHOURSDATA, "@N10", "Hours");
+  measure(2, "Time : ", "TIMEHOURSDATA", v.TIMEHOURSDATA, "@N10", "Hours", "?STRING3");
   w.entry("TIMEMINUTESDATA", v.TIMEMINUTESDATA, "@N10").at(1, 1);
-  w.label("Minutes").equate("?STRING" + std::to_string(++unit)).at(1, 2);
+  w.label("Minutes").equate("?STRING4").at(1, 2);
   w.end();
-  measure(3, "Fuel usage:", "FUELUSAGEDATA", v.FUELUSAGEDATA, "@N14.2", "liters");
+  measure(3, "Fuel usage:", "FUELUSAGEDATA", v.FUELUSAGEDATA, "@N14.2", "liters", "?STRING5");
   w.end();
 
   w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(4, 0, 1, 2);

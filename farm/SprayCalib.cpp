@@ -20,19 +20,21 @@ class SprayCalibManager : public CalibManager {
 
 WindowDef sprayCalibWindow(SprayCalibForm& v) {
   WindowDef w("Spray calibration");
-  int row = 0, unit = 0;
-  auto input = [&](const char* caption, const char* name, Var var, const char* picture, const char* unitText) {
+  int row = 0;
+  // Each unit text has its own name, so a measure added later renames none of them.
+  auto input = [&](const char* caption, const char* name, Var var, const char* picture, const char* unitText = nullptr,
+                   const char* unitEquate = nullptr) {
     promptedEntry(w, row, caption, name, var, picture);
-    if (unitText) w.label(unitText).equate("?STRING" + std::to_string(++unit)).at(row, 2);
+    if (unitText) w.label(unitText).equate(unitEquate).at(row, 2);
     ++row;
   };
-  input("Volume of tank in liters :", "TANKVOLUME", v.TANKVOLUME, "@N9.2", "L");
-  input("Number of sprayheads on tank :", "NUMHEADS", v.NUMHEADS, "@N_4B", nullptr);
-  input("Recommended dosage per hectare :", "DOSAGE", v.DOSAGE, "@N9.2", "L/Ha");
-  input("Delivery per sprayhead in mL :", "DELIVERY", v.DELIVERY, "@N9.2", "Ml");
-  input("Time taken for delivery :", "DELTIME", v.DELTIME, "@N_5B", "Sek");
-  input("Effective total spraywidth :", "SPRAYWIDTH", v.SPRAYWIDTH, "@N9.2", "M");
-  input("Time over 100m :", "HUNDREDTIME", v.HUNDREDTIME, "@N_5B", "Sek");
+  input("Volume of tank in liters :", "TANKVOLUME", v.TANKVOLUME, "@N9.2", "L", "?STRING1");
+  input("Number of sprayheads on tank :", "NUMHEADS", v.NUMHEADS, "@N_4B");
+  input("Recommended dosage per hectare :", "DOSAGE", v.DOSAGE, "@N9.2", "L/Ha", "?STRING2");
+  input("Delivery per sprayhead in mL :", "DELIVERY", v.DELIVERY, "@N9.2", "Ml", "?STRING3");
+  input("Time taken for delivery :", "DELTIME", v.DELTIME, "@N_5B", "Sek", "?STRING4");
+  input("Effective total spraywidth :", "SPRAYWIDTH", v.SPRAYWIDTH, "@N9.2", "M", "?STRING5");
+  input("Time over 100m :", "HUNDREDTIME", v.HUNDREDTIME, "@N_5B", "Sek", "?STRING6");
   auto output = [&](const char* caption, const char* name, Var var, const char* picture) {
     w.prompt(caption).equate(std::string("?") + name + ":PROMPT").at(row, 0);
     w.string(name, var, picture).at(row, 1, 1, 2);

@@ -8,7 +8,6 @@
 #include "runtime/window/Events.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Window.h"
-#include "runtime/window/WindowManager.h"
 
 namespace trev {
 

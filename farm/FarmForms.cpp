@@ -95,14 +95,10 @@ std::string fitText(const Number& v, std::size_t width) {
 
 void tellEnterData() { tell("Tik data in asb.", "Please enter data"); }
 
-FrameInfo farmFrame(Window& w, std::string procedure, std::function<RelationManager&()> primary) {
-  return formFrame(std::move(procedure), w.number("?BUTTON1"), w.number("?BUTTON2"), std::move(primary));
-}
-
-CalibManager::CalibManager(Window& w, std::string procedure, std::string firstInput, std::function<bool()> calculate,
+CalibManager::CalibManager(Window& w, std::string procedure, const CalibControls& c, std::function<bool()> calculate,
                            std::function<void()> afterwards)
-    : FormManager(w, farmFrame(w, std::move(procedure), RelateDbConv)),
-      firstInput_(std::move(firstInput)), calculate_(std::move(calculate)), afterwards_(std::move(afterwards)) {}
+    : FormManager(w, formFrame(std::move(procedure), c.calculate, c.exit, RelateDbConv)),
+      firstInput_(c.firstInput), calculate_(std::move(calculate)), afterwards_(std::move(afterwards)) {}
 
 int CalibManager::OnAccepted(int control) {
   if (control == OKCONTROL) {
@@ -113,7 +109,7 @@ int CalibManager::OnAccepted(int control) {
     window.display();
     if (!done) {
       tellEnterData();
-      window.select(window.number(firstInput_));
+      window.select(firstInput_);
     }
   }
   return FormManager::OnAccepted(control);

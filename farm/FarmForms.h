@@ -35,22 +35,25 @@ inline constexpr Rgb kBlue{0, 0, 255};
 inline constexpr Rgb kGreen{0, 128, 0};
 inline constexpr Rgb kRed{255, 0, 0};
 
-// The frame of a farm form: Calculate is ?BUTTON1, the exit ?BUTTON2.
-FrameInfo farmFrame(Window& w, std::string procedure, std::function<RelationManager&()> primary);
-
 // The message of a missing input, in the current language.
 void tellEnterData();
 
-// A calibration form: Calculate takes the measures and computes; a missing one is told and
-// firstInput selected. afterwards, when given, runs before the window shows the values.
+// The controls a calibration form's manager needs.
+struct CalibControls {
+  int firstInput, calculate, exit;
+};
+
+// A calibration form: Calculate takes the measures and computes; afterwards, when given, runs
+// before the window shows the values; a missing measure is told after that and the first
+// input selected.
 class CalibManager : public FormManager {
  public:
-  CalibManager(Window& w, std::string procedure, std::string firstInput, std::function<bool()> calculate,
+  CalibManager(Window& w, std::string procedure, const CalibControls& c, std::function<bool()> calculate,
                std::function<void()> afterwards = {});
   int OnAccepted(int control) override;
 
  private:
-  std::string firstInput_;
+  int firstInput_;
   std::function<bool()> calculate_;
   std::function<void()> afterwards_;
 };

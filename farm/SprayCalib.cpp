@@ -3,32 +3,23 @@
 #include "core/model/DataModel.h"
 #include "farm/FarmForms.h"
 #include "runtime/window/ProcedureRegistry.h"
-#include "runtime/window/WindowManager.h"
 
 namespace trev {
 
 namespace {
 
-class SprayCalibManager : public CalibManager {
- public:
-  // Every calibration starts from fresh measures; the window shows them zeroed.
-  SprayCalibManager(Window& w, SprayCalibForm& v)
-      : CalibManager(w, "SprayCalib", "?TANKVOLUME", [&v] { return v.calculate(); }, [&v] { v.zeroValues(); }) {}
-};
-
-}  // namespace
-
-WindowDef sprayCalibWindow(SprayCalibForm& v) {
+WindowDef sprayCalibWindow(SprayCalibForm& v, CalibControls& c) {
   WindowDef w("Spray calibration");
   int row = 0;
   // Each unit text has its own name, so a measure added later renames none of them.
   auto input = [&](const char* caption, const char* name, Var var, const char* picture, const char* unitText = nullptr,
                    const char* unitEquate = nullptr) {
-    promptedEntry(w, row, caption, name, var, picture);
+    int entry = promptedEntry(w, row, caption, name, var, picture);
     if (unitText) w.label(unitText).equate(unitEquate).at(row, 2);
     ++row;
+    return entry;
   };
-  input("Volume of tank in liters :", "TANKVOLUME", v.TANKVOLUME, "@N9.2", "L", "?STRING1");
+  c.firstInput = input("Volume of tank in liters :", "TANKVOLUME", v.TANKVOLUME, "@N9.2", "L", "?STRING1");
   input("Number of sprayheads on tank :", "NUMHEADS", v.NUMHEADS, "@N_4B");
   input("Recommended dosage per hectare :", "DOSAGE", v.DOSAGE, "@N9.2", "L/Ha", "?STRING2");
   input("Delivery per sprayhead in mL :", "DELIVERY", v.DELIVERY, "@N9.2", "Ml", "?STRING3");
@@ -44,10 +35,19 @@ WindowDef sprayCalibWindow(SprayCalibForm& v) {
   output("Area with full tank :", "ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S19");
   output("Amount of substance in tank :", "ACTIONMESSAGE3", v.ACTIONMESSAGE3, "@S19");
   output("Amount of substance in 100 L :", "ACTIONMESSAGE4", v.ACTIONMESSAGE4, "@S19");
-  w.button("Calculate").icon("Calc.ico").at(row, 1);
-  w.button("Exit ").icon("Exit03.ico").at(row, 2);
+  c.calculate = w.button("Calculate").icon("Calc.ico").at(row, 1);
+  c.exit = w.button("Exit ").icon("Exit03.ico").at(row, 2);
   return w;
 }
+
+class SprayCalibManager : public CalibManager {
+ public:
+  // Every calibration starts from fresh measures; the window shows them zeroed.
+  SprayCalibManager(Window& w, SprayCalibForm& v, const CalibControls& c)
+      : CalibManager(w, "SprayCalib", c, [&v] { return v.calculate(); }, [&v] { v.zeroValues(); }) {}
+};
+
+}  // namespace
 
 void SprayCalib() { runForm<SprayCalibManager>("SprayCalib", sprayCalibWindow); }
 TREV_PROCEDURE(SprayCalib);

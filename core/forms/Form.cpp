@@ -62,7 +62,8 @@ int FormManager::OnAlertKey(int control, int keycode) {
   if (keycode != key::Enter) return WindowManager::OnAlertKey(control, keycode);
   const ControlDef* d = window.def().find(control);
   int pressed = d && d->kind == ControlKind::Button ? control : OKCONTROL;
-  if (pressed) window.post(ev::Accepted, pressed);
+  // A Calculate that is hidden or disabled (a chain's last window) is not pressed by a key either.
+  if (pressed && !window.isHidden(pressed) && !window.isDisabled(pressed)) window.post(ev::Accepted, pressed);
   return level::Benign;
 }
 

@@ -67,6 +67,7 @@ class KitManager : public FormManager {
       window.display();
     } else if (control == window.number("?BUTTON2")) {
       ++otherPressed;
+      window.hide(OKCONTROL);  // as a chain's last window hides its Calculate
     }
     return level::Benign;
   }
@@ -121,11 +122,13 @@ TEST_F(FormRun, EnterPressesCalculateOrTheFocusedButton) {
   send({.kind = InputKind::Text, .control = a, .text = "5", .code = key::Enter});
   send({.kind = InputKind::Key, .control = a, .code = key::Enter});
   EXPECT_EQ(shown("?RESULT"), "got 5 1");
-  keyAt("?BUTTON2", key::Enter);
-  EXPECT_EQ(otherPressed, 1);
-  EXPECT_EQ(shown("?RESULT"), "got 5 1") << "Enter on another button is not Calculate";
   keyAt("?BUTTON1", key::Enter);
   EXPECT_EQ(shown("?RESULT"), "got 5 2");
+  keyAt("?BUTTON2", key::Enter);
+  EXPECT_EQ(otherPressed, 1);
+  EXPECT_EQ(shown("?RESULT"), "got 5 2") << "Enter on another button is not Calculate";
+  keyAt("?A", key::Enter);
+  EXPECT_EQ(shown("?RESULT"), "got 5 2") << "a hidden Calculate is not pressed by Enter";
   keyAt("?BUTTON3", key::Enter);
   EXPECT_TRUE(joinAll(10000)) << "Enter on Exit closes the form";
   EXPECT_FALSE(desk.newest().has_value());

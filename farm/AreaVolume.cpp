@@ -50,9 +50,9 @@ WindowDef areaVolumeWindow(AreaVolumeForm& v, AreaVolumeControls& c) {
   c.circleHeight = promptedEntry(w, 1, "Height :", "CIRCHEIGHT", v.CIRCHEIGHT, "@N13.6B");
   w.end();
 
-  c.calculate = w.button("Calculate").icon("Calc.ico").at(2, 0);
-  c.exit = w.button("Exit").icon("Exit03.ico").at(2, 1);
-  c.clear = w.button("Clear").at(2, 2);
+  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(2, 0);
+  c.exit = w.button("Exit").equate("?BUTTON2").icon("Exit03.ico").at(2, 1);
+  c.clear = w.button("Clear").equate("?BUTTON3").at(2, 2);
 
   c.resultCaptions[0] = w.prompt("Circumference :").equate("?ACTIONMESSAGE:PROMPT").at(3, 0);
   w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(3, 1);

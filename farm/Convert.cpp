@@ -34,8 +34,8 @@ WindowDef convertWindow(ConvertForm& v, ConvertControls& c) {
   w.end();
 
   w.entry("INPUT", v.INPUT, "@S20").at(1, 0, 1, 2);
-  c.calculate = w.button("Calculate").icon("Calc.ico").at(1, 2);
-  c.exit = w.button("Exit").icon("Exit03.ico").at(1, 3);
+  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(1, 2);
+  c.exit = w.button("Exit").equate("?BUTTON2").icon("Exit03.ico").at(1, 3);
 
   w.group().equate("?GROUP1").at(2, 0, 1, 3);
   w.label("1").equate("?STRING28").at(0, 0);

@@ -64,8 +64,8 @@ WindowDef movementWindow(MovementForm& v, MovementControls& c) {
 
   c.result = w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(4, 0, 1, 2);
   c.result2 = w.string("ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S20").at(5, 0, 1, 2);
-  c.calculate = w.button("Calculate").icon("Calc.ico").at(6, 0);
-  c.exit = w.button("Exit").icon("Exit03.ico").at(6, 1);
+  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(6, 0);
+  c.exit = w.button("Exit").equate("?BUTTON2").icon("Exit03.ico").at(6, 1);
   return w;
 }
 

@@ -64,7 +64,7 @@ WindowDef annuityWindow(const AnnuityDesign& d, AnnuityVars& v, AnnuityControls&
   c.totalInterest = promptedString(w, 15, "?TOTALINTEREST:PROMPT", "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(16, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(16, 1);
-  c.clear = w.button("Clear").at(16, 2);  // ?BUTTON3
+  c.clear = w.button("Clear").equate("?BUTTON3").at(16, 2);
   return w;
 }
 

@@ -58,7 +58,7 @@ WindowDef loanWindow(LoanVars& v, LoanControls& c) {
   c.startResult = promptedString(w, 14, "?STRING5", "Start amount :", "STARTAMOUNT", v.STARTAMOUNT, "@N12.2B");
   c.redeemable = promptedString(w, 15, "?REDEEMABLE:PROMPT", "Redeemable balance :", "REDEEMABLE", v.REDEEMABLE, "@N12.2B");
   c.rate = promptedString(w, 16, "?INTERESTRATE:PROMPT", "Annual Interest rate :", "INTERESTRATE", v.INTERESTRATE, "@N10.4B");
-  c.clear = w.button("Clear").at(10, 2);  // ?BUTTON3
+  c.clear = w.button("Clear").equate("?BUTTON3").at(10, 2);
   c.totalLoan = promptedString(w, 17, "?REDEEMABLE2:PROMPT", "Total loan amount :", "REDEEMABLE2", v.REDEEMABLE2, "@N12.2");
   c.totalPaid = promptedString(w, 18, "?TOTALPAID:PROMPT", "Total amount paid :", "TOTALPAID", v.TOTALPAID, "@N12.2B");
   c.totalInterest = promptedString(w, 19, "?TOTALINTEREST:PROMPT", "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");

@@ -41,7 +41,7 @@ WindowDef singleWindow(SingleVars& v, SingleControls& c) {
   c.frequencyText = w.string("FREQUENCY", v.FREQUENCY, "@S20").at(11, 2);
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(16, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(16, 1);
-  c.clear = w.button("Clear").at(16, 2);  // ?BUTTON3
+  c.clear = w.button("Clear").equate("?BUTTON3").at(16, 2);
   return w;
 }
 

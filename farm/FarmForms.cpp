@@ -95,8 +95,8 @@ std::string fitText(const Number& v, std::size_t width) {
 
 void tellEnterData() { tell("Tik data in asb.", "Please enter data"); }
 
-CalibManager::CalibManager(Window& w, std::string procedure, const CalibControls& c, std::function<bool()> calculate,
-                           std::function<void()> afterwards)
+CalibManager::CalibManager(Window& w, std::string procedure, const CalibControls& c,
+                           std::function<bool()> calculate, std::function<void()> afterwards)
     : FormManager(w, formFrame(std::move(procedure), c.calculate, c.exit, RelateDbConv)),
       firstInput_(c.firstInput), calculate_(std::move(calculate)), afterwards_(std::move(afterwards)) {}
 

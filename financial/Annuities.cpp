@@ -60,8 +60,8 @@ WindowDef annuityWindow(const AnnuityDesign& d, AnnuityVars& v, AnnuityControls&
 
   c.termResult = promptedString(w, 13, "?STRING4", "Terms needed :", "PERIODS", v.PERIODS, "@N7.2B");
   c.termFrequency = w.string("FREQUENCY", v.FREQUENCY, d.termFrequencyPicture).at(13, 2);
-  c.totalInvested = promptedString(w, 14, "?TOTALINVESTED:PROMPT", "Total amount invested :", "TOTALINVESTED", v.TOTALINVESTED, "@N13.2B");
-  c.totalInterest = promptedString(w, 15, "?TOTALINTEREST:PROMPT", "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
+  c.totalInvested = promptedString(w, 14, "Total amount invested :", "TOTALINVESTED", v.TOTALINVESTED, "@N13.2B");
+  c.totalInterest = promptedString(w, 15, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(16, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(16, 1);
   c.clear = w.button("Clear").equate("?BUTTON3").at(16, 2);

@@ -56,12 +56,12 @@ WindowDef loanWindow(LoanVars& v, LoanControls& c) {
   c.countResult = w.string("PERIODS", v.PERIODS, "@N7.2B").at(13, 3);
 
   c.startResult = promptedString(w, 14, "?STRING5", "Start amount :", "STARTAMOUNT", v.STARTAMOUNT, "@N12.2B");
-  c.redeemable = promptedString(w, 15, "?REDEEMABLE:PROMPT", "Redeemable balance :", "REDEEMABLE", v.REDEEMABLE, "@N12.2B");
-  c.rate = promptedString(w, 16, "?INTERESTRATE:PROMPT", "Annual Interest rate :", "INTERESTRATE", v.INTERESTRATE, "@N10.4B");
+  c.redeemable = promptedString(w, 15, "Redeemable balance :", "REDEEMABLE", v.REDEEMABLE, "@N12.2B");
+  c.rate = promptedString(w, 16, "Annual Interest rate :", "INTERESTRATE", v.INTERESTRATE, "@N10.4B");
   c.clear = w.button("Clear").equate("?BUTTON3").at(10, 2);
-  c.totalLoan = promptedString(w, 17, "?REDEEMABLE2:PROMPT", "Total loan amount :", "REDEEMABLE2", v.REDEEMABLE2, "@N12.2");
-  c.totalPaid = promptedString(w, 18, "?TOTALPAID:PROMPT", "Total amount paid :", "TOTALPAID", v.TOTALPAID, "@N12.2B");
-  c.totalInterest = promptedString(w, 19, "?TOTALINTEREST:PROMPT", "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
+  c.totalLoan = promptedString(w, 17, "Total loan amount :", "REDEEMABLE2", v.REDEEMABLE2, "@N12.2");
+  c.totalPaid = promptedString(w, 18, "Total amount paid :", "TOTALPAID", v.TOTALPAID, "@N12.2B");
+  c.totalInterest = promptedString(w, 19, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
   return w;
 }
 

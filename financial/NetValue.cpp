@@ -32,7 +32,7 @@ WindowDef payInputWindow(PayInputVars& v, PayInputControls& c) {
   w.prompt("A positive net present value shows").equate("?TEXT1").at(2, 0, 1, 4);
   w.prompt("that the investment is profitable").equate("?TEXT2").at(3, 0, 1, 4);
   w.prompt("at the given rate.").equate("?TEXT3").at(4, 0, 1, 4);
-  c.inflowNumber = promptedString(w, 5, "?TELLER2:PROMPT", "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
+  c.inflowNumber = promptedString(w, 5, "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(6, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(6, 1);
   return w;

@@ -26,13 +26,13 @@ WindowDef cfInputWindow(CFInputVars& v, CFInputControls& c) {
   WindowDef w("Cash inflow");
   w.icon = "TINCALC.ICO";
   w.modal = true;
-  c.flowNumber = promptedString(w, 0, "?TELLER2:PROMPT", "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
+  c.flowNumber = promptedString(w, 0, "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
   c.payment = promptedEntry(w, 1, "Cash flow :", "PAYMENT", v.PAYMENT, "@N-16.6");
-  c.rate = promptedString(w, 2, "?INTEREST:PROMPT", "Internal rate of return :", "INTEREST", v.INTEREST, "@N-14.4");
+  c.rate = promptedString(w, 2, "Internal rate of return :", "INTEREST", v.INTEREST, "@N-14.4");
   c.percent = w.prompt("%").equate("?INTEREST:UNIT").at(2, 2);
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(3, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(3, 1);
-  c.remainder = promptedString(w, 4, "?IDIFF:PROMPT", "Remainder :", "IDIFF", v.IDIFF, "@N-12.3");
+  c.remainder = promptedString(w, 4, "Remainder :", "IDIFF", v.IDIFF, "@N-12.3");
   // The rate and the remainder belong to the last window only.
   for (auto& d : w.controls())
     if (d.equate.starts_with("?INTEREST") || d.equate.starts_with("?IDIFF")) d.hidden = true;

@@ -36,7 +36,7 @@ WindowDef singleWindow(SingleVars& v, SingleControls& c) {
   c.termResult = promptedString(w, 11, "?STRING1", "Terms needed :", "PERIODS", v.PERIODS, "@N7.2B");
   c.startResult = promptedString(w, 12, "?STRING2", "Start amount :", "STARTAMOUNT", v.STARTAMOUNT, "@N13.2B");
   c.rateResult = promptedString(w, 13, "?STRING3", "Interest rate :", "INTEREST", v.INTEREST, "@N-12.2B");
-  c.totalInterest = promptedString(w, 14, "?TOTALINTEREST:PROMPT", "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
+  c.totalInterest = promptedString(w, 14, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
   c.endResult = promptedString(w, 15, "?STRING4", "End amount :", "ENDAMOUNT", v.ENDAMOUNT, "@N13.2B");
   c.frequencyText = w.string("FREQUENCY", v.FREQUENCY, "@S20").at(11, 2);
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(16, 0);

@@ -17,6 +17,11 @@ Ctl promptedEntry(WindowDef& w, int row, std::string_view caption, std::string_v
   return w.entry(var, v, picture).at(row, 1);
 }
 
+Ctl promptedString(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v,
+                   std::string_view picture) {
+  return promptedString(w, row, "?" + std::string(var) + ":PROMPT", caption, var, v, picture);
+}
+
 Ctl promptedString(WindowDef& w, int row, std::string_view promptEquate, std::string_view caption,
                    std::string_view var, Var v, std::string_view picture) {
   w.prompt(caption).equate(promptEquate).at(row, 0);

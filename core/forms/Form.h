@@ -35,7 +35,10 @@ void tell(std::string_view afrikaans, std::string_view english);
 Ctl promptedEntry(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v,
                   std::string_view picture);
 
-// A prompt with its own equate and a display string on one grid row; returns the string.
+// A prompt and a display string on one grid row, the prompt named after the string
+// ("?TOTALPAID:PROMPT"), or given its own equate; returns the string.
+Ctl promptedString(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v,
+                   std::string_view picture);
 Ctl promptedString(WindowDef& w, int row, std::string_view promptEquate, std::string_view caption,
                    std::string_view var, Var v, std::string_view picture);
 

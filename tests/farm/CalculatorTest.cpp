@@ -173,7 +173,7 @@ TEST(Calculator, KeyboardSums) {
     const char* display;
   } cases[] = {
       {{key::digit(1), key::digit(2), key::Plus, key::digit(3), key::Enter}, "15"},
-      {{key::digit(1), key::digit(2), 187 + S, key::digit(3), 187}, "15"},           // + and = of the main keyboard
+      {{key::digit(1), key::digit(2), 187 + S, key::digit(3), 187}, "15"},  // main-keyboard + and =
       {{key::digit(9), key::Minus, key::digit(4), key::Enter}, "5"},
       {{key::digit(9), 189, key::digit(4), key::Enter}, "5"},                      // main-keyboard -
       {{96 + 6, 106, 96 + 7, key::Enter}, "42"},                                   // keypad digits and *

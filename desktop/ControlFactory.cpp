@@ -90,14 +90,14 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
     case ControlKind::String: {
       auto* l = new QLabel(parent);
       l->setTextFormat(Qt::PlainText);
-      if (numericPicture(d.picture)) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (numericPicture(d.picture) || d.justify == 'R') l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       if (int chars = pictureWidth(d.picture)) l->setMinimumWidth(du.px(4 * std::min(chars, 40)));
       w = l;
       break;
     }
     case ControlKind::Entry: {
       auto* e = new EntryField(parent);
-      if (numericPicture(d.picture)) e->setAlignment(Qt::AlignRight);
+      if (numericPicture(d.picture) || d.justify == 'R') e->setAlignment(Qt::AlignRight);
       if (d.maxLength > 0) e->setMaxLength(d.maxLength);
       const int chars = pictureWidth(d.picture);
       if (chars) e->setMinimumWidth(du.px(4 * std::min(chars, 40) + 8));
@@ -165,6 +165,7 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
     case ControlKind::Box: {
       auto* f = new QFrame(parent);
       f->setFrameStyle(QFrame::Box | QFrame::Plain);
+      f->setAttribute(Qt::WA_TransparentForMouseEvents);  // a drawn frame: clicks reach what it surrounds
       w = f;
       break;
     }

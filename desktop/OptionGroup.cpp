@@ -10,12 +10,20 @@ OptionGroup::OptionGroup(const QString& title, QWidget* parent) : QGroupBox(titl
   connect(&group_, &QButtonGroup::idClicked, this, [this](int id) { emit chosenByUser(id); });
 }
 
-QRadioButton* OptionGroup::addRadio(const QString& text) {
+QRadioButton* OptionGroup::addRadio(const QString& text, int row, int column) {
   auto* r = new QRadioButton(text, this);
   group_.addButton(r, int(radios_.size()));
   radios_ << r;
-  relayout();
+  if (row >= 0)
+    addAt(r, row, column);
+  else
+    relayout();
   return r;
+}
+
+void OptionGroup::addAt(QWidget* w, int row, int column) {
+  placed_.insert(w);
+  grid_->addWidget(w, row, qMax(0, column));
 }
 
 void OptionGroup::setColumns(int columns) {
@@ -24,9 +32,12 @@ void OptionGroup::setColumns(int columns) {
 }
 
 void OptionGroup::relayout() {
-  for (auto* r : radios_) grid_->removeWidget(r);
-  const int rows = (int(radios_.size()) + columns_ - 1) / columns_;
-  for (int i = 0; i < radios_.size(); ++i) grid_->addWidget(radios_[i], i % qMax(1, rows), i / qMax(1, rows));
+  QList<QRadioButton*> flowing;
+  for (auto* r : radios_)
+    if (!placed_.contains(r)) flowing << r;
+  for (auto* r : flowing) grid_->removeWidget(r);
+  const int rows = (int(flowing.size()) + columns_ - 1) / columns_;
+  for (int i = 0; i < flowing.size(); ++i) grid_->addWidget(flowing[i], i % qMax(1, rows), i / qMax(1, rows));
 }
 
 void OptionGroup::setChosen(int index) {

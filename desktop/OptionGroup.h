@@ -2,6 +2,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QList>
+#include <QSet>
 
 class QGridLayout;
 class QRadioButton;
@@ -14,7 +15,10 @@ class OptionGroup : public QGroupBox {
   Q_OBJECT
  public:
   explicit OptionGroup(const QString& title, QWidget* parent = nullptr);
-  QRadioButton* addRadio(const QString& text);
+  // A radio flows into the columns, unless the definition gives it a cell (row >= 0).
+  QRadioButton* addRadio(const QString& text, int row = -1, int column = -1);
+  // A text inside the box at its cell (a radio's letter beside it).
+  void addAt(QWidget* w, int row, int column);
   // Radios flow top to bottom, then into the next column.
   void setColumns(int columns);
   void setChosen(int index);  // -1 clears
@@ -29,6 +33,7 @@ class OptionGroup : public QGroupBox {
   void relayout();
   QButtonGroup group_;
   QList<QRadioButton*> radios_;
+  QSet<QWidget*> placed_;  // at the definition's cells
   QGridLayout* grid_;
   int columns_ = 1;
 };

@@ -132,6 +132,11 @@ QWidget* WindowView::containerOf(int parent) const {
   }
 }
 
+OptionGroup* WindowView::optionAt(const ControlDef& d) const {
+  auto parent = items_.find(d.parent);
+  return parent != items_.end() ? qobject_cast<OptionGroup*>(parent->second.widget) : nullptr;
+}
+
 void WindowView::addControl(const ControlDef& d) {
   Item item{d};
   ControlState initial;
@@ -154,9 +159,9 @@ void WindowView::addControl(const ControlDef& d) {
       children_[body_].push_back(d.number);
     }
     item.index = option->count();
-    item.widget = option->addRadio(QString::fromStdString(d.text));
+    item.widget = option->addRadio(QString::fromStdString(d.text), d.layout.row, d.layout.column);
     item.widget->setObjectName(QString::fromStdString(d.equate));
-    if (d.layout.column > 0) option->setColumns(d.layout.column + 1);
+    if (d.layout.row < 0 && d.layout.column > 0) option->setColumns(d.layout.column + 1);
   } else if (d.kind == ControlKind::Tab) {
     auto parent = items_.find(d.parent);
     auto* sheet = parent != items_.end() ? qobject_cast<QTabWidget*>(parent->second.widget) : nullptr;
@@ -166,6 +171,11 @@ void WindowView::addControl(const ControlDef& d) {
     item.index = sheet->addTab(page, QString::fromStdString(d.text));
     item.widget = page;
     children_[page];  // a page gets a grid even when empty
+  } else if (auto* option = optionAt(d); option && d.layout.row >= 0) {
+    // A text in an option at a cell of its own (a radio's letter): inside the box, beside its radio.
+    item.widget = ControlFactory::create(d, option, du_);
+    if (!item.widget) return;
+    option->addAt(item.widget, d.layout.row, d.layout.column);
   } else {
     QWidget* container = containerOf(d.parent);
     item.widget = ControlFactory::create(d, container, du_);

@@ -16,6 +16,7 @@ namespace trev {
 
 class MenuBuilder;
 class StatusZones;
+class OptionGroup;
 
 // The client area of one program window, built from its definition: native widgets laid out
 // in grids (prompt and entry rows, option groups as boxes, button rows), so it looks native
@@ -72,6 +73,7 @@ class WindowView : public QWidget {
   void place(int number);
   void setBuddies();
   QWidget* containerOf(int parent) const;
+  OptionGroup* optionAt(const ControlDef& d) const;  // the option d lies in, if any
   void send(InputKind kind, int control, const QString& text = {}, int row = 0, int code = 0, QPoint at = {});
   QPoint toUnits(QWidget* from, QPoint pos) const;
 

@@ -1,203 +1,99 @@
-#include "farm/AreaVolume.h"
-
-#include <functional>
+// The area and volume window: the unit, the figure, its measures and the results.
+#include <array>
 #include <string>
 
 #include "core/model/DataModel.h"
+#include "farm/AreaVolume.h"
 #include "farm/FarmForms.h"
-#include "runtime/values/Maths.h"
 #include "runtime/window/ProcedureRegistry.h"
-#include "runtime/window/WindowManager.h"
 
 namespace trev {
 
 namespace {
 
-struct UnitTexts {
-  const char* length;
-  const char* areaEnglish;
-  const char* areaAfrikaans;
-  const char* volumeEnglish;
-  const char* volumeAfrikaans;
+struct AreaVolumeControls {
+  int unit, figure;
+  int rectangleGroup, triangleGroup, circleGroup;
+  int length, width, height, side1, side2, side3, side4, diagonal, triangleHeight, radius, circleHeight;
+  int calculate, exit, clear;
+  std::array<int, 3> resultCaptions;
 };
 
-constexpr UnitTexts kUnitTexts[] = {
-    {" meters", " sq meter (m2)", " vk meter (m2)", " m cubed (m3)", " m kubiek (m3)"},
-    {" cm", " sq cm (cm2)", " vk cm (cm2)", " cm cubed (cm3)", " cm kubiek (cm3)"},
-    {" mm", " sq mm (mm2)", " vk mm (mm2)", " mm cubed (mm3)", " mm kubiek (mm3)"},
-};
+WindowDef areaVolumeWindow(AreaVolumeForm& v, AreaVolumeControls& c) {
+  WindowDef w("Area & Volume");
+  c.unit = w.option("Unit", "RADIOVALUE", v.RADIOVALUE).at(0, 0);
+  w.radio("meters", kMeters).equate("?RADIOVALUE:RADIO1");
+  w.radio("centimeters", kCentimeters).equate("?RADIOVALUE:RADIO2");
+  w.radio("millimeters", kMillimeters).equate("?RADIOVALUE:RADIO3");
+  w.end();
+  c.figure = w.option("Figure", "RADIOVALUE2", v.RADIOVALUE2).at(1, 0);
+  const char* figures[] = {"Rectangle", "Bar", "Quadrilateral", "Triangle", "Circle", "Ball / Sphere", "Cylinder"};
+  for (int i = 0; i < 7; ++i)
+    w.radio(figures[i], kRectangle + i).equate("?RADIOVALUE2:RADIO" + std::to_string(i + 1));
+  w.end();
 
-const Number& pi() {
-  static const Number v = Number::parse(kPiText);
-  return v;
+  c.rectangleGroup = w.group("Rectangle / Bar").equate("?GROUP1").at(0, 1, 2, 1);
+  c.length = promptedEntry(w, 0, "Length :", "RECLENGTH", v.RECLENGTH, "@N18.6B");
+  c.width = promptedEntry(w, 1, "Width :", "RECTWIDTH", v.RECTWIDTH, "@N24.6B");
+  c.height = promptedEntry(w, 2, "Height :", "RECTHEIGHT", v.RECTHEIGHT, "@N27.6B");
+  w.end();
+  c.triangleGroup = w.group("Triangle / Quadrilateral").equate("?GROUP2").at(0, 1, 2, 1);
+  c.side1 = promptedEntry(w, 0, "Side 1 :", "TRISIDE1", v.TRISIDE1, "@N13.6B");
+  c.side2 = promptedEntry(w, 1, "Side 2 :", "TRISIDE2", v.TRISIDE2, "@N13.6B");
+  c.side3 = promptedEntry(w, 2, "Side 3 :", "TRISIDE3", v.TRISIDE3, "@N13.6B");
+  c.side4 = promptedEntry(w, 3, "Side 4 :", "TRISIDE4", v.TRISIDE4, "@N13.6B");
+  c.diagonal = promptedEntry(w, 4, "Diagonal :", "TRIDIAGONAL", v.TRIDIAGONAL, "@N13.6B");
+  c.triangleHeight = promptedEntry(w, 5, "Height :", "TRIHEIGHT", v.TRIHEIGHT, "@N13.6B");
+  w.end();
+  c.circleGroup = w.group("Circle / Ball/Sphere / Cylinder").equate("?GROUP3").at(0, 1, 2, 1);
+  c.radius = promptedEntry(w, 0, "Radius :", "CIRCRADIUS", v.CIRCRADIUS, "@N13.6B");
+  c.circleHeight = promptedEntry(w, 1, "Height :", "CIRCHEIGHT", v.CIRCHEIGHT, "@N13.6B");
+  w.end();
+
+  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(2, 0);
+  c.exit = w.button("Exit").equate("?BUTTON2").icon("Exit03.ico").at(2, 1);
+  c.clear = w.button("Clear").equate("?BUTTON3").at(2, 2);
+
+  c.resultCaptions[0] = w.prompt("Circumference :").equate("?ACTIONMESSAGE:PROMPT").at(3, 0);
+  w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(3, 1);
+  c.resultCaptions[1] = w.prompt("Area :").equate("?ACTIONMESSAGE2:PROMPT").at(4, 0);
+  w.string("ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S40").at(4, 1);
+  c.resultCaptions[2] = w.prompt("Volume :").equate("?ACTIONMESSAGE3:PROMPT").at(5, 0);
+  w.string("ACTIONMESSAGE3", v.ACTIONMESSAGE3, "@S40").at(5, 1);
+  w.label("1000cm3 = 0.001m3 = 1000ml = 1l").equate("?STRING1").at(6, 0, 1, 2);
+  w.label("1000mm3 = 1cm3 = 1ml = 0.001l").equate("?STRING2").at(7, 0, 1, 2);
+  return w;
 }
 
-// The root of Heron's product for sides a, b, c; s is the half-perimeter's work value.
-double heron(const Number& a, const Number& b, const Number& c, Dec<11, 6>& s) {
-  s = (a + b + c) / 2;
-  Number product = (Number(s) - a) * s * (Number(s) - b) * (Number(s) - c);
-  return SQRT(product.toDouble());  // ValueError when the sides form no triangle
-}
-
-// Stores a result and writes it with its unit text; one that cannot be had leaves the output blank.
-template <std::size_t N>
-void show(FString<N>& out, Dec<17, 6>& work, const FString<20>& unit,
-          const std::function<Number()>& compute) {
-  try {
-    work = compute();
-    out = resultText(work, 6) + std::string(unit.view());
-  } catch (const ValueError&) {
-    out = "";
-  }
-}
-
-}  // namespace
-
-AreaVolumeForm::Outcome AreaVolumeForm::calculate() {
-  ACTIONMESSAGE = "";
-  ACTIONMESSAGE2 = "";
-  ACTIONMESSAGE3 = "";
-  if (RADIOVALUE >= 1 && RADIOVALUE <= 3) {
-    const UnitTexts& t = kUnitTexts[RADIOVALUE - 1];
-    bool afrikaans = language == 2;
-    lengthText = t.length;
-    areaText = afrikaans ? t.areaAfrikaans : t.areaEnglish;
-    volumeText = afrikaans ? t.volumeAfrikaans : t.volumeEnglish;
-  }
-
-  const Number l = RECLENGTH, w = RECTWIDTH, h = RECTHEIGHT;
-  const Number s1 = TRISIDE1, s2 = TRISIDE2, s3 = TRISIDE3, s4 = TRISIDE4, d = TRIDIAGONAL;
-  const Number r = CIRCRADIUS, ch = CIRCHEIGHT;
-  auto allSet = [](std::initializer_list<Number> vs) {
-    for (const Number& v : vs)
-      if (v.isZero()) return false;
-    return true;
-  };
-  auto circ = [&](auto f) { show(ACTIONMESSAGE, circumference, lengthText, f); };
-  auto ar = [&](auto f) { show(ACTIONMESSAGE2, area, areaText, f); };
-  auto vol = [&](auto f) { show(ACTIONMESSAGE3, volume, volumeText, f); };
-
-  Outcome o;
-  switch (RADIOVALUE2) {
-    case kRectangle:
-      if (!allSet({l, w})) return {true, {}};
-      o.colour = kBlue;
-      circ([&] { return l * 2 + w * 2; });
-      ar([&] { return l * w; });
-      break;
-    case kBar:
-      if (!allSet({l, w, h})) return {true, {}};
-      o.colour = kBlue;
-      circ([&] { return (l * 2 + w * 2) * 2 + h * 4; });  // all twelve edges
-      ar([&] { return l * w * 2 + l * h * 2 + w * h * 2; });
-      vol([&] { return l * w * h; });
-      break;
-    case kQuadrilateral:
-      if (!allSet({s1, s2, s3, s4, d})) return {true, {}};
-      o.colour = kGreen;
-      circ([&] { return s1 + s2 + s3 + s4; });
-      ar([&] {
-        secondTriangle = Dec<17, 6>::fromDouble(heron(s3, s4, d, halfPerimeter2));
-        return Number::fromDouble(secondTriangle.toDouble() + heron(s1, s2, d, halfPerimeter1));
-      });
-      break;
-    case kTriangle:
-      if (!allSet({s1, s2, s3})) return {true, {}};
-      o.colour = kGreen;
-      circ([&] { return s1 + s2 + s3; });
-      ar([&] { return Number::fromDouble(heron(s1, s2, s3, halfPerimeter1)); });
-      break;
-    case kCircle:
-      if (!allSet({r})) return {true, {}};
-      o.colour = kRed;
-      circ([&] { return pi() * r * 2; });
-      ar([&] { return r * r * pi(); });
-      break;
-    case kBall:
-      if (!allSet({r})) return {true, {}};
-      o.colour = kRed;
-      ar([&] { return r * r * 4 * pi(); });
-      vol([&] { return Number(4) / 3 * pi() * (r * r * r); });
-      break;
-    case kCylinder:
-      if (!allSet({r, ch})) return {true, {}};
-      o.colour = kRed;
-      circ([&] { return pi() * r * 4; });  // both rims
-      ar([&] { return r * r * 2 * pi() + r * 2 * pi() * ch; });
-      vol([&] { return r * r * pi() * ch; });
-      break;
-    default:
-      break;
-  }
-  return o;
-}
-
-void AreaVolumeForm::zeroInputs() {
-  RECLENGTH = 0;
-  RECTWIDTH = 0;
-  RECTHEIGHT = 0;
-  TRISIDE1 = 0;
-  TRISIDE2 = 0;
-  TRISIDE3 = 0;
-  TRISIDE4 = 0;
-  TRIDIAGONAL = 0;
-  TRIHEIGHT = 0;
-  CIRCRADIUS = 0;
-  CIRCHEIGHT = 0;
-}
-
-}  // namespace trev
-
-// ---------------------------------------------------------------------------------------------
-// The window
-
-namespace trev {
-
-namespace {
-
-class AreaVolumeManager : public WindowManager {
+class AreaVolumeManager : public FormManager {
  public:
-  AreaVolumeManager(Window& w, AreaVolumeForm& v)
-      : WindowManager(w, farmFrame(w, "AreaVolume", RelateDbConv)),
-        v_(v) {}
+  AreaVolumeManager(Window& w, AreaVolumeForm& v, const AreaVolumeControls& c)
+      : FormManager(w, formFrame("AreaVolume", c.calculate, c.exit, RelateDbConv)), v_(v), c_(c) {}
 
   bool Opening() override {
     v_.language = language;
-    window.post(ev::Accepted, n("?RADIOVALUE"));
-    window.post(ev::Accepted, n("?RADIOVALUE2"));
+    window.post(ev::Accepted, c_.unit);
+    window.post(ev::Accepted, c_.figure);
     return true;
   }
 
   int OnAccepted(int control) override {
-    if (control == n("?RADIOVALUE2")) showFigure();
-    if (control == n("?BUTTON3")) window.display();  // Clear: the fields from their variables
-    int level = WindowManager::OnAccepted(control);
+    if (control == c_.figure) showFigure();
+    if (control == c_.clear) window.display();  // Clear: the fields from their variables
+    int level = FormManager::OnAccepted(control);
     if (level != level::Benign) return level;
     if (control == OKCONTROL) calculate();
     return level::Benign;
   }
 
  private:
-  int n(const char* equate) const { return window.number(equate); }
-  void show(const char* field, bool on) {
-    int c = n(field);
-    int p = n((std::string(field) + ":PROMPT").c_str());
-    if (on) {
-      window.unhide(c);
-      window.unhide(p);
-    } else {
-      window.hide(c);
-      window.hide(p);
-    }
-  }
-
-  const char* firstInput() const {
+  int firstInput() const {
     switch (v_.RADIOVALUE2) {
       case kRectangle:
-      case kBar: return "?RECLENGTH";
+      case kBar: return c_.length;
       case kQuadrilateral:
-      case kTriangle: return "?TRISIDE1";
-      default: return "?CIRCRADIUS";
+      case kTriangle: return c_.side1;
+      default: return c_.radius;
     }
   }
 
@@ -205,86 +101,39 @@ class AreaVolumeManager : public WindowManager {
     BYTE f = v_.RADIOVALUE2;
     if (f < kRectangle || f > kCylinder) return;
     bool rect = f == kRectangle || f == kBar, tri = f == kQuadrilateral || f == kTriangle, circ = !rect && !tri;
-    for (auto [group, on] : {std::pair{"?GROUP1", rect}, {"?GROUP2", tri}, {"?GROUP3", circ}})
-      on ? window.unhide(n(group)) : window.hide(n(group));
-    show("?RECTHEIGHT", f == kBar);
-    show("?TRISIDE4", f == kQuadrilateral);
-    show("?TRIDIAGONAL", f == kQuadrilateral);
-    show("?TRIHEIGHT", false);  // kept in the group but never used
-    show("?CIRCHEIGHT", f == kCylinder);
-    window.select(n(firstInput()));
+    showControl(window, c_.rectangleGroup, rect);
+    showControl(window, c_.triangleGroup, tri);
+    showControl(window, c_.circleGroup, circ);
+    showRow(window, c_.height, f == kBar);
+    showRow(window, c_.side4, f == kQuadrilateral);
+    showRow(window, c_.diagonal, f == kQuadrilateral);
+    showRow(window, c_.triangleHeight, false);  // kept in the group but never used
+    showRow(window, c_.circleHeight, f == kCylinder);
+    window.select(firstInput());
   }
 
   void calculate() {
     UpdateFromControls();
     auto outcome = v_.calculate();
-    if (outcome.missing) {
-      message(enterDataMessage(language));
-      window.select(n(firstInput()));
-    } else {
-      for (const char* caption : {"?ACTIONMESSAGE:PROMPT", "?ACTIONMESSAGE2:PROMPT", "?ACTIONMESSAGE3:PROMPT"})
-        window.setFontColor(n(caption), fontColour(outcome.colour));
-    }
-    // The measures are typed again for every figure; the window shows them zeroed.
+    if (!outcome.missing)
+      for (int caption : c_.resultCaptions) window.setFontColor(caption, fontColour(outcome.colour));
+    // The measures are typed again for every figure; the window shows them zeroed, and the
+    // cleared results, before a message about a missing one.
     v_.zeroInputs();
     window.display();
+    if (outcome.missing) {
+      tellEnterData();
+      window.select(firstInput());
+    }
   }
 
   AreaVolumeForm& v_;
+  const AreaVolumeControls& c_;
 };
 
 }  // namespace
 
-WindowDef areaVolumeWindow(AreaVolumeForm& v) {
-  WindowDef w("Area & Volume");
-  w.option("Unit", "RADIOVALUE", v.RADIOVALUE).at(0, 0);
-  w.radio("meters", kMeters).equate("?RADIOVALUE:RADIO1");
-  w.radio("centimeters", kCentimeters).equate("?RADIOVALUE:RADIO2");
-  w.radio("millimeters", kMillimeters).equate("?RADIOVALUE:RADIO3");
-  w.end();
-  w.option("Figure", "RADIOVALUE2", v.RADIOVALUE2).at(1, 0);
-  const char* figures[] = {"Rectangle", "Bar", "Quadrilateral", "Triangle", "Circle", "Ball / Sphere", "Cylinder"};
-  for (int i = 0; i < 7; ++i)
-    w.radio(figures[i], kRectangle + i).equate("?RADIOVALUE2:RADIO" + std::to_string(i + 1));
-  w.end();
-
-  auto input = [&w](const char* caption, const char* name, Var var, const char* picture, int row) {
-    promptedEntry(w, row, caption, name, var, picture);
-  };
-  w.group("Rectangle / Bar").equate("?GROUP1").at(0, 1, 2, 1);
-  input("Length :", "RECLENGTH", v.RECLENGTH, "@N18.6B", 0);
-  input("Width :", "RECTWIDTH", v.RECTWIDTH, "@N24.6B", 1);
-  input("Height :", "RECTHEIGHT", v.RECTHEIGHT, "@N27.6B", 2);
-  w.end();
-  w.group("Triangle / Quadrilateral").equate("?GROUP2").at(0, 1, 2, 1);
-  input("Side 1 :", "TRISIDE1", v.TRISIDE1, "@N13.6B", 0);
-  input("Side 2 :", "TRISIDE2", v.TRISIDE2, "@N13.6B", 1);
-  input("Side 3 :", "TRISIDE3", v.TRISIDE3, "@N13.6B", 2);
-  input("Side 4 :", "TRISIDE4", v.TRISIDE4, "@N13.6B", 3);
-  input("Diagonal :", "TRIDIAGONAL", v.TRIDIAGONAL, "@N13.6B", 4);
-  input("Height :", "TRIHEIGHT", v.TRIHEIGHT, "@N13.6B", 5);
-  w.end();
-  w.group("Circle / Ball/Sphere / Cylinder").equate("?GROUP3").at(0, 1, 2, 1);
-  input("Radius :", "CIRCRADIUS", v.CIRCRADIUS, "@N13.6B", 0);
-  input("Height :", "CIRCHEIGHT", v.CIRCHEIGHT, "@N13.6B", 1);
-  w.end();
-
-  w.button("Calculate").icon("Calc.ico").at(2, 0);
-  w.button("Exit").icon("Exit03.ico").at(2, 1);
-  w.button("Clear").at(2, 2);
-
-  w.prompt("Circumference :").equate("?ACTIONMESSAGE:PROMPT").at(3, 0);
-  w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(3, 1);
-  w.prompt("Area :").equate("?ACTIONMESSAGE2:PROMPT").at(4, 0);
-  w.string("ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S40").at(4, 1);
-  w.prompt("Volume :").equate("?ACTIONMESSAGE3:PROMPT").at(5, 0);
-  w.string("ACTIONMESSAGE3", v.ACTIONMESSAGE3, "@S40").at(5, 1);
-  w.label("1000cm3 = 0.001m3 = 1000ml = 1l").equate("?STRING1").at(6, 0, 1, 2);
-  w.label("1000mm3 = 1cm3 = 1ml = 0.001l").equate("?STRING2").at(7, 0, 1, 2);
-  return w;
-}
-
-void AreaVolume() { runFarmForm<AreaVolumeManager>("AreaVolume", areaVolumeWindow); }
+void AreaVolume() { runForm<AreaVolumeManager>("AreaVolume", areaVolumeWindow); }
 TREV_PROCEDURE(AreaVolume);
 
 }  // namespace trev

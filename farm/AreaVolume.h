@@ -49,7 +49,5 @@ struct AreaVolumeForm {
 
 // The area and volume tool: started by the frame on a thread of its own.
 void AreaVolume();
-// Its window, bound to the form's variables.
-WindowDef areaVolumeWindow(AreaVolumeForm& v);
 
 }  // namespace trev

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/values/FString.h"
 
@@ -52,9 +53,14 @@ class CalculatorMachine {
   Outcome press(CalcKey key);
   // Backspace: the last character of the display goes; nothing else changes.
   void backspace();
-  // The keyboard keys the window registers: a digit presses its button, Backspace, Shift+C
-  // presses CE. Other keys do nothing.
+  // The keyboard keys the window registers: a key with a button presses it (see buttonFor),
+  // Backspace takes the display's last character. Other keys do nothing.
   Outcome key(int keycode);
+  // The button a keyboard key stands for: the digits and the point (main keyboard and keypad),
+  // + - * / and =, Enter as =, Shift+C as CE.
+  static std::optional<CalcKey> buttonFor(int keycode);
+  // Every key the window registers for itself.
+  static const std::vector<int>& keyboardKeys();
 
   std::string display() const { return NUMBER.trimmed(); }
   double value() const;  // the display read as a number

@@ -44,7 +44,5 @@ struct ConvertForm {
 
 // The conversions tool: started by the frame on a thread of its own.
 void Convert();
-// Its window, bound to the form's variables.
-WindowDef convertWindow(ConvertForm& v);
 
 }  // namespace trev

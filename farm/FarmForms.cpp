@@ -93,37 +93,26 @@ std::string fitText(const Number& v, std::size_t width) {
   return std::string(width, '#');
 }
 
-std::string_view enterDataMessage(int language) {
-  return language == 2 ? "Tik data in asb." : "Please enter data";
-}
+void tellEnterData() { tell("Tik data in asb.", "Please enter data"); }
 
-Ctl promptedEntry(WindowDef& w, int row, std::string_view caption, std::string_view name, Var v,
-                  std::string_view picture) {
-  w.prompt(caption).equate("?" + std::string(name) + ":PROMPT").at(row, 0);
-  return w.entry(name, v, picture).at(row, 1);
-}
-
-FrameInfo farmFrame(Window& w, std::string procedure, std::function<RelationManager&()> primary) {
-  return {.procedure = std::move(procedure), .label = "FormWindow", .kind = skin::Form,
-          .okControl = w.number("?BUTTON1"), .cancelControl = w.number("?BUTTON2"), .primary = std::move(primary)};
-}
-
-CalibManager::CalibManager(Window& w, std::string procedure, std::string firstInput, std::function<bool()> calculate,
-                           std::function<void()> afterwards)
-    : WindowManager(w, farmFrame(w, std::move(procedure), RelateDbConv)),
-      firstInput_(std::move(firstInput)), calculate_(std::move(calculate)), afterwards_(std::move(afterwards)) {}
+CalibManager::CalibManager(Window& w, std::string procedure, const CalibControls& c,
+                           std::function<bool()> calculate, std::function<void()> afterwards)
+    : FormManager(w, formFrame(std::move(procedure), c.calculate, c.exit, RelateDbConv)),
+      firstInput_(c.firstInput), calculate_(std::move(calculate)), afterwards_(std::move(afterwards)) {}
 
 int CalibManager::OnAccepted(int control) {
   if (control == OKCONTROL) {
     UpdateFromControls();
-    if (!calculate_()) {
-      message(enterDataMessage(language));
-      window.select(window.number(firstInput_));
-    }
+    bool done = calculate_();
     if (afterwards_) afterwards_();
+    // The cleared results show before the message about the missing input.
     window.display();
+    if (!done) {
+      tellEnterData();
+      window.select(firstInput_);
+    }
   }
-  return WindowManager::OnAccepted(control);
+  return FormManager::OnAccepted(control);
 }
 
 }  // namespace trev

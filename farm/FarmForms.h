@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/forms/Form.h"
 #include "runtime/values/Number.h"
 #include "runtime/window/Thread.h"
 #include "runtime/window/Window.h"
@@ -13,7 +14,8 @@
 
 namespace trev {
 
-// What the farm calculator forms share: how results become text and the missing-input message.
+// What the farm calculator forms add to the form kit: how results become text, their colours,
+// the missing-input message and the calibration forms' manager.
 
 // A stored result as the forms show it: its places written out, trailing zeros and a bare
 // point dropped ("12.500000" -> "12.5", "8.000" -> "8").
@@ -24,9 +26,6 @@ std::string resultText(const Number& v, int places);
 // part alone is too wide. Magnitude is never lost.
 std::string fitText(const Number& v, std::size_t width);
 
-// The message of a zero (missing) input: Afrikaans for language 2, English otherwise.
-std::string_view enterDataMessage(int language);
-
 // Font colours of the results.
 struct Rgb {
   int r = 0, g = 0, b = 0;
@@ -36,33 +35,25 @@ inline constexpr Rgb kBlue{0, 0, 255};
 inline constexpr Rgb kGreen{0, 128, 0};
 inline constexpr Rgb kRed{255, 0, 0};
 
-// The frame of a farm form: Calculate is ?BUTTON1, the exit ?BUTTON2.
-FrameInfo farmFrame(Window& w, std::string procedure, std::function<RelationManager&()> primary);
+// The message of a missing input, in the current language.
+void tellEnterData();
 
-// A prompt named after the entry it introduces ("?MASS:PROMPT"), then the entry, on one row;
-// returns the entry.
-Ctl promptedEntry(WindowDef& w, int row, std::string_view caption, std::string_view name, Var v,
-                  std::string_view picture);
+// The controls a calibration form's manager needs.
+struct CalibControls {
+  int firstInput, calculate, exit;
+};
 
-// Runs a form procedure: its values, its window and its manager.
-template <class Manager, class Form>
-void runFarmForm(const char* procedure, WindowDef (*define)(Form&)) {
-  Form v;
-  Window window(define(v), procedure);
-  Manager manager(window, v);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
-
-// A calibration form: Calculate takes the measures and computes; a missing one is told and
-// firstInput selected. afterwards, when given, runs before the window shows the values.
-class CalibManager : public WindowManager {
+// A calibration form: Calculate takes the measures and computes; afterwards, when given, runs
+// before the window shows the values; a missing measure is told after that and the first
+// input selected.
+class CalibManager : public FormManager {
  public:
-  CalibManager(Window& w, std::string procedure, std::string firstInput, std::function<bool()> calculate,
+  CalibManager(Window& w, std::string procedure, const CalibControls& c, std::function<bool()> calculate,
                std::function<void()> afterwards = {});
   int OnAccepted(int control) override;
 
  private:
-  std::string firstInput_;
+  int firstInput_;
   std::function<bool()> calculate_;
   std::function<void()> afterwards_;
 };

@@ -21,7 +21,5 @@ struct FertCalibForm {
 
 // The fertilizer calibration tool: started by the frame on a thread of its own.
 void FertCalib();
-// Its window, bound to the form's variables.
-WindowDef fertCalibWindow(FertCalibForm& v);
 
 }  // namespace trev

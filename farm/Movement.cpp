@@ -1,150 +1,42 @@
-#include "farm/Movement.h"
-
+// The movement window: the choice, one group a measure, the results.
+#include <array>
 #include <string>
 
 #include "core/model/DataModel.h"
 #include "farm/FarmForms.h"
-#include "runtime/values/Maths.h"
+#include "farm/Movement.h"
 #include "runtime/window/ProcedureRegistry.h"
-#include "runtime/window/WindowManager.h"
-
-namespace trev {
-
-MovementForm::Outcome MovementForm::calculate(int choice) {
-  ACTIONMESSAGE = "";
-  ACTIONMESSAGE2 = "";
-  const bool afrikaans = language == 2;
-  const bool timeSet = !TIMEHOURSDATA.isZero() || !TIMEMINUTESDATA.isZero();
-  const Number t = Number(TIMEMINUTESDATA) / 60 + TIMEHOURSDATA;
-  Outcome o;
-  try {
-    switch (choice) {
-      case kTime: {
-        if (DISTANCEDATA.isZero() || VELOCITYDATA.isZero()) return {true, {}};
-        o.colour = kBlue;
-        time = Number(DISTANCEDATA) / VELOCITYDATA;
-        // Minutes from the stored hours in decimals: 1.20 h is 12 minutes, not 11.
-        Number whole = INT(time);
-        hours = static_cast<LONG>(whole.toDouble());
-        minutes = static_cast<LONG>(INT(FRACTION(time) * 60).toDouble());
-        ACTIONMESSAGE = std::to_string(hours) + (afrikaans ? " Ure en" : " Hours and");
-        ACTIONMESSAGE2 = std::to_string(minutes) + (afrikaans ? " minute" : " minutes");
-        break;
-      }
-      case kDistance:
-        if (!timeSet || VELOCITYDATA.isZero()) return {true, {}};
-        o.colour = kGreen;
-        distance = t * VELOCITYDATA;
-        ACTIONMESSAGE = resultText(distance, 3) + " kilometers";
-        break;
-      case kVelocity: {
-        if (!timeSet || DISTANCEDATA.isZero()) return {true, {}};
-        o.colour = kRed;
-        Number v = INT(Number(DISTANCEDATA) / t);  // hours and minutes may cancel out: DivideByZero
-        if (ABS(v) > Number(2147483647)) break;
-        velocity = static_cast<LONG>(v.toDouble());
-        ACTIONMESSAGE = std::to_string(velocity) + (afrikaans ? " km/u" : " km/h");
-        break;
-      }
-      case kFuel:
-        if (DISTANCEDATA.isZero() || FUELUSAGEDATA.isZero()) return {true, {}};
-        o.colour = kBlue;
-        kmPerLitre = Number(DISTANCEDATA) / FUELUSAGEDATA;
-        ACTIONMESSAGE = resultText(kmPerLitre, 3) + " km / l";
-        litresPer100 = Number(1) / kmPerLitre * 100;  // DivideByZero when k stored as 0.000
-        ACTIONMESSAGE2 = resultText(litresPer100, 3) + " l / 100 km";
-        break;
-      default:
-        break;
-    }
-  } catch (const ValueError&) {
-    // what was shown so far stays; the rest stays blank
-  }
-  return o;
-}
-
-void MovementForm::zeroInputs() {
-  DISTANCEDATA = 0;
-  VELOCITYDATA = 0;
-  TIMEHOURSDATA = 0;
-  TIMEMINUTESDATA = 0;
-  FUELUSAGEDATA = 0;
-}
-
-}  // namespace trev
-
-// ---------------------------------------------------------------------------------------------
-// The window
 
 namespace trev {
 
 namespace {
 
+enum Measure { kDistanceGroup, kVelocityGroup, kTimeGroup, kFuelGroup };
+
+struct MovementControls {
+  int choice;
+  std::array<int, 4> groups;  // by Measure
+  int distance, velocity, hours, fuel;
+  int result, result2;
+  int calculate, exit;
+};
+
 struct ChoiceLayout {
-  bool distance, velocity, time, fuel;
-  const char* failureFocus;
+  std::array<bool, 4> shows;  // by Measure
+  int MovementControls::*failureFocus;
 };
 // Indexed by the choice; the groups a choice needs are shown, the others hidden.
 constexpr ChoiceLayout kChoices[] = {
-    {true, true, true, true, nullptr},
-    {true, true, false, false, "?DISTANCEDATA"},
-    {false, true, true, false, "?VELOCITYDATA"},
-    {true, false, true, false, "?DISTANCEDATA"},
-    {true, false, false, true, "?DISTANCEDATA"},
+    {{true, true, true, true}, nullptr},
+    {{true, true, false, false}, &MovementControls::distance},
+    {{false, true, true, false}, &MovementControls::velocity},
+    {{true, false, true, false}, &MovementControls::distance},
+    {{true, false, false, true}, &MovementControls::distance},
 };
 
-class MovementManager : public WindowManager {
- public:
-  MovementManager(Window& w, MovementForm& v)
-      : WindowManager(w, farmFrame(w, "Movement", RelateDbCoins)),
-        v_(v) {}
-
-  bool Opening() override {
-    v_.language = language;
-    return true;
-  }
-
-  int OnAccepted(int control) override {
-    if (control == n("?OPTION1")) showChoice(window.choice(control));
-    if (control == OKCONTROL) calculate();
-    return WindowManager::OnAccepted(control);
-  }
-
- private:
-  int n(const char* equate) const { return window.number(equate); }
-
-  void showChoice(int choice) {
-    if (choice < kTime || choice > kFuel) return;
-    const ChoiceLayout& l = kChoices[choice];
-    for (auto [group, on] : {std::pair{"?GROUP1", l.distance}, {"?GROUP2", l.velocity}, {"?GROUP3", l.time},
-                             {"?GROUP4", l.fuel}})
-      on ? window.unhide(n(group)) : window.hide(n(group));
-    if (choice == kTime) window.select(n("?DISTANCEDATA"));
-  }
-
-  void calculate() {
-    int choice = window.choice(n("?OPTION1"));
-    auto outcome = v_.calculate(choice);
-    if (outcome.missing) {
-      message(enterDataMessage(language));
-      window.select(n(kChoices[choice].failureFocus));
-    } else if (choice != kNoChoice) {
-      window.setFontColor(n("?ACTIONMESSAGE"), fontColour(outcome.colour));
-      window.setFontColor(n("?ACTIONMESSAGE2"), fontColour(outcome.colour));
-    }
-    // Every journey is typed afresh; the window shows the inputs zeroed.
-    v_.zeroInputs();
-    window.display();
-  }
-
-  MovementForm& v_;
-};
-
-}  // namespace
-
-WindowDef movementWindow(MovementForm& v) {
+WindowDef movementWindow(MovementForm& v, MovementControls& c) {
   WindowDef w("Movement");
-  w.option("Choices").equate("?OPTION1").at(0, 0, 4, 1);
+  c.choice = w.option("Choices").equate("?OPTION1").at(0, 0, 4, 1);
   w.radio("Time").equate("?OPTION1:RADIO1");
   w.radio("Distance").equate("?OPTION1:RADIO2");
   w.radio("Velocity").equate("?OPTION1:RADIO3");
@@ -152,32 +44,78 @@ WindowDef movementWindow(MovementForm& v) {
   w.end();
 
   // One group a measure, on the row of the choice that shows it; the group stays open.
-  int unit = 0;
-  auto measure = [&](int row, const char* caption, const char* name, Var var, const char* picture,
-                     const char* unitText) {
-    w.group().equate("?GROUP" + std::to_string(row + 1)).at(row, 1);
-    promptedEntry(w, 0, caption, name, var, picture);
-    w.label(unitText).equate("?STRING" + std::to_string(++unit)).at(0, 2);
+  auto measure = [&](Measure row, const char* caption, const char* name, Var var, const char* picture,
+                     const char* unitText, const char* unitEquate) {
+    c.groups[row] = w.group().equate("?GROUP" + std::to_string(row + 1)).at(row, 1);
+    int entry = promptedEntry(w, 0, caption, name, var, picture);
+    w.label(unitText).equate(unitEquate).at(0, 2);
+    return entry;
   };
-  measure(0, "Distance :", "DISTANCEDATA", v.DISTANCEDATA, "@N14.2", "km");
+  c.distance = measure(kDistanceGroup, "Distance :", "DISTANCEDATA", v.DISTANCEDATA, "@N14.2", "km", "?STRING1");
   w.end();
-  measure(1, "Velocity :", "VELOCITYDATA", v.VELOCITYDATA, "@N14.2", "km / h");
+  c.velocity =
+      measure(kVelocityGroup, "Velocity :", "VELOCITYDATA", v.VELOCITYDATA, "@N14.2", "km / h", "?STRING2");
   w.end();
-  measure(2, "Time : ", "TIMEHOURSDATA", v.TIMEHOURSDATA, "@N10", "Hours");
+  c.hours = measure(kTimeGroup, "Time : ", "TIMEHOURSDATA", v.TIMEHOURSDATA, "@N10", "Hours", "?STRING3");
   w.entry("TIMEMINUTESDATA", v.TIMEMINUTESDATA, "@N10").at(1, 1);
-  w.label("Minutes").equate("?STRING" + std::to_string(++unit)).at(1, 2);
+  w.label("Minutes").equate("?STRING4").at(1, 2);
   w.end();
-  measure(3, "Fuel usage:", "FUELUSAGEDATA", v.FUELUSAGEDATA, "@N14.2", "liters");
+  c.fuel = measure(kFuelGroup, "Fuel usage:", "FUELUSAGEDATA", v.FUELUSAGEDATA, "@N14.2", "liters", "?STRING5");
   w.end();
 
-  w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(4, 0, 1, 2);
-  w.string("ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S20").at(5, 0, 1, 2);
-  w.button("Calculate").icon("Calc.ico").at(6, 0);
-  w.button("Exit").icon("Exit03.ico").at(6, 1);
+  c.result = w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(4, 0, 1, 2);
+  c.result2 = w.string("ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S20").at(5, 0, 1, 2);
+  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(6, 0);
+  c.exit = w.button("Exit").equate("?BUTTON2").icon("Exit03.ico").at(6, 1);
   return w;
 }
 
-void Movement() { runFarmForm<MovementManager>("Movement", movementWindow); }
+class MovementManager : public FormManager {
+ public:
+  MovementManager(Window& w, MovementForm& v, const MovementControls& c)
+      : FormManager(w, formFrame("Movement", c.calculate, c.exit, RelateDbCoins)), v_(v), c_(c) {}
+
+  bool Opening() override {
+    v_.language = language;
+    return true;
+  }
+
+  int OnAccepted(int control) override {
+    if (control == c_.choice) showChoice(window.choice(control));
+    if (control == OKCONTROL) calculate();
+    return FormManager::OnAccepted(control);
+  }
+
+ private:
+  void showChoice(int choice) {
+    if (choice < kTime || choice > kFuel) return;
+    for (std::size_t g = 0; g < c_.groups.size(); ++g)
+      showControl(window, c_.groups[g], kChoices[choice].shows[g]);
+    if (choice == kTime) window.select(c_.distance);
+  }
+
+  void calculate() {
+    int choice = window.choice(c_.choice);
+    auto outcome = v_.calculate(choice);
+    if (!outcome.missing && choice != kNoChoice)
+      for (int result : {c_.result, c_.result2}) window.setFontColor(result, fontColour(outcome.colour));
+    // Every journey is typed afresh; the window shows the inputs zeroed, and the cleared
+    // results, before a message about a missing one.
+    v_.zeroInputs();
+    window.display();
+    if (outcome.missing) {
+      tellEnterData();
+      window.select(c_.*kChoices[choice].failureFocus);
+    }
+  }
+
+  MovementForm& v_;
+  const MovementControls& c_;
+};
+
+}  // namespace
+
+void Movement() { runForm<MovementManager>("Movement", movementWindow); }
 TREV_PROCEDURE(Movement);
 
 }  // namespace trev

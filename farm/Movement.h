@@ -43,7 +43,5 @@ struct MovementForm {
 
 // The movement tool: started by the frame on a thread of its own.
 void Movement();
-// Its window, bound to the form's variables.
-WindowDef movementWindow(MovementForm& v);
 
 }  // namespace trev

@@ -1,75 +1,31 @@
 #include "farm/SprayCalib.h"
-
 #include <string>
-
 #include "core/model/DataModel.h"
 #include "farm/FarmForms.h"
 #include "runtime/window/ProcedureRegistry.h"
-#include "runtime/window/WindowManager.h"
-
-namespace trev {
-
-bool SprayCalibForm::calculate() {
-  ACTIONMESSAGE = "";
-  ACTIONMESSAGE2 = "";
-  ACTIONMESSAGE3 = "";
-  ACTIONMESSAGE4 = "";
-  for (const Dec<7, 2>* v : {&TANKVOLUME, &NUMHEADS, &DOSAGE, &DELIVERY, &DELTIME, &SPRAYWIDTH, &HUNDREDTIME})
-    if (v->isZero()) return false;
-  try {
-    coverage = Number(DELIVERY) / DELTIME * HUNDREDTIME * NUMHEADS / 1000 / (Number(SPRAYWIDTH) / 100);
-    ACTIONMESSAGE = resultText(coverage, 2) + " L / Ha";
-    area = Number(TANKVOLUME) / coverage;
-    ACTIONMESSAGE2 = resultText(area, 2) + " Ha";
-    inTank = Number(DOSAGE) * area;
-    ACTIONMESSAGE3 = resultText(inTank, 2) + " L / tank";
-    per100 = Number(inTank) / (Number(TANKVOLUME) / 100);
-    ACTIONMESSAGE4 = resultText(per100, 2) + " L / 100L";
-  } catch (const ValueError&) {
-    // the results reached so far stay; the rest stay blank
-  }
-  return true;
-}
-
-void SprayCalibForm::zeroValues() {
-  for (Dec<7, 2>* v : {&TANKVOLUME, &NUMHEADS, &DOSAGE, &DELIVERY, &DELTIME, &SPRAYWIDTH, &HUNDREDTIME,
-                       &coverage, &area, &inTank, &per100})
-    *v = 0;
-}
-
-}  // namespace trev
-
-// ---------------------------------------------------------------------------------------------
-// The window
 
 namespace trev {
 
 namespace {
 
-class SprayCalibManager : public CalibManager {
- public:
-  // Every calibration starts from fresh measures; the window shows them zeroed.
-  SprayCalibManager(Window& w, SprayCalibForm& v)
-      : CalibManager(w, "SprayCalib", "?TANKVOLUME", [&v] { return v.calculate(); }, [&v] { v.zeroValues(); }) {}
-};
-
-}  // namespace
-
-WindowDef sprayCalibWindow(SprayCalibForm& v) {
+WindowDef sprayCalibWindow(SprayCalibForm& v, CalibControls& c) {
   WindowDef w("Spray calibration");
-  int row = 0, unit = 0;
-  auto input = [&](const char* caption, const char* name, Var var, const char* picture, const char* unitText) {
-    promptedEntry(w, row, caption, name, var, picture);
-    if (unitText) w.label(unitText).equate("?STRING" + std::to_string(++unit)).at(row, 2);
+  int row = 0;
+  // Each unit text has its own name, so a measure added later renames none of them.
+  auto input = [&](const char* caption, const char* name, Var var, const char* picture,
+                   const char* unitText = nullptr, const char* unitEquate = nullptr) {
+    int entry = promptedEntry(w, row, caption, name, var, picture);
+    if (unitText) w.label(unitText).equate(unitEquate).at(row, 2);
     ++row;
+    return entry;
   };
-  input("Volume of tank in liters :", "TANKVOLUME", v.TANKVOLUME, "@N9.2", "L");
-  input("Number of sprayheads on tank :", "NUMHEADS", v.NUMHEADS, "@N_4B", nullptr);
-  input("Recommended dosage per hectare :", "DOSAGE", v.DOSAGE, "@N9.2", "L/Ha");
-  input("Delivery per sprayhead in mL :", "DELIVERY", v.DELIVERY, "@N9.2", "Ml");
-  input("Time taken for delivery :", "DELTIME", v.DELTIME, "@N_5B", "Sek");
-  input("Effective total spraywidth :", "SPRAYWIDTH", v.SPRAYWIDTH, "@N9.2", "M");
-  input("Time over 100m :", "HUNDREDTIME", v.HUNDREDTIME, "@N_5B", "Sek");
+  c.firstInput = input("Volume of tank in liters :", "TANKVOLUME", v.TANKVOLUME, "@N9.2", "L", "?STRING1");
+  input("Number of sprayheads on tank :", "NUMHEADS", v.NUMHEADS, "@N_4B");
+  input("Recommended dosage per hectare :", "DOSAGE", v.DOSAGE, "@N9.2", "L/Ha", "?STRING2");
+  input("Delivery per sprayhead in mL :", "DELIVERY", v.DELIVERY, "@N9.2", "Ml", "?STRING3");
+  input("Time taken for delivery :", "DELTIME", v.DELTIME, "@N_5B", "Sek", "?STRING4");
+  input("Effective total spraywidth :", "SPRAYWIDTH", v.SPRAYWIDTH, "@N9.2", "M", "?STRING5");
+  input("Time over 100m :", "HUNDREDTIME", v.HUNDREDTIME, "@N_5B", "Sek", "?STRING6");
   auto output = [&](const char* caption, const char* name, Var var, const char* picture) {
     w.prompt(caption).equate(std::string("?") + name + ":PROMPT").at(row, 0);
     w.string(name, var, picture).at(row, 1, 1, 2);
@@ -79,12 +35,21 @@ WindowDef sprayCalibWindow(SprayCalibForm& v) {
   output("Area with full tank :", "ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S19");
   output("Amount of substance in tank :", "ACTIONMESSAGE3", v.ACTIONMESSAGE3, "@S19");
   output("Amount of substance in 100 L :", "ACTIONMESSAGE4", v.ACTIONMESSAGE4, "@S19");
-  w.button("Calculate").icon("Calc.ico").at(row, 1);
-  w.button("Exit ").icon("Exit03.ico").at(row, 2);
+  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(row, 1);
+  c.exit = w.button("Exit ").equate("?BUTTON2").icon("Exit03.ico").at(row, 2);
   return w;
 }
 
-void SprayCalib() { runFarmForm<SprayCalibManager>("SprayCalib", sprayCalibWindow); }
+class SprayCalibManager : public CalibManager {
+ public:
+  // Every calibration starts from fresh measures; the window shows them zeroed.
+  SprayCalibManager(Window& w, SprayCalibForm& v, const CalibControls& c)
+      : CalibManager(w, "SprayCalib", c, [&v] { return v.calculate(); }, [&v] { v.zeroValues(); }) {}
+};
+
+}  // namespace
+
+void SprayCalib() { runForm<SprayCalibManager>("SprayCalib", sprayCalibWindow); }
 TREV_PROCEDURE(SprayCalib);
 
 }  // namespace trev

@@ -32,7 +32,5 @@ struct SprayCalibForm {
 
 // The spray calibration tool: started by the frame on a thread of its own.
 void SprayCalib();
-// Its window, bound to the form's variables.
-WindowDef sprayCalibWindow(SprayCalibForm& v);
 
 }  // namespace trev

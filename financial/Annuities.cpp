@@ -37,38 +37,34 @@ WindowDef annuityWindow(const AnnuityDesign& d, AnnuityVars& v, AnnuityControls&
   WindowDef w(d.caption);
   w.icon = "TINCALC.ICO";
   c.choice = w.option("Calculate", "RADIOVALUE2", Var(v.RADIOVALUE2)).at(0, 0, 3, 1);
-  w.radio("End amount", 1);
-  w.radio("Instalment", 2);
-  w.radio("Term needed", 3);
+  w.radio("End amount", 1).equate("?RADIOVALUE2:RADIO1");
+  w.radio("Instalment", 2).equate("?RADIOVALUE2:RADIO2");
+  w.radio("Term needed", 3).equate("?RADIOVALUE2:RADIO3");
   w.end();
   frequencyOption(w, v.RADIOVALUE, 0, 2);
   c.frequency = w.number("?RADIOVALUE");
-  c.periods = entryRow(w, 7, "Periods:", "PERIODS", v.PERIODS, "@N4B");
-  c.interest = entryRow(w, 8, "Interest:", "INTEREST", v.INTEREST, "@N5.2B", "Percentage per year");
-  c.instalments = entryRow(w, 9, "Instalments:", "INSTALMENTS", v.INSTALMENTS, "@N16.6B");
-  c.endAmount = entryRow(w, 10, "End Amount:", "ENDAMOUNT", v.ENDAMOUNT, "@N19.6B");
-  c.endResult = stringRow(w, 11, "End amount :", "ENDAMOUNT", v.ENDAMOUNT, "@N13.2B");
+  c.periods = promptedEntry(w, 7, "Periods:", "PERIODS", v.PERIODS, "@N4B");
+  c.interest = promptedEntry(w, 8, "Interest:", "INTEREST", v.INTEREST, "@N5.2B").tip("Percentage per year");
+  c.instalments = promptedEntry(w, 9, "Instalments:", "INSTALMENTS", v.INSTALMENTS, "@N16.6B");
+  c.endAmount = promptedEntry(w, 10, "End Amount:", "ENDAMOUNT", v.ENDAMOUNT, "@N19.6B");
+  c.endResult = promptedString(w, 11, "?STRING1", "End amount :", "ENDAMOUNT", v.ENDAMOUNT, "@N13.2B");
 
   // "( n X Monthly )  Instalments :"
-  c.nOpen = w.prompt("(").at(12, 0);
+  c.nOpen = w.prompt("(").equate("?STRING2").at(12, 0);
   c.nResult = w.string("PERIODS", v.PERIODS, "@N8.2B").at(12, 1);
-  c.nTimes = w.prompt("X").at(12, 2);
+  c.nTimes = w.prompt("X").equate("?FREQUENCY:PROMPT").at(12, 2);
   c.nFrequency = w.string("FREQUENCY", v.FREQUENCY, "@S12").at(12, 3);
   c.nClose = w.prompt(")").equate("?FREQUENCY:CLOSE").at(12, 4);
-  int instalmentPrompt = w.prompt("Instalments :").at(12, 5);
+  w.prompt("Instalments :").equate("?STRING3").at(12, 5);
   c.instalmentResult = w.string("INSTALMENTS", v.INSTALMENTS, d.instalmentPicture).at(12, 6);
-  namePrompt(w, c.nOpen, c.nResult);
-  namePrompt(w, c.nTimes, c.nFrequency);
-  namePrompt(w, instalmentPrompt, c.instalmentResult);
 
-  c.termResult = stringRow(w, 13, "Terms needed :", "PERIODS", v.PERIODS, "@N7.2B");
+  c.termResult = promptedString(w, 13, "?STRING4", "Terms needed :", "PERIODS", v.PERIODS, "@N7.2B");
   c.termFrequency = w.string("FREQUENCY", v.FREQUENCY, d.termFrequencyPicture).at(13, 2);
-  c.totalInvested = stringRow(w, 14, "Total amount invested :", "TOTALINVESTED", v.TOTALINVESTED, "@N13.2B");
-  c.totalInterest = stringRow(w, 15, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
+  c.totalInvested = promptedString(w, 14, "Total amount invested :", "TOTALINVESTED", v.TOTALINVESTED, "@N13.2B");
+  c.totalInterest = promptedString(w, 15, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(16, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(16, 1);
-  c.clear = w.button("Clear").at(16, 2);  // ?BUTTON3
-  nameRadios(w);
+  c.clear = w.button("Clear").equate("?BUTTON3").at(16, 2);
   return w;
 }
 

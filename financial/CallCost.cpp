@@ -19,44 +19,43 @@ WindowDef callCostWindow(CallCostVars& v, CallCostControls& c) {
   WindowDef w("Call cost");
   w.icon = "TINCALC.ICO";
   c.callType = w.option("Call type", "RADIOVALUE", Var(v.RADIOVALUE)).at(0, 0, 1, 2);
-  w.radio("Land line", 1);
-  w.radio("Cellphone", 2);
+  w.radio("Land line", 1).equate("?RADIOVALUE:RADIO1");
+  w.radio("Cellphone", 2).equate("?RADIOVALUE:RADIO2");
   w.end();
   c.landLine = w.group("Landline").equate("?LANDLINE").at(1, 0, 1, 2);
-  c.tariff = entryRow(w, 0, "Tariff per second :", "LTARIFF", v.LTARIFF, "@N9.4B");
-  entryRow(w, 1, "Minutes :", "LMINUTES", Var(v.LMINUTES), "@N10B");
-  entryRow(w, 2, "Seconds :", "LSECONDS", Var(v.LSECONDS), "@N10B");
-  entryRow(w, 3, "Minimum charge :", "LMINCHARGE", v.LMINCHARGE, "@N10.2B");
+  c.tariff = promptedEntry(w, 0, "Tariff per second :", "LTARIFF", v.LTARIFF, "@N9.4B");
+  promptedEntry(w, 1, "Minutes :", "LMINUTES", Var(v.LMINUTES), "@N10B");
+  promptedEntry(w, 2, "Seconds :", "LSECONDS", Var(v.LSECONDS), "@N10B");
+  promptedEntry(w, 3, "Minimum charge :", "LMINCHARGE", v.LMINCHARGE, "@N10.2B");
   w.end();
   c.cellphone = w.group("Cellphone").equate("?CELLPHONE").at(2, 0, 1, 2);
-  c.minTime = entryRow(w, 0, "Minimum time :", "CMINTIME", Var(v.CMINTIME), "@N10B");
-  entryRow(w, 1, "Minimum cost :", "CMINCOST", v.CMINCOST, "@N10.2B");
-  entryRow(w, 2, "Increments (sec) :", "CINCREMENTS", Var(v.CINCREMENTS), "@N6B");
-  entryRow(w, 3, "Inc. tariff :", "CINCTARIFF", v.CINCTARIFF, "@N10.2B");
-  entryRow(w, 4, "Minutes :", "CMINUTES", Var(v.CMINUTES), "@N10B");
-  entryRow(w, 5, "Seconds :", "CSECONDS", Var(v.CSECONDS), "@N10B");
+  c.minTime = promptedEntry(w, 0, "Minimum time :", "CMINTIME", Var(v.CMINTIME), "@N10B");
+  promptedEntry(w, 1, "Minimum cost :", "CMINCOST", v.CMINCOST, "@N10.2B");
+  promptedEntry(w, 2, "Increments (sec) :", "CINCREMENTS", Var(v.CINCREMENTS), "@N6B");
+  promptedEntry(w, 3, "Inc. tariff :", "CINCTARIFF", v.CINCTARIFF, "@N10.2B");
+  promptedEntry(w, 4, "Minutes :", "CMINUTES", Var(v.CMINUTES), "@N10B");
+  promptedEntry(w, 5, "Seconds :", "CSECONDS", Var(v.CSECONDS), "@N10B");
   w.end();
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(3, 0);
   c.cancel = w.button("Cancel").equate("?CANCEL").icon("Exit03.ico").at(3, 1);
   w.panel().equate("?PANEL").at(4, 0, 1, 2);
   c.result = w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S40").at(4, 0, 1, 2);
-  nameRadios(w);
   return w;
 }
 
-class CallCostManager : public WindowManager {
+class CallCostManager : public FormManager {
  public:
   CallCostManager(Window& w, CallCostVars& v, const CallCostControls& c)
-      : WindowManager(w, formFrame("CallCost", c.ok, c.cancel, RelateDbConv)),
+      : FormManager(w, formFrame("CallCost", c.ok, c.cancel, RelateDbConv)),
         v_(v), c_(c) {}
 
   int OnWindowEvent(int event) override {
     if (event == ev::OpenWindow) window.post(ev::Accepted, c_.callType);
-    return WindowManager::OnWindowEvent(event);
+    return FormManager::OnWindowEvent(event);
   }
 
   int OnAccepted(int control) override {
-    int level = WindowManager::OnAccepted(control);
+    int level = FormManager::OnAccepted(control);
     if (level != level::Benign) return level;
     if (control == c_.callType) {
       bool cell = v_.RADIOVALUE == 2;

@@ -4,81 +4,19 @@
 
 namespace trev {
 
-int currentLanguage() {
-  const auto& get = frameHooks().getLanguage;
-  return get ? get() : 1;
-}
-
-void tell(std::string_view afrikaans, std::string_view english) {
-  message(bilingual(currentLanguage(), afrikaans, english), {}, icon::None, button::Ok);
-}
-
-void namePrompt(WindowDef& w, int prompt, int control) {
-  std::string name = w.find(control)->equate + ":PROMPT";
-  for (auto& c : w.controls())
-    if (c.number == prompt) c.equate = name;
-}
-
-void nameRadios(WindowDef& w) {
-  for (auto& c : w.controls()) {
-    if (c.kind != ControlKind::Radio || !c.equate.empty()) continue;
-    int position = 0;
-    for (const auto& r : w.controls()) {
-      if (r.kind == ControlKind::Radio && r.parent == c.parent) ++position;
-      if (&r == &c) break;
-    }
-    c.equate = w.find(c.parent)->equate + ":RADIO" + std::to_string(position);
-  }
-}
-
-int entryRow(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v, std::string_view picture,
-             std::string_view tip) {
-  int prompt = w.prompt(caption).at(row, 0);
-  Ctl entry = w.entry(var, v, picture).at(row, 1);
-  if (!tip.empty()) entry.tip(tip);
-  int control = entry;
-  namePrompt(w, prompt, control);
-  return control;
-}
-
-int stringRow(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v,
-              std::string_view picture) {
-  int prompt = w.prompt(caption).at(row, 0);
-  int control = w.string(var, v, picture).at(row, 1);
-  namePrompt(w, prompt, control);
-  return control;
-}
-
 void frequencyOption(WindowDef& w, SHORT& value, int row, int column) {
   w.option("Frequency", "RADIOVALUE", Var(value)).at(row, column, 7, 1);
+  int n = 0;
   for (auto [caption, periods] : {std::pair{"Yearly", 1}, {"6 monthly", 2}, {"3 monthly", 4}, {"2 monthly", 6},
                                   {"Monthly", 12}, {"Weekly", 52}, {"Daily", 365}})
-    w.radio(caption, periods);
+    w.radio(caption, periods).equate("?RADIOVALUE:RADIO" + std::to_string(++n));
   w.end();
-}
-
-void showControl(Window& w, int control, bool visible) {
-  if (visible)
-    w.unhide(control);
-  else
-    w.hide(control);
-}
-
-void showRow(Window& w, int control, bool visible) {
-  int prompt = w.number(w.def().find(control)->equate + ":PROMPT");
-  for (int c : {control, prompt})
-    if (c) showControl(w, c, visible);
-}
-
-FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary) {
-  return {.procedure = std::move(procedure), .label = "FormWindow", .kind = skin::Form, .okControl = ok,
-          .cancelControl = cancel, .primary = std::move(primary)};
 }
 
 ChoiceFormManager::ChoiceFormManager(Window& w, std::string procedure, const ChoiceFormControls& c,
                                      std::function<RelationManager&()> primary, FString<20>& frequencyText,
                                      SHORT& periodsPerYear)
-    : WindowManager(w, formFrame(std::move(procedure), c.ok, c.cancel, std::move(primary))),
+    : FormManager(w, formFrame(std::move(procedure), c.ok, c.cancel, std::move(primary))),
       controls_(c), frequencyText_(frequencyText), periodsPerYear_(periodsPerYear) {}
 
 int ChoiceFormManager::OnWindowEvent(int event) {
@@ -86,11 +24,11 @@ int ChoiceFormManager::OnWindowEvent(int event) {
     window.post(ev::Accepted, controls_.choice);
     window.post(ev::Accepted, controls_.frequency);
   }
-  return WindowManager::OnWindowEvent(event);
+  return FormManager::OnWindowEvent(event);
 }
 
 int ChoiceFormManager::OnAccepted(int control) {
-  int level = WindowManager::OnAccepted(control);
+  int level = FormManager::OnAccepted(control);
   if (level != level::Benign) return level;
   if (control == controls_.choice) {
     layOut();
@@ -145,15 +83,15 @@ void runChain(std::unique_ptr<ChainLink> first) {
 }
 
 ChainInputManager::ChainInputManager(Window& w, FrameInfo info, int payment, ChainLink& link)
-    : WindowManager(w, std::move(info)), ok_(this->info.okControl), payment_(payment), link_(link) {}
+    : FormManager(w, std::move(info)), ok_(this->info.okControl), payment_(payment), link_(link) {}
 
 int ChainInputManager::OnWindowEvent(int event) {
   if (event == ev::OpenWindow) opened();
-  return WindowManager::OnWindowEvent(event);
+  return FormManager::OnWindowEvent(event);
 }
 
 int ChainInputManager::OnAccepted(int control) {
-  int level = WindowManager::OnAccepted(control);
+  int level = FormManager::OnAccepted(control);
   if (level != level::Benign) return level;
   if (control == ok_) next();
   return level::Benign;

@@ -1,6 +1,6 @@
 #pragma once
-// What the financial forms share: naming prompts after the control they introduce, the
-// bilingual messages, and the chain of cash-flow windows.
+// What the financial forms add to the form kit: the frequency option, the forms that calculate
+// one of several values, the investment result and the chain of cash-flow windows.
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/forms/Form.h"
 #include "financial/InvestmentCalc.h"
 #include "runtime/window/Thread.h"
 #include "runtime/window/Window.h"
@@ -16,46 +17,8 @@
 
 namespace trev {
 
-// The language number as it is now (2 Afrikaans, any other English).
-int currentLanguage();
-
-// A message pair in a box with only an OK button, no caption and no icon.
-void tell(std::string_view afrikaans, std::string_view english);
-
-// Names the prompt just before `control` after it ("?PERIODS:PROMPT"), so that its text
-// can be translated and shown or hidden by name.
-void namePrompt(WindowDef& w, int prompt, int control);
-
-// Names each radio after its option ("?RADIOVALUE:RADIO3"), for the same reason.
-void nameRadios(WindowDef& w);
-
-// A prompt and an entry (or a display string) on one grid row; returns the control.
-int entryRow(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v, std::string_view picture,
-             std::string_view tip = {});
-int stringRow(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v,
-              std::string_view picture);
-
-// The seven frequencies of the option "Frequency" (?RADIOVALUE).
+// The seven frequencies of the option "Frequency" (?RADIOVALUE, radios ?RADIOVALUE:RADIO1 to 7).
 void frequencyOption(WindowDef& w, SHORT& value, int row, int column);
-
-// Shows or hides one control.
-void showControl(Window& w, int control, bool visible);
-
-// Shows or hides a control together with its prompt (the control named "...:PROMPT").
-void showRow(Window& w, int control, bool visible);
-
-// The frame of a calculator form: its Calculate and Exit buttons and its primary file.
-FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary);
-
-// Runs a form procedure: its values, its controls' numbers, its window and its manager.
-template <class Manager, class Vars, class Controls>
-void runForm(const char* procedure, WindowDef (*define)(Vars&, Controls&)) {
-  Vars v;
-  Controls c{};
-  Window window(define(v, c), procedure);
-  Manager manager(window, v, c);
-  ThreadResponse = static_cast<BYTE>(manager.Run());
-}
 
 // The controls of a form that calculates one of several values at a chosen frequency.
 struct ChoiceFormControls {
@@ -65,7 +28,7 @@ struct ChoiceFormControls {
 // Such a form: the choice lays out its rows, the frequency is named in the current language,
 // Calculate and Clear act on the values. The first picture already shows the rows of the
 // default choice and its frequency.
-class ChoiceFormManager : public WindowManager {
+class ChoiceFormManager : public FormManager {
  public:
   ChoiceFormManager(Window& w, std::string procedure, const ChoiceFormControls& c,
                     std::function<RelationManager&()> primary, FString<20>& frequencyText, SHORT& periodsPerYear);
@@ -105,7 +68,7 @@ void runChain(std::unique_ptr<ChainLink> first);
 
 // The manager of a chain window: Calculate on the last window closes it, on any other takes
 // the payment typed and asks for the next window.
-class ChainInputManager : public WindowManager {
+class ChainInputManager : public FormManager {
  public:
   ChainInputManager(Window& w, FrameInfo info, int payment, ChainLink& link);
 

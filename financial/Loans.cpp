@@ -25,53 +25,43 @@ WindowDef loanWindow(LoanVars& v, LoanControls& c) {
   WindowDef w("Loans");
   w.icon = "TINCALC.ICO";
   c.choice = w.option("Calculate", "RADIOVALUE2", Var(v.RADIOVALUE2)).at(0, 0, 5, 1);
-  w.radio("Instalment", 1);
-  w.radio("# Instalments", 2);
-  w.radio("Loan amount", 3);
-  w.radio("Redeemable", 4);
-  w.radio("Interest rate", 5);
+  w.radio("Instalment", 1).equate("?RADIOVALUE2:RADIO1");
+  w.radio("# Instalments", 2).equate("?RADIOVALUE2:RADIO2");
+  w.radio("Loan amount", 3).equate("?RADIOVALUE2:RADIO3");
+  w.radio("Redeemable", 4).equate("?RADIOVALUE2:RADIO4");
+  w.radio("Interest rate", 5).equate("?RADIOVALUE2:RADIO5");
   w.end();
   frequencyOption(w, v.RADIOVALUE, 0, 2);
   c.frequency = w.number("?RADIOVALUE");
-  c.periods = entryRow(w, 5, "Periods:", "PERIODS", v.PERIODS, "@N4B");
-  c.numberPaid = entryRow(w, 6, "Number Paid:", "NUMBERPAID", v.NUMBERPAID, "@N4B");
-  c.interest = entryRow(w, 7, "Interest:", "INTEREST", v.INTEREST, "@N5.2B", "Interest rate per year");
-  c.startAmount = entryRow(w, 8, "Start Amount:", "STARTAMOUNT", v.STARTAMOUNT, "@N14.2B");
-  c.payment = entryRow(w, 9, "Payment:", "PAYMENT", v.PAYMENT, "@N14.2B");
+  c.periods = promptedEntry(w, 5, "Periods:", "PERIODS", v.PERIODS, "@N4B");
+  c.numberPaid = promptedEntry(w, 6, "Number Paid:", "NUMBERPAID", v.NUMBERPAID, "@N4B");
+  c.interest = promptedEntry(w, 7, "Interest:", "INTEREST", v.INTEREST, "@N5.2B").tip("Interest rate per year");
+  c.startAmount = promptedEntry(w, 8, "Start Amount:", "STARTAMOUNT", v.STARTAMOUNT, "@N14.2B");
+  c.payment = promptedEntry(w, 9, "Payment:", "PAYMENT", v.PAYMENT, "@N14.2B");
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(10, 0);
 
   // n payments of the payment found: "( n X Monthly )  Payments :".
-  c.nOpen = w.prompt("(").at(11, 0);
+  c.nOpen = w.prompt("(").equate("?STRING1").at(11, 0);
   c.nResult = w.string("PERIODS", v.PERIODS, "@N4B").at(11, 1);
-  c.nTimes = w.prompt("X").at(11, 2);
+  c.nTimes = w.prompt("X").equate("?FREQUENCY:PROMPT").at(11, 2);
   c.nFrequency = w.string("FREQUENCY", v.FREQUENCY, "@S12").at(11, 3);
-  c.nClose = w.prompt(")").at(11, 4);
-  namePrompt(w, c.nOpen, c.nResult);
-  c.paymentResult = stringRow(w, 12, "Payments :", "PAYMENT", v.PAYMENT, "@N12.2B");
+  c.nClose = w.prompt(")").equate("?FREQUENCY:CLOSE").at(11, 4);
+  c.paymentResult = promptedString(w, 12, "?STRING2", "Payments :", "PAYMENT", v.PAYMENT, "@N12.2B");
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(10, 1);
 
   // "Number of ( Monthly ) payments :"
-  c.countOpen = w.prompt("Number of (").at(13, 0);
+  c.countOpen = w.prompt("Number of (").equate("?STRING3").at(13, 0);
   c.countFrequency = w.string("FREQUENCY", v.FREQUENCY, "@S12").at(13, 1);
-  c.countClose = w.prompt(") payments :").at(13, 2);
+  c.countClose = w.prompt(") payments :").equate("?STRING4").at(13, 2);
   c.countResult = w.string("PERIODS", v.PERIODS, "@N7.2B").at(13, 3);
-  namePrompt(w, c.countOpen, c.countFrequency);
-  namePrompt(w, c.countClose, c.countResult);
 
-  c.startResult = stringRow(w, 14, "Start amount :", "STARTAMOUNT", v.STARTAMOUNT, "@N12.2B");
-  c.redeemable = stringRow(w, 15, "Redeemable balance :", "REDEEMABLE", v.REDEEMABLE, "@N12.2B");
-  c.rate = stringRow(w, 16, "Annual Interest rate :", "INTERESTRATE", v.INTERESTRATE, "@N10.4B");
-  c.clear = w.button("Clear").at(10, 2);  // ?BUTTON3
-  c.totalLoan = stringRow(w, 17, "Total loan amount :", "REDEEMABLE2", v.REDEEMABLE2, "@N12.2");
-  c.totalPaid = stringRow(w, 18, "Total amount paid :", "TOTALPAID", v.TOTALPAID, "@N12.2B");
-  c.totalInterest = stringRow(w, 19, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
-  // The "X" of the first result row is named after the frequency it stands before, the ")"
-  // after the row it closes.
-  for (auto& d : w.controls()) {
-    if (d.number == c.nTimes) d.equate = "?FREQUENCY:PROMPT";
-    if (d.number == c.nClose) d.equate = "?FREQUENCY:CLOSE";
-  }
-  nameRadios(w);
+  c.startResult = promptedString(w, 14, "?STRING5", "Start amount :", "STARTAMOUNT", v.STARTAMOUNT, "@N12.2B");
+  c.redeemable = promptedString(w, 15, "Redeemable balance :", "REDEEMABLE", v.REDEEMABLE, "@N12.2B");
+  c.rate = promptedString(w, 16, "Annual Interest rate :", "INTERESTRATE", v.INTERESTRATE, "@N10.4B");
+  c.clear = w.button("Clear").equate("?BUTTON3").at(10, 2);
+  c.totalLoan = promptedString(w, 17, "Total loan amount :", "REDEEMABLE2", v.REDEEMABLE2, "@N12.2");
+  c.totalPaid = promptedString(w, 18, "Total amount paid :", "TOTALPAID", v.TOTALPAID, "@N12.2B");
+  c.totalInterest = promptedString(w, 19, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
   return w;
 }
 

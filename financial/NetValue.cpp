@@ -24,17 +24,15 @@ WindowDef payInputWindow(PayInputVars& v, PayInputControls& c) {
   WindowDef w("Cash inflow");
   w.icon = "TINCALC.ICO";
   w.modal = true;
-  c.payment = entryRow(w, 0, "Cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
-  int after = w.prompt("After").at(1, 0);
+  c.payment = promptedEntry(w, 0, "Cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
+  w.prompt("After").equate("?TELLER3:PROMPT").at(1, 0);
   c.periods = w.string("TELLER3", Var(v.TELLER3), "@N4").at(1, 1);
-  int periodsText = w.prompt("periods :").at(1, 2);
+  w.prompt("periods :").equate("?LOC:NPV:PROMPT").at(1, 2);
   c.npv = w.string("LOC:NPV", v.NPV, "@N-14.2").at(1, 3);
-  namePrompt(w, after, c.periods);
-  namePrompt(w, periodsText, c.npv);
   w.prompt("A positive net present value shows").equate("?TEXT1").at(2, 0, 1, 4);
   w.prompt("that the investment is profitable").equate("?TEXT2").at(3, 0, 1, 4);
   w.prompt("at the given rate.").equate("?TEXT3").at(4, 0, 1, 4);
-  c.inflowNumber = stringRow(w, 5, "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
+  c.inflowNumber = promptedString(w, 5, "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(6, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(6, 1);
   return w;
@@ -101,24 +99,23 @@ WindowDef netValueWindow(NetValueVars& v, NetValueControls& c) {
   w.icon = "TINCALC.ICO";
   frequencyOption(w, v.RADIOVALUE, 0, 0);
   c.frequency = w.number("?RADIOVALUE");
-  c.periods = entryRow(w, 7, "Periods :", "PERIODS", Var(v.PERIODS), "@N4");
-  c.interest = entryRow(w, 8, "Interest % :", "INTERESTRATE", v.INTERESTRATE, "@N-16.6B", "Percentage per year");
-  c.investment = entryRow(w, 9, "Initial investment :", "INITINVESTMENT", v.INITINVESTMENT, "@N-16.6B");
-  c.payment = entryRow(w, 10, "1st cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
+  c.periods = promptedEntry(w, 7, "Periods :", "PERIODS", Var(v.PERIODS), "@N4");
+  c.interest = promptedEntry(w, 8, "Interest % :", "INTERESTRATE", v.INTERESTRATE, "@N-16.6B").tip("Percentage per year");
+  c.investment = promptedEntry(w, 9, "Initial investment :", "INITINVESTMENT", v.INITINVESTMENT, "@N-16.6B");
+  c.payment = promptedEntry(w, 10, "1st cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(11, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(11, 1);
-  nameRadios(w);
   return w;
 }
 
-class NetValueManager : public WindowManager {
+class NetValueManager : public FormManager {
  public:
   NetValueManager(Window& w, NetValueVars& v, const NetValueControls& c)
-      : WindowManager(w, formFrame("NetValue", c.ok, c.cancel, RelateDbConv)),
+      : FormManager(w, formFrame("NetValue", c.ok, c.cancel, RelateDbConv)),
         v_(v), c_(c) {}
 
   int OnAccepted(int control) override {
-    int level = WindowManager::OnAccepted(control);
+    int level = FormManager::OnAccepted(control);
     if (level != level::Benign) return level;
     if (control == c_.ok) start();
     return level::Benign;

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/forms/Bilingual.h"
 #include "runtime/values/FString.h"
 #include "runtime/values/Integers.h"
 
@@ -16,10 +17,5 @@ std::optional<std::string_view> frequencyText(SHORT periodsPerYear, int language
 
 // Sets FREQUENCY for the chosen value; a value outside the option leaves it as it was.
 void setFrequency(FString<20>& frequency, SHORT periodsPerYear, int language);
-
-// The two texts of a message pair, chosen by the language number.
-inline std::string_view bilingual(int language, std::string_view afrikaans, std::string_view english) {
-  return language == 2 ? afrikaans : english;
-}
 
 }  // namespace trev

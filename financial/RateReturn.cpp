@@ -26,13 +26,13 @@ WindowDef cfInputWindow(CFInputVars& v, CFInputControls& c) {
   WindowDef w("Cash inflow");
   w.icon = "TINCALC.ICO";
   w.modal = true;
-  c.flowNumber = stringRow(w, 0, "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
-  c.payment = entryRow(w, 1, "Cash flow :", "PAYMENT", v.PAYMENT, "@N-16.6");
-  c.rate = stringRow(w, 2, "Internal rate of return :", "INTEREST", v.INTEREST, "@N-14.4");
+  c.flowNumber = promptedString(w, 0, "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
+  c.payment = promptedEntry(w, 1, "Cash flow :", "PAYMENT", v.PAYMENT, "@N-16.6");
+  c.rate = promptedString(w, 2, "Internal rate of return :", "INTEREST", v.INTEREST, "@N-14.4");
   c.percent = w.prompt("%").equate("?INTEREST:UNIT").at(2, 2);
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(3, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(3, 1);
-  c.remainder = stringRow(w, 4, "Remainder :", "IDIFF", v.IDIFF, "@N-12.3");
+  c.remainder = promptedString(w, 4, "Remainder :", "IDIFF", v.IDIFF, "@N-12.3");
   // The rate and the remainder belong to the last window only.
   for (auto& d : w.controls())
     if (d.equate.starts_with("?INTEREST") || d.equate.starts_with("?IDIFF")) d.hidden = true;
@@ -102,23 +102,22 @@ WindowDef rateReturnWindow(RateReturnVars& v, RateReturnControls& c) {
   w.icon = "TINCALC.ICO";
   frequencyOption(w, v.RADIOVALUE, 0, 0);
   c.frequency = w.number("?RADIOVALUE");
-  c.periods = entryRow(w, 7, "Periods :", "PERIODS", Var(v.PERIODS), "@N3B");
-  c.investment = entryRow(w, 8, "Initial investment :", "INITINVESTMENT", v.INITINVESTMENT, "@N-16.6B");
-  c.payment = entryRow(w, 9, "1st cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
+  c.periods = promptedEntry(w, 7, "Periods :", "PERIODS", Var(v.PERIODS), "@N3B");
+  c.investment = promptedEntry(w, 8, "Initial investment :", "INITINVESTMENT", v.INITINVESTMENT, "@N-16.6B");
+  c.payment = promptedEntry(w, 9, "1st cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(10, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(10, 1);
-  nameRadios(w);
   return w;
 }
 
-class RateReturnManager : public WindowManager {
+class RateReturnManager : public FormManager {
  public:
   RateReturnManager(Window& w, RateReturnVars& v, const RateReturnControls& c)
-      : WindowManager(w, formFrame("RateReturn", c.ok, c.cancel, RelateDbConv)),
+      : FormManager(w, formFrame("RateReturn", c.ok, c.cancel, RelateDbConv)),
         v_(v), c_(c) {}
 
   int OnAccepted(int control) override {
-    int level = WindowManager::OnAccepted(control);
+    int level = FormManager::OnAccepted(control);
     if (level != level::Benign) return level;
     if (control == c_.periods && tooManyCashFlows(v_.PERIODS)) {
       // The list holds 99 cash flows: a longer count is refused as it is typed.

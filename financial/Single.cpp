@@ -22,27 +22,26 @@ WindowDef singleWindow(SingleVars& v, SingleControls& c) {
   WindowDef w("Single amount investment");
   w.icon = "TINCALC.ICO";
   c.choice = w.option("Calculate", "RADIOVALUE2", Var(v.RADIOVALUE2)).at(0, 0, 4, 1);
-  w.radio("End amount", 1);
-  w.radio("Interest rate", 2);
-  w.radio("Investment", 3);
-  w.radio("Term needed", 4);
+  w.radio("End amount", 1).equate("?RADIOVALUE2:RADIO1");
+  w.radio("Interest rate", 2).equate("?RADIOVALUE2:RADIO2");
+  w.radio("Investment", 3).equate("?RADIOVALUE2:RADIO3");
+  w.radio("Term needed", 4).equate("?RADIOVALUE2:RADIO4");
   w.end();
   frequencyOption(w, v.RADIOVALUE, 0, 2);
   c.frequency = w.number("?RADIOVALUE");
-  c.periods = entryRow(w, 7, "Periods:", "PERIODS", v.PERIODS, "@N4B");
-  c.interest = entryRow(w, 8, "Interest:", "INTEREST", v.INTEREST, "@N5.2B", "Percentage per year");
-  c.startAmount = entryRow(w, 9, "Start Amount:", "STARTAMOUNT", v.STARTAMOUNT, "@N19.6B");
-  c.endAmount = entryRow(w, 10, "End Amount:", "ENDAMOUNT", v.ENDAMOUNT, "@N19.6B");
-  c.termResult = stringRow(w, 11, "Terms needed :", "PERIODS", v.PERIODS, "@N7.2B");
-  c.startResult = stringRow(w, 12, "Start amount :", "STARTAMOUNT", v.STARTAMOUNT, "@N13.2B");
-  c.rateResult = stringRow(w, 13, "Interest rate :", "INTEREST", v.INTEREST, "@N-12.2B");
-  c.totalInterest = stringRow(w, 14, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
-  c.endResult = stringRow(w, 15, "End amount :", "ENDAMOUNT", v.ENDAMOUNT, "@N13.2B");
+  c.periods = promptedEntry(w, 7, "Periods:", "PERIODS", v.PERIODS, "@N4B");
+  c.interest = promptedEntry(w, 8, "Interest:", "INTEREST", v.INTEREST, "@N5.2B").tip("Percentage per year");
+  c.startAmount = promptedEntry(w, 9, "Start Amount:", "STARTAMOUNT", v.STARTAMOUNT, "@N19.6B");
+  c.endAmount = promptedEntry(w, 10, "End Amount:", "ENDAMOUNT", v.ENDAMOUNT, "@N19.6B");
+  c.termResult = promptedString(w, 11, "?STRING1", "Terms needed :", "PERIODS", v.PERIODS, "@N7.2B");
+  c.startResult = promptedString(w, 12, "?STRING2", "Start amount :", "STARTAMOUNT", v.STARTAMOUNT, "@N13.2B");
+  c.rateResult = promptedString(w, 13, "?STRING3", "Interest rate :", "INTEREST", v.INTEREST, "@N-12.2B");
+  c.totalInterest = promptedString(w, 14, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
+  c.endResult = promptedString(w, 15, "?STRING4", "End amount :", "ENDAMOUNT", v.ENDAMOUNT, "@N13.2B");
   c.frequencyText = w.string("FREQUENCY", v.FREQUENCY, "@S20").at(11, 2);
   c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(16, 0);
   c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(16, 1);
-  c.clear = w.button("Clear").at(16, 2);  // ?BUTTON3
-  nameRadios(w);
+  c.clear = w.button("Clear").equate("?BUTTON3").at(16, 2);
   return w;
 }
 

@@ -3,15 +3,11 @@
 // Every registered window definition (runtime/window's TREV_WINDOW_DEF) is built once, and
 // every other procedure opened once headless, in text-saving mode: the translator stores the
 // design texts (language 1) exactly as it will later look them up. The Afrikaans
-// texts come from LANGFOLDER/<Procedure>.af, UTF-8, one line per control:
+// texts come from LANGFOLDER/<Procedure>.af (see core/lang/AfrikaansTexts.h for its lines).
 //
-//   #caption<TAB>window caption
-//   ?EQUATE<TAB>text[<TAB>status-bar message[<TAB>tool tip]]     (an empty column keeps English)
-//   #text:NAME<TAB>text                                           a single text of the procedure
-//
-// Other lines starting with "#" and blank lines are comments. The build fails when a window
-// has no .af file, when a line names a control the window lacks, or when a control whose text
-// is translated (two letters or more) has no line.
+// The build fails when a window has no .af file, when a line cannot be read or names a control
+// the window lacks, or when a control whose text or tip is translated (two letters or more) has
+// no Afrikaans one.
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +20,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/lang/AfrikaansTexts.h"
 #include "core/lang/ControlTypeTable.h"
 #include "core/lang/DefinitionPacking.h"
 #include "core/lang/Translator.h"
@@ -41,7 +38,7 @@ namespace {
 struct CapturedControl {
   int number = 0;
   int type = 0;
-  std::string equate, text;
+  std::string equate, text, tip;
   bool picture = false;  // its text is the picture of a bound variable
 };
 
@@ -69,25 +66,18 @@ bool needsTranslation(const std::string& s) {
   return std::count_if(s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); }) > 1;
 }
 
-std::vector<std::string> splitTabs(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream s(line);
-  for (std::string part; std::getline(s, part, '\t');) out.push_back(part);
-  return out;
-}
-
 void capture(Window& w, std::string_view label, std::string_view procedure, int last) {
   translator().TranslateWindow(w, label, procedure, "Trev", last, 0);
   for (const CapturedWindow& c : captured)
     if (c.procedure == procedure && c.label == label) return;
   CapturedWindow c{std::string(procedure), std::string(label), last, {}};
   WindowTarget t(w);
-  c.controls.push_back({0, t.type(0), "#caption", t.text(0), false});
+  c.controls.push_back({0, t.type(0), "#caption", t.text(0), {}, false});
   for (const ControlDef& d : w.def().controls()) {
     const CtlRec* r = w.state().ctl(d.number);
     bool bound = r && r->def.var.isBound() && !r->def.picture.empty();
     if ((last > 0 && d.number > 0 && d.number <= last) || (last < 0 && d.number < 0 && d.number >= last))
-      c.controls.push_back({d.number, typeCode(d.kind), d.equate, t.text(d.number), bound});
+      c.controls.push_back({d.number, typeCode(d.kind), d.equate, t.text(d.number), d.tip, bound});
   }
   captured.push_back(std::move(c));
 }
@@ -170,55 +160,56 @@ const ControlType* typeOf(int type) {
   return nullptr;
 }
 
+// The reader's complaints about a file, once per file.
+void reportErrors(const AfrikaansTexts& texts) {
+  for (const std::string& e : texts.errors) error(e);
+}
+
 void translateWindows(const fs::path& folder) {
   std::set<std::string> used;
   for (const CapturedWindow& w : captured) {
     fs::path file = folder / (w.procedure + ".af");
-    std::ifstream in(file);
-    if (!in) {
+    if (!fs::exists(file)) {
       error(w.procedure + " (" + w.label + "): no Afrikaans texts (" + file.filename().string() + ")");
       continue;
     }
-    used.insert(w.procedure);
+    const bool first = used.insert(w.procedure).second;
+    AfrikaansTexts texts = readAfrikaansTexts(file);
+    if (first) reportErrors(texts);
     LONG structure = structureOf(w.procedure, w.label);
     FieldList af = storedDefinition(structure, 1);
     std::map<std::string, const CapturedControl*> byEquate;
     for (const CapturedControl& c : w.controls) byEquate[upper(c.equate)] = &c;
-    std::set<int> given;
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      std::string where = file.filename().string() + ":" + std::to_string(n) + ": ";
-      if (line.empty() || line.rfind("#text:", 0) == 0) continue;
-      if (line[0] == '#' && line.rfind("#caption\t", 0) != 0) continue;
-      auto parts = splitTabs(line);
-      if (parts.size() < 2 || parts.size() > 4) {
-        error(where + "expected ?EQUATE<TAB>text[<TAB>message[<TAB>tip]]");
-        continue;
-      }
-      auto it = byEquate.find(upper(parts[0]));
+    std::set<int> given, tipGiven;
+    const std::string name = file.filename().string();
+    for (const AfControlText& line : texts.controls) {
+      std::string where = name + ":" + std::to_string(line.line) + ": ";
+      auto it = byEquate.find(upper(line.equate));
       if (it == byEquate.end()) {
-        error(where + parts[0] + " is no control of " + w.procedure + "'s window");
+        error(where + line.equate + " is no control of " + w.procedure + "'s window");
         continue;
       }
       const CapturedControl& c = *it->second;
-      if (c.picture && !parts[1].empty()) {
-        error(where + parts[0] + " shows a variable: its text is its picture");
+      if (c.picture && !line.text.empty()) {
+        error(where + line.equate + " shows a variable: its text is its picture");
         continue;
       }
-      given.insert(c.number);
+      if (!line.text.empty()) given.insert(c.number);
+      if (!line.tip.empty()) tipGiven.insert(c.number);
       for (FieldEntry& e : af)
         if (e.NO == c.number) {
-          if (!parts[1].empty()) e.TEKS = parts[1];
-          if (parts.size() > 2 && !parts[2].empty()) e.BDS = parts[2];
-          if (parts.size() > 3 && !parts[3].empty()) e.TIP = parts[3];
+          if (!line.text.empty()) e.TEKS = line.text;
+          if (!line.message.empty()) e.BDS = line.message;
+          if (!line.tip.empty()) e.TIP = line.tip;
         }
     }
     for (const CapturedControl& c : w.controls) {
       const ControlType* t = typeOf(c.type);
       bool translated = t && t->text && !c.picture && !isListKind(static_cast<ControlKind>(c.type));
       if (translated && needsTranslation(c.text) && !given.count(c.number))
-        error(file.filename().string() + ": " + c.equate + " (\"" + c.text + "\") has no Afrikaans text");
+        error(name + ": " + c.equate + " (\"" + c.text + "\") has no Afrikaans text");
+      if (needsTranslation(c.tip) && !tipGiven.count(c.number))
+        error(name + ": " + c.equate + "'s tip (\"" + c.tip + "\") has no Afrikaans tip");
     }
     Pro102Record def;
     PackDefinition(af, DefinitionSize, def.DEFINISIE.data());
@@ -230,29 +221,22 @@ void translateWindows(const fs::path& folder) {
     if (entry.path().extension() != ".af") continue;
     std::string procedure = entry.path().stem().string();
     bool window = used.count(procedure) != 0;
-    std::ifstream in(entry.path());
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.rfind("#text:", 0) != 0) continue;
-      auto parts = splitTabs(line.substr(6));
-      if (parts.size() != 2) {
-        error(entry.path().filename().string() + ":" + std::to_string(n) + ": expected #text:NAME<TAB>text");
-        continue;
-      }
-      LONG structure = structureOf(procedure, parts[0]);
+    AfrikaansTexts texts = readAfrikaansTexts(entry.path());
+    if (!window) reportErrors(texts);
+    for (const AfSingleText& single : texts.singles) {
+      LONG structure = structureOf(procedure, single.name);
       if (!structure) {
         auto& s = translator().files().pro101;
         structure = translator().NextStructureNumber();
         s.rec.APPNAAM = "Trev";
         s.rec.PROCNAAM = procedure;
-        s.rec.STRUKTUURNAAM = parts[0];
+        s.rec.STRUKTUURNAAM = single.name;
         s.rec.TIPE = 2;
         s.rec.GEWYSIG = 0;
         if (s.add() != 0) error("cannot add a single text: " + s.errorText());
       }
       Pro102Record def;
-      PackSingleText(parts[1], DefinitionSize, def.DEFINISIE.data());
+      PackSingleText(single.text, DefinitionSize, def.DEFINISIE.data());
       putDefinition(structure, 2, def);
     }
     if (!window)

@@ -57,6 +57,11 @@ Ctl& Ctl::column(ColumnDef c) { def().columns.push_back(std::move(c)); return *t
 Ctl& Ctl::items(std::vector<std::string> list) { def().items = std::move(list); return *this; }
 Ctl& Ctl::range(long low, long high) { def().rangeLow = low; def().rangeHigh = high; return *this; }
 Ctl& Ctl::link(int control) { def().link = control; return *this; }
+Ctl& Ctl::justify(char how) {
+  def().justify = how;
+  return *this;
+}
+
 Ctl& Ctl::standard(std::string_view action) {
   def().standardAction = std::string(action);
   def().standardClose = action == "close";

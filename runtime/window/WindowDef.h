@@ -54,6 +54,7 @@ struct ControlDef {
   std::string tip, msg, icon;
   bool hidden = false, disabled = false, readOnly = false, required = false, skip = false, flat = false,
        password = false, checked = false;
+  char justify = 0;        // strings and entries: 'R' puts the text to the right; 0: as the picture has it
   FontDef font;
   long background = color::None;
   long radioValue = 0;     // a radio's value; 0: its position in the option (1..)
@@ -88,6 +89,7 @@ class Ctl {
   Ctl& required(bool on = true);
   Ctl& skip(bool on = true);
   Ctl& flat(bool on = true);
+  Ctl& justify(char how);  // 'R': right
   Ctl& password(bool on = true);
   Ctl& font(std::string_view name, int size = 0, long color = color::None, int style = 0);
   Ctl& fontColor(long c);

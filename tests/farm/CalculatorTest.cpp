@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <map>
 #include <sstream>
 
@@ -160,6 +163,39 @@ TEST(Calculator, KeyboardKeys) {
   EXPECT_EQ(m.display(), "4");
   m.key(key::letter('C'));  // without Shift: nothing
   EXPECT_EQ(m.display(), "4");
+}
+
+// The keyboard reaches every key a sum needs, on the main keyboard and the keypad.
+TEST(Calculator, KeyboardSums) {
+  constexpr int S = key::Shift;
+  struct Case {
+    std::vector<int> keys;
+    const char* display;
+  } cases[] = {
+      {{key::digit(1), key::digit(2), key::Plus, key::digit(3), key::Enter}, "15"},
+      {{key::digit(1), key::digit(2), 187 + S, key::digit(3), 187}, "15"},  // main-keyboard + and =
+      {{key::digit(9), key::Minus, key::digit(4), key::Enter}, "5"},
+      {{key::digit(9), 189, key::digit(4), key::Enter}, "5"},                      // main-keyboard -
+      {{96 + 6, 106, 96 + 7, key::Enter}, "42"},                                   // keypad digits and *
+      {{key::digit(6), 106 + S, key::digit(7), key::Enter}, "42"},                 // Shift+8 gives *
+      {{key::digit(1), 111, key::digit(4), key::Enter}, "0.25"},                   // keypad /
+      {{key::digit(1), 191, key::digit(8), key::Enter}, "0.125"},                  // main-keyboard /
+      {{key::digit(2), 190, key::digit(5), 106, key::digit(2), key::Enter}, "5"},  // main-keyboard point
+      {{key::digit(2), 110, key::digit(5)}, "2.5"},                                // keypad point
+      {{key::digit(7), key::Plus, key::digit(3), key::letter('C') + S, key::Enter}, "7"},
+  };
+  for (const Case& c : cases) {
+    CalculatorMachine m;
+    for (int k : c.keys) m.key(k);
+    EXPECT_EQ(m.display(), c.display) << c.display;
+  }
+  for (int k : {key::letter('C'), key::letter('X'), key::F(1), key::Esc})
+    EXPECT_FALSE(CalculatorMachine::buttonFor(k).has_value()) << k;
+  for (const Case& c : cases)
+    for (int k : c.keys) {
+      const auto& registered = CalculatorMachine::keyboardKeys();
+      EXPECT_NE(std::find(registered.begin(), registered.end(), k), registered.end()) << "not registered: " << k;
+    }
 }
 
 TEST(Calculator, SecondPointReadsUpToIt) {

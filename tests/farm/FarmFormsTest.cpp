@@ -34,11 +34,5 @@ TEST(FitText, KeepsMagnitudeWithinTheWidth) {
   for (const Case& c : cases) EXPECT_EQ(fitText(c.v, c.width), c.text) << c.text;
 }
 
-TEST(EnterDataMessage, AfrikaansOnlyForLanguageTwo) {
-  EXPECT_EQ(enterDataMessage(2), "Tik data in asb.");
-  EXPECT_EQ(enterDataMessage(1), "Please enter data");
-  EXPECT_EQ(enterDataMessage(3), "Please enter data");
-}
-
 }  // namespace
 }  // namespace trev

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
+#include <filesystem>
 
 #include "farm/AreaVolume.h"
 #include "farm/Calculator.h"
@@ -13,15 +16,24 @@ namespace {
 
 // Runs a window procedure on its own thread against a desktop without a screen, for what a
 // driver script cannot see: font colours, the calculator's parameters and its result.
+// The tools open their data files in the current folder: a scratch folder of the test's own.
 struct Headless : ::testing::Test {
   HeadlessDesktop desk;
-  void SetUp() override { setDesktop(&desk); }
+  std::filesystem::path before = std::filesystem::current_path(), data;
+  void SetUp() override {
+    char tmpl[] = "/tmp/trev-farm-XXXXXX";
+    data = mkdtemp(tmpl);
+    std::filesystem::current_path(data);
+    setDesktop(&desk);
+  }
   void TearDown() override {
     while (auto w = desk.newest()) {
       ProgramPort::input(w->snap.id, {.kind = InputKind::CloseBox});
       settle(10000);
     }
     EXPECT_TRUE(joinAll(10000));
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(data);
   }
   ShownWindow win() {
     EXPECT_TRUE(settle(10000));

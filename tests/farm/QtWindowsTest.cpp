@@ -1,0 +1,179 @@
+// The farm tools on the Qt desktop, with real clicks and keys: what a user sees and touches.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "desktop/QtDesktop.h"
+#include "desktop/WindowView.h"
+#include "farm/Calculator.h"
+#include "farm/Convert.h"
+#include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/Thread.h"
+
+namespace trev {
+namespace {
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "farm_qt_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* a = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *a;
+}
+
+bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// A tool started on its own thread, drawn by the Qt desktop, in a data folder of its own.
+struct QtTool : ::testing::Test {
+  QTemporaryDir data;
+  std::filesystem::path before = std::filesystem::current_path();
+  std::unique_ptr<QtDesktop> desk;
+  WindowId id = 0;
+
+  void SetUp() override {
+    app();
+    ASSERT_TRUE(data.isValid());
+    std::filesystem::current_path(data.path().toStdString());
+    desk = std::make_unique<QtDesktop>();
+    setDesktop(desk.get());
+  }
+  void TearDown() override {
+    for (WindowId w : desk->windows()) ProgramPort::input(w, {.kind = InputKind::CloseBox});
+    waitFor([] { return programThreads() == 0; });
+    EXPECT_TRUE(joinAll(5000));
+    setDesktop(nullptr);
+    desk.reset();
+    std::filesystem::current_path(before);
+  }
+  void start(void (*procedure)()) {
+    START(procedure, 25000);
+    ASSERT_TRUE(waitFor([&] { return !desk->windows().isEmpty(); }));
+    id = desk->windows().back();
+    ASSERT_TRUE(waitFor([&] { return desk->host(id) && desk->host(id)->isVisible(); }));
+    desk->host(id)->activateWindow();
+    idle();
+  }
+  // The program has taken what was sent and the desktop shows what it answered.
+  void idle() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      settle(5000);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  template <class W = QWidget>
+  W* widget(const char* equate) {
+    auto* w = qobject_cast<W*>(desk->view(id)->widget(QString(equate)));
+    EXPECT_TRUE(w) << equate;
+    return w;
+  }
+  // A click at the widget's centre as drawn: whatever lies on top there receives it.
+  void click(QWidget* w) {
+    QWidget* top = w->window();
+    const QPoint at = w->mapTo(top, w->rect().center());
+    QWidget* target = top->childAt(at);
+    ASSERT_TRUE(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(top, at));
+    idle();
+  }
+  void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = {}) {
+    QTest::keyClick(w, k, m);
+    idle();
+  }
+  // What the window shows at a control: a line edit's or a label's text.
+  QString shown(const char* equate) {
+    QWidget* w = widget(equate);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text().trimmed();
+    return {};
+  }
+};
+
+// Conversions: one box of two columns of 13 radios, each with its letter inside the box
+// on the radio's line, before it, and no caption cut.
+TEST_F(QtTool, ConversionPairsStandInTwoColumnsWithTheirLetters) {
+  start(Convert);
+  auto* box = widget<QGroupBox>("?RADIOVALUE");
+  ASSERT_TRUE(box);
+  const int left = widget("?RADIOVALUE:RADIO1")->x(), right = widget("?RADIOVALUE:RADIO14")->x();
+  EXPECT_GT(right, left);
+  for (int i = 1; i <= kConvertPairCount; ++i) {
+    std::string n = std::to_string(i);
+    auto* radio = widget<QRadioButton>(("?RADIOVALUE:RADIO" + n).c_str());
+    auto* letter = widget<QLabel>(("?STRING" + n).c_str());
+    ASSERT_TRUE(radio && letter);
+    EXPECT_TRUE(radio->isVisible()) << n;
+    EXPECT_EQ(letter->parentWidget(), box) << "letter " << n << " lies outside the option box";
+    EXPECT_EQ(radio->x(), i <= 13 ? left : right) << n;
+    EXPECT_LT(letter->geometry().right(), radio->x()) << n;
+    EXPECT_LE(std::abs(letter->geometry().center().y() - radio->geometry().center().y()), 2) << n;
+    EXPECT_GE(radio->width(), radio->sizeHint().width()) << "caption cut: " << radio->text().toStdString();
+  }
+  // A click reaches every radio, the first pairs too.
+  click(widget("?RADIOVALUE:RADIO3"));
+  EXPECT_EQ(shown("?UNIT"), "yrd");
+  click(widget("?RADIOVALUE:RADIO19"));
+  EXPECT_EQ(shown("?TOUNIT"), "100kPa");
+}
+
+// The number typed stays in the input when the input loses the focus; Enter in the input
+// presses Calculate.
+TEST_F(QtTool, ConversionInputSurvivesFocusLossAndEnterCalculates) {
+  start(Convert);
+  auto* input = widget<QLineEdit>("?INPUT");
+  ASSERT_TRUE(input);
+  auto type = [&](const char* text) {
+    click(input);
+    input->selectAll();
+    QTest::keyClicks(input, text);
+    idle();
+  };
+  type("3");
+  click(widget("?RADIOVALUE:RADIO1"));  // the input loses the focus
+  EXPECT_EQ(input->text().trimmed(), "3");
+  EXPECT_EQ(shown("?OUTPUT2"), "");
+  type("30");
+  key(input, Qt::Key_Return);
+  EXPECT_EQ(input->text().trimmed(), "30");
+  EXPECT_EQ(shown("?OUTPUT2"), "76.2");
+  EXPECT_EQ(shown("?OUTPUT1"), "11.81102361");
+}
+
+// Calculator: a display that looks like one, keys inside the framed box that take clicks,
+// and the keyboard.
+TEST_F(QtTool, CalculatorDisplayAndKeys) {
+  start(StartCalculator);
+  auto* display = widget<QLineEdit>("?NUMBER");
+  ASSERT_TRUE(display);
+  EXPECT_TRUE(display->hasFrame());
+  EXPECT_TRUE(display->alignment() & Qt::AlignRight);
+  EXPECT_TRUE(display->isReadOnly());
+  for (const char* digit : {"?SEVEN", "?EIGHT", "?ONE", "?ZERO"}) click(widget(digit));
+  EXPECT_EQ(shown("?NUMBER"), "7810");
+  click(widget("?CLEAR"));
+  EXPECT_EQ(shown("?NUMBER"), "0");
+}
+
+}  // namespace
+}  // namespace trev

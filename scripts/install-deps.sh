@@ -7,7 +7,7 @@ build=(cmake g++ ninja-build pkg-config
   libsqlite3-dev libboost-dev libsodium-dev libxlsxwriter-dev libzip-dev
   libqpdf-dev libgsf-1-dev libssl-dev libsndfile1-dev libasound2-dev libpugixml-dev zlib1g-dev)
 tests=(libgtest-dev libgmock-dev xvfb xauth poppler-utils qpdf zip unzip
-  libreoffice-calc-nogui libreoffice-writer-nogui python3-msoffcrypto-tool fonts-dejavu-core openbox)
+  libreoffice-calc-nogui libreoffice-writer-nogui python3-msoffcrypto-tool fonts-dejavu-core openbox clang)
 
 want=()
 for p in "${build[@]}" "${tests[@]}"; do

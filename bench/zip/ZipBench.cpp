@@ -80,6 +80,19 @@ double run(const std::vector<std::string>& args, const fs::path& dir)
     return seconds;
 }
 
+bool sameBytes(const fs::path& a, const fs::path& b)
+{
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    std::vector<char> p(1 << 20), q(1 << 20);
+    while (x && y) {
+        x.read(p.data(), static_cast<std::streamsize>(p.size()));
+        y.read(q.data(), static_cast<std::streamsize>(q.size()));
+        if (x.gcount() != y.gcount() || !std::equal(p.begin(), p.begin() + x.gcount(), q.begin()))
+            return false;
+    }
+    return x.eof() && y.eof();
+}
+
 // Best of three for each of two commands, run in turn, each after a sync so that
 // neither pays for the other's write-back.
 template <typename A, typename B>
@@ -128,15 +141,25 @@ int main(int argc, char** argv)
         [&] { fs::remove(root / "trev.Zip"); return run({trevzip, "-add", "../trev", "db*.tps", "*.ini"}, data); });
 
     // Both extract the same archive into an empty directory, removed afterwards.
-    auto extract = [&](std::vector<std::string> args) {
+    auto extract = [&](std::vector<std::string> args, const fs::path& archive) {
         const fs::path dir = root / "out";
         fs::remove_all(dir);
         fs::create_directories(dir);
-        args.push_back((root / "ref.zip").string());
+        args.push_back(archive.string());
         return run(args, dir);
     };
-    const auto [unzipExt, trevExt] = bestOfThree([&] { return extract({"unzip", "-q", "-o"}); },
-                                                 [&] { return extract({trevzip, "-ext", "-over=all"}); });
+    const auto [unzipExt, trevExt] = bestOfThree([&] { return extract({"unzip", "-q", "-o"}, root / "ref.zip"); },
+                                                 [&] { return extract({trevzip, "-ext", "-over=all"}, root / "ref.zip"); });
+
+    // A backup of the whole set restores, byte for byte, within trevzip's size limits.
+    extract({trevzip, "-ext", "-over=all"}, root / "trev.Zip");
+    for (const auto& name : names) {
+        if (!sameBytes(data / name, root / "out" / name)) {
+            std::fprintf(stderr, "%s did not restore as it was\n", name.c_str());
+            fs::remove_all(root);
+            return 1;
+        }
+    }
 
     std::printf("data: %zu MB in %zu files\n", megabytes, names.size());
     std::printf("archive: zip -6 %.1f MB, trevzip %.1f MB\n", fs::file_size(root / "ref.zip") / 1048576.0,

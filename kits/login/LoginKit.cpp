@@ -85,17 +85,24 @@ void ds_CloseTables() {
 void ds_SetLanguage(std::string_view file) { kit().afrikaans = UPPER(CLIP(file)) == "AFRIK.IRF"; }
 
 LONG ds_LoginText(std::string_view title, std::string_view user, std::string_view password, int tries) {
-  if (!ensureOpen()) {
-    message(loginText(LoginText::TablesMissing), loginText(LoginText::LoginCaption), icon::Hand);
-    return 0;
-  }
   Kit& k = kit();
   // The program names the kit's language in "Secwin.Ini" beside the tables before it asks.
   const auto settings = std::filesystem::path(securityTablesFile()).parent_path() / "Secwin.Ini";
   std::string language = GETINI("SecWin", "LanguageFile", "", settings.string());
   if (!CLIP(language).empty()) ds_SetLanguage(language);
+  if (!ensureOpen()) {
+    message(loginText(LoginText::TablesMissing), loginText(LoginText::LoginCaption), icon::Hand);
+    return 0;
+  }
   std::string shown = CLIP(title);
-  if (k.store.userCount() == 0) {
+  // Tables that cannot be read (locked, damaged) end the program: taking them for "no user
+  // yet" would let anyone make a supervisor.
+  const std::optional<int> users = k.store.userCount();
+  if (!users) {
+    message(loginText(LoginText::TablesUnreadable), loginText(LoginText::LoginCaption), icon::Hand);
+    return 0;
+  }
+  if (*users == 0) {
     auto u = runAccountForm(k.store, AccountForm::First);
     if (!u) return 0;
     // The first user runs everything: a supervisor has every right.

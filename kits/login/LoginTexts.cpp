@@ -42,6 +42,8 @@ std::string loginText(LoginText id) {
        "Jy kan nie jouself skrap of jou eie toesighouerreg wegneem nie."},
       {"The change could not be saved.", "Die verandering kon nie gestoor word nie."},
       {"The user tables cannot be opened.", "Die gebruikerstabelle kan nie oopgemaak word nie."},
+      {"The user tables cannot be read. The program ends.",
+       "Die gebruikerstabelle kan nie gelees word nie. Die program eindig."},
   };
   const Pair& p = texts[static_cast<int>(id)];
   return loginAfrikaans() ? p.af : p.en;

@@ -50,7 +50,7 @@ std::optional<SecurityUser> runLoginWindow(SecurityStore& store, std::string_vie
     bool go = w.accepted() == ok || (w.accepted() == pw && w.keycode() == key::Enter);
     if (!go) continue;
     w.update();
-    auto u = store.verify(trimmed(user), trimmed(s.password));
+    auto u = store.verify(trimmed(user), s.password);
     if (u) return u;
     wipeSecret(s.password);
     w.display(pw);
@@ -121,7 +121,7 @@ std::optional<SecurityUser> runAccountForm(SecurityStore& store, AccountForm kin
       continue;
     }
     if (kind == AccountForm::Password) {
-      if (!store.setPassword(existing->id, trimmed(s.password))) {
+      if (!store.setPassword(existing->id, s.password)) {
         refuse(T::CouldNotSave, pw);
         continue;
       }
@@ -131,7 +131,7 @@ std::optional<SecurityUser> runAccountForm(SecurityStore& store, AccountForm kin
       refuse(T::NameTaken, name);
       continue;
     }
-    auto u = store.addUser(n, trimmed(s.password), supervisor != 0);
+    auto u = store.addUser(n, s.password, supervisor != 0);
     if (!u) {
       refuse(T::CouldNotSave, name);
       continue;

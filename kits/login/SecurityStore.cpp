@@ -46,6 +46,13 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
+// Blanks only: the login window cut these (and nothing else) before a password was hashed.
+std::string_view blanksTrimmed(std::string_view s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
 SecurityUser userOf(Stmt& s) { return {s.num(0), s.text(1), s.num(2) != 0}; }
 
 }  // namespace
@@ -67,15 +74,25 @@ bool SecurityStore::open(const std::string& file) {
   sqlite3_busy_timeout(db_, 5000);
   if (!exec("PRAGMA foreign_keys=ON;"
             "CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
-            " hash TEXT NOT NULL, supervisor INTEGER NOT NULL DEFAULT 0);"
+            " hash TEXT NOT NULL, supervisor INTEGER NOT NULL DEFAULT 0, exact INTEGER NOT NULL DEFAULT 0);"
             "CREATE TABLE IF NOT EXISTS rights(user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
             " app TEXT NOT NULL COLLATE NOCASE, procedure TEXT NOT NULL COLLATE NOCASE, rights TEXT NOT NULL,"
-            " PRIMARY KEY(user, app, procedure));")) {
+            " PRIMARY KEY(user, app, procedure));") ||
+      !upgrade()) {
     close();
     return false;
   }
   file_ = file;
+  dummyHash_ = PasswordHash::make("unused");
   return true;
+}
+
+// Tables written before passwords counted as typed lack the column that marks a hash made
+// from the typed text; their rows keep 0 until the user's next login.
+bool SecurityStore::upgrade() {
+  Stmt s(db_, "SELECT count(*) FROM pragma_table_info('users') WHERE name='exact'");
+  if (!s.row()) return false;
+  return s.num(0) == 1 || exec("ALTER TABLE users ADD COLUMN exact INTEGER NOT NULL DEFAULT 0");
 }
 
 void SecurityStore::close() {
@@ -86,10 +103,11 @@ void SecurityStore::close() {
 
 bool SecurityStore::exec(const char* sql) { return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-int SecurityStore::userCount() {
-  if (!db_) return 0;
+std::optional<int> SecurityStore::userCount() {
+  if (!db_) return std::nullopt;
   Stmt s(db_, "SELECT count(*) FROM users");
-  return s.row() ? static_cast<int>(s.num(0)) : 0;
+  if (!s.row()) return std::nullopt;
+  return static_cast<int>(s.num(0));
 }
 
 int SecurityStore::supervisorCount() {
@@ -127,7 +145,7 @@ std::optional<SecurityUser> SecurityStore::addUser(std::string_view name, std::s
   if (!db_ || n.empty() || password.empty() || userNamed(n)) return std::nullopt;
   std::string hash = PasswordHash::make(password);
   if (hash.empty()) return std::nullopt;
-  Stmt s(db_, "INSERT INTO users(name, hash, supervisor) VALUES(?, ?, ?)");
+  Stmt s(db_, "INSERT INTO users(name, hash, supervisor, exact) VALUES(?, ?, ?, 1)");
   s.bind(1, n).bind(2, hash).bind(3, supervisor ? 1L : 0L);
   if (!s.done()) return std::nullopt;
   return SecurityUser{static_cast<long>(sqlite3_last_insert_rowid(db_)), n, supervisor};
@@ -135,9 +153,13 @@ std::optional<SecurityUser> SecurityStore::addUser(std::string_view name, std::s
 
 bool SecurityStore::setPassword(long id, std::string_view password) {
   if (!db_ || password.empty() || !user(id)) return false;
+  return storeHash(id, password);
+}
+
+bool SecurityStore::storeHash(long id, std::string_view password) {
   std::string hash = PasswordHash::make(password);
   if (hash.empty()) return false;
-  Stmt s(db_, "UPDATE users SET hash=? WHERE id=?");
+  Stmt s(db_, "UPDATE users SET hash=?, exact=1 WHERE id=?");
   s.bind(1, hash).bind(2, id);
   return s.done() && sqlite3_changes(db_) == 1;
 }
@@ -162,18 +184,37 @@ bool SecurityStore::removeUser(long id) {
 
 std::optional<SecurityUser> SecurityStore::verify(std::string_view name, std::string_view password) {
   if (!db_) return std::nullopt;
-  Stmt s(db_, "SELECT id, name, supervisor, hash FROM users WHERE name=?");
-  s.bind(1, trimmed(name));
-  if (!s.row()) {
-    // Spend the same effort for an unknown name, so timing does not tell which names exist.
-    static const std::string dummy = PasswordHash::make("unused");
-    PasswordHash::verify(dummy, password);
-    return std::nullopt;
+  SecurityUser u;
+  std::string hash;
+  bool exact = false;
+  {
+    Stmt s(db_, "SELECT id, name, supervisor, hash, exact FROM users WHERE name=?");
+    s.bind(1, trimmed(name));
+    if (!s.row()) {
+      // Spend the same effort for an unknown name, so timing does not tell which names exist.
+      PasswordHash::verify(dummyHash_, password);
+      return std::nullopt;
+    }
+    u = userOf(s);
+    hash = s.text(3);
+    exact = s.num(4) != 0;
   }
-  SecurityUser u = userOf(s);
-  std::string hash = s.text(3);
-  if (!PasswordHash::verify(hash, password)) return std::nullopt;
-  if (PasswordHash::needsRehash(hash)) setPassword(u.id, password);
+  if (PasswordHash::verify(hash, password)) {
+    if (PasswordHash::needsRehash(hash)) {
+      storeHash(u.id, password);
+    } else if (!exact) {
+      // It matched as typed: the hash stands for the typed text already.
+      Stmt mark(db_, "UPDATE users SET exact=1 WHERE id=?");
+      mark.bind(1, u.id).done();
+    }
+    return u;
+  }
+  if (exact) return std::nullopt;
+  // A hash of the trimmed text: accepted once more, then made from the text as typed, so
+  // that the account is not locked out by the change and the blanks count from now on.
+  std::string_view cut = blanksTrimmed(password);
+  if (cut.size() == password.size() || cut.empty() || !PasswordHash::verify(hash, cut)) return std::nullopt;
+  storeHash(u.id, password);
   return u;
 }
 

@@ -30,7 +30,9 @@ class SecurityStore {
   bool isOpen() const { return db_ != nullptr; }
   const std::string& file() const { return file_; }
 
-  int userCount();
+  // nullopt when the tables cannot be read (locked, damaged): never taken for "no users",
+  // which would offer the first-account form.
+  std::optional<int> userCount();
   int supervisorCount();
   std::vector<SecurityUser> users();  // by name
   std::optional<SecurityUser> user(long id);
@@ -43,6 +45,9 @@ class SecurityStore {
   bool setSupervisor(long id, bool on);
   bool removeUser(long id);
   // The user when name and password match; nullopt otherwise (no hint which was wrong).
+  // The password counts exactly as typed. A hash stored before that was made from the text
+  // without its leading and trailing blanks: such a hash is tried once against the trimmed
+  // text and, when that matches, made again from the text as typed.
   std::optional<SecurityUser> verify(std::string_view name, std::string_view password);
 
   // Rights text ("1" at position k: right k granted), "" when none stored.
@@ -51,8 +56,13 @@ class SecurityStore {
 
  private:
   bool exec(const char* sql);
+  bool upgrade();
+  bool storeHash(long id, std::string_view password);
   sqlite3* db_ = nullptr;
   std::string file_;
+  // Checked against for an unknown name, so that it costs what a wrong password costs; made
+  // at open so that even the first unknown name pays no more.
+  std::string dummyHash_;
 };
 
 }  // namespace trev

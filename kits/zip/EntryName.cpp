@@ -20,4 +20,20 @@ bool isSafeEntryName(const std::string& name)
     return true;
 }
 
+std::string canonicalEntryName(const std::string& name)
+{
+    std::string out;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            out += (out.empty() ? "" : "/") + part;
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace trevzip

@@ -9,4 +9,8 @@ namespace trevzip {
 // archives made elsewhere may use them.
 bool isSafeEntryName(const std::string& name);
 
+// The name with "." parts, doubled and trailing slashes left out: "./a//b/" and "a/b" name
+// the same place, so an archive holding both holds one name twice.
+std::string canonicalEntryName(const std::string& name);
+
 }  // namespace trevzip

@@ -7,6 +7,10 @@ ZipHandle::ZipHandle(const std::string& path, int flags) : path_(path)
     int code = 0;
     za_ = zip_open(path.c_str(), flags, &code);
     if (za_ == nullptr) {
+        // The stricter open refuses a name that appears twice: which of them would be
+        // the file is a matter of chance.
+        if (code == ZIP_ER_EXISTS)
+            throw ZipFailure(path + ": refused: two entries have the same name");
         zip_error_t err;
         zip_error_init_with_code(&err, code);
         const std::string text = zip_error_strerror(&err);

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <zip.h>
 
@@ -12,7 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <map>
 #include <set>
+
+#include "HandZip.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -128,6 +132,30 @@ protected:
             EXPECT_EQ(a.st_mode, b.st_mode) << f;
             EXPECT_LE(std::abs(a.st_mtime - b.st_mtime), 2) << f;
         }
+    }
+
+    // Every file, link and directory under dir with its kind, mode and contents.
+    static std::map<std::string, std::string> state(const fs::path& dir)
+    {
+        std::map<std::string, std::string> m;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            struct stat st;
+            lstat(e.path().c_str(), &st);
+            std::string what = std::to_string(st.st_mode) + ":";
+            if (S_ISLNK(st.st_mode))
+                what += fs::read_symlink(e.path()).string();
+            else if (S_ISREG(st.st_mode))
+                what += read(e.path());
+            m[fs::relative(e.path(), dir).string()] = what;
+        }
+        return m;
+    }
+    static std::string joined(const std::set<std::string>& names)
+    {
+        std::string s;
+        for (const auto& n : names)
+            s += n + " ";
+        return s;
     }
 
     fs::path root_;
@@ -298,6 +326,234 @@ TEST_F(TrevZipTest, DoesNotFollowALinkOutOfTheTarget)
 
     EXPECT_NE(trevzip({"-ext", "-over=all", (root_ / "linked.zip").string()}, root_ / "out"), 0);
     EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
+}
+
+// Entries whose declared sizes would fill the disk are refused before anything is written.
+TEST_F(TrevZipTest, SizeLimitsRefuseTheArchiveBeforeAnythingIsWritten)
+{
+    handzip::Entry huge = handzip::zeros("fill.tps", 1);
+    huge.size = std::uint64_t(1) << 50;  // a pebibyte, more than any disk here
+    struct statvfs vfs;
+    ASSERT_EQ(statvfs(root_.c_str(), &vfs), 0);
+    const bool roomForTheBomb = std::uint64_t(vfs.f_bavail) * vfs.f_frsize > (std::uint64_t(3) << 30);
+    struct Case {
+        const char* what;
+        handzip::Entry big;
+        const char* says;
+    } cases[] = {
+        // 2 GiB of zeros from about 2 MB: fits on the disk, but no backup looks like that.
+        {"bomb", handzip::zeros("fill.tps", 2048), roomForTheBomb ? "to 1 above 1024 MB" : "refused"},
+        {"more than the free space", huge, "are free"},
+    };
+    const fs::path out = root_ / "out";
+    write(out / "db1.tps", "old");
+    const auto before = state(out);
+    for (const auto& c : cases) {
+        const fs::path archive = root_ / "big.zip";
+        handzip::write(archive.string(), {handzip::stored("db1.tps", "new"), c.big, handzip::stored("db2.tps", "x")});
+        // Should the check fail, the bomb stops at 256 MB instead of filling the disk.
+        struct rlimit saved;
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto handler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = saved;
+        limited.rlim_cur = 256 << 20;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const int rc = trevzip({"-ext", "-over=all", archive.string()}, out);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, handler);
+        EXPECT_EQ(rc, 1) << c.what;
+        EXPECT_NE(stderr_.find(c.says), std::string::npos) << c.what << ": " << stderr_;
+        EXPECT_EQ(state(out), before) << c.what << ": " << joined(names(out));
+    }
+}
+
+// Data files compress far better than ordinary files; below the ratio limit's threshold
+// any ratio restores.
+TEST_F(TrevZipTest, AnArchiveThatCompressesVeryWellRestoresBelowTheThreshold)
+{
+    const fs::path archive = root_ / "zeros.zip";
+    handzip::write(archive.string(), {handzip::zeros("db1.tps", 64), handzip::stored("Trev.INI", "[Main]\n")});
+    ASSERT_LT(fs::file_size(archive), 1u << 20);
+    ASSERT_EQ(trevzip({"-ext", "-over=all", archive.string()}, root_ / "out"), 0) << stderr_;
+    EXPECT_EQ(fs::file_size(root_ / "out" / "db1.tps"), 64u << 20);
+    const std::string data = read(root_ / "out" / "db1.tps");
+    EXPECT_EQ(data.find_first_not_of('\0'), std::string::npos);
+    EXPECT_EQ(read(root_ / "out" / "Trev.INI"), "[Main]\n");
+}
+
+// All or nothing: a fault anywhere leaves every target as it was, with no new file or
+// directory beside them.
+TEST_F(TrevZipTest, AFaultMidwayLeavesEveryTargetAsItWas)
+{
+    auto badCrc = [](handzip::Entry e) {
+        e.crc ^= 1;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        std::vector<handzip::Entry> entries;
+        bool tabIsADirectory;  // the last target cannot be replaced: fails while placing
+    } cases[] = {
+        {"CRC error in the second entry",
+         {handzip::stored("db1.tps", "new one"), badCrc(handzip::stored("sub/db2.tps", "new two")),
+          handzip::stored("tab1.tps", "new three")},
+         false},
+        {"CRC error in the last entry",
+         {handzip::stored("db1.tps", "new one"), handzip::stored("sub/db2.tps", "new two"),
+          badCrc(handzip::stored("tab1.tps", "new three"))},
+         false},
+        {"declared shorter than the data",
+         {handzip::stored("db1.tps", "new one"),
+          [] { auto e = handzip::stored("sub/db2.tps", "new two"); e.size = 3; return e; }(),
+          handzip::stored("tab1.tps", "new three")},
+         false},
+        {"last target is a directory",
+         {handzip::stored("db1.tps", "new one"), handzip::stored("sub/db2.tps", "new two"),
+          handzip::stored("tab1.tps", "new three")},
+         true},
+    };
+    for (const auto& c : cases) {
+        const fs::path out = root_ / "out";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        write(out / "db1.tps", "old one");
+        chmod((out / "db1.tps").c_str(), 0640);
+        if (c.tabIsADirectory)
+            write((fs::create_directories(out / "tab1.tps"), out / "tab1.tps" / "keep"), "kept");
+        else
+            write(out / "tab1.tps", "old three");
+        fs::create_symlink("db1.tps", out / "db3.tps");
+        const auto before = state(out);
+        const fs::path archive = root_ / "midway.zip";
+        handzip::write(archive.string(), c.entries);
+        EXPECT_EQ(trevzip({"-ext", "-over=all", archive.string()}, out), 1) << c.what;
+        EXPECT_FALSE(stderr_.empty()) << c.what;
+        EXPECT_EQ(state(out), before) << c.what << ": " << joined(names(out));
+    }
+}
+
+TEST_F(TrevZipTest, ModesStayWithinTheUmaskAndAreNeverSetIdOrWritableByOthers)
+{
+    const std::vector<std::pair<std::string, std::uint32_t>> archived = {
+        {"plain", 0100644}, {"setuid", 0104755}, {"setgid", 0102775}, {"everyone", 0100666},
+        {"sticky", 0101777}, {"private", 0100600}};
+    struct Case {
+        mode_t umask;
+        std::vector<mode_t> want;  // in the order above
+    } cases[] = {
+        {022, {0644, 0755, 0755, 0644, 0755, 0600}},
+        {000, {0644, 0755, 0775, 0664, 0775, 0600}},
+        {077, {0600, 0700, 0700, 0600, 0700, 0600}},
+    };
+    std::vector<handzip::Entry> entries;
+    for (const auto& [name, mode] : archived)
+        entries.push_back(handzip::stored(name, "#!/bin/sh\n", mode));
+    const fs::path archive = root_ / "modes.zip";
+    handzip::write(archive.string(), entries);
+    for (const auto& c : cases) {
+        const fs::path out = root_ / "out";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const mode_t saved = umask(c.umask);
+        const int rc = trevzip({"-ext", "-over=all", archive.string()}, out);
+        umask(saved);
+        ASSERT_EQ(rc, 0) << stderr_;
+        for (size_t i = 0; i < archived.size(); ++i) {
+            struct stat st;
+            ASSERT_EQ(stat((out / archived[i].first).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.want[i]) << archived[i].first << " under umask 0" << std::oct << c.umask;
+        }
+    }
+}
+
+TEST_F(TrevZipTest, AddKeepsASymbolicLinkAsALink)
+{
+    const fs::path d = root_ / "data";
+    write(d / "db1.tps", "records");
+    write(root_ / "secret.tps", "not for the archive");
+    fs::create_symlink("../secret.tps", d / "db2.tps");
+    fs::create_symlink("db1.tps", d / "db3.tps");
+    fs::create_symlink("missing.tps", d / "db4.tps");  // dangling: kept as well
+    ASSERT_EQ(trevzip({"-add", "Trev01", "db*.tps"}, d), 0) << stderr_;
+    const fs::path archive = d / "Trev01.Zip";
+    EXPECT_EQ(read(archive).find("not for the archive"), std::string::npos);
+
+    int err = 0;
+    zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    const std::map<std::string, std::string> links = {
+        {"db2.tps", "../secret.tps"}, {"db3.tps", "db1.tps"}, {"db4.tps", "missing.tps"}};
+    for (const auto& [name, target] : links) {
+        const zip_int64_t i = zip_name_locate(za, name.c_str(), 0);
+        ASSERT_GE(i, 0) << name;
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(za, static_cast<zip_uint64_t>(i), 0, &opsys, &attributes);
+        EXPECT_TRUE(S_ISLNK(attributes >> 16)) << name;
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        ASSERT_NE(f, nullptr);
+        char buf[256];
+        const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+        zip_fclose(f);
+        EXPECT_EQ(std::string(buf, static_cast<size_t>(std::max<zip_int64_t>(n, 0))), target) << name;
+    }
+    zip_close(za);
+
+    // Info-ZIP's unzip sees a link too.
+    ASSERT_EQ(run({"unzip", "-q", archive.string()}, root_ / "out"), 0);
+    EXPECT_TRUE(fs::is_symlink(root_ / "out" / "db3.tps"));
+    EXPECT_EQ(fs::read_symlink(root_ / "out" / "db3.tps"), "db1.tps");
+}
+
+// A link comes back as a link when it points inside the target; one that points outside
+// would let later writes escape, so the archive is refused whole.
+TEST_F(TrevZipTest, ExtractRestoresLinksThatStayInsideAndRefusesOthers)
+{
+    struct Case {
+        const char* target;
+        bool ok;
+    } cases[] = {{"db1.tps", true}, {"sub/db9.tps", true}, {"../secret.tps", false}, {"/etc/passwd", false},
+                 {"sub/../../x", false}, {"", false}};
+    for (const auto& c : cases) {
+        const fs::path out = root_ / "out";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        write(out / "db1.tps", "old");
+        const auto before = state(out);
+        const fs::path archive = root_ / "links.zip";
+        handzip::write(archive.string(),
+                       {handzip::stored("db1.tps", "new"), handzip::stored("db2.tps", c.target, 0120777)});
+        const int rc = trevzip({"-ext", "-over=all", archive.string()}, out);
+        if (c.ok) {
+            EXPECT_EQ(rc, 0) << c.target << ": " << stderr_;
+            EXPECT_TRUE(fs::is_symlink(out / "db2.tps")) << c.target;
+            EXPECT_EQ(fs::read_symlink(out / "db2.tps"), c.target);
+            EXPECT_EQ(read(out / "db1.tps"), "new");
+        } else {
+            EXPECT_EQ(rc, 1) << c.target;
+            EXPECT_NE(stderr_.find("refused"), std::string::npos) << stderr_;
+            EXPECT_EQ(state(out), before) << c.target;
+        }
+    }
+}
+
+TEST_F(TrevZipTest, ANameTwiceIsRefusedByTestAndByExtract)
+{
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"db1.tps", "db1.tps"}, {"db1.tps", "./db1.tps"}, {"sub/db1.tps", "sub//db1.tps"}, {"sub/", "sub"}};
+    for (const auto& [first, second] : pairs) {
+        const fs::path out = root_ / "out";
+        write(out / "db1.tps", "old");
+        const auto before = state(out);
+        const fs::path archive = root_ / "twice.zip";
+        handzip::write(archive.string(),
+                       {handzip::stored(first, "first"), handzip::stored("tab1.tps", "t"), handzip::stored(second, "second")});
+        EXPECT_EQ(trevzip({"-test", archive.string()}, root_), 1) << first << " " << second;
+        EXPECT_NE(stderr_.find("refused"), std::string::npos) << stderr_;
+        EXPECT_EQ(trevzip({"-ext", "-over=all", archive.string()}, out), 1) << first << " " << second;
+        EXPECT_NE(stderr_.find("refused"), std::string::npos) << stderr_;
+        EXPECT_EQ(state(out), before) << first << " " << second;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// Fuzz target for trevzip's archive reading: each input is taken as an archive, checked as
+// -test does and unpacked as -ext does, in a private folder. Refusals are expected; a crash,
+// a sanitizer report or a file written outside the folder is a finding.
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ZipCommands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path root;  // holds only the archive and the folder it unpacks into
+
+void setUp()
+{
+    char tmpl[] = "/tmp/fuzz-zip-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    root = tmpl;
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    });
+    // An archive that unpacks to more than this fails with "File too large" instead of
+    // filling the disk; the limit is far above any input the fuzzer makes up by chance.
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {64 << 20, 64 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (root.empty())
+        setUp();
+    const fs::path archive = root / "in.zip";
+    const fs::path out = root / "out";
+    std::ofstream(archive, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    fs::create_directories(out);
+
+    try {
+        trevzip::testArchive(archive.string());
+    } catch (const trevzip::ZipFailure&) {
+    }
+    const fs::path before = fs::current_path();
+    fs::current_path(out);
+    try {
+        trevzip::extractArchive(archive.string());
+    } catch (const trevzip::ZipFailure&) {
+    }
+    fs::current_path(before);
+
+    // Nothing may appear beside the unpacking folder.
+    for (const auto& e : fs::directory_iterator(root)) {
+        const auto name = e.path().filename();
+        if (name != "in.zip" && name != "out") {
+            std::fprintf(stderr, "written outside the target folder: %s\n", e.path().c_str());
+            std::abort();
+        }
+    }
+    fs::remove_all(out);
+    return 0;
+}

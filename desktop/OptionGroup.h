@@ -8,14 +8,26 @@ class QRadioButton;
 
 namespace trev {
 
-// An option: a framed box of radio buttons laid out down the columns. The chosen radio is
-// reported by its index (0-based, in definition order); the program maps it to the value.
+// Where a control lies in an option box's grid.
+struct OptionCell {
+  int row = -1, column = -1;  // -1: in flow
+  int rowSpan = 1, columnSpan = 1;
+};
+
+// An option: a framed box of radio buttons. Radios with a cell of their own (a definition's
+// row and column inside the option) go there; the others flow top to bottom, then into the
+// next column. Other controls inside the box (a radio's letter) sit at their cells too. The
+// chosen radio is reported by its index (0-based, in definition order); the program maps it
+// to the value.
 class OptionGroup : public QGroupBox {
   Q_OBJECT
  public:
+  using Cell = OptionCell;
+
   explicit OptionGroup(const QString& title, QWidget* parent = nullptr);
-  QRadioButton* addRadio(const QString& text);
-  // Radios flow top to bottom, then into the next column.
+  QRadioButton* addRadio(const QString& text, Cell cell = {});
+  void addOther(QWidget* widget, Cell cell);
+  // Radios in flow fill this many columns.
   void setColumns(int columns);
   void setChosen(int index);  // -1 clears
   int chosen() const;
@@ -29,6 +41,8 @@ class OptionGroup : public QGroupBox {
   void relayout();
   QButtonGroup group_;
   QList<QRadioButton*> radios_;
+  QList<Cell> radioCells_;
+  QList<QPair<QWidget*, Cell>> others_;
   QGridLayout* grid_;
   int columns_ = 1;
 };

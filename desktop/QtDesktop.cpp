@@ -17,6 +17,7 @@
 
 #include "desktop/FrameWindow.h"
 #include "desktop/ImageFinder.h"
+#include "desktop/LayoutCheck.h"
 #include "desktop/MessageDialog.h"
 #include "desktop/StatusZones.h"
 #include "desktop/WallpaperArea.h"
@@ -127,7 +128,17 @@ void QtDesktop::openNow(const WindowSnapshot& s) {
   const WindowId id = s.id;
   connect(v, &WindowView::input, this, [this, id](const UserInput& in) { port_.input(id, in); });
   connect(v, &WindowView::captionChanged, this, [this, id](const QString& caption) {
-    if (QWidget* h = host(id)) h->setWindowTitle(caption);
+    QWidget* h = host(id);
+    if (!h) return;
+    h->setWindowTitle(caption);
+    // A longer caption widens the window rather than being cut in its title bar.
+    auto o = open_.find(id);
+    if (o != open_.end() && !o->frame && h->width() < captionWidth(caption)) {
+      h->blockSignals(true);
+      if (h->minimumSize() == h->maximumSize()) h->setFixedWidth(captionWidth(caption));
+      else h->resize(captionWidth(caption), h->height());
+      h->blockSignals(false);
+    }
   });
   connect(v, &WindowView::iconChanged, this, [this, id](const QIcon& icon) {
     if (QWidget* h = host(id)) h->setWindowIcon(icon);
@@ -178,8 +189,12 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   // A tool without an icon of its own shows the program's.
   host->setWindowIcon(v->icon().isNull() ? QApplication::windowIcon() : v->icon());
   host->installEventFilter(this);
+  // As wide as the window gets when the rows it hides now show (it keeps its width then), and
+  // as wide as its caption.
+  const QSize full = v->fullSizeHint();
   host->adjustSize();
   QSize size = host->size().expandedTo(designed);
+  size.setWidth(std::max({size.width(), full.width() + (host->width() - v->width()), captionWidth(caption)}));
   if (s.def.minWidth > 0 || s.def.minHeight > 0)
     v->setMinimumSize(QSize(du.px(s.def.minWidth), du.py(s.def.minHeight)).expandedTo(v->minimumSizeHint()));
   host->resize(size);
@@ -247,7 +262,9 @@ void QtDesktop::fitToContent(WindowId id) {
   const DialogUnits& du = v->units();
   const QSize designed(du.px(v->def().width), du.py(v->def().height));
   const QSize client = v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed);
-  const QSize want = client + (h->size() - v->size());
+  QSize want = client + (h->size() - v->size());
+  // Rows shown or hidden change the height; the width stays as the window opened.
+  want.setWidth(std::max(want.width(), h->width()));
   if (want == h->size()) return;
   h->blockSignals(true);
   if (fixed) {

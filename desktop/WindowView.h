@@ -45,6 +45,11 @@ class WindowView : public QWidget {
   QWidget* widget(int number) const;
   QWidget* widget(const QString& equate) const;
   QAction* action(int number) const;  // menu items and toolbar buttons
+  // The state last drawn for a control; null for unknown numbers.
+  const ControlState* state(int number) const;
+  // The size the view asks for with every control shown, hidden ones included: a window is
+  // as wide as that from the start, so showing rows later never widens it.
+  QSize fullSizeHint();
   int numberOf(const QWidget* w) const;  // the control a widget belongs to, 0 when none
   StatusZones* zones() const { return zones_; }
 
@@ -61,6 +66,7 @@ class WindowView : public QWidget {
   struct Item {
     ControlDef def;
     QWidget* widget = nullptr;
+    ControlState state;
     int index = -1;  // a radio's place in its option, a tab's in its sheet
   };
 

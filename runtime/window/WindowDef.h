@@ -54,6 +54,11 @@ struct ControlDef {
   std::string tip, msg, icon;
   bool hidden = false, disabled = false, readOnly = false, required = false, skip = false, flat = false,
        password = false, checked = false;
+  // Drawn over other controls on purpose (a region or ellipse over controls, a view's box over
+  // its image): the desktop's layout check lets it overlap, never stick out of its window.
+  bool overlay = false;
+  // A read-out (a calculator's display): framed like a field, right-aligned, its picture wide.
+  bool readout = false;
   FontDef font;
   long background = color::None;
   long radioValue = 0;     // a radio's value; 0: its position in the option (1..)
@@ -88,6 +93,8 @@ class Ctl {
   Ctl& required(bool on = true);
   Ctl& skip(bool on = true);
   Ctl& flat(bool on = true);
+  Ctl& overlay(bool on = true);
+  Ctl& readout(bool on = true);
   Ctl& password(bool on = true);
   Ctl& font(std::string_view name, int size = 0, long color = color::None, int style = 0);
   Ctl& fontColor(long c);

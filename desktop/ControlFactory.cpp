@@ -235,7 +235,8 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
   switch (d.kind) {
     case ControlKind::Prompt:
     case ControlKind::String:
-      static_cast<QLabel*>(w)->setText(w->property(sentencePart).toBool() ? text.trimmed() : text);
+      // A read-out shows its number against its right edge, without the blanks it is padded with.
+      static_cast<QLabel*>(w)->setText(w->property(sentencePart).toBool() || d.readout ? text.trimmed() : text);
       break;
     case ControlKind::Entry: {
       auto* e = static_cast<EntryField*>(w);

@@ -53,6 +53,12 @@ bool takesInput(ControlKind k) {
 // A frame drawn around controls: it may hold controls that are not its children.
 bool drawnFrame(ControlKind k) { return k == ControlKind::Box || k == ControlKind::Panel; }
 
+const ControlDef* findIn(const WindowView& view, int number) {
+  for (const ControlDef* d : view.controls())
+    if (d->number == number) return d;
+  return nullptr;
+}
+
 bool placedByPosition(const ControlDef& d) { return d.layout.row < 0 && d.layout.width > 0 && d.layout.height > 0; }
 
 // The window a control is drawn in as the user sees it: its MDI child or top-level window.
@@ -96,7 +102,8 @@ class Checker {
 
   void checkView(WindowView& view) {
     std::vector<Shown> shown;
-    for (const ControlDef& d : view.def().controls()) {
+    for (const ControlDef* control : view.controls()) {
+      const ControlDef& d = *control;
       if (isMenuKind(d.kind)) continue;
       QWidget* w = view.widget(d.number);
       if (!w) continue;
@@ -121,7 +128,7 @@ class Checker {
     const int owner = view.numberOf(parent);
     if (owner == d.number) return;
     if (!parent->rect().contains(w->geometry())) {
-      const ControlDef* od = view.def().find(owner);
+      const ControlDef* od = findIn(view, owner);
       add(QString("%1 %2 lies outside its %3 %4 %5")
               .arg(nameOf(d), rectText(w->geometry()), od && od->kind == ControlKind::Tab ? "tab" : "group",
                    od ? nameOf(*od) : QString(), rectText(parent->rect())));
@@ -148,7 +155,7 @@ class Checker {
     QWidget* hit = host->childAt(centre);
     if (!hit || hit == w || w->isAncestorOf(hit)) return;
     const int over = view.numberOf(hit);
-    const ControlDef* od = over ? view.def().find(over) : nullptr;
+    const ControlDef* od = over ? findIn(view, over) : nullptr;
     if (od && od->overlay) return;
     add(QString("%1 cannot be clicked: %2 lies over its centre").arg(nameOf(d), od ? nameOf(*od) : hit->metaObject()->className()));
   }
@@ -254,7 +261,7 @@ class Checker {
         const int h = grid->cellRect(r, 0).height();
         if (h > 0) {
           const int n = view.numberOf(state.second);
-          const ControlDef* d = view.def().find(n);
+          const ControlDef* d = findIn(view, n);
           add(QString("row %1 holds only hidden controls (%2) but takes %3 px").arg(r).arg(d ? nameOf(*d) : QString()).arg(h));
         }
       }

@@ -193,8 +193,13 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   // as wide as its caption.
   const QSize full = v->fullSizeHint();
   host->adjustSize();
-  QSize size = host->size().expandedTo(designed);
-  size.setWidth(std::max({size.width(), full.width() + (host->width() - v->width()), captionWidth(caption)}));
+  // The same measure as when the content changes later (fitToContent), so that showing and
+  // hiding rows again gives back the size the window opened with.
+  const QSize extra = host == v ? QSize() : host->sizeHint() - v->sizeHint();
+  QSize client = v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed);
+  client.setWidth(std::max(client.width(), full.width()));
+  QSize size = client + extra;
+  size.setWidth(std::max(size.width(), captionWidth(caption)));
   if (s.def.minWidth > 0 || s.def.minHeight > 0)
     v->setMinimumSize(QSize(du.px(s.def.minWidth), du.py(s.def.minHeight)).expandedTo(v->minimumSizeHint()));
   host->resize(size);
@@ -244,7 +249,9 @@ void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
 void QtDesktop::changeNow(const WindowChanges& c) {
   auto it = open_.find(c.id);
   if (it == open_.end() || !it->view) return;
-  if (it->view->applyChanges(c) && !it->frame) fitToContent(c.id);
+  // Texts that changed (a translation, a value) may ask for more room as much as controls shown.
+  const bool reshaped = it->view->applyChanges(c);
+  if (!it->frame && (reshaped || !c.controls.empty())) fitToContent(c.id);
 }
 
 // A window is as big as what it shows: rows a tool hides after opening leave no empty area
@@ -263,8 +270,9 @@ void QtDesktop::fitToContent(WindowId id) {
   const QSize designed(du.px(v->def().width), du.py(v->def().height));
   const QSize client = v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed);
   QSize want = client + (h->size() - v->size());
-  // Rows shown or hidden change the height; the width stays as the window opened.
-  want.setWidth(std::max(want.width(), h->width()));
+  // Rows shown or hidden change the height; the width is the one with every row shown (new
+  // texts may ask for more), so showing rows later never widens the window.
+  want.setWidth(std::max({want.width(), v->fullSizeHint().width() + (h->width() - v->width()), h->width()}));
   if (want == h->size()) return;
   h->blockSignals(true);
   if (fixed) {

@@ -563,6 +563,18 @@ QWidget* WindowView::widget(const QString& equate) const {
 
 QAction* WindowView::action(int number) const { return menus_->action(number); }
 
+std::vector<const ControlDef*> WindowView::controls() const {
+  std::vector<const ControlDef*> out;
+  for (const auto& [n, item] : items_) out.push_back(&item.def);
+  return out;
+}
+
+int WindowView::number(const QString& equate) const {
+  for (const auto& [n, item] : items_)
+    if (QString::fromStdString(item.def.equate).compare(equate, Qt::CaseInsensitive) == 0) return n;
+  return 0;
+}
+
 const ControlState* WindowView::state(int number) const {
   auto it = items_.find(number);
   return it == items_.end() ? nullptr : &it->second.state;

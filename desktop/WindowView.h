@@ -45,6 +45,9 @@ class WindowView : public QWidget {
   QWidget* widget(int number) const;
   QWidget* widget(const QString& equate) const;
   QAction* action(int number) const;  // menu items and toolbar buttons
+  // Every control the view holds, those added at run time included, in number order.
+  std::vector<const ControlDef*> controls() const;
+  int number(const QString& equate) const;  // 0 when unknown
   // The state last drawn for a control; null for unknown numbers.
   const ControlState* state(int number) const;
   // The size the view asks for with every control shown, hidden ones included: a window is

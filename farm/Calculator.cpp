@@ -299,7 +299,7 @@ WindowDef calculatorWindow(CalculatorMachine& m, bool style) {
     if (*k.tip) b.tip(k.tip);
     if (style) b.flat().icon("Blank.ico");  // no key has an icon of its own
   }
-  w.string("NUMBER", m.NUMBER, "@S16").at(0, 0, 1, 6);
+  w.string("NUMBER", m.NUMBER, "@S16").at(0, 0, 1, 6).readout();
   return w;
 }
 

@@ -30,6 +30,9 @@ struct LayoutFixture {
   std::function<void()> open;
   // Done in order once the first windows are open; the window is checked after them.
   std::vector<LayoutStep> steps;
+  // A window that only ever opens as part of another procedure's run (the frame opens in
+  // the start-up's run): that procedure's run shows it.
+  std::string openedBy;
 };
 
 void registerLayoutFixture(std::string procedure, LayoutFixture fixture);

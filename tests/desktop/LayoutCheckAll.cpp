@@ -351,7 +351,7 @@ int main(int argc, char** argv) {
           out << "</tr>\n";
         }
         // Pictures of the running program under a window manager, when the script made them.
-        QStringList others = QDir(shots).entryList({"first-account-*.png", "frame-*.png"});
+        QStringList others = QDir(shots).entryList({"first-account-*.png", "login-*.png", "frame-*.png"});
         if (!others.isEmpty()) {
           out << "<tr><td>Under a window manager</td><td colspan=\"2\">";
           for (const QString& f : others) out << "<img src=\"" << f << "\" alt=\"" << f << "\"><br>\n";

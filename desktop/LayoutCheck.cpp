@@ -252,8 +252,9 @@ class Checker {
         QLayoutItem* item = grid->itemAt(i);
         for (int r = row; r < row + std::max(1, rs); ++r) {
           auto& [visible, hidden] = rows[r];
-          if (!item->isEmpty()) visible = true;
-          else if (item->widget() && view.numberOf(item->widget())) hidden = item->widget();
+          QWidget* w = item->widget();
+          if (w ? !w->isHidden() : !item->isEmpty()) visible = true;
+          else if (w && view.numberOf(w)) hidden = w;
         }
       }
       for (const auto& [r, state] : rows) {

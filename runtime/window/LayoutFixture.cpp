@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "runtime/values/Strings.h"
+#include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
 
@@ -30,6 +31,13 @@ std::optional<LayoutFixture> findLayoutFixture(std::string_view procedure) {
   auto it = f.byName.find(UPPER(std::string(procedure)));
   if (it == f.byName.end()) return std::nullopt;
   return it->second;
+}
+
+LayoutOpen layoutOpen(std::string_view name) {
+  const std::optional<LayoutFixture> fixture = findLayoutFixture(name);
+  if (fixture && !fixture->openedBy.empty()) return LayoutOpen::OpenedBy;
+  if (fixture && fixture->open) return LayoutOpen::Fixture;
+  return findProcedure(name) ? LayoutOpen::Start : LayoutOpen::Missing;
 }
 
 }  // namespace trev

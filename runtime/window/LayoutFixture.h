@@ -39,6 +39,15 @@ void registerLayoutFixture(std::string procedure, LayoutFixture fixture);
 // Without regard to case.
 std::optional<LayoutFixture> findLayoutFixture(std::string_view procedure);
 
+// How the layout check opens a registered window.
+enum class LayoutOpen {
+  Start,     // its procedure, started by name with no arguments
+  Fixture,   // its fixture's open
+  OpenedBy,  // the run of the procedure its fixture names
+  Missing,   // no way: a window definition that is no procedure, without a fixture
+};
+LayoutOpen layoutOpen(std::string_view name);
+
 struct LayoutFixtureRegistrar {
   LayoutFixtureRegistrar(const char* procedure, LayoutFixture fixture) {
     registerLayoutFixture(procedure, std::move(fixture));

@@ -215,10 +215,14 @@ struct Run {
     const QString qname = QString::fromStdString(name);
     const std::optional<LayoutFixture> fixture = findLayoutFixture(name);
     const Procedure* proc = findProcedure(name);
-    if (fixture && !fixture->openedBy.empty()) return;  // checked with the run that opens it
-    if (!proc && (!fixture || !fixture->open)) {
-      fail(QString("\"%1\": a registered window without a layout fixture: it cannot be opened").arg(qname));
-      return;
+    switch (layoutOpen(name)) {
+      case LayoutOpen::OpenedBy:
+        return;  // checked with the run that opens it
+      case LayoutOpen::Missing:
+        fail(QString("\"%1\": a registered window without a layout fixture: it cannot be opened").arg(qname));
+        return;
+      default:
+        break;
     }
     if (fixture && fixture->data) fixture->data();
     std::set<WindowId> before(keep);

@@ -263,6 +263,24 @@ TEST_F(LayoutCheckTest, HiddenRowsTakeNoRoomAndWidthStays) {
   EXPECT_TRUE(layoutProblems(*host).empty()) << joined(layoutProblems(*host));
 }
 
+// A control that keeps its room when hidden leaves an empty row: the check names it.
+TEST_F(LayoutCheckTest, AnEmptyRowWhereAHiddenControlSitsIsNamed) {
+  WindowDef d("Gap");
+  d.prompt("Input :").at(0, 0);
+  d.entry("INPUT", Var(), "@S10").at(0, 1);
+  d.string("ECHO", Var(), "@S20").equate("?ECHO").at(1, 0, 1, 2);
+  d.prompt("Result :").at(2, 0);
+  ASSERT_TRUE(problemsOf(d).empty());
+  QWidget* echo = desk->view(lastId)->widget(QString("?ECHO"));
+  QSizePolicy keep = echo->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  echo->setSizePolicy(keep);
+  echo->hide();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const std::string all = joined(layoutProblems(*desk->host(lastId)));
+  EXPECT_NE(all.find("row 1 holds only hidden controls (?ECHO)"), std::string::npos) << all;
+}
+
 // A message box is wide enough for its caption, and the check reads its texts too.
 TEST_F(LayoutCheckTest, MessageBoxShowsItsCaptionWhole) {
   ModalRequest r;

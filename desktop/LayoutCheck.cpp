@@ -80,8 +80,10 @@ class Checker {
 
   std::vector<std::string> run() {
     QWidget& w = const_cast<QWidget&>(window_);
+    // The window's own view only: a frame also holds its tools' views, deeper down.
     auto* view = qobject_cast<WindowView*>(&w);
-    if (!view) view = w.findChild<WindowView*>();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(&w)) view = qobject_cast<WindowView*>(sub->widget());
+    if (!view) view = w.findChild<WindowView*>(QString(), Qt::FindDirectChildrenOnly);
     if (view && view->isVisibleTo(hostOf(view))) checkView(*view);
     // Whatever the view does not know: a message box's texts and buttons.
     if (auto* box = qobject_cast<QMessageBox*>(&w)) checkBox(*box);

@@ -587,6 +587,7 @@ QSize WindowView::fullSizeHint() {
       hidden.push_back(item.widget);
       item.widget->setVisible(true);
     }
+  if (hidden.empty()) return sizeHint().expandedTo(minimumSizeHint());
   // Size hints are cached per layout item: drop them all before asking again.
   auto relayout = [this] {
     for (QLayout* l : findChildren<QLayout*>()) l->invalidate();

@@ -83,6 +83,26 @@ TEST_F(LayoutCheckTest, BrokenDefinitionsAreNamed) {
          return d;
        },
        {"button ?OK", "needs"}},
+      {"tab captions wider than their sheet",
+       [] {
+         WindowDef d("Tabs");
+         d.sheet().equate("?SHEET1").geometry(4, 4, 40, 40);
+         d.tab("The first page of the register");
+         d.end();
+         d.tab("The second page of the register");
+         d.end();
+         d.end();
+         return d;
+       },
+       {"tabs of ?SHEET1", "need"}},
+      {"a group caption wider than its group",
+       [] {
+         WindowDef d("Group");
+         d.group("Totals of the whole season so far").equate("?GROUP1").geometry(4, 4, 30, 30);
+         d.end();
+         return d;
+       },
+       {"caption of ?GROUP1", "Totals of the whole season so far"}},
       {"a control placed outside its group",
        [] {
          WindowDef d("Far away");

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "desktop/LayoutCheck.h"
@@ -211,7 +212,9 @@ struct Run {
     shoot(desk.host(id), "Calculator", "calculated");
   }
 
-  void check(const std::string& name, const std::set<WindowId>& keep) {
+  // steps: in place of the fixture's (the start-up's login instead of its first account).
+  void check(const std::string& name, const std::set<WindowId>& keep,
+             const std::optional<std::vector<LayoutStep>>& steps = std::nullopt) {
     const QString qname = QString::fromStdString(name);
     const std::optional<LayoutFixture> fixture = findLayoutFixture(name);
     const Procedure* proc = findProcedure(name);
@@ -246,11 +249,10 @@ struct Run {
     checkFresh();
     if (seen.empty() && boxes().isEmpty())
       fail(QString("\"%1\" language %2: no window opened").arg(qname).arg(language));
-    if (fixture)
-      for (const LayoutStep& s : fixture->steps) {
-        if (!step(s)) break;
-        checkFresh();
-      }
+    for (const LayoutStep& s : steps ? *steps : fixture ? fixture->steps : std::vector<LayoutStep>{}) {
+      if (!step(s)) break;
+      checkFresh();
+    }
     for (WindowId id : std::set<WindowId>(seen)) {
       if (!desk.view(id)) continue;
       showHidden(id, desk.host(id) ? desk.host(id)->windowTitle() : qname);
@@ -332,7 +334,15 @@ int main(int argc, char** argv) {
         run.closeAll(keep);
       }
     }
+    // The frame closes and the program starts again in the language it ended with: the login
+    // this time, in Afrikaans, then the frame once more.
     run.closeAll({});
+    if (!joinAll(10000)) run.fail("the program did not end when its frame closed");
+    if (only.isEmpty()) {
+      run.language = 2;
+      run.check("ProgramMain", {}, std::vector<LayoutStep>{{"?USERNAME", "boer"}, {"?PASSWORD", "Skerm-Skoot-2025"}, {"?OK", ""}});
+      run.closeAll({});
+    }
     ProgramPort::closeDown();
     joinAll(5000);
     if (!shots.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -179,6 +180,16 @@ class Checker {
       // Blanks a picture pads a value with may go; the value itself must show whole.
       const int need = widest(fm, text.trimmed()) + 2 * label->margin() + std::max(0, label->indent());
       if (need > label->contentsRect().width()) cut("text", text.trimmed(), need, label->contentsRect().width());
+      return;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      // The value an entry shows must show whole (a password shows dots: its length is its own).
+      const QString text = e->text().trimmed();
+      if (text.isEmpty() || e->echoMode() != QLineEdit::Normal) return;
+      const QMargins m = e->textMargins();
+      const int frame = e->hasFrame() ? 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+      const int need = fm.horizontalAdvance(text) + m.left() + m.right() + frame + 4;
+      if (need > e->width()) cut("entry", text, need, e->width());
       return;
     }
     if (auto* b = qobject_cast<QPushButton*>(w)) {

@@ -83,6 +83,13 @@ TEST_F(LayoutCheckTest, BrokenDefinitionsAreNamed) {
          return d;
        },
        {"button ?OK", "needs"}},
+      {"a value wider than its entry",
+       [] {
+         WindowDef d("Narrow entry");
+         d.entry("AMOUNT", Var(), "@S4").geometry(4, 4, 24, 12).def().text = "12,345,678.90";
+         return d;
+       },
+       {"entry ?AMOUNT", "12,345,678.90", "needs"}},
       {"tab captions wider than their sheet",
        [] {
          WindowDef d("Tabs");

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
@@ -45,6 +46,7 @@ struct Run {
   int language = 1;
   WindowId frame = 0;
   std::map<QString, std::map<int, QStringList>> pictures;  // window -> language -> files
+  QList<QPointer<QWidget>> boxesSeen;
 
   // Until every program thread waits and the desktop has drawn all it was sent.
   bool pump(int timeoutMs = 20000) {
@@ -179,6 +181,8 @@ struct Run {
 
   void checkBoxes(const QString& procedure) {
     for (MessageDialog* box : boxes()) {
+      if (boxesSeen.contains(box)) continue;  // still open from an earlier look
+      boxesSeen << box;
       ++windows;
       report(layoutProblems(*box, language), QString(" (a message of %1)").arg(procedure));
       shoot(box, procedure, "message");
@@ -265,7 +269,6 @@ struct Run {
       if (const int ok = v->number("?OK"); ok && boxes().isEmpty()) {
         press(id, ok);
         pump();
-        checkBoxes(qname);
         checkFresh();
         break;
       }

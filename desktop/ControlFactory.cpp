@@ -90,8 +90,17 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
     case ControlKind::String: {
       auto* l = new QLabel(parent);
       l->setTextFormat(Qt::PlainText);
-      if (numericPicture(d.picture) || d.justify == 'R') l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      if (int chars = pictureWidth(d.picture)) l->setMinimumWidth(du.px(4 * std::min(chars, 40)));
+      if (numericPicture(d.picture) || d.readout || d.justify == 'R') l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      int room = du.px(4 * std::min(pictureWidth(d.picture), 40));
+      if (d.readout) {
+        // Framed and filled like a field, with the room of its picture inside the frame.
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setMargin(du.px(2));
+        l->setBackgroundRole(QPalette::Base);
+        l->setAutoFillBackground(true);
+        room += 2 * (l->frameWidth() + l->margin());
+      }
+      if (room) l->setMinimumWidth(room);
       w = l;
       break;
     }
@@ -227,7 +236,8 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
   switch (d.kind) {
     case ControlKind::Prompt:
     case ControlKind::String:
-      static_cast<QLabel*>(w)->setText(w->property(sentencePart).toBool() ? text.trimmed() : text);
+      // A read-out shows its number against its right edge, without the blanks it is padded with.
+      static_cast<QLabel*>(w)->setText(w->property(sentencePart).toBool() || d.readout ? text.trimmed() : text);
       break;
     case ControlKind::Entry: {
       auto* e = static_cast<EntryField*>(w);
@@ -277,9 +287,15 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
         auto align = [](char a) {
           return a == 'R' ? Qt::AlignRight : a == 'C' ? Qt::AlignHCenter : Qt::AlignLeft;
         };
-        for (const ColumnDef& c : s.columns)
-          cols.push_back({QString::fromStdString(c.header), du.px(c.width), align(c.align), align(c.headerAlign),
+        const QFontMetrics fm(l->font());
+        for (const ColumnDef& c : s.columns) {
+          // A designed width is a minimum: the column is never narrower than its picture shows.
+          int width = du.px(c.width);
+          if (const int chars = pictureWidth(c.picture); chars > 0 && width > 0)
+            width = std::max(width, chars * fm.horizontalAdvance('9') + fm.averageCharWidth());
+          cols.push_back({QString::fromStdString(c.header), width, align(c.align), align(c.headerAlign),
                           c.picture.rfind("@I", 0) == 0 || c.picture.rfind("@i", 0) == 0});
+        }
         l->setColumns(cols);
       } else if (l->model()->columnCount() == 0) {
         l->setColumns({ListControl::Column{}});

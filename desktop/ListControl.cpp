@@ -33,7 +33,8 @@ void ListControl::setColumns(const std::vector<Column>& columns) {
     auto* h = new QStandardItem(columns[c].header);
     h->setTextAlignment(columns[c].headerAlign | Qt::AlignVCenter);
     model_.setHorizontalHeaderItem(c, h);
-    if (columns[c].width > 0) setColumnWidth(c, columns[c].width);
+    // A designed width is a minimum: the heading in the current language shows whole.
+    if (columns[c].width > 0) setColumnWidth(c, std::max(columns[c].width, header()->sectionSizeHint(c)));
     else resizeColumnToContents(c);
   }
 }

@@ -1,5 +1,7 @@
 #include "desktop/MessageDialog.h"
 
+#include "desktop/LayoutCheck.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
@@ -21,8 +23,7 @@ MessageDialog::MessageDialog(const QString& text, const QString& caption, QMessa
   // A message box sizes itself by its text only: a long caption would be cut in its title bar.
   if (!caption.isEmpty())
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-      const int buttonsRoom = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
-      const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + buttonsRoom;
+      const int width = captionWidth(caption);
       grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                     grid->columnCount());
     }

@@ -2,24 +2,32 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QList>
-#include <QSet>
 
 class QGridLayout;
 class QRadioButton;
 
 namespace trev {
 
-// An option: a framed box of radio buttons laid out down the columns. The chosen radio is
-// reported by its index (0-based, in definition order); the program maps it to the value.
+// Where a control lies in an option box's grid.
+struct OptionCell {
+  int row = -1, column = -1;  // -1: in flow
+  int rowSpan = 1, columnSpan = 1;
+};
+
+// An option: a framed box of radio buttons. Radios with a cell of their own (a definition's
+// row and column inside the option) go there; the others flow top to bottom, then into the
+// next column. Other controls inside the box (a radio's letter) sit at their cells too. The
+// chosen radio is reported by its index (0-based, in definition order); the program maps it
+// to the value.
 class OptionGroup : public QGroupBox {
   Q_OBJECT
  public:
+  using Cell = OptionCell;
+
   explicit OptionGroup(const QString& title, QWidget* parent = nullptr);
-  // A radio flows into the columns, unless the definition gives it a cell (row >= 0).
-  QRadioButton* addRadio(const QString& text, int row = -1, int column = -1);
-  // A text inside the box at its cell (a radio's letter beside it).
-  void addAt(QWidget* w, int row, int column);
-  // Radios flow top to bottom, then into the next column.
+  QRadioButton* addRadio(const QString& text, Cell cell = {});
+  void addOther(QWidget* widget, Cell cell);
+  // Radios in flow fill this many columns.
   void setColumns(int columns);
   void setChosen(int index);  // -1 clears
   int chosen() const;
@@ -33,7 +41,8 @@ class OptionGroup : public QGroupBox {
   void relayout();
   QButtonGroup group_;
   QList<QRadioButton*> radios_;
-  QSet<QWidget*> placed_;  // at the definition's cells
+  QList<Cell> radioCells_;
+  QList<QPair<QWidget*, Cell>> others_;
   QGridLayout* grid_;
   int columns_ = 1;
 };

@@ -17,6 +17,7 @@
 
 #include "desktop/FrameWindow.h"
 #include "desktop/ImageFinder.h"
+#include "desktop/LayoutCheck.h"
 #include "desktop/MessageDialog.h"
 #include "desktop/StatusZones.h"
 #include "desktop/WallpaperArea.h"
@@ -127,7 +128,17 @@ void QtDesktop::openNow(const WindowSnapshot& s) {
   const WindowId id = s.id;
   connect(v, &WindowView::input, this, [this, id](const UserInput& in) { port_.input(id, in); });
   connect(v, &WindowView::captionChanged, this, [this, id](const QString& caption) {
-    if (QWidget* h = host(id)) h->setWindowTitle(caption);
+    QWidget* h = host(id);
+    if (!h) return;
+    h->setWindowTitle(caption);
+    // A longer caption widens the window rather than being cut in its title bar.
+    auto o = open_.find(id);
+    if (o != open_.end() && !o->frame && h->width() < captionWidth(caption)) {
+      h->blockSignals(true);
+      if (h->minimumSize() == h->maximumSize()) h->setFixedWidth(captionWidth(caption));
+      else h->resize(captionWidth(caption), h->height());
+      h->blockSignals(false);
+    }
   });
   connect(v, &WindowView::iconChanged, this, [this, id](const QIcon& icon) {
     if (QWidget* h = host(id)) h->setWindowIcon(icon);
@@ -178,8 +189,17 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   // A tool without an icon of its own shows the program's.
   host->setWindowIcon(v->icon().isNull() ? QApplication::windowIcon() : v->icon());
   host->installEventFilter(this);
+  // As wide as the window gets when the rows it hides now show (it keeps its width then), and
+  // as wide as its caption.
+  const QSize full = v->fullSizeHint();
   host->adjustSize();
-  QSize size = host->size().expandedTo(designed);
+  // The same measure as when the content changes later (fitToContent), so that showing and
+  // hiding rows again gives back the size the window opened with.
+  const QSize extra = host == v ? QSize() : host->sizeHint() - v->sizeHint();
+  QSize client = v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed);
+  client.setWidth(std::max(client.width(), full.width()));
+  QSize size = client + extra;
+  size.setWidth(std::max(size.width(), captionWidth(caption)));
   if (s.def.minWidth > 0 || s.def.minHeight > 0)
     v->setMinimumSize(QSize(du.px(s.def.minWidth), du.py(s.def.minHeight)).expandedTo(v->minimumSizeHint()));
   host->resize(size);
@@ -229,7 +249,9 @@ void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
 void QtDesktop::changeNow(const WindowChanges& c) {
   auto it = open_.find(c.id);
   if (it == open_.end() || !it->view) return;
-  if (it->view->applyChanges(c) && !it->frame) fitToContent(c.id);
+  // Texts that changed (a translation, a value) may ask for more room as much as controls shown.
+  const bool reshaped = it->view->applyChanges(c);
+  if (!it->frame && (reshaped || !c.controls.empty())) fitToContent(c.id);
 }
 
 // A window is as big as what it shows: rows a tool hides after opening leave no empty area
@@ -247,7 +269,10 @@ void QtDesktop::fitToContent(WindowId id) {
   const DialogUnits& du = v->units();
   const QSize designed(du.px(v->def().width), du.py(v->def().height));
   const QSize client = v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed);
-  const QSize want = client + (h->size() - v->size());
+  QSize want = client + (h->size() - v->size());
+  // Rows shown or hidden change the height; the width is the one with every row shown (new
+  // texts may ask for more), so showing rows later never widens the window.
+  want.setWidth(std::max({want.width(), v->fullSizeHint().width() + (h->width() - v->width()), h->width()}));
   if (want == h->size()) return;
   h->blockSignals(true);
   if (fixed) {

@@ -126,15 +126,11 @@ QWidget* WindowView::containerOf(int parent) const {
   if (parent == 0 || it == items_.end() || !it->second.widget) return body_;
   switch (it->second.def.kind) {
     case ControlKind::Group: case ControlKind::Tab: case ControlKind::Panel: case ControlKind::Box:
+    case ControlKind::Option:
       return it->second.widget;
     default:
       return body_;
   }
-}
-
-OptionGroup* WindowView::optionAt(const ControlDef& d) const {
-  auto parent = items_.find(d.parent);
-  return parent != items_.end() ? qobject_cast<OptionGroup*>(parent->second.widget) : nullptr;
 }
 
 void WindowView::addControl(const ControlDef& d) {
@@ -159,7 +155,8 @@ void WindowView::addControl(const ControlDef& d) {
       children_[body_].push_back(d.number);
     }
     item.index = option->count();
-    item.widget = option->addRadio(QString::fromStdString(d.text), d.layout.row, d.layout.column);
+    item.widget = option->addRadio(QString::fromStdString(d.text),
+                                   {d.layout.row, d.layout.column, d.layout.rowSpan, d.layout.columnSpan});
     item.widget->setObjectName(QString::fromStdString(d.equate));
     if (d.layout.row < 0 && d.layout.column > 0) option->setColumns(d.layout.column + 1);
   } else if (d.kind == ControlKind::Tab) {
@@ -171,16 +168,16 @@ void WindowView::addControl(const ControlDef& d) {
     item.index = sheet->addTab(page, QString::fromStdString(d.text));
     item.widget = page;
     children_[page];  // a page gets a grid even when empty
-  } else if (auto* option = optionAt(d); option && d.layout.row >= 0) {
-    // A text in an option at a cell of its own (a radio's letter): inside the box, beside its radio.
-    item.widget = ControlFactory::create(d, option, du_);
-    if (!item.widget) return;
-    option->addAt(item.widget, d.layout.row, d.layout.column);
   } else {
     QWidget* container = containerOf(d.parent);
     item.widget = ControlFactory::create(d, container, du_);
     if (!item.widget) return;
-    children_[container].push_back(d.number);
+    if (auto* option = qobject_cast<OptionGroup*>(container)) {
+      // Inside an option box (a radio's letter): the box's own grid, at the cell given.
+      option->addOther(item.widget, {d.layout.row, d.layout.column, d.layout.rowSpan, d.layout.columnSpan});
+    } else {
+      children_[container].push_back(d.number);
+    }
     if (d.kind == ControlKind::Group) children_[item.widget];
   }
   numbers_[item.widget] = d.number;
@@ -273,6 +270,7 @@ void WindowView::apply(const ControlState& s) {
     menus_->apply(s);
     return;
   }
+  item.state = s;
   if (!item.widget) return;
   const bool was = applying_;
   applying_ = true;
@@ -334,6 +332,7 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
   // Explicit rows are the definition's; flow rows fill the rows nobody claimed, in order.
   std::set<int> taken;
   std::vector<int> flow;
+  QRect placed;
   // A row of three or more texts ("(", a count, "X", a frequency, ")") is a sentence: it reads
   // as one line, each part as wide as its text, instead of being spread over the form's columns.
   std::map<int, std::vector<int>> sentences;
@@ -374,13 +373,21 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
     if (d.layout.row >= 0) {
       grid->addWidget(w, d.layout.row, std::max(0, d.layout.column), d.layout.rowSpan, d.layout.columnSpan);
       for (int r = d.layout.row; r < d.layout.row + d.layout.rowSpan; ++r) taken.insert(r);
+      // A box drawn around controls that share its cells lies beneath them: clicks reach them.
+      if (d.kind == ControlKind::Box || d.kind == ControlKind::Panel) w->lower();
     } else if (d.layout.width > 0 && d.layout.height > 0) {
       // Designed geometry: the Parts that compute positions (a hit-tested grid, page views) need it exact.
       w->setGeometry(du_.px(d.layout.x), du_.py(d.layout.y), du_.px(d.layout.width), du_.py(d.layout.height));
       w->raise();
+      placed = placed.united(w->geometry());
     } else {
       flow.push_back(n);
     }
+  }
+  // A window is big enough for the controls placed by position in it.
+  if (container == body_ && !placed.isEmpty()) {
+    const int m = du_.px(6);
+    container->setMinimumSize(container->minimumSize().expandedTo(QSize(placed.right() + 1 + m, placed.bottom() + 1 + m)));
   }
   int row = 0;
   auto nextRow = [&] {
@@ -557,6 +564,45 @@ QWidget* WindowView::widget(const QString& equate) const {
 }
 
 QAction* WindowView::action(int number) const { return menus_->action(number); }
+
+std::vector<const ControlDef*> WindowView::controls() const {
+  std::vector<const ControlDef*> out;
+  for (const auto& [n, item] : items_) out.push_back(&item.def);
+  return out;
+}
+
+int WindowView::number(const QString& equate) const {
+  for (const auto& [n, item] : items_)
+    if (QString::fromStdString(item.def.equate).compare(equate, Qt::CaseInsensitive) == 0) return n;
+  return 0;
+}
+
+const ControlState* WindowView::state(int number) const {
+  auto it = items_.find(number);
+  return it == items_.end() ? nullptr : &it->second.state;
+}
+
+QSize WindowView::fullSizeHint() {
+  std::vector<QWidget*> hidden;
+  for (auto& [n, item] : items_)
+    if (item.widget && item.widget->isHidden() && item.def.kind != ControlKind::Tab && !isMenuKind(item.def.kind)) {
+      hidden.push_back(item.widget);
+      item.widget->setVisible(true);
+    }
+  if (hidden.empty()) return sizeHint().expandedTo(minimumSizeHint());
+  // Size hints are cached per layout item: drop them all before asking again.
+  auto relayout = [this] {
+    for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+    for (QWidget* w : findChildren<QWidget*>())
+      if (w->layout()) w->updateGeometry();
+    if (layout()) layout()->invalidate();
+  };
+  relayout();
+  const QSize full = sizeHint().expandedTo(minimumSizeHint());
+  for (QWidget* w : hidden) w->setVisible(false);
+  relayout();
+  return full;
+}
 
 int WindowView::numberOf(const QWidget* w) const {
   for (; w && w != this; w = w->parentWidget()) {

@@ -46,6 +46,14 @@ class WindowView : public QWidget {
   QWidget* widget(int number) const;
   QWidget* widget(const QString& equate) const;
   QAction* action(int number) const;  // menu items and toolbar buttons
+  // Every control the view holds, those added at run time included, in number order.
+  std::vector<const ControlDef*> controls() const;
+  int number(const QString& equate) const;  // 0 when unknown
+  // The state last drawn for a control; null for unknown numbers.
+  const ControlState* state(int number) const;
+  // The size the view asks for with every control shown, hidden ones included: a window is
+  // as wide as that from the start, so showing rows later never widens it.
+  QSize fullSizeHint();
   int numberOf(const QWidget* w) const;  // the control a widget belongs to, 0 when none
   StatusZones* zones() const { return zones_; }
 
@@ -62,6 +70,7 @@ class WindowView : public QWidget {
   struct Item {
     ControlDef def;
     QWidget* widget = nullptr;
+    ControlState state;
     int index = -1;  // a radio's place in its option, a tab's in its sheet
   };
 
@@ -73,7 +82,6 @@ class WindowView : public QWidget {
   void place(int number);
   void setBuddies();
   QWidget* containerOf(int parent) const;
-  OptionGroup* optionAt(const ControlDef& d) const;  // the option d lies in, if any
   void send(InputKind kind, int control, const QString& text = {}, int row = 0, int code = 0, QPoint at = {});
   QPoint toUnits(QWidget* from, QPoint pos) const;
 

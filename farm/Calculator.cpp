@@ -68,8 +68,8 @@ WindowDef calculatorWindow(CalculatorMachine& m, bool style) {
     if (*k.tip) b.tip(k.tip);
     if (style) b.flat().icon("Blank.ico");  // no key has an icon of its own
   }
-  // The display: a framed field, read only and out of the Tab order, its number to the right.
-  w.entry("NUMBER", m.NUMBER, "@S16").readOnly().skip().justify('R').at(0, 0, 1, 6);
+  // The display: framed like a field, its number to the right; it takes no typing.
+  w.string("NUMBER", m.NUMBER, "@S16").at(0, 0, 1, 6).readout();
   return w;
 }
 

@@ -4,6 +4,7 @@
 #include "financial/FormSupport.h"
 #include "financial/PaymentFrequency.h"
 #include "core/model/DataModel.h"
+#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -155,5 +156,7 @@ TREV_WINDOW_DEF(PayInput, "FormWindow", [] {
   static PayInputControls c{};
   return payInputWindow(v, c);
 });
+// As the form calls it: two periods at 12 % a year, an outlay of 1000 and a first inflow of 600.
+TREV_LAYOUT_FIXTURE(PayInput, {.open = [] { PayInput(3, 0, 0, 1000, 600, Number::parse("1.12")); }});
 
 }  // namespace trev

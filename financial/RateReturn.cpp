@@ -4,6 +4,7 @@
 #include "financial/FormSupport.h"
 #include "financial/PaymentFrequency.h"
 #include "core/model/DataModel.h"
+#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -168,5 +169,11 @@ TREV_WINDOW_DEF(CFInput, "FormWindow", [] {
   static CFInputControls c{};
   return cfInputWindow(v, c);
 });
+// As the form calls it: two monthly periods, an outlay of 1000 and a first cash flow of 600.
+TREV_LAYOUT_FIXTURE(CFInput, {.open = [] {
+  CashFlows flows{};
+  flows[0] = 600;
+  CFInput(3, 0, 12, flows, 1000);
+}});
 
 }  // namespace trev

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Pictures of Trevalo under Xvfb: the first-account dialog, and the frame with a tool open in
-# English and in Afrikaans. Usage: scripts/screenshots.sh [OUT_FOLDER] (default build/screenshots)
+# Pictures of Trevalo: under Xvfb the first-account dialog and the frame with a tool open, in
+# English and in Afrikaans; then every registered window in both languages as it opens, the
+# message box its Calculate gives on empty input, the frame and the calculator after a
+# calculation, with an index page (index.html) that shows them side by side.
+# Usage: scripts/screenshots.sh [OUT_FOLDER] (default build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TREV_BUILD_DIR:-build}
 out=$(mkdir -p "${1:-$build/screenshots}" && cd "${1:-$build/screenshots}" && pwd)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target trev trev-screens
+cmake --build "$build" --target trev trev-screens trev-layout-check
 screens=$(cd "$build/bin" && pwd)/trev-screens
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
@@ -18,4 +21,7 @@ run() {
 }
 run 1   # first start: the first account, then the frame in English
 run 2   # the same user logs in; the frame in Afrikaans
+# Every window, drawn offscreen; it checks each one's layout on the way and writes index.html.
+"$build/bin/trev-layout-check" --shots "$out" || echo "screenshots.sh: the layout check found problems (above)" >&2
 ls "$out"/*.png
+echo "index: $out/index.html"

@@ -1,7 +1,7 @@
 // trev-screens OUT_FOLDER LANGUAGE: runs the main program on the Qt desktop in the current
 // directory (a data directory), fills in the first account or the login as a user would,
-// and saves pictures of the screen: the first-account dialog (when it comes) and the frame
-// with a tool open. LANGUAGE 2 starts the program in Afrikaans.
+// and saves pictures of the screen: the first-account dialog (when it comes) or the login,
+// and the frame with a tool open. LANGUAGE 2 starts the program in Afrikaans.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
       });
     } else if (v->def().number("?PASSWORD")) {
       QTimer::singleShot(600, [&, v] {
+        shoot(out.filePath("login-" + suffix + ".png"));
         type(v, "?USERNAME", kUser);
         type(v, "?PASSWORD", kPassword);
         press(v, "?OK");

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -157,3 +158,4 @@ std::vector<FrameAction> registeredActions;
 }  // namespace
 }  // namespace trev
 TREV_WINDOW_DEF(Main, "AppFrame", [] { return trev::appFrameDef(trev::registeredActions); });
+TREV_LAYOUT_FIXTURE(Main, {.openedBy = "ProgramMain"});

@@ -14,6 +14,7 @@
 #include "runtime/values/Ini.h"
 #include "runtime/values/Strings.h"
 #include "runtime/window/IniManager.h"
+#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
 #include "runtime/window/Window.h"
@@ -145,5 +146,10 @@ void ProgramMain() {
   iniManager().Kill();
 }
 TREV_PROCEDURE(ProgramMain);
+// The first start asks for the first account; the frame follows.
+TREV_LAYOUT_FIXTURE(ProgramMain, {.steps = {{"?USERNAME", "boer"},
+                                            {"?PASSWORD", "Skerm-Skoot-2025"},
+                                            {"?REPEAT", "Skerm-Skoot-2025"},
+                                            {"?OK", ""}}});
 
 }  // namespace trev

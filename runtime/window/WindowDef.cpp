@@ -36,6 +36,8 @@ Ctl& Ctl::required(bool on) { def().required = on; return *this; }
 Ctl& Ctl::skip(bool on) { def().skip = on; return *this; }
 Ctl& Ctl::flat(bool on) { def().flat = on; return *this; }
 Ctl& Ctl::password(bool on) { def().password = on; return *this; }
+Ctl& Ctl::overlay(bool on) { def().overlay = on; return *this; }
+Ctl& Ctl::readout(bool on) { def().readout = on; return *this; }
 Ctl& Ctl::font(std::string_view name, int size, long color, int style) {
   def().font = FontDef{std::string(name), size, color, style, 0};
   return *this;

@@ -55,6 +55,11 @@ struct ControlDef {
   bool hidden = false, disabled = false, readOnly = false, required = false, skip = false, flat = false,
        password = false, checked = false;
   char justify = 0;        // strings and entries: 'R' puts the text to the right; 0: as the picture has it
+  // Drawn over other controls on purpose (a region or ellipse over controls, a view's box over
+  // its image): the desktop's layout check lets it overlap, never stick out of its window.
+  bool overlay = false;
+  // A read-out (a calculator's display): framed like a field, right-aligned, its picture wide.
+  bool readout = false;
   FontDef font;
   long background = color::None;
   long radioValue = 0;     // a radio's value; 0: its position in the option (1..)
@@ -90,6 +95,8 @@ class Ctl {
   Ctl& skip(bool on = true);
   Ctl& flat(bool on = true);
   Ctl& justify(char how);  // 'R': right
+  Ctl& overlay(bool on = true);
+  Ctl& readout(bool on = true);
   Ctl& password(bool on = true);
   Ctl& font(std::string_view name, int size = 0, long color = color::None, int style = 0);
   Ctl& fontColor(long c);

@@ -164,11 +164,12 @@ TEST_F(QtTool, ConversionInputSurvivesFocusLossAndEnterCalculates) {
 // and the keyboard.
 TEST_F(QtTool, CalculatorDisplayAndKeys) {
   start(StartCalculator);
-  auto* display = widget<QLineEdit>("?NUMBER");
+  // A read-out: framed, its number to the right, nothing to type into.
+  auto* display = widget<QLabel>("?NUMBER");
   ASSERT_TRUE(display);
-  EXPECT_TRUE(display->hasFrame());
+  EXPECT_NE(display->frameShape(), QFrame::NoFrame);
   EXPECT_TRUE(display->alignment() & Qt::AlignRight);
-  EXPECT_TRUE(display->isReadOnly());
+  EXPECT_EQ(display->focusPolicy(), Qt::NoFocus);
   for (const char* digit : {"?SEVEN", "?EIGHT", "?ONE", "?ZERO"}) click(widget(digit));
   EXPECT_EQ(shown("?NUMBER"), "7810");
   click(widget("?CLEAR"));

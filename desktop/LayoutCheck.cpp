@@ -1,0 +1,340 @@
+#include "desktop/LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <map>
+
+#include "desktop/ListControl.h"
+#include "desktop/WindowView.h"
+
+namespace trev {
+
+namespace {
+
+QString rectText(const QRect& r) {
+  return QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The text a widget draws: "&" marks the hot key and is not drawn, "&&" draws one.
+QString shown(QString text) {
+  text.replace("&&", QChar(0xE000));
+  text.remove('&');
+  text.replace(QChar(0xE000), '&');
+  return text;
+}
+
+int widest(const QFontMetrics& fm, const QString& text) {
+  int w = 0;
+  for (const QString& line : text.split('\n')) w = std::max(w, fm.horizontalAdvance(line));
+  return w;
+}
+
+bool takesInput(ControlKind k) {
+  switch (k) {
+    case ControlKind::Entry: case ControlKind::Text: case ControlKind::Spin: case ControlKind::Button:
+    case ControlKind::Check: case ControlKind::Radio: case ControlKind::List: case ControlKind::Combo:
+    case ControlKind::DropList: case ControlKind::DropCombo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A frame drawn around controls: it may hold controls that are not its children.
+bool drawnFrame(ControlKind k) { return k == ControlKind::Box || k == ControlKind::Panel; }
+
+const ControlDef* findIn(const WindowView& view, int number) {
+  for (const ControlDef* d : view.controls())
+    if (d->number == number) return d;
+  return nullptr;
+}
+
+bool placedByPosition(const ControlDef& d) { return d.layout.row < 0 && d.layout.width > 0 && d.layout.height > 0; }
+
+// The window a control is drawn in as the user sees it: its MDI child or top-level window.
+QWidget* hostOf(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget())
+    if (qobject_cast<QMdiSubWindow*>(p) || p->isWindow()) return p;
+  return w;
+}
+
+class Checker {
+ public:
+  Checker(const QWidget& window, int language) : window_(window) {
+    QString caption = window.windowTitle();
+    if (caption.isEmpty())
+      if (const QWidget* h = hostOf(const_cast<QWidget*>(&window))) caption = h->windowTitle();
+    name_ = "\"" + caption + "\"";
+    if (language > 0) name_ += QString(" language %1").arg(language);
+  }
+
+  std::vector<std::string> run() {
+    QWidget& w = const_cast<QWidget&>(window_);
+    // The window's own view only: a frame also holds its tools' views, deeper down.
+    auto* view = qobject_cast<WindowView*>(&w);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(&w)) view = qobject_cast<WindowView*>(sub->widget());
+    if (!view) view = w.findChild<WindowView*>(QString(), Qt::FindDirectChildrenOnly);
+    if (view && view->isVisibleTo(hostOf(view))) checkView(*view);
+    // Whatever the view does not know: a message box's texts and buttons.
+    if (auto* box = qobject_cast<QMessageBox*>(&w)) checkBox(*box);
+    checkCaption(*hostOf(view ? static_cast<QWidget*>(view) : &w));
+    return problems_;
+  }
+
+ private:
+  void add(const QString& text) { problems_.push_back((name_ + ": " + text).toStdString()); }
+
+  QString nameOf(const ControlDef& d) const { return QString::fromStdString(d.equate.empty() ? "#" + std::to_string(d.number) : d.equate); }
+
+  struct Shown {
+    const ControlDef* def;
+    QWidget* widget;
+    QRect rect;  // in the view
+  };
+
+  void checkView(WindowView& view) {
+    std::vector<Shown> shown;
+    for (const ControlDef* control : view.controls()) {
+      const ControlDef& d = *control;
+      if (isMenuKind(d.kind)) continue;
+      QWidget* w = view.widget(d.number);
+      if (!w) continue;
+      if (d.kind == ControlKind::Radio) checkRadio(view, d, w);
+      if (!w->isVisibleTo(&view)) continue;
+      if (d.kind == ControlKind::Tab) continue;  // a page: its sheet is the control
+      const QRect r(w->mapTo(&view, QPoint(0, 0)), w->size());
+      shown.push_back({&d, w, r});
+      if (!view.rect().contains(r))
+        add(QString("%1 %2 lies outside its window %3").arg(nameOf(d), rectText(r), rectText(view.rect())));
+      checkInsideContainer(view, d, w);
+      checkText(d, w);
+      if (takesInput(d.kind) && w->isEnabled() && d.kind != ControlKind::Radio) checkReached(view, d, w);
+    }
+    checkOverlaps(shown);
+    checkHiddenRows(view);
+  }
+
+  void checkInsideContainer(WindowView& view, const ControlDef& d, QWidget* w) {
+    QWidget* parent = w->parentWidget();
+    if (!parent || parent == &view || view.numberOf(parent) == 0) return;
+    const int owner = view.numberOf(parent);
+    if (owner == d.number) return;
+    if (!parent->rect().contains(w->geometry())) {
+      const ControlDef* od = findIn(view, owner);
+      add(QString("%1 %2 lies outside its %3 %4 %5")
+              .arg(nameOf(d), rectText(w->geometry()), od && od->kind == ControlKind::Tab ? "tab" : "group",
+                   od ? nameOf(*od) : QString(), rectText(parent->rect())));
+    }
+  }
+
+  void checkRadio(WindowView& view, const ControlDef& d, QWidget* w) {
+    QWidget* option = w->parentWidget();
+    if (w->isHidden() || !option || !option->isVisibleTo(&view)) return;  // hidden on purpose
+    if (!w->isVisibleTo(&view) || w->width() <= 0 || w->height() <= 0) {
+      add(QString("radio %1 \"%2\" is not visible").arg(nameOf(d), static_cast<QAbstractButton*>(w)->text()));
+      return;
+    }
+    if (!option->rect().contains(w->geometry()))
+      add(QString("radio %1 %2 lies outside its option %3").arg(nameOf(d), rectText(w->geometry()),
+                                                                 rectText(option->rect())));
+    if (w->isEnabled()) checkReached(view, d, w);
+  }
+
+  // A click at the control's centre must reach it, not a control drawn over it.
+  void checkReached(WindowView& view, const ControlDef& d, QWidget* w) {
+    QWidget* host = hostOf(w);
+    const QPoint centre = w->mapTo(host, w->rect().center());
+    QWidget* hit = host->childAt(centre);
+    if (!hit || hit == w || w->isAncestorOf(hit)) return;
+    const int over = view.numberOf(hit);
+    const ControlDef* od = over ? findIn(view, over) : nullptr;
+    if (od && od->overlay) return;
+    add(QString("%1 cannot be clicked: %2 lies over its centre").arg(nameOf(d), od ? nameOf(*od) : hit->metaObject()->className()));
+  }
+
+  void checkText(const ControlDef& d, QWidget* w) {
+    const QFontMetrics fm(w->font());
+    auto cut = [&](const QString& what, const QString& text, int need, int have) {
+      add(QString("%1 %2 \"%3\" needs %4 px, has %5").arg(what, nameOf(d), text).arg(need).arg(have));
+    };
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      // A prompt with a buddy draws its hot key's "&" as an underline.
+      const QString text = label->buddy() ? shown(label->text()) : label->text();
+      if (text.trimmed().isEmpty() || label->textFormat() == Qt::RichText) return;
+      if (label->wordWrap()) {
+        const int need = label->heightForWidth(label->width());
+        if (need > label->height()) cut("text", text, need, label->height());
+        return;
+      }
+      // Blanks a picture pads a value with may go; the value itself must show whole.
+      const int need = widest(fm, text.trimmed()) + 2 * label->margin() + std::max(0, label->indent());
+      if (need > label->contentsRect().width()) cut("text", text.trimmed(), need, label->contentsRect().width());
+      return;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      // The value an entry shows must show whole (a password shows dots: its length is its own).
+      const QString text = e->text().trimmed();
+      if (text.isEmpty() || e->echoMode() != QLineEdit::Normal) return;
+      const QMargins m = e->textMargins();
+      const int frame = e->hasFrame() ? 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+      const int need = fm.horizontalAdvance(text) + m.left() + m.right() + frame + 4;
+      if (need > e->width()) cut("entry", text, need, e->width());
+      return;
+    }
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+      const QString text = shown(b->text());
+      if (text.trimmed().isEmpty()) return;
+      QStyle* s = b->style();
+      int need = fm.horizontalAdvance(text) + s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                 2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+      if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+      if (need > b->width()) cut("button", text, need, b->width());
+      return;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {  // radios and checks
+      const QString text = shown(b->text());
+      if (text.trimmed().isEmpty()) return;
+      const int need = b->sizeHint().width();
+      if (need > b->width()) cut(d.kind == ControlKind::Radio ? "radio" : "check", text, need, b->width());
+      return;
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+      const QString text = shown(g->title());
+      if (text.trimmed().isEmpty()) return;
+      const int need = fm.horizontalAdvance(text) + 2 * fm.averageCharWidth() + 8;
+      if (need > g->width()) cut("caption of", text, need, g->width());
+      return;
+    }
+    if (auto* list = qobject_cast<ListControl*>(w)) {
+      QHeaderView* h = list->header();
+      if (h->isHidden()) return;
+      const QFontMetrics hfm(h->font());
+      const int pad = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 4;
+      for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c)) continue;
+        const QString text = list->model()->headerData(c, Qt::Horizontal).toString();
+        if (text.trimmed().isEmpty()) continue;
+        const int need = widest(hfm, text.trimmed()) + pad;
+        if (need > h->sectionSize(c))
+          add(QString("list %1 heading \"%2\" needs %3 px, its column has %4")
+                  .arg(nameOf(d), text.trimmed()).arg(need).arg(h->sectionSize(c)));
+      }
+      return;
+    }
+    if (auto* sheet = qobject_cast<QTabWidget*>(w)) {
+      QTabBar* bar = sheet->tabBar();
+      if (bar->sizeHint().width() > sheet->width())
+        add(QString("the tabs of %1 need %2 px, the sheet has %3").arg(nameOf(d)).arg(bar->sizeHint().width()).arg(sheet->width()));
+    }
+  }
+
+  void checkOverlaps(const std::vector<Shown>& shown) {
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      for (std::size_t j = i + 1; j < shown.size(); ++j) {
+        const Shown& a = shown[i];
+        const Shown& b = shown[j];
+        if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget)) continue;
+        if (a.def->overlay || b.def->overlay || placedByPosition(*a.def) || placedByPosition(*b.def)) continue;
+        const QRect both = a.rect.intersected(b.rect);
+        if (both.width() <= 0 || both.height() <= 0) continue;
+        if (drawnFrame(a.def->kind) && a.rect.contains(b.rect)) continue;
+        if (drawnFrame(b.def->kind) && b.rect.contains(a.rect)) continue;
+        add(QString("%1 %2 and %3 %4 overlap").arg(nameOf(*a.def), rectText(a.rect), nameOf(*b.def), rectText(b.rect)));
+      }
+  }
+
+  // A row that holds only hidden controls must take no height.
+  void checkHiddenRows(WindowView& view) {
+    for (QGridLayout* grid : view.findChildren<QGridLayout*>()) {
+      if (!grid->parentWidget() || !grid->parentWidget()->isVisibleTo(&view)) continue;
+      std::map<int, std::pair<bool, QWidget*>> rows;  // row -> (something visible, a hidden control)
+      for (int i = 0; i < grid->count(); ++i) {
+        int row, col, rs, cs;
+        grid->getItemPosition(i, &row, &col, &rs, &cs);
+        QLayoutItem* item = grid->itemAt(i);
+        for (int r = row; r < row + std::max(1, rs); ++r) {
+          auto& [visible, hidden] = rows[r];
+          QWidget* w = item->widget();
+          if (w ? !w->isHidden() : !item->isEmpty()) visible = true;
+          else if (w && view.numberOf(w)) hidden = w;
+        }
+      }
+      for (const auto& [r, state] : rows) {
+        if (state.first || !state.second) continue;
+        const int h = grid->cellRect(r, 0).height();
+        if (h > 0) {
+          const int n = view.numberOf(state.second);
+          const ControlDef* d = findIn(view, n);
+          add(QString("row %1 holds only hidden controls (%2) but takes %3 px").arg(r).arg(d ? nameOf(*d) : QString()).arg(h));
+        }
+      }
+    }
+  }
+
+  void checkBox(QMessageBox& box) {
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(&box) || label->text().trimmed().isEmpty() || label->pixmap().isNull() == false) continue;
+      const QFontMetrics fm(label->font());
+      if (label->wordWrap()) {
+        const int need = label->heightForWidth(label->width());
+        if (need > label->height())
+          add(QString("message text \"%1\" needs %2 px high, has %3").arg(label->text()).arg(need).arg(label->height()));
+      } else {
+        const int need = widest(fm, label->text()) + 2 * label->margin() + std::max(0, label->indent());
+        if (need > label->contentsRect().width())
+          add(QString("message text \"%1\" needs %2 px, has %3").arg(label->text()).arg(need).arg(label->contentsRect().width()));
+      }
+    }
+    for (QAbstractButton* b : box.buttons()) {
+      if (!b->isVisibleTo(&box)) continue;
+      const QString text = shown(b->text());
+      const QFontMetrics fm(b->font());
+      QStyle* s = b->style();
+      int need = fm.horizontalAdvance(text) + s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                 2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+      if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+      if (need > b->width()) add(QString("button \"%1\" needs %2 px, has %3").arg(text).arg(need).arg(b->width()));
+    }
+  }
+
+  void checkCaption(QWidget& host) {
+    const QString caption = host.windowTitle();
+    if (caption.trimmed().isEmpty()) return;
+    const int need = captionWidth(caption);
+    const int have = host.isWindow() ? host.frameGeometry().width() : host.width();
+    if (need > have) add(QString("caption \"%1\" needs %2 px, the window is %3 wide").arg(caption).arg(need).arg(have));
+  }
+
+  const QWidget& window_;
+  QString name_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace
+
+int captionWidth(const QString& caption) {
+  // Window managers draw titles bold more often than not: measure the wider of the two.
+  QFont title = QApplication::font("QMdiSubWindowTitleBar");
+  if (title.pointSizeF() < QApplication::font().pointSizeF()) title.setPointSizeF(QApplication::font().pointSizeF());
+  title.setBold(true);
+  const int titleBar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  // The icon on the left, minimise, maximise and close on the right, and the edges.
+  return QFontMetrics(title).horizontalAdvance(caption) + 4 * std::max(titleBar, 18) + 16;
+}
+
+std::vector<std::string> layoutProblems(const QWidget& window, int language) {
+  return Checker(window, language).run();
+}
+
+}  // namespace trev

@@ -118,6 +118,7 @@ void build(const ReferenceTable& t, const fs::path& source, const std::string& p
   FileManager& m = t.access();
   if (m.Open() != 0) return error(where0, "the table cannot be made: " + m.file().errorText());
   KeyedFile& file = m.file();
+  if (file.stream() != 0) return error(where0, "the table cannot be written: " + file.errorText());  // one commit
   const std::vector<FieldDesc>& fields = file.decl().layout.fields;
   bool header = false;
   int number = 0, rows = 0;
@@ -161,6 +162,7 @@ void build(const ReferenceTable& t, const fs::path& source, const std::string& p
     ++rows;
   }
   if (!header) error(where0, "has no line naming the fields");
+  if (file.flush() != 0) error(where0, "the table cannot be written: " + file.errorText());
   if (m.Close() != 0) error(where0, "the table cannot be closed: " + file.errorText());
   std::cout << "trev-tables: " << fs::path(physical).filename().string() << " " << rows << " rows\n";
 }

@@ -1,11 +1,10 @@
 #include "core/model/ShippedTables.h"
 
-#include <fcntl.h>
-#include <errno.h>
 #include <sqlite3.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 

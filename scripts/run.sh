@@ -8,7 +8,7 @@ src=$(pwd)
 bash scripts/install-deps.sh
 build=${TREV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target trev trev_language_file
+cmake --build "$build" -j"$(nproc)" --target trev trev_language_file trev_reference_tables
 # The companion programs, where the checkout has them.
 for t in trevback trevconv trevzip; do
   if ninja -C "$build" -t query "$t" >/dev/null 2>&1; then cmake --build "$build" -j"$(nproc)" --target "$t"; fi
@@ -27,7 +27,9 @@ shopt -s nullglob nocaseglob
 for f in "$bin"/*.tps "$bin"/*.Env; do
   name=$(basename "$f")
   case "$name" in [Tt][Rr][Vv]lan.tps) continue ;; esac
-  [ -e "$data/$name" ] || cp "$f" "$data/$name"
+  # Names are matched without regard to case: a user's "TABBROE.tps" is that table.
+  [ -n "$(find "$data" -maxdepth 1 -iname "$name" -print -quit)" ] && continue
+  cp "$f" "$data/$name"
 done
 # TrevConv and TrevBack are run from the program path (the data directory): link the built ones.
 for t in trevback trevconv; do

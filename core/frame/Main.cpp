@@ -9,6 +9,7 @@
 #include "core/frame/LanguageSetup.h"
 #include "core/frame/ProgramGlobals.h"
 #include "core/frame/ProgramVersion.h"
+#include "core/model/ShippedTables.h"
 #include "core/lang/Translator.h"
 #include "kits/login/LoginKit.h"
 #include "runtime/data/ErrorManager.h"
@@ -59,6 +60,9 @@ class MainFrame : public WindowManager {
     // The program's folder is known before anything reads or writes a file in it; the backup
     // program finds its archive prefix there even when the login is cancelled below.
     ProgramPath = CurrentDirectory();
+    // The reference tables the data directory lacks come from beside the program before any
+    // browse or the language set-up names them; the user's own are never replaced.
+    CopyShippedTables(ProgramFolder(), ProgramPath);
     PUTINI("USER", "Prog", "Trev", marov());
     // The file names of the reference tables follow the language before the login, whose
     // own windows follow it too.

@@ -166,7 +166,9 @@ int WindowManager::TakeEvent() {
   if (h.skinTakeEvent) h.skinTakeEvent(window, info.kind, e);
   int l = level::Benign;
   try {
-    l = OnEvent();
+    for (WindowComponent* c : items_)
+      if ((l = c->TakeEvent()) != level::Benign) break;
+    if (l == level::Benign) l = OnEvent();
   } catch (const ValueError& err) {
     // A value that does not fit its variable (or a division by zero) ends the handling of this
     // event with a message; the tool stays open with its variables as they were stored.
@@ -213,6 +215,10 @@ int WindowManager::OnAccepted(int control) {
     PostCompleted();
   }
   return level::Benign;
+}
+
+void WindowManager::Reset(bool force) {
+  for (WindowComponent* c : items_) c->Reset(force);
 }
 
 int WindowManager::OnNewSelection(int) { return level::Benign; }

@@ -1,0 +1,180 @@
+#include "BrowseProcedures.h"
+
+namespace trev::browsetest {
+
+Options& options() {
+  static Options o;
+  return o;
+}
+Outcome& outcome() {
+  static Outcome o;
+  return o;
+}
+
+namespace {
+
+thread_local RecordCopy amortHistory;
+
+class AmortBrowseWindow : public WindowManager {
+ public:
+  explicit AmortBrowseWindow(Window& w)
+      : WindowManager(w, {.procedure = "AmortBrowse", .label = "BrowseWindow", .kind = skin::Browse,
+                          .closeControl = w.number("?CLOSE"),
+                          .primary = []() -> RelationManager& { return RelateDbAmort(); }}) {}
+  int OpenFiles() override {
+    if (int l = WindowManager::OpenFiles()) return l;
+    brw.Init(window.number("?LIST"), view, RelateDbAmort(), *this);
+    brw.SELECTCONTROL = window.number("?SELECT");
+    if (REQUEST != request::View) {
+      brw.INSERTCONTROL = window.number("?INSERT");
+      brw.CHANGECONTROL = window.number("?CHANGE");
+      brw.DELETECONTROL = window.number("?DELETE");
+    }
+    brw.FILELOADED = options().fileLoaded;
+    brw.pageRows = options().pageRows;
+    brw.USEWAITCURSOR = 1;
+    return level::Benign;
+  }
+  void BrowseSetup() override {
+    brw.AddSortOrder(DbAmortFile::KeyNumber);
+    brw.AddField("DBA:AmortNumber");
+    brw.AddField("DBA:Desciption");
+    brw.AddField("DBA:StartDebt");
+    brw.ASKPROCEDURE = 1;
+  }
+  int RunUpdateProcedure(int, int request) override {
+    if (REQUEST == request::View) return response::Cancelled;
+    ThreadRequest = static_cast<BYTE>(request);
+    AmortForm();
+    return ThreadResponse;
+  }
+  ViewManager view{DbAmort()};
+  BrowseManager brw;
+};
+
+class EntriesBrowseWindow : public WindowManager {
+ public:
+  explicit EntriesBrowseWindow(Window& w)
+      : WindowManager(w, {.procedure = "EntriesBrowse", .label = "BrowseWindow", .kind = skin::Browse,
+                          .closeControl = w.number("?CLOSE"),
+                          .primary = []() -> RelationManager& { return RelateDbAEntries(); }}) {}
+  int OpenFiles() override {
+    if (int l = WindowManager::OpenFiles()) return l;
+    brw.Init(window.number("?LIST"), view, RelateDbAEntries(), *this);
+    brw.INSERTCONTROL = window.number("?INSERT");
+    brw.CHANGECONTROL = window.number("?CHANGE");
+    brw.DELETECONTROL = window.number("?DELETE");
+    brw.FILELOADED = options().fileLoaded;
+    brw.pageRows = options().pageRows;
+    return level::Benign;
+  }
+  void BrowseSetup() override {
+    parent = options().parent;
+    brw.AddSortOrder(options().entriesByNumber ? DbAEntriesFile::KeyNumber : DbAEntriesFile::KeyDate);
+    brw.AddRangeLimit("DAE:AmortNumber", Var(parent));
+    brw.AddField("DAE:Date");
+    brw.AddField("DAE:Type");
+    brw.AddField("DAE:Amount");
+    brw.ASKPROCEDURE = 1;
+  }
+  int RunUpdateProcedure(int, int request) override {
+    ThreadRequest = static_cast<BYTE>(request);
+    EntryForm();
+    return ThreadResponse;
+  }
+  LONG parent = 0;
+  ViewManager view{DbAEntries()};
+  BrowseManager brw;
+};
+
+class EntryFormWindow : public FormManager {
+ public:
+  using FormManager::FormManager;
+  void PrimeFields() override { DbAEntries().rec.AmortNumber = options().parent; }
+};
+
+WindowDef browseDef(const char* caption, std::vector<ColumnDef> columns) {
+  WindowDef d(caption);
+  auto list = d.list("?LIST");
+  for (auto& c : columns) list.column(c);
+  d.button("&Insert").equate("?INSERT");
+  d.button("&Change").equate("?CHANGE");
+  d.button("&Delete").equate("?DELETE");
+  d.button("&Select").equate("?SELECT");
+  d.button("Close").equate("?CLOSE");
+  return d;
+}
+
+}  // namespace
+
+void AmortBrowse() {
+  WindowDef d = browseDef("Amortizations", {ColumnDef("Number", 40, 'R', "@n8"), ColumnDef("Description", 70, 'L', "@s16"),
+                                             ColumnDef("Start debt", 50, 'R', "@n12.2")});
+  // The Select button's twin, a thousand controls on.
+  const int select = d.number("?SELECT");
+  while (d.lastField() < select + 999) d.label("").hidden();
+  d.button("Select twin").equate("?SELECTTWIN");
+  Window w(d, "AmortBrowse");
+  AmortBrowseWindow wm(w);
+  ThreadResponse = static_cast<BYTE>(wm.Run());
+}
+
+void AmortForm() {
+  WindowDef d("Amortization");
+  d.prompt("&Description:");
+  d.entry("DBA:Desciption", Var(DbAmort().rec.Desciption), "@s16");
+  d.prompt("&Start debt:");
+  d.entry("DBA:StartDebt", Var(DbAmort().rec.StartDebt), "@n-12.2");
+  d.label("").equate("?ACTION");
+  d.button("OK").equate("?OK");
+  d.button("Cancel").equate("?CANCEL");
+  Window w(d, "AmortForm");
+  FormManager wm(w, {.procedure = "AmortForm", .label = "FormWindow", .kind = skin::Form, .okControl = w.number("?OK"),
+                     .cancelControl = w.number("?CANCEL"),
+                     .primary = []() -> RelationManager& { return RelateDbAmort(); }});
+  wm.AddFileToUpdate(AccessDbAmort(), &amortHistory);
+  wm.AddHistoryEntry(w.number("?DBA:DESCIPTION"), "DBA:Desciption");
+  wm.statusControl = w.number("?ACTION");
+  wm.neverAsk = options().neverAsk;
+  ThreadResponse = static_cast<BYTE>(wm.Run());
+}
+
+void EntriesBrowse() {
+  WindowDef d = browseDef("Entries", {ColumnDef("Date", 50, 'L', "@d6"), ColumnDef("Type", 30, 'R', "@n5"),
+                                      ColumnDef("Amount", 50, 'R', "@n-12.2")});
+  Window w(d, "EntriesBrowse");
+  EntriesBrowseWindow wm(w);
+  ThreadResponse = static_cast<BYTE>(wm.Run());
+}
+
+void EntryForm() {
+  WindowDef d("Entry");
+  d.prompt("&Amortization:");
+  d.entry("DAE:AmortNumber", Var(DbAEntries().rec.AmortNumber), "@n8");
+  d.prompt("&Date:");
+  d.entry("DAE:Date", Var(DbAEntries().rec.Date), "@d6");
+  d.prompt("A&mount:");
+  d.entry("DAE:Amount", Var(DbAEntries().rec.Amount), "@n-12.2");
+  d.label("").equate("?ACTION");
+  d.button("OK").equate("?OK");
+  d.button("Cancel").equate("?CANCEL");
+  Window w(d, "EntryForm");
+  EntryFormWindow wm(w, {.procedure = "EntryForm", .label = "FormWindow", .kind = skin::Form, .okControl = w.number("?OK"),
+                         .cancelControl = w.number("?CANCEL"),
+                         .primary = []() -> RelationManager& { return RelateDbAEntries(); }});
+  wm.AddFileToUpdate(AccessDbAEntries());
+  wm.statusControl = w.number("?ACTION");
+  ThreadResponse = static_cast<BYTE>(wm.Run());
+}
+
+void startWith(void (*proc)(), int request) {
+  outcome().response = -1;
+  START([proc, request] {
+    ThreadRequest = static_cast<BYTE>(request);
+    proc();
+    outcome().amortNumber = DbAmort().rec.AmortNumber;
+    outcome().response = ThreadResponse;
+  });
+}
+
+}  // namespace trev::browsetest

@@ -1,0 +1,39 @@
+#pragma once
+// Test-only browse and form procedures over the amortizations and their entries, as the
+// register's windows use the frame: an amortization browse with its form, and a browse of
+// one amortization's entries (ranged on the parent's number) with its form.
+#include <atomic>
+
+#include "core/model/Dictionary.h"
+#include "runtime/browse/BrowseManager.h"
+#include "runtime/browse/FormManager.h"
+#include "runtime/window/Thread.h"
+
+namespace trev::browsetest {
+
+// Set by the test before it starts a procedure.
+struct Options {
+  bool fileLoaded = false;
+  int pageRows = 10;
+  bool neverAsk = false;
+  LONG parent = 1;           // the entries browse shows this amortization's entries
+  bool entriesByNumber = false;  // entries in DAE:KeyNumber order (ties by position) instead of by date
+};
+Options& options();
+
+// What a procedure started with a request left behind.
+struct Outcome {
+  std::atomic<int> response{-1};
+  std::atomic<LONG> amortNumber{0};
+};
+Outcome& outcome();
+
+void AmortBrowse();
+void AmortForm();
+void EntriesBrowse();
+void EntryForm();
+// Starts a procedure on a new thread with a request, recording its response and the
+// amortization number in the buffer when it ends.
+void startWith(void (*proc)(), int request);
+
+}  // namespace trev::browsetest

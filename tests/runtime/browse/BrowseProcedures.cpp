@@ -140,7 +140,7 @@ void AmortForm() {
 }
 
 void EntriesBrowse() {
-  WindowDef d = browseDef("Entries", {ColumnDef("Date", 50, 'L', "@d6"), ColumnDef("Type", 30, 'R', "@n5"),
+  WindowDef d = browseDef("Entries", {ColumnDef("Date", 50, 'L', "@d6"), ColumnDef("Type", 30, 'R', "@n_5"),
                                       ColumnDef("Amount", 50, 'R', "@n-12.2")});
   Window w(d, "EntriesBrowse");
   EntriesBrowseWindow wm(w);

@@ -503,8 +503,7 @@ bool BrowseManager::takeKey(int code) {
       return true;
     default: break;
   }
-  std::size_t order = static_cast<std::size_t>(view_->order());
-  Locator* l = order >= 1 && order <= locators_.size() ? locators_[order - 1] : nullptr;
+  Locator* l = locator();
   if (code == key::Backspace) return l && l->TakeChar(0, true);
   char c = typedChar(code);
   if (!c) return false;
@@ -512,14 +511,23 @@ bool BrowseManager::takeKey(int code) {
   return true;  // a character typed in the list is the list's, located or not
 }
 
+Locator* BrowseManager::locator() const {
+  std::size_t order = static_cast<std::size_t>(view_->order());
+  return order >= 1 && order <= locators_.size() ? locators_[order - 1] : nullptr;
+}
+
 int BrowseManager::TakeEvent() {
   Window& w = wm_->window;
   const int e = w.event(), c = w.field();
   if (!filled_) Refill();
   if (int o = ChooseSortOrder(); o != view_->order()) {
+    // Another order: the list starts at its first row.
     view_->SetOrder(o);
-    fillFrom(true, false, nullptr, 0, 0);
+    if (USEWAITCURSOR) setCursor(Cursor::Wait);
+    ResetFromView();
     if (FILELOADED) readAll(), sel_ = top_ = 0;
+    else fillFrom(true, false, nullptr, 0, 0);
+    if (USEWAITCURSOR) setCursor(Cursor::Normal);
     loaded();
   }
   if (e == ev::Accepted) {
@@ -527,8 +535,7 @@ int BrowseManager::TakeEvent() {
     if (c && c == CHANGECONTROL) return Ask(request::Change), level::Notify;
     if (c && c == DELETECONTROL) return Ask(request::Delete), level::Notify;
     if (c && c == SELECTCONTROL && wm_->REQUEST == request::Select) return Select(), level::Notify;
-    for (Locator* l : locators_)
-      if (l && l->control() == c && l->TakeAccepted(c)) return level::Notify;
+    if (Locator* l = locator(); l && l->control() == c && l->TakeAccepted(c)) return level::Notify;
     return level::Benign;
   }
   if (c != list_) return level::Benign;

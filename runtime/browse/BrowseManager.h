@@ -101,6 +101,7 @@ class BrowseManager : public WindowComponent {
     int field = 0;  // 0-based
   };
   bool takeKey(int keycode);
+  Locator* locator() const;  // the current order's
   void popupMenu();
   void fillFrom(bool fromStart, bool fromEnd, const RecordCopy* at, std::int64_t atPos, int screenRow);
   bool readEntry(ListEntry& e);  // from the buffer

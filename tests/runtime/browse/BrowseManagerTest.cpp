@@ -480,3 +480,127 @@ TEST_F(BrowseTest, PopupOffersTheBrowsesActions) {
 
 }  // namespace
 }  // namespace trev
+
+namespace trev {
+namespace {
+
+class LocatorTest : public BrowseTest {
+ protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    ASSERT_EQ(AccessTablePos().Open(), 0);
+    const char* rows[][3] = {{"Durban", "4001", "Durban Central"}, {"Bloemfontein", "9301", "Bainsvlei"},
+                             {"blouberg", "7441", "Table View"},   {"Aberdeen", "6270", "Aberdeen"},
+                             {"Bultfontein", "9670", "Bultfontein"}, {"Ermelo", "2351", "Ermelo"},
+                             {"\xC3\x8Alim", "7284", "Elim"}};
+    for (auto& r : rows) {
+      auto& f = TablePos();
+      f.clearBuffer();
+      f.rec.PostOffice = r[0];
+      f.rec.PosKode = r[1];
+      f.rec.PlekNaam = r[2];
+      ASSERT_EQ(f.add(), 0);
+    }
+    AccessTablePos().Close();
+  }
+  // Keys typed while the list has the focus.
+  void typeInList(std::string_view keys) {
+    for (char c : keys) {
+      UserInput in = ui(InputKind::Key, n("?LIST"));
+      in.code = c == '\b' ? key::Backspace : c == ' ' ? key::Space : key::letter(c) + (c >= 'A' && c <= 'Z' ? key::Shift : 0);
+      if (c >= '0' && c <= '9') in.code = c;
+      input(in);
+    }
+  }
+  void tab(int t) {
+    UserInput in = ui(InputKind::Choose, n("?SHEET1"));
+    in.row = t;
+    input(in);
+  }
+  std::string at() { return rows().at(static_cast<std::size_t>(highlighted() - 1)).at(0); }
+};
+
+TEST_F(LocatorTest, IncrementalLocatorFollowsTheTypedText) {
+  const struct {
+    const char* keys;  // typed on top of what came before; '\b' is Backspace
+    const char* lands;
+  } steps[] = {{"b", "Bloemfontein"}, {"lou", "blouberg"}, {"\b", "Bloemfontein"}, {"\b\b", "Bloemfontein"},
+               {"\b", "Aberdeen"},    {"EL", "\xC3\x8Alim"}, {"\b\bc", "Durban"},   {"\bz", "Ermelo"}};
+  for (bool fileLoaded : {false, true})
+    for (int page : {10, 3}) {
+      options().fileLoaded = fileLoaded;
+      options().pageRows = page;
+      start(PostBrowse);
+      ASSERT_EQ(at(), "Aberdeen");
+      for (const auto& s : steps) {
+        typeInList(s.keys);
+        EXPECT_EQ(at(), s.lands) << "after \"" << s.keys << "\", " << (fileLoaded ? "file" : "page") << "-loaded, page " << page;
+      }
+      press(n("?CLOSE"));
+    }
+}
+
+TEST_F(LocatorTest, EachOrderKeepsItsOwnSearchText) {
+  start(PostBrowse);
+  tab(2);
+  EXPECT_EQ(at(), "Ermelo");  // code 2351 first
+  typeInList("9");
+  EXPECT_EQ(at(), "Bloemfontein");
+  tab(1);
+  EXPECT_EQ(at(), "Aberdeen");
+  typeInList("d");
+  EXPECT_EQ(at(), "Durban");
+  tab(2);
+  typeInList("6");  // "96"
+  EXPECT_EQ(at(), "Bultfontein");
+  tab(3);
+  typeInList("t");
+  EXPECT_EQ(at(), "blouberg");  // its place, Table View
+}
+
+TEST_F(LocatorTest, OneCharacterLocatorStepsThroughTheRowsThatBeginWithIt) {
+  options().locator = 'c';
+  for (bool fileLoaded : {false, true}) {
+    options().fileLoaded = fileLoaded;
+    start(PostBrowse);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5; ++i) {
+      typeInList("b");
+      seen.push_back(at());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Bloemfontein", "blouberg", "Bultfontein", "Bloemfontein", "blouberg"}))
+        << fileLoaded;
+    typeInList("E");
+    EXPECT_EQ(at(), "\xC3\x8Alim");
+    typeInList("q");  // nothing at or after: the last row
+    EXPECT_EQ(at(), "Ermelo");
+    press(n("?CLOSE"));
+  }
+}
+
+TEST_F(LocatorTest, EntryLocatorTakesTheTypedValue) {
+  options().locator = 'e';
+  start(PostBrowse);
+  type(n("?FIND"), "bu");
+  EXPECT_EQ(at(), "Bultfontein");
+  tab(3);
+  type(n("?FIND"), "table");
+  EXPECT_EQ(at(), "blouberg");
+}
+
+TEST_F(LocatorTest, TypingInAnEmptyListMovesNothing) {
+  ASSERT_EQ(AccessTablePos().Open(), 0);
+  TablePos().empty();
+  AccessTablePos().Close();
+  for (char kind : {'i', 'c'}) {
+    options().locator = kind;
+    start(PostBrowse);
+    typeInList("ab\b");
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(highlighted(), 0);
+    press(n("?CLOSE"));
+  }
+}
+
+}  // namespace
+}  // namespace trev

@@ -93,6 +93,53 @@ class EntryFormWindow : public FormManager {
   void PrimeFields() override { DbAEntries().rec.AmortNumber = options().parent; }
 };
 
+class PostBrowseManager : public BrowseManager {
+ public:
+  int ChooseSortOrder() override {
+    int tab = windowManager().window.choice(sheet);
+    return tab >= 1 && tab <= 3 ? tab : 4;
+  }
+  int sheet = 0;
+};
+
+class PostBrowseWindow : public WindowManager {
+ public:
+  explicit PostBrowseWindow(Window& w)
+      : WindowManager(w, {.procedure = "PostBrowse", .label = "BrowseWindow", .kind = skin::Browse,
+                          .closeControl = w.number("?CLOSE"), .firstField = w.number("?LIST"),
+                          .primary = []() -> RelationManager& { return RelateTablePos(); }}) {}
+  int OpenFiles() override {
+    if (int l = WindowManager::OpenFiles()) return l;
+    brw.Init(window.number("?LIST"), view, RelateTablePos(), *this);
+    brw.sheet = window.number("?SHEET1");
+    brw.FILELOADED = options().fileLoaded;
+    brw.pageRows = options().pageRows;
+    return level::Benign;
+  }
+  void BrowseSetup() override {
+    const struct {
+      int key;
+      const char* field;
+    } orders[] = {{TablePosFile::NAAMKEY, "POS:PostOffice"},
+                  {TablePosFile::KODEKEY, "POS:PosKode"},
+                  {TablePosFile::PlekKey, "POS:PlekNaam"},
+                  {TablePosFile::NAAMKEY, "POS:PostOffice"}};
+    for (int i = 0; i < 4; ++i) {
+      brw.AddSortOrder(orders[i].key);
+      Locator* l = options().locator == 'i' ? static_cast<Locator*>(&incremental[i]) : &entry[i];
+      l->Init(options().locator == 'e' ? window.number("?FIND") : 0, orders[i].field, true, brw);
+      brw.AddLocator(*l);
+    }
+    brw.AddField("POS:PostOffice");
+    brw.AddField("POS:PosKode");
+    brw.AddField("POS:PlekNaam");
+  }
+  ViewManager view{TablePos()};
+  PostBrowseManager brw;
+  IncrementalLocator incremental[4];
+  EntryLocator entry[4];
+};
+
 WindowDef browseDef(const char* caption, std::vector<ColumnDef> columns) {
   WindowDef d(caption);
   auto list = d.list("?LIST");
@@ -164,6 +211,24 @@ void EntryForm() {
                          .primary = []() -> RelationManager& { return RelateDbAEntries(); }});
   wm.AddFileToUpdate(AccessDbAEntries());
   wm.statusControl = w.number("?ACTION");
+  ThreadResponse = static_cast<BYTE>(wm.Run());
+}
+
+void PostBrowse() {
+  WindowDef d("Post codes");
+  d.sheet("?SHEET1");
+  for (const char* tab : {"Post Office", "Code", "Place"}) {
+    d.tab(tab);
+    d.end();
+  }
+  d.end();
+  d.list("?LIST").column(ColumnDef("Post Office", 100, 'L', "@s40")).column(ColumnDef("P-Code", 27, 'L', "@s4"))
+      .column(ColumnDef("Place", 100, 'L', "@s40"));
+  FString<40> find;
+  d.entry("FIND", Var(find), "@s40");
+  d.button("Close").equate("?CLOSE");
+  Window w(d, "PostBrowse");
+  PostBrowseWindow wm(w);
   ThreadResponse = static_cast<BYTE>(wm.Run());
 }
 

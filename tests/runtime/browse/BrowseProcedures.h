@@ -18,6 +18,8 @@ struct Options {
   bool neverAsk = false;
   LONG parent = 1;           // the entries browse shows this amortization's entries
   bool entriesByNumber = false;  // entries in DAE:KeyNumber order (ties by position) instead of by date
+  // The postal browse's locators: 'i' incremental, 'c' one character at a time, 'e' an entry control.
+  char locator = 'i';
 };
 Options& options();
 
@@ -32,6 +34,8 @@ void AmortBrowse();
 void AmortForm();
 void EntriesBrowse();
 void EntryForm();
+// Postal codes by post office, code or place (one tab each; any other tab: by post office).
+void PostBrowse();
 // Starts a procedure on a new thread with a request, recording its response and the
 // amortization number in the buffer when it ends.
 void startWith(void (*proc)(), int request);

@@ -293,6 +293,7 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
       }
       l->setRows(rows);
       l->setCurrentRow(int(s.value) - 1);
+      if (auto imm = s.extra.find(prop::Imm); imm != s.extra.end()) l->setProgramScrolled(imm->second == "1");
       break;
     }
     case ControlKind::DropList:

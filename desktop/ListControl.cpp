@@ -3,8 +3,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <cstdlib>
 
 #include "desktop/KeyCodes.h"
+#include "runtime/window/Events.h"
 
 namespace trev {
 
@@ -106,13 +109,26 @@ void ListControl::keyPressEvent(QKeyEvent* event) {
   const int k = event->key();
   const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint() &&
                          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-  if (printable || k == Qt::Key_Backspace || k == Qt::Key_Insert || k == Qt::Key_Delete || k == Qt::Key_Return ||
+  const bool scroll = programScrolled_ && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
+                                           k == Qt::Key_PageDown || k == Qt::Key_Home || k == Qt::Key_End);
+  if (printable || scroll || k == Qt::Key_Backspace || k == Qt::Key_Insert || k == Qt::Key_Delete || k == Qt::Key_Return ||
       k == Qt::Key_Enter) {
     emit keyed(KeyCodes::fromEvent(event), event->text());
     event->accept();
     return;
   }
   QTreeView::keyPressEvent(event);
+}
+
+void ListControl::wheelEvent(QWheelEvent* event) {
+  if (!programScrolled_) {
+    QTreeView::wheelEvent(event);
+    return;
+  }
+  // One line per notch, as the arrow keys.
+  const int notches = event->angleDelta().y() / 120;
+  for (int i = 0; i < std::abs(notches); ++i) emit keyed(notches > 0 ? key::Up : key::Down, QString());
+  event->accept();
 }
 
 }  // namespace trev

@@ -29,24 +29,30 @@ class ListControl : public QTreeView {
   int rowCount() const { return model_.rowCount(); }
   QString cell(int row, int column) const;
   int columnAt(int x) const;  // column under a viewport x, -1 when none
+  // A browse holds the rows and shows the ones in view: its list's scroll keys and wheel go
+  // to the program instead of moving within the rows shown.
+  void setProgramScrolled(bool on) { programScrolled_ = on; }
+  bool programScrolled() const { return programScrolled_; }
 
  signals:
   void rowChosen(int row);  // by the user: click or keys
   void rowActivated(int row);  // double click or Enter
   void rightClicked(int row, int column, QPoint globalPos);
   // Keys the program handles itself in a list: typed characters (locators), Backspace,
-  // Insert, Delete, Enter.
+  // Insert, Delete, Enter; when program-scrolled also Up, Down, Page Up, Page Down, Home, End.
   void keyed(int code, const QString& text);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   QStandardItemModel model_;
   std::vector<Column> columns_;
   QList<QIcon> icons_;
   bool fromProgram_ = false;
+  bool programScrolled_ = false;
 };
 
 }  // namespace trev

@@ -50,6 +50,8 @@ void BrowseManager::Init(int listControl, ViewManager& view, RelationManager& pr
   list_ = listControl;
   wm.AddItem(*this);
   for (int k : listKeys()) wm.window.alert(k);
+  // The list shows the rows in view: the desktop sends its scroll keys here.
+  wm.window.setProp(listControl, prop::Imm, 1L);
 }
 
 int BrowseManager::AddSortOrder(int key) {

@@ -416,12 +416,16 @@ int BrowseManager::Ask(int request) {
     return response::Cancelled;
   }
   int response = wm_->RunUpdateProcedure(1, request);
-  if (response == response::Completed) AfterUpdateForm(response);
-  else loaded();
+  AfterUpdateForm(response);
   return response;
 }
 
-void BrowseManager::AfterUpdateForm(int) {
+void BrowseManager::AfterUpdateForm(int response) {
+  // Nothing saved: the list is still read again, as others may have changed the file.
+  if (response != response::Completed) {
+    Refill();
+    return;
+  }
   // The form leaves its record in the buffer: the list is read again around it.
   RecordCopy changed = file().saveBuffer();
   std::int64_t pos = file().hasCurrent() ? file().position() : 0;

@@ -151,6 +151,51 @@ TEST_F(BrowseTest, ButtonsFollowWhetherARecordIsHighlighted) {
   EXPECT_TRUE(enabled("?SELECT"));
 }
 
+TEST_F(BrowseTest, ARefillMayReadTheWholeViewUnderTheWaitCursor) {
+  for (int i = 1; i <= 25; ++i) amort(i, "Item", i * 100);
+  options().totals = true;
+  outcome().viewReads = 0;
+  start(AmortBrowse);
+  EXPECT_EQ(rows().size(), 10u);  // page-loaded: the page only ...
+  EXPECT_EQ(shown("?TOTAL"), "32500.00");  // ... the total over all 25
+  EXPECT_EQ(cell(10, 4), "");
+  EXPECT_EQ(cell(1, 4), "");
+  key(key::End);
+  EXPECT_EQ(cell(10, 4), "large");  // the procedure's own column
+  press(n("?INSERT"));
+  type(n("?DBA:STARTDEBT"), "99.5");
+  press(n("?OK"));
+  EXPECT_EQ(shown("?TOTAL"), "32599.50");
+  EXPECT_EQ(outcome().viewReads, 2);
+  EXPECT_TRUE(outcome().waitCursorSeen);
+  EXPECT_EQ(desk.cursor(desk.newest()->snap.thread), Cursor::Normal);
+}
+
+TEST_F(BrowseTest, AChangeThatCannotBeWrittenMayBeTriedAgain) {
+  amort(1, "Plough");
+  amort(2, "Truck");
+  start(AmortBrowse);
+  press(n("?CHANGE"));
+  type(n("?DBA:DESCIPTION"), "Harrow");
+  // Another program removes the record meanwhile.
+  ASSERT_EQ(AccessDbAmort().Open(), 0);
+  ASSERT_EQ(DbAmort().getPosition(1), 0);
+  ASSERT_EQ(DbAmort().del(), 0);
+  AccessDbAmort().Close();
+  for (int answerRetry : {button::Yes, button::No}) {
+    if (answerRetry == button::Yes) press(n("?OK"));
+    EXPECT_EQ(desk.pendingModal()->caption, "Error Changing Record");
+    answer(button::Ok);
+    EXPECT_EQ(desk.pendingModal()->caption, "Record Not Saved");
+    answer(answerRetry);
+  }
+  EXPECT_EQ(caption(), "Amortization");  // refused: the form stays for the user to cancel
+  press(n("?CANCEL"));
+  answer(button::No);  // do not save the changes
+  EXPECT_EQ(caption(), "Amortizations");
+  EXPECT_EQ(firstColumn(), std::vector<std::string>{"2"});
+}
+
 TEST_F(BrowseTest, FormsShowTheirRequestInTheStatusText) {
   const struct {
     int request;

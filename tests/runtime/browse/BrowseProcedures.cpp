@@ -1,5 +1,7 @@
 #include "BrowseProcedures.h"
 
+#include "runtime/window/HeadlessDesktop.h"
+
 namespace trev::browsetest {
 
 Options& options() {
@@ -14,6 +16,25 @@ Outcome& outcome() {
 namespace {
 
 thread_local RecordCopy amortHistory;
+
+// Reads the whole view once per refill for its total, and marks rows with a large debt.
+class TotalsBrowse : public BrowseManager {
+ public:
+  void ResetFromView() override {
+    if (!options().totals) return;
+    ++outcome().viewReads;
+    auto* desk = dynamic_cast<HeadlessDesktop*>(desktop());
+    if (!desk || desk->cursor(THREAD()) != Cursor::Wait) outcome().waitCursorSeen = false;
+    Number sum;
+    ForEachInView([&] { sum += Number(DbAmort().rec.StartDebt); });
+    Window& w = windowManager().window;
+    w.setText(w.number("?TOTAL"), sum.text(2));
+  }
+  void FillQueueEntry(ListEntry& e) override {
+    BrowseManager::FillQueueEntry(e);
+    if (options().totals) e.texts.push_back(Number(DbAmort().rec.StartDebt) > Number(1000) ? "large" : "");
+  }
+};
 
 class AmortBrowseWindow : public WindowManager {
  public:
@@ -49,7 +70,7 @@ class AmortBrowseWindow : public WindowManager {
     return ThreadResponse;
   }
   ViewManager view{DbAmort()};
-  BrowseManager brw;
+  TotalsBrowse brw;
 };
 
 class EntriesBrowseWindow : public WindowManager {
@@ -160,7 +181,8 @@ void AmortBrowse() {
   // The Select button's twin, a thousand controls on.
   const int select = d.number("?SELECT");
   while (d.lastField() < select + 999) d.label("").hidden();
-  d.button("Select twin").equate("?SELECTTWIN");
+  d.button("Select twin").equate("?SELECTTWIN").hidden();
+  d.label("").equate("?TOTAL");
   Window w(d, "AmortBrowse");
   AmortBrowseWindow wm(w);
   ThreadResponse = static_cast<BYTE>(wm.Run());

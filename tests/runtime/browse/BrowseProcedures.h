@@ -20,6 +20,7 @@ struct Options {
   bool entriesByNumber = false;  // entries in DAE:KeyNumber order (ties by position) instead of by date
   // The postal browse's locators: 'i' incremental, 'c' one character at a time, 'e' an entry control.
   char locator = 'i';
+  bool totals = false;  // the amortization browse shows the total start debt of its whole view
 };
 Options& options();
 
@@ -27,6 +28,8 @@ Options& options();
 struct Outcome {
   std::atomic<int> response{-1};
   std::atomic<LONG> amortNumber{0};
+  std::atomic<int> viewReads{0};          // whole-view reads of the totals browse
+  std::atomic<bool> waitCursorSeen{true};  // every such read ran under the wait cursor
 };
 Outcome& outcome();
 

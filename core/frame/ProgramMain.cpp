@@ -9,6 +9,7 @@
 #include "core/model/Dictionary.h"
 #include "kits/login/LoginKit.h"
 #include "kits/skin/SkinKit.h"
+#include "runtime/browse/FuzzyMatcher.h"
 #include "runtime/data/ErrorManager.h"
 #include "runtime/data/FileUpgrade.h"
 #include "runtime/values/Ini.h"
@@ -84,6 +85,9 @@ void ProgramMain() {
   // 1-2. this thread's file instances and error-manager state
   ErrorManager::instance().SetThreadInstance();
   installErrorDisplay();
+  fuzzyMatcher().Init();
+  fuzzyMatcher().SetOption(FuzzyMatcher::IgnoreCase, true);
+  fuzzyMatcher().SetOption(FuzzyMatcher::WholeWords, false);
   // 3.
   iniManager().Init(".\\Trev.INI");
   // 4.
@@ -144,6 +148,7 @@ void ProgramMain() {
   // 20.
   translator().KillTranslation();
   iniManager().Kill();
+  fuzzyMatcher().Kill();
 }
 TREV_PROCEDURE(ProgramMain);
 

@@ -171,6 +171,7 @@ void BrowseManager::fillFrom(bool fromStart, bool fromEnd, const RecordCopy* at,
 }
 
 void BrowseManager::Refill() {
+  readAhead();
   if (USEWAITCURSOR) setCursor(Cursor::Wait);
   ResetFromView();
   const bool had = filled_ && sel_ < q_.size();
@@ -191,6 +192,11 @@ void BrowseManager::Refill() {
   filled_ = true;
   if (USEWAITCURSOR) setCursor(Cursor::Normal);
   loaded();
+}
+
+// A page is read in one go (the row it starts from, then the page).
+void BrowseManager::readAhead() {
+  if (!FILELOADED) file().setReadAhead(std::max(1, pageRows) + 1);
 }
 
 void BrowseManager::Reset(bool force) {
@@ -217,7 +223,9 @@ void BrowseManager::show() {
 }
 
 void BrowseManager::loaded() {
-  UpdateBuffer();
+  // The highlighted record into the buffer: a page-loaded list has it at hand.
+  if (RecordAvailable() && !FILELOADED && !q_[sel_].record.empty()) file().restoreBuffer(q_[sel_].record);
+  else UpdateBuffer();
   show();
   UpdateButtonStates();
 }
@@ -526,6 +534,7 @@ int BrowseManager::TakeEvent() {
   Window& w = wm_->window;
   const int e = w.event(), c = w.field();
   if (!filled_) Refill();
+  readAhead();
   if (int o = ChooseSortOrder(); o != view_->order()) {
     // Another order: the list starts at its first row.
     view_->SetOrder(o);

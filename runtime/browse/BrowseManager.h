@@ -102,6 +102,7 @@ class BrowseManager : public WindowComponent {
   };
   bool takeKey(int keycode);
   Locator* locator() const;  // the current order's
+  void readAhead();
   void popupMenu();
   void fillFrom(bool fromStart, bool fromEnd, const RecordCopy* at, std::int64_t atPos, int screenRow);
   bool readEntry(ListEntry& e);  // from the buffer

@@ -238,6 +238,7 @@ void ViewManager::extremeAfterRange(bool high) {
 }
 
 int ViewManager::Reset() {
+  skipPos_ = 0;
   if (!order_) AddSortOrder(NoKey);
   if (int e = Open(); e && e != IsOpenErr) return e;
   const Order& o = cur();
@@ -251,6 +252,7 @@ int ViewManager::Reset() {
 }
 
 int ViewManager::ResetToEnd() {
+  skipPos_ = 0;
   if (!order_) AddSortOrder(NoKey);
   if (int e = Open(); e && e != IsOpenErr) return e;
   const Order& o = cur();
@@ -264,6 +266,7 @@ int ViewManager::ResetToEnd() {
 }
 
 int ViewManager::ResetFromBuffer() {
+  skipPos_ = 0;
   if (!order_) AddSortOrder(NoKey);
   if (int e = Open(); e && e != IsOpenErr) return e;
   const Order& o = cur();
@@ -275,15 +278,25 @@ int ViewManager::ResetFromBuffer() {
 int ViewManager::ResetAt(const RecordCopy& record, std::int64_t position) {
   if (!order_) AddSortOrder(NoKey);
   if (int e = Open(); e && e != IsOpenErr) return e;
-  RecordCopy keep = file_.saveBuffer();
-  bool there = position && file_.getPosition(position) == 0 && InView();
-  file_.restoreBuffer(keep);
-  if (there) return file_.reset(cur().key, position);
-  if (record.empty()) return Reset();
-  file_.restoreBuffer(record);
-  // A record that left the range starts the view over.
-  if (!inRange() || cur().key == NoKey) return Reset();
-  return file_.setFromBuffer(cur().key);
+  skipPos_ = 0;
+  // A record that left the range (a form moved it) starts the view over.
+  if (!record.empty()) {
+    RecordCopy keep = file_.saveBuffer();
+    file_.restoreBuffer(record);
+    bool inside = inRange();
+    file_.restoreBuffer(keep);
+    if (!inside) return Reset();
+  }
+  if (record.empty() || !position) {
+    if (record.empty()) return Reset();
+    if (cur().key == NoKey) return Reset();
+    file_.restoreBuffer(record);
+    return file_.setFromBuffer(cur().key);
+  }
+  // Reading starts at the record by its key and position, whether it is still stored or not;
+  // should it have changed and left the view, it is stepped over.
+  skipPos_ = position;
+  return file_.resetTo(cur().key, record.data(), position);
 }
 
 int ViewManager::step(bool forward) {
@@ -292,6 +305,12 @@ int ViewManager::step(bool forward) {
   for (;;) {
     int e = forward ? file_.next() : file_.previous();
     if (e) return e;
+    if (skipPos_) {
+      // The record reading resumed at, changed meanwhile: passed over, whatever it holds now.
+      bool resumedAt = file_.position() == skipPos_;
+      skipPos_ = 0;
+      if (resumedAt && !InView()) continue;
+    }
     if (!inRange()) {
       if (o.leading) return RecordNotAvailErr;
       continue;

@@ -112,7 +112,7 @@ class ViewManager {
   KeyedFile& file_;
   std::vector<Order> orders_;
   int order_ = 0;
-  bool ended_ = false;
+  std::int64_t skipPos_ = 0;  // set by ResetAt: the record it resumes at
 };
 
 }  // namespace trev

@@ -457,7 +457,7 @@ int KeyedFile::Impl::step(bool forward) {
   }
   bool same = rowCount > 0 && winFwd == forward;
   if (!(same && rowNext < rowCount && freshWindow())) {
-    if (!same) winLimit = 4;  // a new position or direction starts with a small window
+    if (!same) winLimit = firstWindow;  // a new position or direction starts with a small window
     if (int e = fill(forward ? fwd : back, forward)) return e;
   }
   if (rowNext >= rowCount) {
@@ -1080,6 +1080,21 @@ int KeyedFile::reset(int key, std::int64_t position) {
   restoreBuffer(keep);
   current_ = cur;
   return e;
+}
+
+int KeyedFile::resetTo(int key, const void* values, std::int64_t position) {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  m.order = key;
+  m.anchorAt(m.fwd, values, position - 1, true);
+  m.anchorAt(m.back, values, position + 1, true);
+  m.invalidateWindow();
+  return succeed();
+}
+
+void KeyedFile::setReadAhead(int rows) {
+  impl_->firstWindow = rows < 4 ? 4 : rows > 512 ? 512 : rows;
+  impl_->winLimit = impl_->firstWindow;
 }
 
 int KeyedFile::next() { return impl_->step(true); }

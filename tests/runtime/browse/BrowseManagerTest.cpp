@@ -585,6 +585,23 @@ TEST_F(LocatorTest, IncrementalLocatorFollowsTheTypedText) {
     }
 }
 
+TEST_F(LocatorTest, TheSearchTextKeepsItsFirst39Characters) {
+  ASSERT_EQ(AccessTablePos().Open(), 0);
+  for (const char* last : {"A", "Z"}) {
+    TablePos().clearBuffer();
+    TablePos().rec.PostOffice = std::string(39, 'M') + last;
+    ASSERT_EQ(TablePos().add(), 0);
+  }
+  AccessTablePos().Close();
+  start(PostBrowse);
+  typeInList(std::string(39, 'm') + "zz");
+  EXPECT_EQ(at(), std::string(39, 'M') + "A");  // "z" went nowhere
+  typeInList("\b");
+  EXPECT_EQ(at(), std::string(39, 'M') + "A");
+  typeInList("z");  // 39 again, the last "m" now a "z": past every row, so the last
+  EXPECT_EQ(at(), std::string(39, 'M') + "Z");
+}
+
 TEST_F(LocatorTest, EachOrderKeepsItsOwnSearchText) {
   start(PostBrowse);
   tab(2);

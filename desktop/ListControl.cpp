@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QResizeEvent>
+#include <QSignalBlocker>
 #include <cstdlib>
 
 #include "desktop/KeyCodes.h"
@@ -118,6 +120,50 @@ void ListControl::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTreeView::keyPressEvent(event);
+}
+
+void ListControl::setProgramScrolled(bool on) {
+  if (on == programScrolled_) return;
+  programScrolled_ = on;
+  if (on && !thumb_) {
+    // The view's own bar would follow the rows shown; this one follows the program's rows.
+    thumb_ = new QScrollBar(Qt::Vertical, this);
+    thumb_->setRange(0, 100);
+    thumb_->setPageStep(10);
+    connect(thumb_, &QScrollBar::sliderMoved, this, [this](int v) { emit thumbMoved(v, false); });
+    connect(thumb_, &QScrollBar::sliderReleased, this, [this] { emit thumbMoved(thumb_->value(), true); });
+    // Clicks beside the slider page, as the keys do.
+    connect(thumb_, &QScrollBar::actionTriggered, this, [this](int action) {
+      if (action == QAbstractSlider::SliderPageStepAdd) emit keyed(key::PgDn, QString());
+      if (action == QAbstractSlider::SliderPageStepSub) emit keyed(key::PgUp, QString());
+      if (action == QAbstractSlider::SliderSingleStepAdd) emit keyed(key::Down, QString());
+      if (action == QAbstractSlider::SliderSingleStepSub) emit keyed(key::Up, QString());
+    });
+  }
+  setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  if (thumb_) thumb_->setVisible(on);
+  placeThumb();
+}
+
+void ListControl::setThumb(int percent) {
+  if (thumb_ && !thumb_->isSliderDown()) {
+    const QSignalBlocker quiet(thumb_);
+    thumb_->setValue(percent);
+  }
+}
+
+void ListControl::placeThumb() {
+  const int w = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : 0;
+  setViewportMargins(0, 0, w, 0);
+  if (thumb_ && programScrolled_) {
+    const QRect v = viewport()->geometry();
+    thumb_->setGeometry(v.right() + 1, v.top(), w, v.height());
+  }
+}
+
+void ListControl::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  placeThumb();
 }
 
 void ListControl::wheelEvent(QWheelEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QIcon>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <vector>
@@ -31,8 +32,11 @@ class ListControl : public QTreeView {
   int columnAt(int x) const;  // column under a viewport x, -1 when none
   // A browse holds the rows and shows the ones in view: its list's scroll keys and wheel go
   // to the program instead of moving within the rows shown.
-  void setProgramScrolled(bool on) { programScrolled_ = on; }
+  // Its thumb (0..100, approximate) is the program's too: dragging it reports where it is.
+  void setProgramScrolled(bool on);
   bool programScrolled() const { return programScrolled_; }
+  void setThumb(int percent);  // where the program says the rows shown lie
+  QScrollBar* thumb() const { return thumb_; }
 
  signals:
   void rowChosen(int row);  // by the user: click or keys
@@ -41,11 +45,13 @@ class ListControl : public QTreeView {
   // Keys the program handles itself in a list: typed characters (locators), Backspace,
   // Insert, Delete, Enter; when program-scrolled also Up, Down, Page Up, Page Down, Home, End.
   void keyed(int code, const QString& text);
+  void thumbMoved(int percent, bool dropped);  // program-scrolled lists
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QStandardItemModel model_;
@@ -53,6 +59,8 @@ class ListControl : public QTreeView {
   QList<QIcon> icons_;
   bool fromProgram_ = false;
   bool programScrolled_ = false;
+  QScrollBar* thumb_ = nullptr;
+  void placeThumb();
 };
 
 }  // namespace trev

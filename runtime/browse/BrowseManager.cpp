@@ -218,8 +218,10 @@ void BrowseManager::show() {
   Window& w = wm_->window;
   w.setRows(list_, std::move(rows));
   w.setProp(list_, prop::Selected, q_.empty() ? 0L : static_cast<long>(sel_ - top_ + 1));
-  if (FILELOADED && q_.size() > page)
-    w.setProp(list_, prop::VScrollPos, static_cast<long>(top_ * 100 / (q_.size() - page)));
+  if (FILELOADED)
+    w.setProp(list_, prop::VScrollPos, q_.size() > page ? static_cast<long>(top_ * 100 / (q_.size() - page)) : 0L);
+  else if (thumb_ >= 0)
+    w.setProp(list_, prop::VScrollPos, static_cast<long>(thumb_));
 }
 
 void BrowseManager::loaded() {
@@ -369,6 +371,7 @@ void BrowseManager::PageUp() {
 }
 
 void BrowseManager::ScrollTop() {
+  thumb_ = 0;
   if (FILELOADED) {
     sel_ = top_ = 0;
   } else {
@@ -379,6 +382,7 @@ void BrowseManager::ScrollTop() {
 }
 
 void BrowseManager::ScrollBottom() {
+  thumb_ = 100;
   if (FILELOADED) {
     sel_ = q_.empty() ? 0 : q_.size() - 1;
   } else {
@@ -389,6 +393,7 @@ void BrowseManager::ScrollBottom() {
 
 void BrowseManager::ThumbTo(int percent) {
   percent = std::clamp(percent, 0, 100);
+  thumb_ = percent;
   if (FILELOADED) {
     if (q_.empty()) return;
     sel_ = (q_.size() - 1) * static_cast<std::size_t>(percent) / 100;
@@ -540,6 +545,7 @@ int BrowseManager::TakeEvent() {
     view_->SetOrder(o);
     if (USEWAITCURSOR) setCursor(Cursor::Wait);
     ResetFromView();
+    thumb_ = 0;
     if (FILELOADED) readAll(), sel_ = top_ = 0;
     else fillFrom(true, false, nullptr, 0, 0);
     if (USEWAITCURSOR) setCursor(Cursor::Normal);

@@ -120,6 +120,7 @@ class BrowseManager : public WindowComponent {
   std::deque<ListEntry> q_;
   std::size_t top_ = 0, sel_ = 0;   // first shown and highlighted entries of q_
   bool filled_ = false;
+  int thumb_ = 0;  // page-loaded: where the thumb was put last (approximate: ends and drops)
 };
 
 }  // namespace trev

@@ -289,7 +289,7 @@ TEST_F(QtDesktopTest, AProgramScrolledListSendsItsScrollKeys) {
       if (st.number == list) {
         st.rows = {{"a"}, {"b"}, {"c"}};
         st.value = 3;
-        if (scrolled) st.extra[prop::Imm] = "1";
+        if (scrolled) st.extra[prop::Imm] = "1", st.extra[prop::VScrollPos] = "70";
       }
     open(s);
     auto* lc = widget<ListControl>(10, "?LIST");
@@ -303,6 +303,19 @@ TEST_F(QtDesktopTest, AProgramScrolledListSendsItsScrollKeys) {
       EXPECT_EQ(program.inputsOf(10, InputKind::Key)[0].code, key::Up);
       EXPECT_EQ(program.inputsOf(10, InputKind::Key)[1].code, key::PgDn);
       EXPECT_EQ(lc->currentRow(), 2) << "the program moves the highlight";
+      // The thumb shows where the program says, and dragging it reports where it goes.
+      ASSERT_TRUE(lc->thumb() && lc->thumb()->isVisible());
+      EXPECT_EQ(lc->thumb()->value(), 70);
+      lc->thumb()->setSliderDown(true);
+      lc->thumb()->setSliderPosition(40);
+      lc->thumb()->setSliderDown(false);
+      ASSERT_TRUE(waitFor([&] { return program.inputsOf(10, InputKind::Scroll).size() == 2; }));
+      const auto moves = program.inputsOf(10, InputKind::Scroll);
+      EXPECT_EQ(moves[0].row, 40);
+      EXPECT_EQ(moves[0].code, 0) << "tracking";
+      EXPECT_EQ(moves[1].row, 40);
+      EXPECT_EQ(moves[1].code, 1) << "dropped";
+      EXPECT_EQ(moves[1].control, list);
     } else {
       EXPECT_TRUE(keys.empty());
       EXPECT_FALSE(program.inputsOf(10, InputKind::Choose).empty()) << "the list moves within its rows";

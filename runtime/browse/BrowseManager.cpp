@@ -425,7 +425,10 @@ int BrowseManager::Ask(int request) {
   if (wm_->REQUEST == request::View) return response::Cancelled;
   if (request == request::Insert) {
     file().clearBuffer();
-  } else if (!RecordAvailable() || UpdateBuffer()) {
+  } else if (!RecordAvailable()) {
+    return response::Cancelled;
+  } else if (UpdateBuffer()) {
+    Refill();  // the row's record went meanwhile: the list drops it
     return response::Cancelled;
   }
   int response = wm_->RunUpdateProcedure(1, request);
@@ -463,7 +466,11 @@ void BrowseManager::AfterUpdateForm(int response) {
 }
 
 void BrowseManager::Select() {
-  if (!RecordAvailable() || UpdateBuffer()) return;
+  if (!RecordAvailable()) return;
+  if (UpdateBuffer()) {
+    Refill();
+    return;
+  }
   wm_->RESPONSE = response::Completed;
   wm_->window.post(ev::CloseWindow);
 }

@@ -321,6 +321,31 @@ TEST_F(BrowseTest, DeletingAParentAsksThenTakesItsChildren) {
   }
 }
 
+TEST_F(BrowseTest, ARowWhoseRecordWentMeanwhileIsDroppedNotEdited) {
+  const struct {
+    int request;
+    bool selecting;
+  } cases[] = {{request::Change, false}, {request::Delete, false}, {request::Select, true}};
+  for (const auto& c : cases) {
+    amort(1, "Plough");
+    amort(2, "Truck");
+    start(AmortBrowse, c.selecting ? request::Select : 0);
+    // Another program deletes the highlighted record.
+    ASSERT_EQ(AccessDbAmort().Open(), 0);
+    ASSERT_EQ(DbAmort().getPosition(1), 0);
+    ASSERT_EQ(DbAmort().del(), 0);
+    AccessDbAmort().Close();
+    press(n(c.request == request::Change ? "?CHANGE" : c.request == request::Delete ? "?DELETE" : "?SELECT"));
+    EXPECT_FALSE(desk.pendingModal().has_value()) << c.request;
+    EXPECT_EQ(caption(), "Amortizations") << c.request;
+    EXPECT_EQ(firstColumn(), std::vector<std::string>{"2"}) << c.request;
+    press(n("?CLOSE"));
+    ASSERT_EQ(AccessDbAmort().Open(), 0);
+    DbAmort().empty();
+    AccessDbAmort().Close();
+  }
+}
+
 TEST_F(BrowseTest, DuplicateKeepsTheFormOpenForCorrection) {
   amort(1, "Plough");
   start(EntriesBrowse);

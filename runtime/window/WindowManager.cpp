@@ -218,6 +218,7 @@ int WindowManager::OnAccepted(int control) {
 }
 
 void WindowManager::Reset(bool force) {
+  if (inAcceptAll) return;  // the OK pass refills nothing
   for (WindowComponent* c : items_) c->Reset(force);
 }
 

@@ -280,7 +280,7 @@ int ViewManager::ResetAt(const RecordCopy& record, std::int64_t position) {
   if (int e = Open(); e && e != IsOpenErr) return e;
   skipPos_ = 0;
   // A record that left the range (a form moved it) starts the view over.
-  if (!record.empty()) {
+  if (!record.empty() && !cur().ranges.empty()) {
     RecordCopy keep = file_.saveBuffer();
     file_.restoreBuffer(record);
     bool inside = inRange();

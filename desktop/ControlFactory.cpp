@@ -1,5 +1,7 @@
 #include "desktop/ControlFactory.h"
 
+#include <cstdlib>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -310,6 +312,8 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
       }
       l->setRows(rows);
       l->setCurrentRow(int(s.value) - 1);
+      if (auto imm = s.extra.find(prop::Imm); imm != s.extra.end()) l->setProgramScrolled(imm->second == "1");
+      if (auto pos = s.extra.find(prop::VScrollPos); pos != s.extra.end()) l->setThumb(std::atoi(pos->second.c_str()));
       break;
     }
     case ControlKind::DropList:

@@ -3,8 +3,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <cstdlib>
 
 #include "desktop/KeyCodes.h"
+#include "runtime/window/Events.h"
 
 namespace trev {
 
@@ -107,13 +112,70 @@ void ListControl::keyPressEvent(QKeyEvent* event) {
   const int k = event->key();
   const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint() &&
                          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-  if (printable || k == Qt::Key_Backspace || k == Qt::Key_Insert || k == Qt::Key_Delete || k == Qt::Key_Return ||
+  const bool scroll = programScrolled_ && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
+                                           k == Qt::Key_PageDown || k == Qt::Key_Home || k == Qt::Key_End);
+  if (printable || scroll || k == Qt::Key_Backspace || k == Qt::Key_Insert || k == Qt::Key_Delete || k == Qt::Key_Return ||
       k == Qt::Key_Enter) {
     emit keyed(KeyCodes::fromEvent(event), event->text());
     event->accept();
     return;
   }
   QTreeView::keyPressEvent(event);
+}
+
+void ListControl::setProgramScrolled(bool on) {
+  if (on == programScrolled_) return;
+  programScrolled_ = on;
+  if (on && !thumb_) {
+    // The view's own bar would follow the rows shown; this one follows the program's rows.
+    thumb_ = new QScrollBar(Qt::Vertical, this);
+    thumb_->setRange(0, 100);
+    thumb_->setPageStep(10);
+    connect(thumb_, &QScrollBar::sliderMoved, this, [this](int v) { emit thumbMoved(v, false); });
+    connect(thumb_, &QScrollBar::sliderReleased, this, [this] { emit thumbMoved(thumb_->value(), true); });
+    // Clicks beside the slider page, as the keys do.
+    connect(thumb_, &QScrollBar::actionTriggered, this, [this](int action) {
+      if (action == QAbstractSlider::SliderPageStepAdd) emit keyed(key::PgDn, QString());
+      if (action == QAbstractSlider::SliderPageStepSub) emit keyed(key::PgUp, QString());
+      if (action == QAbstractSlider::SliderSingleStepAdd) emit keyed(key::Down, QString());
+      if (action == QAbstractSlider::SliderSingleStepSub) emit keyed(key::Up, QString());
+    });
+  }
+  setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  if (thumb_) thumb_->setVisible(on);
+  placeThumb();
+}
+
+void ListControl::setThumb(int percent) {
+  if (thumb_ && !thumb_->isSliderDown()) {
+    const QSignalBlocker quiet(thumb_);
+    thumb_->setValue(percent);
+  }
+}
+
+void ListControl::placeThumb() {
+  const int w = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : 0;
+  setViewportMargins(0, 0, w, 0);
+  if (thumb_ && programScrolled_) {
+    const QRect v = viewport()->geometry();
+    thumb_->setGeometry(v.right() + 1, v.top(), w, v.height());
+  }
+}
+
+void ListControl::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  placeThumb();
+}
+
+void ListControl::wheelEvent(QWheelEvent* event) {
+  if (!programScrolled_) {
+    QTreeView::wheelEvent(event);
+    return;
+  }
+  // One line per notch, as the arrow keys.
+  const int notches = event->angleDelta().y() / 120;
+  for (int i = 0; i < std::abs(notches); ++i) emit keyed(notches > 0 ? key::Up : key::Down, QString());
+  event->accept();
 }
 
 }  // namespace trev

@@ -1,5 +1,6 @@
 #pragma once
 #include <QIcon>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <vector>
@@ -29,24 +30,37 @@ class ListControl : public QTreeView {
   int rowCount() const { return model_.rowCount(); }
   QString cell(int row, int column) const;
   int columnAt(int x) const;  // column under a viewport x, -1 when none
+  // A browse holds the rows and shows the ones in view: its list's scroll keys and wheel go
+  // to the program instead of moving within the rows shown.
+  // Its thumb (0..100, approximate) is the program's too: dragging it reports where it is.
+  void setProgramScrolled(bool on);
+  bool programScrolled() const { return programScrolled_; }
+  void setThumb(int percent);  // where the program says the rows shown lie
+  QScrollBar* thumb() const { return thumb_; }
 
  signals:
   void rowChosen(int row);  // by the user: click or keys
   void rowActivated(int row);  // double click or Enter
   void rightClicked(int row, int column, QPoint globalPos);
   // Keys the program handles itself in a list: typed characters (locators), Backspace,
-  // Insert, Delete, Enter.
+  // Insert, Delete, Enter; when program-scrolled also Up, Down, Page Up, Page Down, Home, End.
   void keyed(int code, const QString& text);
+  void thumbMoved(int percent, bool dropped);  // program-scrolled lists
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QStandardItemModel model_;
   std::vector<Column> columns_;
   QList<QIcon> icons_;
   bool fromProgram_ = false;
+  bool programScrolled_ = false;
+  QScrollBar* thumb_ = nullptr;
+  void placeThumb();
 };
 
 }  // namespace trev

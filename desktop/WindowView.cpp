@@ -230,6 +230,8 @@ void WindowView::wire(Item& item) {
       });
       connect(list, &ListControl::keyed, this,
               [this, n](int code, const QString& text) { send(InputKind::Key, n, text, 0, code); });
+      connect(list, &ListControl::thumbMoved, this,
+              [this, n](int percent, bool dropped) { send(InputKind::Scroll, n, {}, percent, dropped ? 1 : 0); });
       break;
     }
     case ControlKind::DropList:

@@ -9,6 +9,7 @@
 #include "core/model/Dictionary.h"
 #include "kits/login/LoginKit.h"
 #include "kits/skin/SkinKit.h"
+#include "runtime/browse/FuzzyMatcher.h"
 #include "runtime/data/ErrorManager.h"
 #include "runtime/data/FileUpgrade.h"
 #include "runtime/values/Ini.h"
@@ -85,6 +86,10 @@ void ProgramMain() {
   // The first thread's error-manager state before anything can report an error.
   ErrorManager::instance().SetThreadInstance();
   installErrorDisplay();
+  // The text matcher before any window can ask it: case ignored, words not required whole.
+  fuzzyMatcher().Init();
+  fuzzyMatcher().SetOption(FuzzyMatcher::IgnoreCase, true);
+  fuzzyMatcher().SetOption(FuzzyMatcher::WholeWords, false);
   // Window positions and the font override are read from here by every window.
   iniManager().Init(".\\Trev.INI");
   // The first thread's file and relation managers, before the frame or a tool on this thread opens a file.
@@ -144,6 +149,7 @@ void ProgramMain() {
   if (TranslationMode != 0) PUTINI("Language", languageKey(), std::to_string(LanguageNumber), SharedIniPath);
   translator().KillTranslation();
   iniManager().Kill();
+  fuzzyMatcher().Kill();
 }
 TREV_PROCEDURE(ProgramMain);
 // The first start asks for the first account; the frame follows.

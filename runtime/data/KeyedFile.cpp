@@ -123,6 +123,9 @@ enum : std::uint32_t {
 };
 // Key statements: 1000 + key * 1000 + kind * 100 + level.
 enum : std::uint32_t { K_GET = 0, K_FWD = 1, K_BACK = 2, K_MAX = 3 };
+// Levels of a walk from a record: 1..n+1 one comparison each (below); these two compare the
+// whole key at once, with the position (ties) or without, for keys without descending parts.
+constexpr int kRowWithPos = 99, kRowKeyOnly = 98;
 constexpr std::uint32_t keyStmt(int key, std::uint32_t kind, int level) {
   return 1000u + static_cast<std::uint32_t>(key) * 1000u + kind * 100u + static_cast<std::uint32_t>(level);
 }
@@ -198,6 +201,21 @@ std::string KeyedFile::Impl::sqlFor(std::uint32_t id) const {
     order = "_pos";
   } else {
     bool fwd = kind == K_FWD;
+    if (level == kRowWithPos || level == kRowKeyOnly) {
+      // (parts[, _pos]) beyond the record's: one index range in key order.
+      std::string lhs, rhs;
+      for (int i = 0; i < n; ++i) {
+        lhs += (i ? ", " : "") + col(i);
+        rhs += i ? ", ?" : "?";
+        order += col(i) + (fwd ? " ASC, " : " DESC, ");
+      }
+      if (level == kRowWithPos) lhs += ", _pos", rhs += ", ?";
+      where.push_back("(" + lhs + ") " + (fwd ? "> " : "< ") + "(" + rhs + ")");
+      order += fwd ? "_pos ASC" : "_pos DESC";
+      std::string sql = "SELECT " + selectList() + " FROM " + t;
+      for (std::size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
+      return sql + " ORDER BY " + order + " LIMIT ?";
+    }
     // Level 0: from an end. Level 1..n: parts before L equal, part L beyond. Level n+1: all equal, position beyond.
     if (level >= 1) {
       int eq = level <= n ? level - 1 : n;
@@ -430,6 +448,14 @@ int KeyedFile::Impl::fill(const Anchor& a, bool forward) {
       sqlite3_stmt* s = stmt(keyStmt(order, kind, 0));
       if (!s) return f.error_;
       if (int e = runQuery(s, 1)) return e;
+    } else if (std::none_of(k.parts.begin(), k.parts.end(), [](const KeyPart& p) { return p.descending; })) {
+      const bool withPos = a.ties || !k.unique;
+      sqlite3_stmt* s = stmt(keyStmt(order, kind, withPos ? kRowWithPos : kRowKeyOnly));
+      if (!s) return f.error_;
+      int idx = 1;
+      for (int i = 0; i < n; ++i) bindField(s, idx++, d.layout.fields[k.parts[i].field], a.values.data());
+      if (withPos) sqlite3_bind_int64(s, idx++, a.pos);
+      if (int e = runQuery(s, idx)) return e;
     } else {
       int top = (a.ties || !k.unique) ? n + 1 : n;
       for (int level = top; level >= 1 && static_cast<int>(rowCount) < winLimit; --level) {
@@ -457,7 +483,7 @@ int KeyedFile::Impl::step(bool forward) {
   }
   bool same = rowCount > 0 && winFwd == forward;
   if (!(same && rowNext < rowCount && freshWindow())) {
-    if (!same) winLimit = 4;  // a new position or direction starts with a small window
+    if (!same) winLimit = firstWindow;  // a new position or direction starts with a small window
     if (int e = fill(forward ? fwd : back, forward)) return e;
   }
   if (rowNext >= rowCount) {
@@ -1080,6 +1106,21 @@ int KeyedFile::reset(int key, std::int64_t position) {
   restoreBuffer(keep);
   current_ = cur;
   return e;
+}
+
+int KeyedFile::resetTo(int key, const void* values, std::int64_t position) {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  m.order = key;
+  m.anchorAt(m.fwd, values, position - 1, true);
+  m.anchorAt(m.back, values, position + 1, true);
+  m.invalidateWindow();
+  return succeed();
+}
+
+void KeyedFile::setReadAhead(int rows) {
+  impl_->firstWindow = rows < 4 ? 4 : rows > 512 ? 512 : rows;
+  impl_->winLimit = impl_->firstWindow;
 }
 
 int KeyedFile::next() { return impl_->step(true); }

@@ -67,6 +67,12 @@ class KeyedFile {
   int setFromBuffer(int key);     // key order, at the buffer's key value: next reads >=, previous <=
   int setPhysical();              // stored order
   int reset(int key, std::int64_t position);  // next (or previous) reads the record at position
+  // As reset, from a record's key values and position as read before, without reading it
+  // again: next reads the first record at or after them, previous the last at or before,
+  // whether that record is still stored or not.
+  int resetTo(int key, const void* values, std::int64_t position);
+  // Rows read at once after a new position (a list reads its page): 4 to 512, 4 by default.
+  void setReadAhead(int rows);
   int next();
   int previous();
 

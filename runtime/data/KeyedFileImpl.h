@@ -75,6 +75,7 @@ struct KeyedFile::Impl {
   bool winFwd = true;
   bool winEnded = false;
   int winLimit = 4;
+  int firstWindow = 4;  // rows read at once after a new position (setReadAhead)
   std::int64_t winVersion = -1, winChanges = -1;
 
   Route& route() { return txn ? *txn : ownRoute; }
@@ -92,7 +93,7 @@ struct KeyedFile::Impl {
 
   int sqliteError(int rc, const std::string& what);
   int refuse(int code, const std::string& why);  // sets the error "<path>: why" and returns code
-  void invalidateWindow() { rowCount = rowNext = 0; winEnded = false; winLimit = 4; }
+  void invalidateWindow() { rowCount = rowNext = 0; winEnded = false; winLimit = firstWindow; }
   bool freshWindow();
   int fill(const Anchor& a, bool forward);
   int step(bool forward);

@@ -164,6 +164,9 @@ int WindowManager::Kill() {
 
 int WindowManager::DispatchEvent() {
   try {
+    // The window's components (browses, forms) see each event before the procedure does.
+    for (WindowComponent* c : items_)
+      if (int l = c->TakeEvent(); l != level::Benign) return l;
     return OnEvent();
   } catch (const ValueError& err) {
     // A value that does not fit its variable (or a division by zero) ends the handling of this
@@ -218,6 +221,11 @@ int WindowManager::OnAccepted(int control) {
     PostCompleted();
   }
   return level::Benign;
+}
+
+void WindowManager::Reset(bool force) {
+  if (inAcceptAll) return;  // the OK pass refills nothing
+  for (WindowComponent* c : items_) c->Reset(force);
 }
 
 int WindowManager::OnNewSelection(int) { return level::Benign; }

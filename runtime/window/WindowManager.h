@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/data/RelationManager.h"
 #include "runtime/values/Integers.h"
@@ -21,6 +22,16 @@
 namespace trev {
 
 class WindowManager;
+
+// A part of a window with its own handling (a browse's list): it takes each event before the
+// procedure's dispatch and is reset with the window.
+class WindowComponent {
+ public:
+  virtual ~WindowComponent() = default;
+  // Notify (5): the event is finished; Benign: the procedure's dispatch follows.
+  virtual int TakeEvent() { return 0; }
+  virtual void Reset(bool force) {}
+};
 
 // Skin kinds
 namespace skin {
@@ -105,7 +116,10 @@ class WindowManager {
   void AddButtonAction(int control, int response) { buttonActions_[control] = response; }
   void AddFormToolbarTarget() {}  // forms are navigated only through ThreadVcrRequest
   void PostCompleted() { window.post(ev::Completed); }
-  virtual void Reset(bool force = false) {}  // browses refill here; nothing for plain windows
+  virtual void Reset(bool force = false);  // browses refill here; nothing for plain windows
+  void AddItem(WindowComponent& c) { items_.push_back(&c); }
+  // A browse's update form: called with the request, returns its response (base: cancelled).
+  virtual int RunUpdateProcedure(int number, int request) { return 2; }
 
   // --- fields of the class library ---
   Window& window;
@@ -129,6 +143,7 @@ class WindowManager {
 
  private:
   std::map<int, int> buttonActions_;
+  std::vector<WindowComponent*> items_;
   bool tracked_ = false;
 };
 

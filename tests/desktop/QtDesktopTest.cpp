@@ -278,6 +278,54 @@ TEST_F(QtDesktopTest, UserChoicesBecomeInputForTheWindowsThread) {
   EXPECT_EQ(chosen[1].row, 2);
 }
 
+TEST_F(QtDesktopTest, AProgramScrolledListSendsItsScrollKeys) {
+  // A browse's list holds only the rows in view: leaving them is the program's to do.
+  for (bool scrolled : {false, true}) {
+    WindowDef d("Rows");
+    d.list("?LIST").column({"Name", 40});
+    WindowSnapshot s = snapshot(10, 2, d);
+    const int list = d.number("?LIST");
+    for (auto& st : s.controls)
+      if (st.number == list) {
+        st.rows = {{"a"}, {"b"}, {"c"}};
+        st.value = 3;
+        if (scrolled) st.extra[prop::Imm] = "1", st.extra[prop::VScrollPos] = "70";
+      }
+    open(s);
+    auto* lc = widget<ListControl>(10, "?LIST");
+    lc->setFocus();
+    QTest::keyClick(lc, Qt::Key_Up);
+    QTest::keyClick(lc, Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    const auto keys = program.inputsOf(10, InputKind::Key);
+    if (scrolled) {
+      ASSERT_TRUE(waitFor([&] { return program.inputsOf(10, InputKind::Key).size() == 2; }));
+      EXPECT_EQ(program.inputsOf(10, InputKind::Key)[0].code, key::Up);
+      EXPECT_EQ(program.inputsOf(10, InputKind::Key)[1].code, key::PgDn);
+      EXPECT_EQ(lc->currentRow(), 2) << "the program moves the highlight";
+      // The thumb shows where the program says, and dragging it reports where it goes.
+      ASSERT_TRUE(lc->thumb() && lc->thumb()->isVisible());
+      EXPECT_EQ(lc->thumb()->value(), 70);
+      lc->thumb()->setSliderDown(true);
+      lc->thumb()->setSliderPosition(40);
+      lc->thumb()->setSliderDown(false);
+      ASSERT_TRUE(waitFor([&] { return program.inputsOf(10, InputKind::Scroll).size() == 2; }));
+      const auto moves = program.inputsOf(10, InputKind::Scroll);
+      EXPECT_EQ(moves[0].row, 40);
+      EXPECT_EQ(moves[0].code, 0) << "tracking";
+      EXPECT_EQ(moves[1].row, 40);
+      EXPECT_EQ(moves[1].code, 1) << "dropped";
+      EXPECT_EQ(moves[1].control, list);
+    } else {
+      EXPECT_TRUE(keys.empty());
+      EXPECT_FALSE(program.inputsOf(10, InputKind::Choose).empty()) << "the list moves within its rows";
+    }
+    close(10);
+    std::lock_guard lock(program.m);
+    program.inputs.clear();
+  }
+}
+
 TEST_F(QtDesktopTest, CloseBoxOnlyAsksTheProgram) {
   open(snapshot(10, 2, formDef("Loans")));
   desk->host(10)->close();

@@ -126,6 +126,49 @@ TEST_F(KeyedFileTest, SetFromBufferThenNextAndPrevious) {
   EXPECT_EQ(f.rec.Number, 4);
 }
 
+TEST_F(KeyedFileTest, ResetToARecordReadBeforeWhetherStoredOrNot) {
+  // The fig (number 4), as a list keeps a row it showed.
+  f.clearBuffer();
+  f.rec.Number = 4;
+  ASSERT_EQ(f.get(KeyNumber), 0);
+  RecordCopy fig = f.saveBuffer();
+  std::int64_t pos = f.position();
+  struct Case {
+    const char* what;
+    int key;
+    std::vector<LONG> after, before;  // next and previous reads from there
+  };
+  const Case stored[] = {
+      {"names, ties by position", KeyName, {4, 3}, {4, 2, 1, 0}},
+      {"descending amount", KeyAmount, {4, 3, 1}, {4, 2}},
+      {"stored order", -1, {4}, {4, 2, 0, 1, 3}},
+  };
+  const Case gone[] = {
+      {"names, ties by position", KeyName, {3}, {2, 1, 0}},
+      {"descending amount", KeyAmount, {3, 1}, {2}},
+      {"stored order", -1, {}, {2, 0, 1, 3}},
+  };
+  auto read = [&](int key, bool forward) {
+    std::vector<LONG> out;
+    EXPECT_EQ(f.resetTo(key, fig.data(), pos), 0);
+    while ((forward ? f.next() : f.previous()) == 0) out.push_back(f.rec.Number);
+    return out;
+  };
+  for (const Case& c : stored) {
+    EXPECT_EQ(read(c.key, true), c.after) << c.what;
+    EXPECT_EQ(read(c.key, false), c.before) << c.what;
+  }
+  ASSERT_EQ(f.getPosition(pos), 0);
+  ASSERT_EQ(f.del(), 0);
+  for (const Case& c : gone) {
+    EXPECT_EQ(read(c.key, true), c.after) << c.what << ", deleted";
+    EXPECT_EQ(read(c.key, false), c.before) << c.what << ", deleted";
+  }
+  // A large read-ahead changes what is read in one go, not what is read.
+  f.setReadAhead(100000);
+  EXPECT_EQ(readAll(f, KeyName), (std::vector<LONG>{0, 1, 2, 3}));
+}
+
 TEST_F(KeyedFileTest, PutAndDeleteWorkOnTheCurrentRecordDuringAWalk) {
   f.set(KeyNumber);
   std::vector<LONG> seen;

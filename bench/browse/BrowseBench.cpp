@@ -1,0 +1,308 @@
+// A page-loaded browse of postal codes by post office, with an incremental locator, against
+// the same reads written directly on the SQLite C API (rows formatted by the same pictures):
+// opening, 1,000 page downs, End, 1,000 page ups, 1,000 locates, a thumb drop at 50 %.
+// Prints the seconds of each, the ratio browse / direct, and the resident memory after
+// opening and after the run.
+//
+//   trev_browse_bench [ROWS]     (100,000 by default)
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/model/Dictionary.h"
+#include "runtime/browse/BrowseManager.h"
+#include "runtime/data/TrevCollation.h"
+#include "runtime/values/Picture.h"
+#include "runtime/window/HeadlessDesktop.h"
+#include "runtime/window/Thread.h"
+
+using namespace trev;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+long residentKiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+std::string placeName(std::mt19937& rng) {
+  static const char* parts[] = {"Bloem", "Klip", "Wolwe", "Kaap", "Port", "Riet", "Vaal", "Ê", "Mossel", "Berg",
+                                "Sand", "Oos", "Wes", "Noord", "Suid", "Dor", "Hoop", "Leeu", "Rooi", "Wit"};
+  static const char* ends[] = {"fontein", "dorp", "stad", "rivier", "baai", "kop", "vlei", "berg", "kraal", "hoek"};
+  std::string s = std::string(parts[rng() % 20]) + ends[rng() % 10];
+  s += " " + std::to_string(rng() % 1000);
+  return s;
+}
+
+const char* kPictures[] = {"@s40", "@s4", "@s40"};
+const int kPage = 20;
+const int kSteps = 1000;
+
+struct Times {
+  double open = 0, down = 0, end = 0, up = 0, locate = 0, thumb = 0;
+};
+
+std::vector<std::string> locateTexts() {
+  std::mt19937 rng(7);
+  std::vector<std::string> out;
+  for (int i = 0; i < kSteps; ++i) {
+    std::string s = placeName(rng);
+    out.push_back(s.substr(0, 1 + rng() % 4));
+  }
+  return out;
+}
+
+// ------------------------------------------------------------------ through the browse
+
+class BenchWindow : public WindowManager {
+ public:
+  explicit BenchWindow(Window& w)
+      : WindowManager(w, {.procedure = "BenchBrowse", .label = "BrowseWindow", .kind = skin::Browse,
+                          .closeControl = w.number("?CLOSE"),
+                          .primary = []() -> RelationManager& { return RelateTablePos(); }}) {}
+  int OpenFiles() override {
+    if (int l = WindowManager::OpenFiles()) return l;
+    brw.Init(window.number("?LIST"), view, RelateTablePos(), *this);
+    brw.pageRows = kPage;
+    return level::Benign;
+  }
+  void BrowseSetup() override {
+    brw.AddSortOrder(TablePosFile::NAAMKEY);
+    locator.Init(0, "POS:PostOffice", true, brw);
+    brw.AddLocator(locator);
+    brw.AddField("POS:PostOffice");
+    brw.AddField("POS:PosKode");
+    brw.AddField("POS:PlekNaam");
+  }
+  ViewManager view{TablePos()};
+  BrowseManager brw;
+  IncrementalLocator locator;
+};
+
+Times browseRun(long* rssOpen, long* rssEnd, std::string* check) {
+  Times t;
+  WindowDef d("Post codes");
+  auto list = d.list("?LIST");
+  list.column(ColumnDef("Post Office", 143, 'L', kPictures[0]));
+  list.column(ColumnDef("P-Code", 27, 'L', kPictures[1]));
+  list.column(ColumnDef("Place", 177, 'L', kPictures[2]));
+  d.button("Close").equate("?CLOSE");
+  Window w(d, "BenchBrowse");
+  BenchWindow wm(w);
+  auto at = Clock::now();
+  wm.Init();
+  wm.brw.Refill();  // as the first event would
+  t.open = seconds(at);
+  *rssOpen = residentKiB();
+  at = Clock::now();
+  for (int i = 0; i < kSteps; ++i) wm.brw.PageDown();
+  t.down = seconds(at);
+  *check = wm.brw.queue().front().texts[0];
+  at = Clock::now();
+  wm.brw.ScrollBottom();
+  t.end = seconds(at);
+  at = Clock::now();
+  for (int i = 0; i < kSteps; ++i) wm.brw.PageUp();
+  t.up = seconds(at);
+  std::vector<std::string> texts = locateTexts();
+  at = Clock::now();
+  for (const std::string& s : texts) {
+    TablePos().clearBuffer();
+    TablePos().rec.PostOffice = s;
+    wm.brw.Locate();
+  }
+  t.locate = seconds(at);
+  at = Clock::now();
+  wm.brw.ThumbTo(50);
+  t.thumb = seconds(at);
+  *rssEnd = residentKiB();
+  wm.Kill();
+  return t;
+}
+
+// ------------------------------------------------------------------ directly
+
+struct Row {
+  long long pos;
+  std::string name;
+  std::vector<std::string> texts;
+};
+
+class Direct {
+ public:
+  explicit Direct(const std::string& path) {
+    sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    TrevCollation::registerOn(db_);
+    const char* cols = "SELECT _pos, PostOffice, PosKode, PlekNaam FROM data ";
+    prepare(first_, std::string(cols) + "ORDER BY PostOffice, _pos LIMIT ?1");
+    prepare(after_, std::string(cols) + "WHERE (PostOffice, _pos) > (?1, ?2) ORDER BY PostOffice, _pos LIMIT ?3");
+    prepare(before_, std::string(cols) + "WHERE (PostOffice, _pos) < (?1, ?2) ORDER BY PostOffice DESC, _pos DESC LIMIT ?3");
+    prepare(last_, std::string(cols) + "ORDER BY PostOffice DESC, _pos DESC LIMIT ?1");
+    prepare(from_, std::string(cols) + "WHERE PostOffice >= ?1 ORDER BY PostOffice, _pos LIMIT ?2");
+    prepare(offset_, std::string(cols) + "ORDER BY PostOffice, _pos LIMIT ?1 OFFSET (SELECT count(*) FROM data) / 2");
+  }
+  ~Direct() {
+    for (sqlite3_stmt* s : {first_, after_, before_, last_, from_, offset_}) sqlite3_finalize(s);
+    sqlite3_close(db_);
+  }
+  void open() { page_ = run(first_, {}, false); }
+  void down() {
+    auto more = run(after_, page_.back(), false);
+    for (auto& r : more) page_.push_back(std::move(r));
+    while (page_.size() > kPage) page_.erase(page_.begin());
+  }
+  void up() {
+    auto more = run(before_, page_.front(), true);
+    for (auto& r : more) page_.insert(page_.begin(), std::move(r));
+    while (page_.size() > kPage) page_.pop_back();
+  }
+  void end() { page_ = run(last_, {}, true); }
+  void locate(const std::string& s) {
+    sqlite3_bind_text(from_, 1, s.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(from_, 2, kPage);
+    page_ = collect(from_, false);
+  }
+  void thumb() {
+    sqlite3_bind_int(offset_, 1, kPage);
+    page_ = collect(offset_, false);
+  }
+  const std::vector<Row>& page() const { return page_; }
+
+ private:
+  void prepare(sqlite3_stmt*& s, const std::string& sql) {
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db_));
+      std::exit(1);
+    }
+  }
+  std::vector<Row> run(sqlite3_stmt* s, const Row& from, bool back) {
+    int i = 1;
+    if (s == after_ || s == before_) {
+      sqlite3_bind_text(s, i++, from.name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(s, i++, from.pos);
+    }
+    sqlite3_bind_int(s, i, kPage);
+    return collect(s, back);
+  }
+  std::vector<Row> collect(sqlite3_stmt* s, bool back) {
+    std::vector<Row> out;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      Row r;
+      r.pos = sqlite3_column_int64(s, 0);
+      r.name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      for (int c = 0; c < 3; ++c) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c + 1));
+        r.texts.push_back(Picture(kPictures[c]).format(std::string_view(t ? t : "")));
+      }
+      out.push_back(std::move(r));
+    }
+    sqlite3_reset(s);
+    if (back) std::reverse(out.begin(), out.end());
+    return out;
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt *first_ = nullptr, *after_ = nullptr, *before_ = nullptr, *last_ = nullptr, *from_ = nullptr,
+               *offset_ = nullptr;
+  std::vector<Row> page_;
+};
+
+Times directRun(const std::string& path, std::string* check) {
+  Times t;
+  auto at = Clock::now();
+  Direct d(path);
+  d.open();
+  t.open = seconds(at);
+  at = Clock::now();
+  for (int i = 0; i < kSteps; ++i) d.down();
+  t.down = seconds(at);
+  *check = d.page().front().texts[0];
+  at = Clock::now();
+  d.end();
+  t.end = seconds(at);
+  at = Clock::now();
+  for (int i = 0; i < kSteps; ++i) d.up();
+  t.up = seconds(at);
+  std::vector<std::string> texts = locateTexts();
+  at = Clock::now();
+  for (const std::string& s : texts) d.locate(s);
+  t.locate = seconds(at);
+  at = Clock::now();
+  d.thumb();
+  t.thumb = seconds(at);
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+  char tmpl[] = "/tmp/trev-browse-bench-XXXXXX";
+  std::filesystem::path dir = mkdtemp(tmpl);
+  std::filesystem::current_path(dir);
+  {
+    std::mt19937 rng(42);
+    AccessTablePos().Open();
+    TablePos().stream();
+    for (int i = 0; i < rows; ++i) {
+      auto& f = TablePos();
+      f.clearBuffer();
+      f.rec.PostOffice = placeName(rng);
+      f.rec.PosKode = std::to_string(1000 + rng() % 9000);
+      f.rec.PlekNaam = placeName(rng);
+      f.add();
+    }
+    TablePos().flush();
+    std::string path = TablePos().path();
+    AccessTablePos().Close();
+    DictionaryKill();
+
+    HeadlessDesktop desk;
+    setDesktop(&desk);
+    Times b{}, best{}, direct{}, bestDirect{};
+    long rssOpen = 0, rssEnd = 0;
+    std::string checkBrowse, checkDirect;
+    const int rounds = 5;
+    for (int round = 0; round < rounds; ++round) {
+      START([&] { b = browseRun(&rssOpen, &rssEnd, &checkBrowse); });
+      joinAll(600000);
+      direct = directRun(path, &checkDirect);
+      auto keep = [&](Times& into, const Times& t) {
+        auto m = [&](double& a, double v) { a = round == 0 ? v : std::min(a, v); };
+        m(into.open, t.open), m(into.down, t.down), m(into.end, t.end), m(into.up, t.up), m(into.locate, t.locate),
+            m(into.thumb, t.thumb);
+      };
+      keep(best, b);
+      keep(bestDirect, direct);
+    }
+    setDesktop(nullptr);
+    if (checkBrowse != checkDirect)
+      std::printf("warning: after the page downs the browse shows \"%s\", directly \"%s\"\n", checkBrowse.c_str(),
+                  checkDirect.c_str());
+    std::printf("%d rows, %d a page, best of %d rounds (seconds: browse / direct = ratio)\n", rows, kPage, rounds);
+    auto line = [](const char* what, double a, double d) { std::printf("  %-22s %9.4f / %9.4f = %5.2f\n", what, a, d, d > 0 ? a / d : 0); };
+    line("open", best.open, bestDirect.open);
+    line("1,000 page downs", best.down, bestDirect.down);
+    line("End", best.end, bestDirect.end);
+    line("1,000 page ups", best.up, bestDirect.up);
+    line("1,000 locates", best.locate, bestDirect.locate);
+    line("thumb at 50 %", best.thumb, bestDirect.thumb);
+    std::printf("resident: %ld KiB after opening, %ld KiB after the run (%+ld KiB)\n", rssOpen, rssEnd, rssEnd - rssOpen);
+  }
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The class library's browse: a list control showing a view of the primary file, with its
+// buttons (Insert, Change, Delete, Select), sort orders with locators, and the update form.
+//
+// The list queue holds one entry per row (the column texts, a mark and the record position).
+// A page-loaded browse (FILELOADED 0) holds only the rows in view and reads on by key from
+// the first or last one shown; a file-loaded browse (FILELOADED 1) holds every row of the
+// view, read whenever the list is filled. Either way the list control gets the rows in view
+// only, and the list's scroll keys and thumb come to the browse.
+//
+//   BrowseManager brw;
+//   brw.Init(LIST, view, RelateDbAmort(), wm);   // adds itself to the window manager
+//   brw.AddSortOrder(DbAmortFile::KeyNumber);
+//   brw.AddField("DBA:AmortNumber");  brw.AddField("DBA:Desciption");
+//   brw.INSERTCONTROL = INSERT; ...
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/browse/Locator.h"
+#include "runtime/browse/ViewManager.h"
+#include "runtime/data/RelationManager.h"
+#include "runtime/window/WindowManager.h"
+
+namespace trev {
+
+struct ListEntry {
+  std::vector<std::string> texts;  // one per column, as shown
+  BYTE mark = 0;
+  std::int64_t position = 0;       // the record's position in its file
+  RecordCopy record;               // page-loaded lists: the record, to read on from
+};
+
+class BrowseManager : public WindowComponent {
+ public:
+  BrowseManager() = default;
+  ~BrowseManager() override = default;
+  BrowseManager(const BrowseManager&) = delete;
+  BrowseManager& operator=(const BrowseManager&) = delete;
+
+  // Binds the browse to its list control, view, primary file and window manager.
+  void Init(int listControl, ViewManager& view, RelationManager& primary, WindowManager& wm);
+
+  // --- fields of the class library ---
+  LONG SELECTCONTROL = 0, INSERTCONTROL = 0, CHANGECONTROL = 0, DELETECONTROL = 0;
+  BYTE ASKPROCEDURE = 0;   // 1: an update form edits the records
+  BYTE FILELOADED = 0;     // 1: every row held program-side
+  BYTE USEPOPUP = 1, EDITVIAPOPUP = 1, USEWAITCURSOR = 0;
+  // In-place editing settings, kept for the list editor.
+  BYTE ARROWACTION = 0, DELETEACTION = 0, ENTERACTION = 0, TABACTION = 0, FOCUSLOSSACTION = 0;
+  int pageRows = 10;       // rows the list shows at once
+
+  // --- set-up ---
+  int AddSortOrder(int key);                            // ViewManager::NoKey: stored order
+  void AddRangeLimit(std::string_view field, Var value);  // on the last order added
+  void SetFilter(Filter f);                             // on the last order added
+  void AddLocator(Locator& l);                          // on the last order added
+  void AddField(std::string_view field);                // the next list column shows it
+  // The same for a string or a whole-number field (the column's picture formats each alike).
+  void AddStringField(std::string_view field) { AddField(field); }
+  void AddLongField(std::string_view field) { AddField(field); }
+  void AddToolbarTarget(ToolbarManager&) {}             // navigation comes through the list's keys
+
+  // --- overridable steps ---
+  virtual void UpdateButtonStates();
+  virtual int ChooseSortOrder() { return view_ ? view_->order() : 1; }
+  virtual void AfterUpdateForm(int response);
+  // Reads the view and fills the list, keeping the highlighted record when it is still there.
+  virtual void Refill();
+  // Called by Refill before the list is filled, under the wait cursor: a browse that shows
+  // totals of the whole view reads it here once (ForEachInView).
+  virtual void ResetFromView() {}
+  // One queue entry from the record buffer: the paired fields through their columns' pictures.
+  virtual void FillQueueEntry(ListEntry& e);
+  // Insert, change or delete through the update form (ASKPROCEDURE 1); returns the response.
+  virtual int Ask(int request);
+
+  // --- what procedures and tests use ---
+  void ForEachInView(const std::function<void()>& each);  // every record of the current order
+  bool RecordAvailable() const;
+  int UpdateBuffer();                   // the highlighted record into the buffer; 0 done
+  void Select();                        // request 4: closes with the highlighted record
+  void Locate();                        // to the first row at or after the buffer's key fields
+  void ScrollUp(), ScrollDown(), PageUp(), PageDown(), ScrollTop(), ScrollBottom();
+  void ThumbTo(int percent);
+  int currentRow() const;               // 1-based row of the highlight among the rows shown (0 none)
+  std::int64_t currentPosition() const; // the highlighted record's position (0 none)
+  const std::deque<ListEntry>& queue() const { return q_; }
+  ViewManager& view() { return *view_; }
+  KeyedFile& file() { return view_->file(); }
+  int listControl() const { return list_; }
+  WindowManager& windowManager() { return *wm_; }
+
+  // WindowComponent
+  int TakeEvent() override;
+  void Reset(bool force) override;
+
+ private:
+  struct Column {
+    int field = 0;  // 0-based
+  };
+  bool takeKey(int keycode);
+  Locator* locator() const;  // the current order's
+  void readAhead();
+  void popupMenu();
+  void fillFrom(bool fromStart, bool fromEnd, const RecordCopy* at, std::int64_t atPos, int screenRow);
+  bool readEntry(ListEntry& e);  // from the buffer
+  void readAll();
+  void show();
+  void loaded();                 // after any move: buffer, buttons, list control
+  int findPosition(std::int64_t pos) const;
+
+  WindowManager* wm_ = nullptr;
+  ViewManager* view_ = nullptr;
+  RelationManager* primary_ = nullptr;
+  int list_ = 0;
+  std::vector<Column> columns_;
+  std::vector<Locator*> locators_;  // per order, may be null
+  std::deque<ListEntry> q_;
+  std::size_t top_ = 0, sel_ = 0;   // first shown and highlighted entries of q_
+  bool filled_ = false;
+  int thumb_ = 0;  // page-loaded: where the thumb was put last (approximate: ends and drops)
+};
+
+}  // namespace trev

@@ -1,6 +1,8 @@
 #include "financial/MachReplacementCalc.h"
 
 #include <climits>
+#include <concepts>
+#include <vector>
 
 #include <boost/multiprecision/cpp_int.hpp>
 
@@ -108,14 +110,21 @@ struct Stop {
   throw Stop{f};
 }
 
-// A store into a field, or the run stops on that field.
-template <int D, int P>
-void put(Dec<D, P>& to, const Number& value, const char* field, int year) {
+// A store into a field, or the run stops on that field: its value is too large, or it
+// cannot be made.
+template <int D, int P, std::invocable Make>
+void put(Dec<D, P>& to, Make make, const char* field, int year) {
   try {
-    to = value;
+    to = make();
+  } catch (const DivideByZero&) {
+    stop(MachFailCause::DivisionByZero, year);
   } catch (const DecimalOverflow&) {
     stop(MachFailCause::TooLarge, year, field);
   }
+}
+template <int D, int P>
+void put(Dec<D, P>& to, const Number& value, const char* field, int year) {
+  put(to, [&] { return value; }, field, year);
 }
 
 Number percent(const Number& v) { return v / 100; }
@@ -142,17 +151,11 @@ void compute(const DbMachineRecord& m, DbMEntriesFile& file, MachOptimum& optimu
       if (m.MediumRate.value().sign() <= 0) stop(MachFailCause::MediumRate, y);
       if (m.DeprMethod == 2 && m.LifeExpectancy == 0) stop(MachFailCause::StraightLineLife, y);
     }
-    try {
-      inflation.advanceTo(y);
-      medium.advanceTo(y);
-      put(e.NewCostPrice, inflation.up(m.PurchasePrice.scaled(), 2, 2), "DME:NewCostPrice", y);
-      put(e.DiscountRate, medium.down(6), "DME:DiscountRate", y);
-      put(e.MachPrice, inflation.down(6), "DME:MachPrice", y);
-    } catch (const DivideByZero&) {
-      stop(MachFailCause::DivisionByZero, y);
-    } catch (const DecimalOverflow&) {
-      stop(MachFailCause::TooLarge, y, "DME:NewCostPrice");
-    }
+    inflation.advanceTo(y);
+    medium.advanceTo(y);
+    put(e.NewCostPrice, [&] { return inflation.up(m.PurchasePrice.scaled(), 2, 2); }, "DME:NewCostPrice", y);
+    put(e.DiscountRate, [&] { return medium.down(6); }, "DME:DiscountRate", y);
+    put(e.MachPrice, [&] { return inflation.down(6); }, "DME:MachPrice", y);
     if (e.MachPrice.isZero()) stop(MachFailCause::DeflatorZero, y);
     put(e.Five, Number(e.DiscountRate) / e.MachPrice, "DME:Five", y);
 

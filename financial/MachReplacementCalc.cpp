@@ -16,10 +16,11 @@ namespace {
 
 namespace mp = boost::multiprecision;
 
-// Powers of 1 + rate / 100 are carried as intervals of this many decimals. Every value they
-// feed is read off both ends; only when the two ends would store differently is the power
-// computed exactly, so the bound never changes a stored figure. Before any power leaves the
-// range a field can hold (about 10^-7 to 10^13), the run has stopped on that field.
+// Powers of 1 + rate / 100 are carried year by year as intervals of this many decimals, each
+// step rounding its ends outwards. Every value they feed is read off both ends; only when the
+// two ends would store differently is the power computed exactly, so the bound never changes
+// a stored figure, and a long life costs one small product a year instead of an exact power
+// of thousands of digits.
 constexpr int kScale = 40;
 
 const mp::cpp_int& pow10(int n) {
@@ -34,7 +35,8 @@ const mp::cpp_int& pow10(int n) {
 
 mp::cpp_int toBig(__int128 v) {  // v >= 0
   auto u = static_cast<unsigned __int128>(v);
-  return (mp::cpp_int(static_cast<unsigned long long>(u >> 64)) << 64) | mp::cpp_int(static_cast<unsigned long long>(u));
+  return (mp::cpp_int(static_cast<unsigned long long>(u >> 64)) << 64) |
+         mp::cpp_int(static_cast<unsigned long long>(u));
 }
 
 __int128 toInt128(const mp::cpp_int& v) {  // v >= 0 and below 2^126
@@ -133,11 +135,13 @@ void compute(const DbMachineRecord& m, DbMEntriesFile& file, MachOptimum& optimu
   DbMEntriesRecord& e = file.rec;
   e.MachNumber = m.MachNumber;
   e.Year = 1;
-  if (file.setFromBuffer(DbMEntriesFile::KeyYear) != 0) throw Stop{{MachFailCause::WriteFailed, 0, {}, file.error(), file.errorText()}};
+  if (file.setFromBuffer(DbMEntriesFile::KeyYear) != 0)
+    throw Stop{{MachFailCause::WriteFailed, 0, {}, file.error(), file.errorText()}};
 
   const Number price = m.PurchasePrice, salvage = m.SalvageValue, tax = percent(m.TaxRate);
   RatePowers inflation(m.InflationRate), medium(m.MediumRate);
-  // The list's working values: wider than the fields so that only a field's own value can be too large.
+  // The list's working values. The repairs' sum has its field's size; the others are wider, so
+  // that only a field's own value can be too large.
   FieldDec<6, 2> repairs;           // cumulative discounted repairs
   FieldDec<8, 2> depreciations;     // cumulative discounted depreciation
   FieldDec<8, 2> bookValue, remainder;
@@ -147,64 +151,70 @@ void compute(const DbMachineRecord& m, DbMEntriesFile& file, MachOptimum& optimu
   bool first = true;
   while (file.next() == 0 && e.MachNumber == m.MachNumber) {
     const int y = e.Year;
-    if (first) {
-      if (m.MediumRate.value().sign() <= 0) stop(MachFailCause::MediumRate, y);
-      if (m.DeprMethod == 2 && m.LifeExpectancy == 0) stop(MachFailCause::StraightLineLife, y);
-    }
-    inflation.advanceTo(y);
-    medium.advanceTo(y);
-    put(e.NewCostPrice, [&] { return inflation.up(m.PurchasePrice.scaled(), 2, 2); }, "DME:NewCostPrice", y);
-    put(e.DiscountRate, [&] { return medium.down(6); }, "DME:DiscountRate", y);
-    put(e.MachPrice, [&] { return inflation.down(6); }, "DME:MachPrice", y);
-    if (e.MachPrice.isZero()) stop(MachFailCause::DeflatorZero, y);
-    put(e.Five, Number(e.DiscountRate) / e.MachPrice, "DME:Five", y);
-
-    put(e.ARepairCost, Number(e.RepairCost) * e.Five, "DME:ARepairCost", y);
-    put(repairs, repairs + e.ARepairCost, "DME:ARepairCost", y);
-    put(e.ARepairCost, repairs, "DME:ARepairCost", y);
-
-    e.DeprAmount = 0;
-    switch (m.DeprMethod) {
-      case 2:  // straight line
-        put(e.DeprAmount, (price - salvage) / m.LifeExpectancy, "DME:DeprAmount", y);
-        break;
-      case 3: {  // reduced balance, until P - S is written off
-        FieldDec<7, 2> d;
-        put(d, percent(m.DeprRate1) * bookValue, "DME:DeprAmount", y);
-        if (Number(remainder) < d) {
-          d = remainder;
-          remainder = 0;
-        } else {
-          put(bookValue, bookValue - d, "DME:DeprAmount", y);
-          put(remainder, remainder - d, "DME:DeprAmount", y);
-        }
-        e.DeprAmount = d;
-        break;
+    try {
+      if (first) {
+        if (m.MediumRate.value().sign() <= 0) stop(MachFailCause::MediumRate, y);
+        if (m.DeprMethod == 2 && m.LifeExpectancy == 0) stop(MachFailCause::StraightLineLife, y);
       }
-      case 4:  // three changing rates
-        if (y >= 1 && y <= 3) {
-          Number rate = y == 1 ? m.DeprRate1.value() : y == 2 ? m.DeprRate2.value() : m.DeprRate3.value();
-          put(e.DeprAmount, percent(rate) * price, "DME:DeprAmount", y);
+      inflation.advanceTo(y);
+      medium.advanceTo(y);
+      put(e.NewCostPrice, [&] { return inflation.up(m.PurchasePrice.scaled(), 2, 2); }, "DME:NewCostPrice", y);
+      put(e.DiscountRate, [&] { return medium.down(6); }, "DME:DiscountRate", y);
+      put(e.MachPrice, [&] { return inflation.down(6); }, "DME:MachPrice", y);
+      if (e.MachPrice.isZero()) stop(MachFailCause::DeflatorZero, y);
+      put(e.Five, Number(e.DiscountRate) / e.MachPrice, "DME:Five", y);
+
+      put(e.ARepairCost, Number(e.RepairCost) * e.Five, "DME:ARepairCost", y);
+      put(repairs, repairs + e.ARepairCost, "DME:ARepairCost", y);
+      put(e.ARepairCost, repairs, "DME:ARepairCost", y);
+
+      e.DeprAmount = 0;
+      switch (m.DeprMethod) {
+        case 2:  // straight line
+          put(e.DeprAmount, (price - salvage) / m.LifeExpectancy, "DME:DeprAmount", y);
+          break;
+        case 3: {  // reduced balance, until P - S is written off
+          FieldDec<7, 2> d;
+          put(d, percent(m.DeprRate1) * bookValue, "DME:DeprAmount", y);
+          if (Number(remainder) < d) {
+            put(d, remainder, "DME:DeprAmount", y);
+            remainder = 0;
+          } else {
+            put(bookValue, bookValue - d, "DME:DeprAmount", y);
+            put(remainder, remainder - d, "DME:DeprAmount", y);
+          }
+          e.DeprAmount = d;
+          break;
         }
-        break;
-      case 5:  // all in the first year
-        if (y == 1) put(e.DeprAmount, bookValue, "DME:DeprAmount", y);
-        break;
-      default:  // 1 none, and any unknown method
-        break;
-    }
-    put(e.ADepreciation, Number(e.DeprAmount) * e.DiscountRate, "DME:ADepreciation", y);
-    put(depreciations, depreciations + e.ADepreciation, "DME:ADepreciation", y);
-    put(e.ADepreciation, depreciations, "DME:ADepreciation", y);
+        case 4:  // three changing rates
+          if (y >= 1 && y <= 3) {
+            Number rate = y == 1 ? m.DeprRate1.value() : y == 2 ? m.DeprRate2.value() : m.DeprRate3.value();
+            put(e.DeprAmount, percent(rate) * price, "DME:DeprAmount", y);
+          }
+          break;
+        case 5:  // all in the first year
+          if (y == 1) put(e.DeprAmount, bookValue, "DME:DeprAmount", y);
+          break;
+        default:  // 1 none, and any unknown method
+          break;
+      }
+      put(e.ADepreciation, Number(e.DeprAmount) * e.DiscountRate, "DME:ADepreciation", y);
+      put(depreciations, depreciations + e.ADepreciation, "DME:ADepreciation", y);
+      put(e.ADepreciation, depreciations, "DME:ADepreciation", y);
 
-    // One cycle's discounted cost, repeated for ever.
-    Number cycle = price - Number(e.ResaleValue) * e.Five + (1 - tax) * e.ARepairCost - tax * e.ADepreciation;
-    put(e.PresentValue, cycle / (1 - Number(e.DiscountRate)), "DME:PresentValue", y);
+      // One cycle's discounted cost, repeated for ever.
+      Number cycle = price - Number(e.ResaleValue) * e.Five + (1 - tax) * e.ARepairCost - tax * e.ADepreciation;
+      put(e.PresentValue, cycle / (1 - Number(e.DiscountRate)), "DME:PresentValue", y);
 
-    // The earlier year stays on equal values.
-    if (first || Number(e.PresentValue) < optimum.lowest) {
-      optimum.lowest = e.PresentValue;
-      optimum.year = static_cast<SHORT>(y);
+      // The earlier year stays on equal values.
+      if (first || Number(e.PresentValue) < optimum.lowest) {
+        optimum.lowest = e.PresentValue;
+        optimum.year = static_cast<SHORT>(y);
+      }
+    } catch (const DivideByZero&) {
+      stop(MachFailCause::DivisionByZero, y);
+    } catch (const ValueError&) {
+      stop(MachFailCause::TooLarge, y);
     }
     first = false;
     if (file.put() != 0) throw Stop{{MachFailCause::WriteFailed, y, {}, file.error(), file.errorText()}};
@@ -247,6 +257,9 @@ int MachReplacementCalculate(const DbMachineRecord& machine, DbMEntriesFile& ent
       else why = {MachFailCause::WriteFailed, 0, {}, rc, entries.errorText()};
     } catch (const Stop& s) {
       why = s.failure;
+    } catch (...) {
+      ROLLBACK();  // nothing half-written stays, and the file is not left in a transaction
+      throw;
     }
     if (FileTransaction::active()) {
       // The same transaction: no one ever sees some entries computed and others not.
@@ -274,7 +287,8 @@ std::string machFailureMessage(const MachFailure& f, int language) {
       cause = af ? "die mediumtermynkoers is nie bo 0 nie." : "the medium-term rate is not above 0.";
       break;
     case MachFailCause::StraightLineLife:
-      cause = af ? "reguitlynwaardevermindering oor 'n lewensduur van 0 jaar." : "straight line depreciation over a life of 0 years.";
+      cause = af ? "reguitlynwaardevermindering oor 'n lewensduur van 0 jaar."
+                 : "straight line depreciation over a life of 0 years.";
       break;
     case MachFailCause::DeflatorZero:
       cause = af ? "die inflasie is te hoog: die masjienprys-faktor is 0 op 6 desimale."

@@ -83,7 +83,9 @@ const CostTable<VehCostVars>& vehicleCostTable() {
              return Number(v.PURCHASEPRICE) * v.salvageFactor / v.LIFEEXPECTKM * 100;
            }},
           {&V::INSLICENCE, {&V::PURCHASEPRICE, &V::USAGEPERYEAR},
-           [](V& v) { return (Number(v.PURCHASEPRICE) * v.INSURANCEPERC + Number(v.LICENSECOST) * 100) / v.USAGEPERYEAR; }},
+           [](V& v) {
+             return (Number(v.PURCHASEPRICE) * v.INSURANCEPERC + Number(v.LICENSECOST) * 100) / v.USAGEPERYEAR;
+           }},
           {&V::INTERESTCOST, {&V::USAGEPERYEAR, &V::INTEREST, &V::PURCHASEPRICE},
            [](V& v) {
              v.averageFactor = percent(v.SALVAGEPERC) + 1;

@@ -131,11 +131,12 @@ TEST_F(MachReplacement, WorkedExampleAndTheOptimum) {
     MachFailure failure;
     ASSERT_EQ(MachReplacementCalculate(Machine{}.record(), DbMEntries(), optimum, &failure), 0);
     EXPECT_EQ(failure.cause, MachFailCause::None);
-    EXPECT_EQ(rows(1), (std::vector<Row>{
-                           {1, "10000.00", "0.800000", "1.000000", "0.800000", "400.00", "3000.00", "2400.00", "24000.00"},
-                           {2, "10000.00", "0.640000", "1.000000", "0.640000", "912.00", "3000.00", "4320.00", "21422.22"},
-                           {3, "10000.00", "0.512000", "1.000000", "0.512000", "1526.40", "3000.00", "5856.00", "20472.13"},
-                       }));
+    EXPECT_EQ(rows(1),
+              (std::vector<Row>{
+                  {1, "10000.00", "0.800000", "1.000000", "0.800000", "400.00", "3000.00", "2400.00", "24000.00"},
+                  {2, "10000.00", "0.640000", "1.000000", "0.640000", "912.00", "3000.00", "4320.00", "21422.22"},
+                  {3, "10000.00", "0.512000", "1.000000", "0.512000", "1526.40", "3000.00", "5856.00", "20472.13"},
+              }));
     EXPECT_EQ(optimum.year, 3);
     EXPECT_EQ(optimum.lowest.text(), "20472.13");
 
@@ -422,7 +423,8 @@ TEST(MachFailureMessage, NamesTheYearAndTheCauseInBothLanguages) {
     const char* afrikaans;
   };
   const Case cases[] = {
-      {{MachFailCause::DeflatorZero, 20, "", 0, ""}, "Year 20: the inflation is too high", "Jaar 20: die inflasie is te hoog"},
+      {{MachFailCause::DeflatorZero, 20, "", 0, ""}, "Year 20: the inflation is too high",
+       "Jaar 20: die inflasie is te hoog"},
       {{MachFailCause::MediumRate, 1, "", 0, ""}, "Year 1: the medium-term rate is not above 0.",
        "Jaar 1: die mediumtermynkoers is nie bo 0 nie."},
       {{MachFailCause::TooLarge, 4, "DME:PresentValue", 0, ""}, "Year 4: DME:PresentValue is too large",

@@ -1,8 +1,6 @@
-// Stand-ins for the two tools that the toolbar's Tractor/Vehicle Cost button could start:
-// each window is captioned with its procedure's name, so a script sees which one opened.
-// Beside them, two views of what the driver's desktop shows, as window captions a script
-// can check exactly: scripts cannot otherwise see that a menu is missing, nor a message
-// box's caption and icon.
+// Two views of what the driver's desktop shows, as window captions a script can check
+// exactly: scripts cannot otherwise see that a menu is missing, nor a message box's caption
+// and icon.
 #include <string>
 
 #include "runtime/window/HeadlessDesktop.h"
@@ -19,11 +17,6 @@ void standIn(const std::string& caption, const std::string& procedure) {
   w.open();
   while (w.accept()) {
   }
-}
-
-void RegisterTestTools() {
-  registerProcedure("TractorCost", [] { standIn("TractorCost", "TractorCost"); });
-  registerProcedure("VehCost", [] { standIn("VehCost", "VehCost"); });
 }
 
 HeadlessDesktop* headless() { return dynamic_cast<HeadlessDesktop*>(desktop()); }
@@ -72,7 +65,6 @@ void ShowMessageBox() {
 }
 
 }  // namespace
-TREV_PROCEDURE(RegisterTestTools);
 TREV_PROCEDURE(ShowTickMenus);
 TREV_PROCEDURE(ShowMessageBox);
 }  // namespace trev

@@ -31,7 +31,7 @@ struct ReportControl {
   std::string varName;
   Var var;             // fields; a total's source
   Total total = Total::None;
-  int tally = 0;       // a total: the detail band it counts (its index), -1 = every detail band
+  int tally = -1;      // a total: the detail band it counts (its index), -1 = every detail band
   int band = 0;        // index of the band it lies in
   int x = 0, y = 0;    // top-left within its band
   int width = 0;       // 0: a text's width follows from its picture and font

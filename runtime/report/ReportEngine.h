@@ -8,6 +8,7 @@
 //   e.end();                      // footer bands, then the last page
 //   e.pageFiles()                 // the page files in page order
 //
+// The definition must stay as it is from begin() to end() (the engine reads its controls in place).
 // Each call returns false once the run has failed (a picture it cannot read, a page it cannot
 // write); error() says why. The caller then drops the run and its folder.
 #include "runtime/report/Page.h"

@@ -161,6 +161,7 @@ TEST(ReportEngine, WidthsAlignmentsFontsAndLines) {
   FString<8> s = "ab";
   ReportDef def;
   def.setFont("Times New Roman", 12);
+  def.orientation = Orientation::Landscape;
   def.body(500, 500, 7000, 9000);
   int d = def.detail(300);
   def.field("N", n, "@n6").at(100, 0).width(1000);                 // right edge at 1100
@@ -176,6 +177,8 @@ TEST(ReportEngine, WidthsAlignmentsFontsAndLines) {
   ASSERT_TRUE(e.end());
   auto page = readPageSvg(e.pageFiles().at(0));
   ASSERT_TRUE(page);
+  EXPECT_EQ(page->width, 11000); // the letter paper turned
+  EXPECT_EQ(page->height, 8500);
   std::vector<TextRun> texts;
   std::vector<PageLine> rules;
   std::vector<PageBox> boxes;

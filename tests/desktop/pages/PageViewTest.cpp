@@ -3,6 +3,7 @@
 #include "runtime/report/PageSvg.h"
 #include "runtime/report/ReportFont.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -124,8 +125,11 @@ TEST(PageView, UpAndDownKeys) {
       {Qt::Key_Down, 20, 255}, // stops at the foot
       {Qt::Key_Up, 1, 230},
   };
+  // A click on the page gives the view the keys.
+  QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(v.hasFocus());
   for (const Case& c : cases) {
-    for (int i = 0; i < c.times; ++i) QTest::keyClick(&v, c.key);
+    for (int i = 0; i < c.times; ++i) QTest::keyClick(QApplication::focusWidget(), c.key);
     EXPECT_EQ(v.scrollPosition(), c.position) << c.key << " x" << c.times;
   }
 }

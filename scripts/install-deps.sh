@@ -6,11 +6,13 @@ build=(cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
   libsqlite3-dev libboost-dev libsodium-dev libxlsxwriter-dev libzip-dev
   libqpdf-dev libgsf-1-dev libssl-dev libsndfile1-dev libasound2-dev libpugixml-dev zlib1g-dev)
+# Reports name Arial, Times New Roman and Courier New; these are drawn in their place with the same widths.
+run=(fonts-liberation2)
 tests=(libgtest-dev libgmock-dev xvfb xauth poppler-utils qpdf zip unzip
   libreoffice-calc-nogui libreoffice-writer-nogui python3-msoffcrypto-tool fonts-dejavu-core openbox clang)
 
 want=()
-for p in "${build[@]}" "${tests[@]}"; do
+for p in "${build[@]}" "${run[@]}" "${tests[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || want+=("$p")
 done
 if [ ${#want[@]} -gt 0 ]; then

@@ -20,6 +20,8 @@ PageFolder::PageFolder() {
 PageFolder::~PageFolder() { remove(); }
 
 std::string PageFolder::pagePath(int n) const {
+  // Once removed there is no folder: never a name that would land in the root folder.
+  if (path_.empty()) return {};
   char name[32];
   std::snprintf(name, sizeof name, "/page-%06d.svg", n);
   return path_ + name;

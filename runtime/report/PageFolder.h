@@ -15,7 +15,8 @@ public:
   PageFolder& operator=(const PageFolder&) = delete;
 
   const std::string& path() const { return path_; }
-  // The file name of page n (1-based): page-000001.svg, so that names sort in page order.
+  // The file name of page n (1-based): page-000001.svg, so that names sort in page order;
+  // empty once the folder is removed.
   std::string pagePath(int n) const;
   // Deletes the folder and everything in it now; failures are ignored.
   void remove();

@@ -34,6 +34,7 @@ TEST(PageFolder, EachRunHasItsOwnFolder) {
   std::string first = a.path();
   a.remove();
   EXPECT_FALSE(fs::exists(first));
+  EXPECT_EQ(a.pagePath(1), ""); // no folder, no page name (never one in the root folder)
   EXPECT_TRUE(fs::exists(b.path()));
 }
 

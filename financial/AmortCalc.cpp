@@ -61,6 +61,7 @@ struct Totals {
 struct StoredEntry {
   std::int64_t position;
   DbAEntriesRecord rec;
+  bool changed = false;  // a computed field differs from the stored one
 };
 
 AmortResult fileFailure(KeyedFile& f, int code) {
@@ -127,6 +128,11 @@ AmortResult readEntries(LONG number, std::vector<StoredEntry>& out) {
   return {};
 }
 
+bool sameComputed(const DbAEntriesRecord& a, const DbAEntriesRecord& b) {
+  return a.CalcTotal.scaled() == b.CalcTotal.scaled() && a.Interest.scaled() == b.Interest.scaled() &&
+         a.Redemption.scaled() == b.Redemption.scaled() && a.AfterTotal.scaled() == b.AfterTotal.scaled();
+}
+
 // The computed fields of one entry from the balance before it; returns the balance after.
 Money computeEntry(DbAEntriesRecord& e, const Money& before, LONG frequency) {
   e.CalcTotal = before;
@@ -182,12 +188,15 @@ AmortResult AmortRecalculate(LONG number, LONG frequency) {
     Totals t;
     Money balance;
     for (StoredEntry& s : entries) {
+      DbAEntriesRecord before = s.rec;
       balance = computeEntry(s.rec, balance, frequency);
+      s.changed = !sameComputed(before, s.rec);
       t.add(s.rec);
     }
 
     DbAEntriesFile& f = DbAEntries();
     for (const StoredEntry& s : entries) {
+      if (!s.changed) continue;  // a list opened again mostly changes nothing
       // Re-read in place so only the computed fields are written over the stored record.
       if (int e = f.getPosition(s.position)) return fileFailure(f, e);
       f.rec.CalcTotal = s.rec.CalcTotal;

@@ -70,6 +70,21 @@ AmortResult fileFailure(KeyedFile& f, int code) {
   return r;
 }
 
+// A browse on this thread shares DbAEntries' buffer and position: the entry current before the
+// walk is current again afterwards, read afresh with what was computed for it.
+class KeepCurrentEntry {
+ public:
+  KeepCurrentEntry() : position_(DbAEntries().position()), saved_(DbAEntries().saveBuffer()) {}
+  ~KeepCurrentEntry() {
+    DbAEntriesFile& f = DbAEntries();
+    if (position_ == 0 || f.getPosition(position_) != 0) f.restoreBuffer(saved_);
+  }
+
+ private:
+  std::int64_t position_;
+  RecordCopy saved_;
+};
+
 // Runs body inside one transaction over both files; a failure of body (or of the commit)
 // leaves them as they were. The files are opened first when they are not yet.
 template <class Body>
@@ -180,6 +195,7 @@ AmortResult AmortRecalculate(LONG number, LONG frequency) {
   if (frequency <= 0)
     return {AmortOutcome::NoFrequency, 0, "This amortization has no valid frequency. Change it first.", 0};
   RecordCopy savedHeader = DbAmort().saveBuffer();
+  KeepCurrentEntry keep;
   AmortResult r = inTransaction([&]() -> AmortResult {
     if (AmortResult h = fetchHeader(number); !h.ok()) return h;
     std::vector<StoredEntry> entries;
@@ -217,6 +233,7 @@ AmortResult AmortRecalculate(LONG number, LONG frequency) {
 AmortResult AmortTotals() {
   RecordCopy savedHeader = DbAmort().saveBuffer();
   LONG number = DbAmort().rec.AmortNumber;
+  KeepCurrentEntry keep;
   AmortResult r = inTransaction([&]() -> AmortResult {
     if (AmortResult h = fetchHeader(number); !h.ok()) return h;
     std::vector<StoredEntry> entries;

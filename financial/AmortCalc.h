@@ -25,8 +25,8 @@ struct AmortResult {
 // in date order, with `frequency` payments a year, and the amortization's totals. One
 // transaction over DbAmort and DbAEntries: the header is fetched by number and only its
 // computed fields change; any failure leaves both files as they were. On success DbAmort's
-// buffer holds the updated header; DbAEntries' buffer and position are left where the walk
-// ended. Opens the files when they are not open yet.
+// buffer holds the updated header. The entry current in DbAEntries before stays current (read
+// again, with its new values). Opens the files when they are not open yet.
 AmortResult AmortRecalculate(LONG number, LONG frequency);
 
 // Re-sums the header in DbAmort's buffer (by its number) from the entries as stored, without

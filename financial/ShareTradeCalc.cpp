@@ -146,6 +146,23 @@ int FillBrokerScale() {
   return COMMIT();
 }
 
+namespace {
+// The list edits DbShare in place on this thread: its row and buffer are as they were after
+// the scale has been read and written.
+class KeepCurrentBand {
+ public:
+  KeepCurrentBand() : position_(DbShare().position()), saved_(DbShare().saveBuffer()) {}
+  ~KeepCurrentBand() {
+    if (position_ != 0) DbShare().getPosition(position_);
+    DbShare().restoreBuffer(saved_);
+  }
+
+ private:
+  std::int64_t position_;
+  RecordCopy saved_;
+};
+}  // namespace
+
 ShareTradeResult ShareTradeCalculate(ShareTradeVars& v) {
   if (v.AMOUNT.isZero() || v.PRICE.isZero()) return {ShareTradeOutcome::Missing, 0, {}};
   ShareTradeVars r = v;
@@ -154,6 +171,7 @@ ShareTradeResult ShareTradeCalculate(ShareTradeVars& v) {
 
   ShareTradeResult result;
   if (useFile(&result)) return result;
+  KeepCurrentBand keep;
   std::vector<Band> bands;
   if (int e = readBands(bands)) return failure(ShareTradeOutcome::FileError, e);
 

@@ -44,7 +44,8 @@ int FillBrokerScale();
 // are taken in order of their upper bound, whatever order they were stored in; a scale with no
 // band charges no fee. Each band's DBS:Diff (its width) is rewritten where it changed, in one
 // transaction; the results never depend on what was stored there. A result that does not fit
-// its variable throws DecimalOverflow before any variable changes.
+// its variable throws DecimalOverflow before any variable changes. DbShare's current row and
+// buffer are kept.
 ShareTradeResult ShareTradeCalculate(ShareTradeVars& v);
 
 }  // namespace trev

@@ -120,9 +120,16 @@ TEST_F(AmortCalc, WorkedExampleTypedInAnyOrderAmongAnotherLoansEntries) {
     // Amortization 40000 needs more than 16 bits; its neighbour's entries share its dates.
     addLoan(40000, 12, kWorkedExample);
     addLoan(7, 12, {{100, 4, "0", "300.00"}, {102, 1, "12", "30.00"}, {99, 3, "0", "1.00"}});
+    // The list's highlighted entry.
+    DbAEntries().rec.AmortNumber = 40000;
+    DbAEntries().rec.Date = 102;
+    ASSERT_EQ(DbAEntries().get(DbAEntriesFile::KeyDate), 0);
+    std::int64_t highlighted = DbAEntries().position();
     AmortResult r = AmortRecalculate(40000, 12);
     ASSERT_TRUE(r.ok()) << r.text;
     EXPECT_EQ(r.entries, 5);
+    EXPECT_EQ(DbAEntries().position(), highlighted);
+    EXPECT_EQ(DbAEntries().rec.AfterTotal.text(), "-914.10");
     EXPECT_EQ(rows(40000), (std::vector<Row>{
                                {100, "0.00", "0.00", "0.00", "-1000.00"},
                                {101, "-1000.00", "10.00", "90.00", "-910.00"},

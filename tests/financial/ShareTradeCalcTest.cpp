@@ -158,8 +158,15 @@ TEST_F(ShareTradeCalc, BandsTakeTheirPlaceByAmountAndStoredWidthsAreNeverUsed) {
     addBand("5000", "1.4", "-7");
     addBand("0", "9", "5");  // no band
     addBand("7500", "1.2", "0");
+    // The list's current row, being edited in place.
+    DbShare().rec.Amount = num("5000");
+    ASSERT_EQ(DbShare().get(DbShareFile::KeyAmount), 0);
+    std::int64_t editing = DbShare().position();
+    DbShare().rec.Percentage = num("1.45");
     ShareTradeVars v = trade(1, "1", "10000");
     ShareTradeResult r = ShareTradeCalculate(v);
+    EXPECT_EQ(DbShare().position(), editing);
+    EXPECT_EQ(DbShare().rec.Percentage.text(), "1.4500");
     ASSERT_EQ(r.outcome, ShareTradeOutcome::Done) << r.text;
     EXPECT_EQ(v.BROKERFEE.text(), "127.500000");  // 70.00 + 30.00 + 27.50
     EXPECT_EQ(v.TEST2.text(), "1.100000");

@@ -155,6 +155,30 @@ TEST_F(AmortCalc, WorkedExampleTypedInAnyOrderAmongAnotherLoansEntries) {
   });
 }
 
+TEST_F(AmortCalc, AChangedEntryIsFollowedThroughEveryLaterEntry) {
+  onThread([] {
+    open();
+    addLoan(1, 12, kWorkedExample);
+    ASSERT_TRUE(AmortRecalculate(1, 12).ok());
+    // The entry form changes the first payment's rate from 12 % to 24 %.
+    DbAEntries().rec.AmortNumber = 1;
+    DbAEntries().rec.Date = 101;
+    ASSERT_EQ(DbAEntries().get(DbAEntriesFile::KeyDate), 0);
+    DbAEntries().rec.InterestRate = 24;
+    ASSERT_EQ(DbAEntries().put(), 0);
+    AmortResult r = AmortRecalculate(1, 12);
+    ASSERT_TRUE(r.ok()) << r.text;
+    EXPECT_EQ(rows(1), (std::vector<Row>{
+                           {100, "0.00", "0.00", "0.00", "-1000.00"},
+                           {101, "-1000.00", "20.00", "80.00", "-920.00"},
+                           {102, "-920.00", "5.00", "0.00", "-924.20"},
+                           {103, "-924.20", "0.00", "0.00", "-974.20"},
+                           {104, "-974.20", "0.00", "0.00", "-910.10"},
+                       }));
+    EXPECT_EQ(header(1), (Header{"105.00", "-25.00", "80.00", "-50.00", "64.10", "-910.10", 5, 104}));
+  });
+}
+
 TEST_F(AmortCalc, PaymentInterestIsAnExactQuotientCutToTwoPlaces) {
   struct Case {
     const char* what;

@@ -92,6 +92,23 @@ TEST_F(ShareTradeCalc, FillingOpensTheFileItself) {
   });
 }
 
+TEST_F(ShareTradeCalc, WindowsOpeningAtOnceFillTheScaleOnce) {
+  std::vector<std::thread> windows;
+  std::atomic<int> failed{0};
+  for (int i = 0; i < 4; ++i)
+    windows.emplace_back([&] {
+      DictionaryInit();
+      if (FillBrokerScale() != 0) ++failed;
+      DictionaryKill();
+    });
+  for (std::thread& t : windows) t.join();
+  EXPECT_EQ(failed, 0);
+  onThread([] {
+    open();
+    EXPECT_EQ(stored(), kDefaultScale);
+  });
+}
+
 TEST_F(ShareTradeCalc, BuyingAndSellingAgainstTheDefaultScale) {
   onThread([] {
     ASSERT_EQ(FillBrokerScale(), 0);

@@ -1,0 +1,251 @@
+#include "financial/AmortCalc.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/model/DataModel.h"
+#include "runtime/data/FileTransaction.h"
+#include "runtime/values/Decimal.h"
+
+namespace trev {
+
+namespace {
+
+constexpr int kLockSeconds = 2;
+constexpr LONG kMostCounted = 999;  // DBA:NumbEntries holds three digits
+
+using Money = FieldDec<8, 2>;  // the header's totals and an entry's balances
+
+struct Totals {
+  Money payments, interest, redemption, debit, credit, balance;
+  LONG count = 0;
+  LONG lastEntry = 0;
+  bool any = false;
+
+  // Adds one entry as it stands after its computation.
+  void add(const DbAEntriesRecord& e) {
+    ++count;
+    any = true;
+    lastEntry = e.Date;
+    balance = e.AfterTotal;
+    redemption += e.Redemption;
+    switch (e.Type) {
+      case 1:
+        interest -= e.Interest;
+        payments += e.Amount;
+        break;
+      case 2:
+        debit -= e.Amount;
+        break;
+      case 3:
+        credit += e.Amount;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void storeInto(DbAmortRecord& h) const {
+    h.TotalPayments = payments;
+    h.TotalInterest = interest;
+    h.TotalRedemption = redemption;
+    h.TotalDebit = debit;
+    h.TotalCredit = credit;
+    h.DebtBalance = balance;
+    h.NumbEntries = std::min(count, kMostCounted);
+    if (any) h.LastEntry = lastEntry;  // an amortization without entries keeps its last date
+  }
+};
+
+struct StoredEntry {
+  std::int64_t position;
+  DbAEntriesRecord rec;
+  bool changed = false;  // a computed field differs from the stored one
+};
+
+AmortResult fileFailure(KeyedFile& f, int code) {
+  AmortResult r{AmortOutcome::FileError, code, f.errorText(), 0};
+  if (r.text.empty()) r.text = f.decl().label + ": " + std::string(fileErrorText(code));
+  return r;
+}
+
+// A browse on this thread shares DbAEntries' buffer and position: the entry current before the
+// walk is current again afterwards, read afresh with what was computed for it.
+class KeepCurrentEntry {
+ public:
+  KeepCurrentEntry() : position_(DbAEntries().position()), saved_(DbAEntries().saveBuffer()) {}
+  ~KeepCurrentEntry() {
+    DbAEntriesFile& f = DbAEntries();
+    if (position_ == 0 || f.getPosition(position_) != 0) f.restoreBuffer(saved_);
+  }
+
+ private:
+  std::int64_t position_;
+  RecordCopy saved_;
+};
+
+// Runs body inside one transaction over both files; a failure of body (or of the commit)
+// leaves them as they were. The files are opened first when they are not yet.
+template <class Body>
+AmortResult inTransaction(Body body) {
+  for (FileManager* m : {&AccessDbAmort(), &AccessDbAEntries()}) {
+    if (m->UseFile() != LevelBenign) return fileFailure(m->file(), ERRORCODE() ? ERRORCODE() : FileNotOpenErr);
+  }
+  if (int e = LOGOUT(kLockSeconds, {&DbAmort(), &DbAEntries()})) {
+    AmortResult r{AmortOutcome::FileError, e, ERROR(), 0};
+    if (r.text.empty()) r.text = std::string(fileErrorText(e));
+    return r;
+  }
+  AmortResult r;
+  try {
+    r = body();
+  } catch (const DecimalOverflow& err) {
+    r = AmortResult{AmortOutcome::TooLarge, 0, err.what(), 0};
+  }
+  if (!r.ok()) {
+    ROLLBACK();
+    return r;
+  }
+  if (int e = COMMIT()) {
+    AmortResult c{AmortOutcome::FileError, e, ERROR(), 0};
+    if (c.text.empty()) c.text = std::string(fileErrorText(e));
+    return c;
+  }
+  return r;
+}
+
+// Fetches the header of `number` into DbAmort's buffer.
+AmortResult fetchHeader(LONG number) {
+  DbAmortFile& h = DbAmort();
+  h.clearBuffer();
+  h.rec.AmortNumber = number;
+  int e = h.get(DbAmortFile::KeyNumber);
+  if (e == RecordNotFoundErr)
+    return {AmortOutcome::NoHeader, e, "Amortization " + std::to_string(number) + " is not in the file.", 0};
+  if (e) return fileFailure(h, e);
+  return {};
+}
+
+// Every entry of `number` in date order, with its record position.
+AmortResult readEntries(LONG number, std::vector<StoredEntry>& out) {
+  DbAEntriesFile& f = DbAEntries();
+  f.clearBuffer();
+  f.rec.AmortNumber = number;
+  if (int e = f.setFromBuffer(DbAEntriesFile::KeyDate)) return fileFailure(f, e);
+  for (;;) {
+    int e = f.next();
+    if (e == RecordNotAvailErr) break;
+    if (e) return fileFailure(f, e);
+    if (f.rec.AmortNumber != number) break;
+    out.push_back({f.position(), f.rec});
+  }
+  return {};
+}
+
+bool sameComputed(const DbAEntriesRecord& a, const DbAEntriesRecord& b) {
+  return a.CalcTotal.scaled() == b.CalcTotal.scaled() && a.Interest.scaled() == b.Interest.scaled() &&
+         a.Redemption.scaled() == b.Redemption.scaled() && a.AfterTotal.scaled() == b.AfterTotal.scaled();
+}
+
+// The computed fields of one entry from the balance before it; returns the balance after.
+Money computeEntry(DbAEntriesRecord& e, const Money& before, LONG frequency) {
+  e.CalcTotal = before;
+  e.Interest = 0;
+  e.Redemption = 0;
+  switch (e.Type) {
+    case 1:
+      if (Number(before) < Number(0)) {
+        // Exact quotient, cut to the field's 2 places before it meets the payment.
+        e.Interest = Number(e.InterestRate) / Number(100) / Number(frequency) * Number(before) * Number(-1);
+        if (Number(e.Interest) > Number(e.Amount)) {
+          // The payment does not cover the interest: the rest of it is added to the debt.
+          e.AfterTotal = Number(before) - Number(e.Interest) + Number(e.Amount);
+          e.Interest = e.Amount;
+        } else {
+          e.Redemption = Number(e.Amount) - Number(e.Interest);
+          e.AfterTotal = Number(before) + Number(e.Redemption);
+        }
+      } else {
+        e.AfterTotal = Number(before) + Number(e.Amount);
+      }
+      break;
+    case 2:
+      e.AfterTotal = Number(before) - Number(e.Amount);
+      break;
+    case 3:
+      e.AfterTotal = Number(before) + Number(e.Amount);
+      break;
+    case 4: {
+      // The opening entry restarts the balance; a start debt typed negative is a debt too.
+      e.CalcTotal = 0;
+      Number amount = e.Amount;
+      e.AfterTotal = amount.sign() < 0 ? amount : -amount;
+      break;
+    }
+    default:
+      break;  // an unknown type keeps its stored balance
+  }
+  return e.AfterTotal;
+}
+
+}  // namespace
+
+AmortResult AmortRecalculate(LONG number, LONG frequency) {
+  if (frequency <= 0)
+    return {AmortOutcome::NoFrequency, 0, "This amortization has no valid frequency. Change it first.", 0};
+  RecordCopy savedHeader = DbAmort().saveBuffer();
+  KeepCurrentEntry keep;
+  AmortResult r = inTransaction([&]() -> AmortResult {
+    if (AmortResult h = fetchHeader(number); !h.ok()) return h;
+    std::vector<StoredEntry> entries;
+    if (AmortResult w = readEntries(number, entries); !w.ok()) return w;
+
+    Totals t;
+    Money balance;
+    for (StoredEntry& s : entries) {
+      DbAEntriesRecord before = s.rec;
+      balance = computeEntry(s.rec, balance, frequency);
+      s.changed = !sameComputed(before, s.rec);
+      t.add(s.rec);
+    }
+
+    DbAEntriesFile& f = DbAEntries();
+    for (const StoredEntry& s : entries) {
+      if (!s.changed) continue;  // a list opened again mostly changes nothing
+      // Re-read in place so only the computed fields are written over the stored record.
+      if (int e = f.getPosition(s.position)) return fileFailure(f, e);
+      f.rec.CalcTotal = s.rec.CalcTotal;
+      f.rec.Interest = s.rec.Interest;
+      f.rec.Redemption = s.rec.Redemption;
+      f.rec.AfterTotal = s.rec.AfterTotal;
+      if (int e = f.put()) return fileFailure(f, e);
+    }
+
+    t.storeInto(DbAmort().rec);
+    if (int e = DbAmort().put()) return fileFailure(DbAmort(), e);
+    return AmortResult{AmortOutcome::Done, 0, {}, t.count};
+  });
+  if (!r.ok()) DbAmort().restoreBuffer(savedHeader);
+  return r;
+}
+
+AmortResult AmortTotals() {
+  RecordCopy savedHeader = DbAmort().saveBuffer();
+  LONG number = DbAmort().rec.AmortNumber;
+  KeepCurrentEntry keep;
+  AmortResult r = inTransaction([&]() -> AmortResult {
+    if (AmortResult h = fetchHeader(number); !h.ok()) return h;
+    std::vector<StoredEntry> entries;
+    if (AmortResult w = readEntries(number, entries); !w.ok()) return w;
+    Totals t;
+    for (const StoredEntry& s : entries) t.add(s.rec);
+    t.storeInto(DbAmort().rec);
+    if (int e = DbAmort().put()) return fileFailure(DbAmort(), e);
+    return AmortResult{AmortOutcome::Done, 0, {}, t.count};
+  });
+  if (!r.ok()) DbAmort().restoreBuffer(savedHeader);
+  return r;
+}
+
+}  // namespace trev

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+#include "runtime/values/Integers.h"
+
+namespace trev {
+
+enum class AmortOutcome {
+  Done,
+  NoFrequency,  // "This amortization has no valid frequency. Change it first."; nothing written
+  NoHeader,     // the amortization is not (or no longer) in DbAmort; nothing written
+  TooLarge,     // a computed value does not fit its field; everything rolled back
+  FileError,    // opening, locking, reading or writing failed; everything rolled back
+};
+
+struct AmortResult {
+  AmortOutcome outcome = AmortOutcome::Done;
+  int error = 0;     // the file layer's code for NoHeader and FileError
+  std::string text;  // what went wrong, for the window's message
+  LONG entries = 0;  // the entries walked; DBA:NumbEntries keeps at most 999 of them
+  bool ok() const { return outcome == AmortOutcome::Done; }
+};
+
+// Recomputes the interest, redemption and balances of every entry of amortization `number`
+// in date order, with `frequency` payments a year, and the amortization's totals. One
+// transaction over DbAmort and DbAEntries: the header is fetched by number and only its
+// computed fields change; any failure leaves both files as they were. On success DbAmort's
+// buffer holds the updated header. The entry current in DbAEntries before stays current (read
+// again, with its new values). Opens the files when they are not open yet.
+AmortResult AmortRecalculate(LONG number, LONG frequency);
+
+// Re-sums the header in DbAmort's buffer (by its number) from the entries as stored, without
+// recomputing them, and writes the sums back: same transaction and failure rules as above.
+// On failure the buffer is kept as it was.
+AmortResult AmortTotals();
+
+}  // namespace trev

@@ -1,0 +1,201 @@
+#include "financial/ShareTradeCalc.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/model/DataModel.h"
+#include "runtime/data/FileTransaction.h"
+
+namespace trev {
+
+namespace {
+
+constexpr int kLockSeconds = 2;
+
+// The rest still to be charged holds 13 digits with 6 places: below this it always fits.
+const Number& transactionLimit() {
+  static const Number limit(10000000);
+  return limit;
+}
+
+struct Band {
+  std::int64_t position;
+  Number amount;  // upper bound
+  Number percentage;
+  Number diff;  // as stored
+};
+
+// The bands in order of their upper bound. A row with amount 0 is no band: its key leaves it
+// out, so it can never be listed or charged.
+int readBands(std::vector<Band>& out) {
+  DbShareFile& f = DbShare();
+  out.clear();
+  if (int e = f.setPhysical()) return e;
+  for (;;) {
+    int e = f.next();
+    if (e == RecordNotAvailErr) break;
+    if (e) return e;
+    if (f.rec.Amount.isZero()) continue;
+    out.push_back({f.position(), f.rec.Amount, f.rec.Percentage, f.rec.Diff});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Band& a, const Band& b) { return a.amount < b.amount; });
+  return 0;
+}
+
+int useFile(ShareTradeResult* r) {
+  if (AccessDbShare().UseFile() == LevelBenign) return 0;
+  int e = ERRORCODE() ? ERRORCODE() : FileNotOpenErr;
+  if (r) *r = {ShareTradeOutcome::FileError, e, ERROR()};
+  return e;
+}
+
+ShareTradeResult failure(ShareTradeOutcome o, int e) {
+  std::string text = DbShare().errorText();
+  if (text.empty()) text = ERROR();
+  if (text.empty()) text = "DbShare: " + std::string(fileErrorText(e));
+  return {o, e, text};
+}
+
+// Rewrites DBS:Diff of every band whose stored width differs, from the scale as it stands
+// when the file is locked. Nothing is written unless every width fits.
+ShareTradeResult writeWidths() {
+  if (int e = LOGOUT(kLockSeconds, {&DbShare()})) return failure(ShareTradeOutcome::WidthsNotSaved, e);
+  auto fail = [](int e) {
+    ShareTradeResult r = failure(ShareTradeOutcome::WidthsNotSaved, e);
+    ROLLBACK();
+    return r;
+  };
+  std::vector<Band> bands;
+  if (int e = readBands(bands)) return fail(e);
+  DbShareFile& f = DbShare();
+  Number previous(0);
+  for (const Band& b : bands) {
+    Number width = b.amount - previous;
+    previous = b.amount;
+    decltype(f.rec.Diff) stored;
+    try {
+      stored = width;
+    } catch (const DecimalOverflow& err) {
+      ShareTradeResult r{ShareTradeOutcome::WidthsNotSaved, 0,
+                         "The band up to " + b.amount.text(2) + " is too wide to store its width: " + err.what()};
+      ROLLBACK();
+      return r;
+    }
+    if (Number(stored) == b.diff) continue;
+    if (int e = f.getPosition(b.position)) return fail(e);
+    f.rec.Diff = stored;
+    if (int e = f.put()) return fail(e);
+  }
+  if (int e = COMMIT()) return failure(ShareTradeOutcome::WidthsNotSaved, e);
+  return {};
+}
+
+// Each band is charged at its own percentage on the part of the value that falls in it; a
+// value above the last upper bound is charged only up to that bound.
+void chargeFee(ShareTradeVars& r, const Number& value, const std::vector<Band>& bands) {
+  r.BROKERFEE = 0;
+  r.TEST2 = 0;
+  if (bands.empty()) return;
+  Number rest = value;
+  Number hundred(100);
+  const Band& first = bands.front();
+  if (value > first.amount) {
+    r.BROKERFEE += first.percentage / hundred * first.amount;
+    rest -= first.amount;
+  } else {
+    r.BROKERFEE = first.percentage / hundred * rest;
+  }
+  std::size_t i = 0;
+  while (i + 1 < bands.size() && value > bands[i].amount) {
+    ++i;
+    Number width = bands[i].amount - bands[i - 1].amount;
+    r.BROKERFEE += bands[i].percentage / hundred * (rest > width ? width : rest);
+    rest -= width;
+  }
+  r.TEST2 = bands[i].percentage;
+}
+
+}  // namespace
+
+int FillBrokerScale() {
+  if (int e = useFile(nullptr)) return e;
+  DbShareFile& f = DbShare();
+  if (int e = LOGOUT(kLockSeconds, {&f})) return e;
+  std::int64_t held = f.records();
+  if (held < 0) {
+    int e = f.error() ? f.error() : FileSystemErr;
+    ROLLBACK();
+    return e;
+  }
+  if (held == 0) {
+    static const char* const scale[][2] = {
+        {"5000", "1.4"},     {"10000", "1.1"},   {"100000", "0.78"},  {"250000", "0.68"},
+        {"500000", "0.57"},  {"1000000", "0.47"}, {"1500000", "0.37"}, {"9999999.99", "0.21"},
+    };
+    for (const auto& band : scale) {
+      f.clearBuffer();
+      f.rec.Amount = Number::parse(band[0]);
+      f.rec.Percentage = Number::parse(band[1]);
+      if (int e = f.add()) {
+        ROLLBACK();
+        return e;
+      }
+    }
+  }
+  return COMMIT();
+}
+
+namespace {
+// The list edits DbShare in place on this thread: its row and buffer are as they were after
+// the scale has been read and written.
+class KeepCurrentBand {
+ public:
+  KeepCurrentBand() : position_(DbShare().position()), saved_(DbShare().saveBuffer()) {}
+  ~KeepCurrentBand() {
+    if (position_ != 0) DbShare().getPosition(position_);
+    DbShare().restoreBuffer(saved_);
+  }
+
+ private:
+  std::int64_t position_;
+  RecordCopy saved_;
+};
+}  // namespace
+
+ShareTradeResult ShareTradeCalculate(ShareTradeVars& v) {
+  if (v.AMOUNT.isZero() || v.PRICE.isZero()) return {ShareTradeOutcome::Missing, 0, {}};
+  ShareTradeVars r = v;
+  Number value = (Number(v.AMOUNT) * Number(v.PRICE)).cut(ShareTradeVars::Value::places);
+  if (value >= transactionLimit()) return {ShareTradeOutcome::TooLarge, 0, {}};
+
+  ShareTradeResult result;
+  if (useFile(&result)) return result;
+  KeepCurrentBand keep;
+  std::vector<Band> bands;
+  if (int e = readBands(bands)) return failure(ShareTradeOutcome::FileError, e);
+
+  Number hundred(100);
+  r.TRANSVALUE = value;
+  chargeFee(r, value, bands);
+  r.BASICLEVY = r.LEVY;
+  r.ADDEDVALUE = Number(r.BASICLEVY) + Number(r.BROKERFEE);
+  r.VATCOST = Number(r.VAT) / hundred * Number(r.ADDEDVALUE);
+  if (r.RADIOVALUE == 2) {
+    r.COST = Number(r.ADDEDVALUE) + Number(r.VATCOST);
+    r.TOTALPAID = Number(r.TRANSVALUE) - Number(r.COST);
+    r.EFFECTPRICE = Number(r.TOTALPAID) / Number(r.AMOUNT);
+  } else {
+    r.SHARETAX = Number(r.TAX) / hundred * Number(r.TRANSVALUE);
+    r.COST = Number(r.ADDEDVALUE) + Number(r.VATCOST) + Number(r.SHARETAX);
+    r.TOTALPAID = Number(r.TRANSVALUE) + Number(r.COST);
+    r.EFFECTPRICE = Number(r.TOTALPAID) / Number(r.AMOUNT);
+    r.BREAKEVEN = (Number(r.ADDEDVALUE) + Number(r.VATCOST) + Number(r.TOTALPAID)) / Number(r.AMOUNT);
+  }
+
+  result = writeWidths();
+  v = r;
+  return result;
+}
+
+}  // namespace trev

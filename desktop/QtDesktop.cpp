@@ -347,6 +347,15 @@ void QtDesktop::answer(RequestId id, const ModalAnswer& a) {
   port_.answer(id, a);
 }
 
+void QtDesktop::answerRequest(RequestId id, const ModalAnswer& a) {
+  QPointer<QWidget> shown = requests_.value(id);
+  answer(id, a);
+  if (shown) {
+    shown->hide();
+    shown->deleteLater();
+  }
+}
+
 void QtDesktop::modalNow(const ModalRequest& r) {
   switch (r.kind) {
     case ModalKind::Message: message(r); break;

@@ -49,6 +49,9 @@ class QtDesktop : public QObject, public Desktop {
   QWidget* requestWidget(RequestId id) const;  // the open message box, popup or dialog
   QList<WindowId> windows() const;
   ThreadModality& modality() { return modality_; }
+  // Answers an open request as the user's choice and takes its dialog away (file and printer
+  // dialogs answered by the driver).
+  void answerRequest(RequestId id, const ModalAnswer& a);
 
  signals:
   void windowOpened(quint64 id);

@@ -230,6 +230,9 @@ void QtDesktop::changeNow(const WindowChanges& c) {
   auto it = open_.find(c.id);
   if (it == open_.end() || !it->view) return;
   if (it->view->applyChanges(c) && !it->frame) fitToContent(c.id);
+  // The focus asked for while a dialog of the thread blocks the window: given when it closes.
+  if (c.focus && it->host && !it->host->isEnabled())
+    modality_.setFocusAfter(it->host, it->view->focusTarget(c.focus));
 }
 
 // A window is as big as what it shows: rows a tool hides after opening leave no empty area

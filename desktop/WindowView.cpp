@@ -117,6 +117,9 @@ void WindowView::build(const WindowSnapshot& s) {
   // States after every control exists: an option's chosen radio needs all its radios.
   for (const ControlState& state : s.controls) apply(state);
   for (auto& [container, kids] : children_) layoutContainer(container, kids);
+  // A box is drawn around keys and fields: behind them, so it never takes their clicks.
+  for (auto& [number, item] : items_)
+    if (item.widget && (item.def.kind == ControlKind::Box || item.def.kind == ControlKind::Panel)) item.widget->lower();
   setBuddies();
   applying_ = false;
 }
@@ -520,15 +523,20 @@ bool WindowView::applyChanges(const WindowChanges& c) {
   return reshaped;
 }
 
-void WindowView::focusControl(int number, int row) {
+QWidget* WindowView::focusTarget(int number) const {
   QWidget* w = widget(number);
-  if (!w) return;
-  applying_ = true;
-  lastFocus_ = number;
   if (auto* option = qobject_cast<OptionGroup*>(w); option && option->count()) {
     const int chosen = option->chosen();
     w = option->radio(chosen >= 0 ? chosen : 0);
   }
+  return w;
+}
+
+void WindowView::focusControl(int number, int row) {
+  QWidget* w = focusTarget(number);
+  if (!w) return;
+  applying_ = true;
+  lastFocus_ = number;
   if (auto* list = qobject_cast<ListControl*>(w); list && row > 0) list->setCurrentRow(row - 1);
   w->setFocus(Qt::OtherFocusReason);
   if (auto* entry = qobject_cast<QLineEdit*>(w)) entry->selectAll();
@@ -574,14 +582,12 @@ void WindowView::send(InputKind kind, int control, const QString& text, int row,
   emit input(in);
 }
 
-// Keys no control used: function keys, Ctrl and Alt combinations, Esc, Enter. The program
-// decides (alert keys, the history key, Esc as Cancel).
+// Keys no control used (function keys, Ctrl and Alt combinations, Esc, Enter, and a digit or
+// letter pressed on a button): the program decides (alert keys, the history key, Esc as Cancel,
+// Enter on a button), and drops what it does not know.
 void WindowView::keyPressEvent(QKeyEvent* event) {
   const int code = KeyCodes::fromEvent(event);
-  const int k = event->key();
-  const bool wanted = (k >= Qt::Key_F1 && k <= Qt::Key_F24) || k == Qt::Key_Escape || k == Qt::Key_Return ||
-                      k == Qt::Key_Enter || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-  if (code && wanted) {
+  if (code) {
     send(InputKind::Key, numberOf(QApplication::focusWidget()), event->text(), 0, code);
     event->accept();
     return;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyleOptionButton>
 #include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -217,7 +218,7 @@ class QtSurface : public Surface {
       if (QAction* a = v->action(control)) return clickAction(v, a);
       QWidget* target = widget(w, control);
       if (!target) return "the control is not drawn";
-      return clickAt(target, target->rect().center(), control, w);
+      return clickAt(target, clickPoint(target), control, w);
     });
   }
 
@@ -440,6 +441,22 @@ class QtSurface : public Surface {
   QWidget* widget(const ShownWindow& w, int control) const {
     WindowView* v = desk_.view(w.snap.id);
     return v ? v->widget(control) : nullptr;
+  }
+
+  // Where a user clicks a control: a radio or check on its circle and text, which may be
+  // narrower than the widget; anything else in the middle.
+  static QPoint clickPoint(QWidget* target) {
+    auto* b = qobject_cast<QAbstractButton*>(target);
+    const bool radio = qobject_cast<QRadioButton*>(target);
+    if (!b || !(radio || qobject_cast<QCheckBox*>(target))) return target->rect().center();
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    const QRect r = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect,
+                                               &opt, b);
+    return r.isValid() ? r.center() : target->rect().center();
   }
 
   static QTabWidget* sheetOf(QWidget* page) {

@@ -95,11 +95,7 @@ QList<WindowId> QtDesktop::windows() const { return open_.keys(); }
 
 QWidget* QtDesktop::dialogParent() const { return frame_ && frame_->isVisible() ? frame_ : nullptr; }
 
-WindowId QtDesktop::idOfHost(const QObject* host) const {
-  for (auto it = open_.begin(); it != open_.end(); ++it)
-    if (it->host == host) return it.key();
-  return 0;
-}
+WindowId QtDesktop::idOfHost(const QObject* host) const { return hostIds_.value(host, 0); }
 
 void QtDesktop::openNow(const WindowSnapshot& s) {
   Open o;
@@ -138,6 +134,7 @@ void QtDesktop::openNow(const WindowSnapshot& s) {
   });
   place(o, s);
   open_.insert(id, o);
+  if (o.host) hostIds_.insert(o.host.data(), id);
   applyCursor(s.thread);
   if (s.focus) v->focusControl(s.focus);
   emit windowOpened(id);
@@ -268,6 +265,7 @@ void QtDesktop::closeNow(WindowId id) {
   if (it == open_.end()) return;
   Open o = *it;
   open_.erase(it);
+  hostIds_.remove(o.host.data());
   geometryPending_.remove(id);
   if (o.frame) {
     frameId_ = 0;
@@ -287,6 +285,7 @@ void QtDesktop::applyCursor(int thread) {
   for (auto& o : open_) {
     if (o.thread != thread || !o.host) continue;
     QWidget* target = o.frame ? static_cast<QWidget*>(frame_->area()) : o.host.data();
+    if (wait == target->testAttribute(Qt::WA_SetCursor)) continue;  // long chains: only what changes
     if (wait) target->setCursor(Qt::WaitCursor);
     else target->unsetCursor();
   }

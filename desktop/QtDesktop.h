@@ -93,6 +93,7 @@ class QtDesktop : public QObject, public Desktop {
   FrameWindow* frame_ = nullptr;
   WindowId frameId_ = 0;
   QHash<WindowId, Open> open_;
+  QHash<const QObject*, WindowId> hostIds_;  // events name their host: found without a walk
   QHash<RequestId, QPointer<QWidget>> requests_;
   QSet<RequestId> answered_;
   QSet<int> waiting_;  // threads showing the wait cursor

@@ -96,18 +96,35 @@ WindowView::WindowView(const WindowSnapshot& s, QMenuBar* bar, QToolBar* toolBar
 
   build(s);
 
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (applying_ || !now || !isAncestorOf(now)) return;
-    const int number = numberOf(now);
-    if (number > 0 && number != lastFocus_) {
-      lastFocus_ = number;
-      send(InputKind::Focus, number);
-    }
-  });
+  followFocus();
   if (s.focus) focusControl(s.focus);
 }
 
 WindowView::~WindowView() = default;
+
+// One watcher for the process hands a focus change to the view that holds the new focus: a
+// connection per view would cost every change a call per open window (chains run deep).
+void WindowView::followFocus() {
+  static QPointer<QCoreApplication> watching;
+  if (watching == QCoreApplication::instance()) return;
+  watching = QCoreApplication::instance();
+  connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+    for (QWidget* p = now; p; p = p->parentWidget())
+      if (auto* v = qobject_cast<WindowView*>(p)) {
+        v->focusArrived(now);
+        return;
+      }
+  });
+}
+
+void WindowView::focusArrived(QWidget* now) {
+  if (applying_) return;
+  const int number = numberOf(now);
+  if (number > 0 && number != lastFocus_) {
+    lastFocus_ = number;
+    send(InputKind::Focus, number);
+  }
+}
 
 QIcon WindowView::icon() const { return ImageFinder::icon(icon_); }
 

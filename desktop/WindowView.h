@@ -65,6 +65,8 @@ class WindowView : public QWidget {
     int index = -1;  // a radio's place in its option, a tab's in its sheet
   };
 
+  static void followFocus();
+  void focusArrived(QWidget* now);
   void build(const WindowSnapshot& snapshot);
   void addControl(const ControlDef& def);
   void wire(Item& item);

@@ -17,6 +17,7 @@
 
 #include "desktop/FrameWindow.h"
 #include "desktop/ImageFinder.h"
+#include "desktop/KeyRouter.h"
 #include "desktop/MessageDialog.h"
 #include "desktop/StatusZones.h"
 #include "desktop/WallpaperArea.h"
@@ -28,6 +29,17 @@ QtDesktop::Port QtDesktop::programPort() { return {&ProgramPort::input, &Program
 
 QtDesktop::QtDesktop(Port port, QObject* parent) : QObject(parent), port_(std::move(port)) {
   qRegisterMetaType<trev::UserInput>("trev::UserInput");
+  keys_ = new KeyRouter(
+      [this](int code) {
+        auto it = open_.find(frameId_);
+        if (!frameId_ || it == open_.end() || modality_.modalOf(it->thread)) return false;
+        UserInput in{InputKind::Key};
+        in.code = code;
+        port_.input(frameId_, in);
+        return true;
+      },
+      [this]() -> WindowView* { return frameId_ ? view(frameId_) : nullptr; }, this);
+  qApp->installEventFilter(keys_);
 }
 
 QtDesktop::~QtDesktop() {

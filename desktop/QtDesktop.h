@@ -14,6 +14,7 @@ class QPrinter;
 namespace trev {
 
 class FrameWindow;
+class KeyRouter;
 class WindowView;
 
 // The Qt desktop. Program threads call the Desktop methods; each copies its message and
@@ -100,6 +101,7 @@ class QtDesktop : public QObject, public Desktop {
   QSet<WindowId> geometryPending_;
   ThreadModality modality_;
   std::unique_ptr<QPrinter> printer_;
+  KeyRouter* keys_ = nullptr;
 };
 
 }  // namespace trev

@@ -1,6 +1,7 @@
 #include "desktop/WindowView.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -597,6 +598,42 @@ void WindowView::send(InputKind kind, int control, const QString& text, int row,
   in.x = at.x();
   in.y = at.y();
   emit input(in);
+}
+
+namespace {
+// The letter a text marks with "&" ("&&" is a plain "&"), or a null char.
+QChar mnemonic(const QString& text) {
+  for (int i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '&') {
+      if (text[i + 1] == '&') {
+        ++i;
+        continue;
+      }
+      return text[i + 1].toUpper();
+    }
+  return {};
+}
+}  // namespace
+
+void WindowView::hotKey(QKeyEvent* event) {
+  const QChar letter = QChar(event->key()).toUpper();
+  for (const auto& [number, item] : items_) {
+    QWidget* w = item.widget;
+    if (!w || !w->isVisible() || !w->isEnabled()) continue;
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && mnemonic(b->text()) == letter) {
+      b->setFocus(Qt::ShortcutFocusReason);
+      b->click();
+      return;
+    }
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy() && mnemonic(l->text()) == letter) {
+      QWidget* field = l->buddy();
+      if (!field->isVisible() || !field->isEnabled()) continue;
+      field->setFocus(Qt::ShortcutFocusReason);
+      if (auto* entry = qobject_cast<QLineEdit*>(field)) entry->selectAll();
+      return;
+    }
+  }
+  send(InputKind::Key, numberOf(QApplication::focusWidget()), event->text(), 0, KeyCodes::fromEvent(event));
 }
 
 // Keys no control used (function keys, Ctrl and Alt combinations, Esc, Enter, and a digit or

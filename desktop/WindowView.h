@@ -48,6 +48,9 @@ class WindowView : public QWidget {
   QAction* action(int number) const;  // menu items and toolbar buttons
   int numberOf(const QWidget* w) const;  // the control a widget belongs to, 0 when none
   StatusZones* zones() const { return zones_; }
+  // Alt with a letter or digit: a control whose text marks the letter takes it (a button or
+  // radio is clicked, a prompt's field focused); otherwise the program gets the key.
+  void hotKey(QKeyEvent* event);
 
  signals:
   void input(const trev::UserInput& in);

@@ -1,6 +1,7 @@
 #include "runtime/window/HeadlessDesktop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace trev {
@@ -201,6 +202,15 @@ bool HeadlessDesktop::everCaptioned(std::string_view caption) const {
   std::lock_guard l(m_);
   return std::any_of(captions_.begin(), captions_.end(), [&](const std::string& c) { return sameText(c, caption); });
 }
+
+namespace {
+std::atomic<HeadlessDesktop*> keptRecord{nullptr};
+}
+HeadlessDesktop* shownRecord() {
+  if (HeadlessDesktop* r = keptRecord.load()) return r;
+  return dynamic_cast<HeadlessDesktop*>(desktop());
+}
+void setShownRecord(HeadlessDesktop* d) { keptRecord = d; }
 
 void HeadlessDesktop::autoAnswer(int button) {
   std::lock_guard l(m_);

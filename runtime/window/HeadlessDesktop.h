@@ -68,4 +68,9 @@ class HeadlessDesktop : public Desktop {
   int autoAnswer_ = 0;
 };
 
+// The record of the open windows: the desktop in use when it is headless, or the one a driver
+// keeps beside another desktop (set with setShownRecord). Null when there is none.
+HeadlessDesktop* shownRecord();
+void setShownRecord(HeadlessDesktop* d);
+
 }  // namespace trev

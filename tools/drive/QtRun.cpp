@@ -626,6 +626,7 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
   QtDesktop qt(port);
   TeeDesktop tee(record, qt);
   setDesktop(&tee);
+  setShownRecord(&record);
   QtSurface surface(qt, record, inputs);
   Script script(record, options.name, options.folder, out);
   script.setSurface(&surface);
@@ -636,7 +637,10 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
   });
   app.exec();
   runner.join();
-  if (programThreads() == 0) setDesktop(nullptr);
+  if (programThreads() == 0) {
+    setDesktop(nullptr);
+    setShownRecord(nullptr);
+  }
   return result;
 }
 

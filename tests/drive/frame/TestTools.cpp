@@ -26,7 +26,7 @@ void RegisterTestTools() {
   registerProcedure("VehCost", [] { standIn("VehCost", "VehCost"); });
 }
 
-HeadlessDesktop* headless() { return dynamic_cast<HeadlessDesktop*>(desktop()); }
+HeadlessDesktop* headless() { return shownRecord(); }
 
 // The frame's menus with a ticked item, found by what they show rather than by equate so
 // that a menu made under another name still counts, each with all its items:

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cctype>
@@ -601,13 +603,26 @@ class QtSurface : public Surface {
 }  // namespace
 
 ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::istream& in, std::ostream& out) {
+  std::string screenFile;
   if (options.display.empty()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen of a common size: the default offscreen one is smaller than the frame's tools.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "trev-drive-screen-XXXXXX").string();
+    const int fd = mkstemp(tmpl.data());
+    if (fd >= 0) {
+      const std::string config = R"({"screens":[{"name":"screen","x":0,"y":0,"width":1920,"height":1080,)"
+                                 R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+      const bool written = write(fd, config.data(), config.size()) == ssize_t(config.size());
+      ::close(fd);
+      if (written) screenFile = tmpl;
+    }
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(
+                                   screenFile.empty() ? std::string("offscreen") : "offscreen:configfile=" + screenFile));
   } else {
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("DISPLAY", QByteArray::fromStdString(options.display));
   }
   QApplication app(argc, argv);
+  if (!screenFile.empty()) std::filesystem::remove(screenFile);  // read while the platform started
   QApplication::setApplicationName("Trevalo");
   QApplication::setQuitOnLastWindowClosed(false);  // the script says when the run ends
   HeadlessDesktop record;

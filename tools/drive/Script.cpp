@@ -295,6 +295,15 @@ bool Script::line(int number_, const std::string& raw) {
       UserInput in;
       in.kind = InputKind::Key;
       in.code = *code;
+      // The frame's access key reaches the frame whatever has the focus, as on the Qt desktop.
+      if (*code == key::F(8) + key::Ctrl && w->snap.def.type != WindowType::Frame)
+        for (const auto& f : desk_.windows())
+          if (f.snap.def.type == WindowType::Frame) {
+            const auto modals = desk_.pendingModals();
+            if (std::none_of(modals.begin(), modals.end(), [&](const ModalRequest& m) { return m.thread == f.snap.thread; }))
+              w = f;
+            break;
+          }
       send(*w, in);
       if (!settled()) return false;
       w = current();

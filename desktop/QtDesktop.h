@@ -82,6 +82,7 @@ class QtDesktop : public QObject, public Desktop {
   void printerDialog(const ModalRequest& r);
   void answer(RequestId id, const ModalAnswer& a);
   void centreOver(QWidget* dialog, WindowId window);
+  QWidget* requestHost(QWidget* request) const;
   void place(Open& o, const WindowSnapshot& s);
   void setGeometry(Open& o, const WindowGeometry& g);
   void fitToContent(WindowId id);

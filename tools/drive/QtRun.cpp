@@ -433,7 +433,6 @@ class QtSurface : public Surface {
 
   void afterStep(int line, const std::string& text) override {
     // The place for checks of what every step leaves on the screen (on the GUI thread).
-    if (getenv("TREV_DRIVE_TRACE")) fprintf(stderr, "step %d %s\n", line, text.c_str());
     gui([&] {
       (void)line;
       (void)text;
@@ -629,7 +628,6 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
   std::atomic<std::uint64_t> inputs{0};
   QtDesktop::Port port;
   port.input = [&inputs](WindowId id, const UserInput& u) {
-    if (getenv("TREV_DRIVE_TRACE")) fprintf(stderr, "input %d to %llu control %d code %d\n", int(u.kind), (unsigned long long)id, u.control, u.code);
     ++inputs;
     ProgramPort::input(id, u);
   };

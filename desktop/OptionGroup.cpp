@@ -14,8 +14,22 @@ QRadioButton* OptionGroup::addRadio(const QString& text) {
   auto* r = new QRadioButton(text, this);
   group_.addButton(r, int(radios_.size()));
   radios_ << r;
+  flowing_ << r;
   relayout();
   return r;
+}
+
+QRadioButton* OptionGroup::addRadioAt(const QString& text, int row, int column) {
+  auto* r = new QRadioButton(text, this);
+  group_.addButton(r, int(radios_.size()));
+  radios_ << r;
+  grid_->addWidget(r, row, column);
+  return r;
+}
+
+void OptionGroup::placeAt(QWidget* w, int row, int column) {
+  w->setParent(this);
+  grid_->addWidget(w, row, column);
 }
 
 void OptionGroup::setColumns(int columns) {
@@ -24,9 +38,9 @@ void OptionGroup::setColumns(int columns) {
 }
 
 void OptionGroup::relayout() {
-  for (auto* r : radios_) grid_->removeWidget(r);
-  const int rows = (int(radios_.size()) + columns_ - 1) / columns_;
-  for (int i = 0; i < radios_.size(); ++i) grid_->addWidget(radios_[i], i % qMax(1, rows), i / qMax(1, rows));
+  for (auto* r : flowing_) grid_->removeWidget(r);
+  const int rows = (int(flowing_.size()) + columns_ - 1) / columns_;
+  for (int i = 0; i < flowing_.size(); ++i) grid_->addWidget(flowing_[i], i % qMax(1, rows), i / qMax(1, rows));
 }
 
 void OptionGroup::setChosen(int index) {

@@ -15,6 +15,9 @@ class OptionGroup : public QGroupBox {
  public:
   explicit OptionGroup(const QString& title, QWidget* parent = nullptr);
   QRadioButton* addRadio(const QString& text);
+  // A radio, or a text inside the box (a radio's hot-key letter), at the cell its definition gives.
+  QRadioButton* addRadioAt(const QString& text, int row, int column);
+  void placeAt(QWidget* w, int row, int column);
   // Radios flow top to bottom, then into the next column.
   void setColumns(int columns);
   void setChosen(int index);  // -1 clears
@@ -29,6 +32,7 @@ class OptionGroup : public QGroupBox {
   void relayout();
   QButtonGroup group_;
   QList<QRadioButton*> radios_;
+  QList<QRadioButton*> flowing_;  // radios without a cell of their own
   QGridLayout* grid_;
   int columns_ = 1;
 };

@@ -175,9 +175,11 @@ void WindowView::addControl(const ControlDef& d) {
       children_[body_].push_back(d.number);
     }
     item.index = option->count();
-    item.widget = option->addRadio(QString::fromStdString(d.text));
+    const bool cell = d.layout.row >= 0 && d.layout.column >= 0 && items_.count(d.parent);
+    item.widget = cell ? option->addRadioAt(QString::fromStdString(d.text), d.layout.row, d.layout.column)
+                       : option->addRadio(QString::fromStdString(d.text));
     item.widget->setObjectName(QString::fromStdString(d.equate));
-    if (d.layout.column > 0) option->setColumns(d.layout.column + 1);
+    if (!cell && d.layout.column > 0) option->setColumns(d.layout.column + 1);
   } else if (d.kind == ControlKind::Tab) {
     auto parent = items_.find(d.parent);
     auto* sheet = parent != items_.end() ? qobject_cast<QTabWidget*>(parent->second.widget) : nullptr;
@@ -187,6 +189,14 @@ void WindowView::addControl(const ControlDef& d) {
     item.index = sheet->addTab(page, QString::fromStdString(d.text));
     item.widget = page;
     children_[page];  // a page gets a grid even when empty
+  } else if (auto* option = d.parent && items_.count(d.parent)
+                                 ? qobject_cast<OptionGroup*>(items_.at(d.parent).widget) : nullptr;
+             option && d.layout.row >= 0 && d.kind != ControlKind::Option) {
+    // A text inside an option (a radio's letter) sits in the option's box beside its radio,
+    // never over the box from outside.
+    item.widget = ControlFactory::create(d, option, du_);
+    if (!item.widget) return;
+    option->placeAt(item.widget, d.layout.row, std::max(0, d.layout.column));
   } else {
     QWidget* container = containerOf(d.parent);
     item.widget = ControlFactory::create(d, container, du_);

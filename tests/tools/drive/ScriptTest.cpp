@@ -142,9 +142,11 @@ TEST_F(ScriptTest, FailuresNameTheirLineAndCount) {
       "press ?MENU\n"
       "press ?COPY\n"
       "close\n"
-      "answer Nothing\n");
+      "answer Nothing\n"
+      "answer Cancel\n"
+      "expect-closed Drive Sampel\n");
   EXPECT_EQ(r.passed, 0);
-  EXPECT_EQ(r.failed, 11);
+  EXPECT_EQ(r.failed, 12);
   EXPECT_EQ(out_.str(),
             "t.drive:2: expect ?COUNT 5: ?COUNT shows \"0\"\n"
             "t.drive:3: press ?NOSUCH: window \"Drive Sample\" has no control ?NOSUCH\n"
@@ -156,7 +158,9 @@ TEST_F(ScriptTest, FailuresNameTheirLineAndCount) {
             "t.drive:9: expect-caption drive sample: the caption is \"Drive Sample\"\n"
             "t.drive:11: press ?COPY: a popup of that window's thread is open\n"
             "t.drive:12: close: a popup of that window's thread is open\n"
-            "t.drive:13: answer Nothing: the popup has no item Nothing\n");
+            "t.drive:13: answer Nothing: the popup has no item Nothing\n"
+            // a misspelt caption would pass as "not open": it fails as never shown
+            "t.drive:15: expect-closed Drive Sampel: no window had the caption \"Drive Sampel\"\n");
   EXPECT_EQ(programThreads(), 0) << "the run ends what it started";
 }
 

@@ -171,11 +171,13 @@ class QtSurface : public Surface {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
       if (left.count() <= 0 || !trev::settle(int(left.count()))) return false;
       // Everything the program sent is queued to the GUI thread by now: let it draw all of it.
-      gui([] {
+      gui([this] {
         for (int i = 0; i < 3; ++i) {
           QCoreApplication::sendPostedEvents();
           QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
+        // A window system answers maps, stacking and activation a moment later.
+        if (!offscreen_) QTest::qWait(50);
       });
       // Settled once drawing sent the program nothing new (focus, geometry, activation).
       if (inputs_.load() == before) return true;
@@ -432,7 +434,8 @@ class QtSurface : public Surface {
   }
 
   void afterStep(int line, const std::string& text) override {
-    // The place for checks of what every step leaves on the screen (on the GUI thread).
+    // The one place for checks of what every step leaves on the screen: add them to this
+    // lambda, which runs on the GUI thread once the step has settled.
     gui([&] {
       (void)line;
       (void)text;
@@ -522,6 +525,7 @@ class QtSurface : public Surface {
   std::string clickAt(QWidget* target, QPoint local, int control, const ShownWindow& w,
                       Qt::MouseButton button = Qt::LeftButton, bool twice = false) {
     if (!target->isVisible()) return "the control is not on the screen";
+    if (!offscreen_ && target->window()->windowHandle()) QTest::qWaitForWindowExposed(target->window()->windowHandle(), 1000);
     const QPoint global = target->mapToGlobal(local);
     QWidget* hit = QApplication::activePopupWidget() ? nullptr : QApplication::widgetAt(global);
     // Without a window manager top-level windows have no stacking: the target's own window is
@@ -539,7 +543,8 @@ class QtSurface : public Surface {
     if (!win) return "the window has no handle";
     if (!QApplication::activePopupWidget() && top->isWindow() && QGuiApplication::focusWindow() != win) {
       win->requestActivate();  // a click brings its window to the front, as a window manager does
-      QCoreApplication::processEvents();
+      if (offscreen_) QCoreApplication::processEvents();
+      else QTest::qWaitForWindowActive(win, 1000);
     }
     const QPoint at = win->mapFromGlobal(global);
     if (twice) QTest::mouseDClick(win, button, {}, at);

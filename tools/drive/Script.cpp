@@ -538,6 +538,7 @@ void Script::shutdown() {
     ProgramPort::closeDown();
     if (joinAll(200)) break;
   }
+  desk_.autoAnswer(0);  // a script run after this one sees its message boxes
 }
 
 }  // namespace trev

@@ -129,6 +129,7 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
     case ControlKind::Button: {
       auto* b = new QPushButton(text, parent);
       b->setAutoDefault(false);
+      b->setDefault(d.defaultButton);  // drawn as the one Enter presses; the program does the pressing
       b->setMinimumWidth(du.px(50));
       w = b;
       break;

@@ -96,7 +96,8 @@ QString ListControl::cell(int row, int column) const {
 int ListControl::columnAt(int x) const { return header()->logicalIndexAt(x); }
 
 void ListControl::mousePressEvent(QMouseEvent* event) {
-  QTreeView::mousePressEvent(event);
+  // A right click reports where it was; the chosen row stays the program's, as in a list box.
+  if (event->button() != Qt::RightButton) QTreeView::mousePressEvent(event);
   if (event->button() == Qt::RightButton) {
     const QModelIndex i = indexAt(event->position().toPoint());
     emit rightClicked(i.isValid() ? i.row() : -1, columnAt(int(event->position().x())),

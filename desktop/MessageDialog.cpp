@@ -60,6 +60,12 @@ QString MessageDialog::lines(const QString& text) {
   return out;
 }
 
+QAbstractButton* MessageDialog::buttonFor(int code) const {
+  for (const auto& [c, b] : codes_)
+    if (c == code) return b;
+  return nullptr;
+}
+
 bool MessageDialog::press(int code) {
   for (const auto& [c, b] : codes_)
     if (c == code) {

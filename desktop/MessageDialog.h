@@ -20,6 +20,7 @@ class MessageDialog : public QMessageBox {
   static QString lines(const QString& text);
   // Clicks the button with the program's code, as the user would (used by tests and the driver).
   bool press(int code);
+  QAbstractButton* buttonFor(int code) const;  // null when the box has no such button
 
  signals:
   void answered(int code);

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -17,6 +19,7 @@
 
 #include "desktop/FrameWindow.h"
 #include "desktop/ImageFinder.h"
+#include "desktop/KeyRouter.h"
 #include "desktop/LayoutCheck.h"
 #include "desktop/MessageDialog.h"
 #include "desktop/StatusZones.h"
@@ -29,6 +32,17 @@ QtDesktop::Port QtDesktop::programPort() { return {&ProgramPort::input, &Program
 
 QtDesktop::QtDesktop(Port port, QObject* parent) : QObject(parent), port_(std::move(port)) {
   qRegisterMetaType<trev::UserInput>("trev::UserInput");
+  keys_ = new KeyRouter(
+      [this](int code) {
+        auto it = open_.find(frameId_);
+        if (!frameId_ || it == open_.end() || modality_.modalOf(it->thread)) return false;
+        UserInput in{InputKind::Key};
+        in.code = code;
+        port_.input(frameId_, in);
+        return true;
+      },
+      [this]() -> WindowView* { return frameId_ ? view(frameId_) : nullptr; }, this);
+  qApp->installEventFilter(keys_);
 }
 
 QtDesktop::~QtDesktop() {
@@ -67,9 +81,9 @@ void QtDesktop::threadEnded(int thread) {
     waiting_.remove(thread);
     // A thread that ended cannot take an answer: its leftover dialogs go.
     for (auto it = requests_.begin(); it != requests_.end();) {
-      if (it.value() && modality_.threadOf(it.value()) == thread) {
+      if (it.value() && modality_.threadOf(requestHost(it.value())) == thread) {
         answered_.insert(it.key());
-        it.value()->deleteLater();
+        requestHost(it.value())->deleteLater();
         it = requests_.erase(it);
       } else {
         ++it;
@@ -96,11 +110,7 @@ QList<WindowId> QtDesktop::windows() const { return open_.keys(); }
 
 QWidget* QtDesktop::dialogParent() const { return frame_ && frame_->isVisible() ? frame_ : nullptr; }
 
-WindowId QtDesktop::idOfHost(const QObject* host) const {
-  for (auto it = open_.begin(); it != open_.end(); ++it)
-    if (it->host == host) return it.key();
-  return 0;
-}
+WindowId QtDesktop::idOfHost(const QObject* host) const { return hostIds_.value(host, 0); }
 
 void QtDesktop::openNow(const WindowSnapshot& s) {
   Open o;
@@ -149,6 +159,7 @@ void QtDesktop::openNow(const WindowSnapshot& s) {
   });
   place(o, s);
   open_.insert(id, o);
+  if (o.host) hostIds_.insert(o.host.data(), id);
   applyCursor(s.thread);
   if (s.focus) v->focusControl(s.focus);
   emit windowOpened(id);
@@ -252,6 +263,9 @@ void QtDesktop::changeNow(const WindowChanges& c) {
   // Texts that changed (a translation, a value) may ask for more room as much as controls shown.
   const bool reshaped = it->view->applyChanges(c);
   if (!it->frame && (reshaped || !c.controls.empty())) fitToContent(c.id);
+  // The focus asked for while a dialog of the thread blocks the window: given when it closes.
+  if (c.focus && it->host && !it->host->isEnabled())
+    modality_.setFocusAfter(it->host, it->view->focusTarget(c.focus));
 }
 
 // A window is as big as what it shows: rows a tool hides after opening leave no empty area
@@ -290,6 +304,7 @@ void QtDesktop::closeNow(WindowId id) {
   if (it == open_.end()) return;
   Open o = *it;
   open_.erase(it);
+  hostIds_.remove(o.host.data());
   geometryPending_.remove(id);
   if (o.frame) {
     frameId_ = 0;
@@ -309,6 +324,7 @@ void QtDesktop::applyCursor(int thread) {
   for (auto& o : open_) {
     if (o.thread != thread || !o.host) continue;
     QWidget* target = o.frame ? static_cast<QWidget*>(frame_->area()) : o.host.data();
+    if (wait == target->testAttribute(Qt::WA_SetCursor)) continue;  // long chains: only what changes
     if (wait) target->setCursor(Qt::WaitCursor);
     else target->unsetCursor();
   }
@@ -368,8 +384,17 @@ void QtDesktop::answer(RequestId id, const ModalAnswer& a) {
   if (answered_.contains(id)) return;
   answered_.insert(id);
   // The thread takes input again now, not when the dialog is deleted later.
-  if (QWidget* w = requests_.take(id)) modality_.removeWindow(w);
+  if (QWidget* w = requests_.take(id)) modality_.removeWindow(requestHost(w));
   port_.answer(id, a);
+}
+
+void QtDesktop::answerRequest(RequestId id, const ModalAnswer& a) {
+  QPointer<QWidget> shown = requests_.value(id);
+  answer(id, a);
+  if (shown) {
+    requestHost(shown)->hide();
+    requestHost(shown)->deleteLater();
+  }
 }
 
 void QtDesktop::modalNow(const ModalRequest& r) {
@@ -405,17 +430,51 @@ void QtDesktop::message(const ModalRequest& r) {
   const RequestId id = r.id;
   connect(box, &MessageDialog::answered, this, [this, id](int code) { answer(id, ModalAnswer{code}); });
   requests_.insert(id, box);
-  modality_.addModal(box, r.thread);
-  box->show();
-  centreOver(box, r.window);
-  box->raise();
-  box->activateWindow();
+  // Over a tool window in the frame the box is one of the frame's windows too: above its own
+  // tool's windows, while every other tool can still come to the front.
+  QWidget* shown = box;
+  if (qobject_cast<QMdiSubWindow*>(host(r.window)) && frame_) {
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(box);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->setWindowTitle(box->windowTitle());
+    sub->setWindowIcon(box->windowIcon());
+    frame_->area()->addSubWindow(sub);
+    connect(box, &QDialog::finished, sub, [sub] { sub->close(); });
+    shown = sub;
+  }
+  modality_.addModal(shown, r.thread);
+  shown->show();
+  if (shown != box) shown->adjustSize();
+  centreOver(shown, r.window);
+  shown->raise();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(shown)) frame_->area()->setActiveSubWindow(sub);
+  else box->activateWindow();
+}
+
+// The window that stands for a request on the screen: the box's own, or the frame's window
+// that holds it.
+QWidget* QtDesktop::requestHost(QWidget* request) const {
+  if (!request) return nullptr;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(request->parentWidget())) return sub;
+  return request;
 }
 
 // A request shows over the window that asked, not over the middle of the frame.
 void QtDesktop::centreOver(QWidget* dialog, WindowId window) {
   QWidget* over = host(window);
   if (!over || !over->isVisible()) return;
+  if (!dialog->isWindow() && dialog->parentWidget() == over->parentWidget()) {
+    // Both in the frame's window area: centred over the tool, kept inside the area.
+    QRect r(QPoint(0, 0), dialog->size());
+    r.moveCenter(over->geometry().center());
+    const QRect inside = dialog->parentWidget()->rect();
+    r.moveLeft(std::clamp(r.left(), 0, std::max(0, inside.width() - r.width())));
+    r.moveTop(std::clamp(r.top(), 0, std::max(0, inside.height() - r.height())));
+    dialog->move(r.topLeft());
+    return;
+  }
   const QRect area(over->mapToGlobal(QPoint(0, 0)), over->size());
   QRect r = dialog->frameGeometry();
   r.moveCenter(area.center());
@@ -499,6 +558,10 @@ void QtDesktop::printerDialog(const ModalRequest& r) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::NonModal);
   if (!r.title.empty()) dialog->setWindowTitle(QString::fromStdString(r.title));
+  // The program asks for a printer to be chosen and set up, not for printing now: its main
+  // button says OK, never "Print".
+  for (auto* box : dialog->findChildren<QDialogButtonBox*>())
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QDialogButtonBox::tr("OK"));
   const RequestId id = r.id;
   connect(dialog, &QDialog::finished, this, [this, id](int result) {
     const bool ok = result == QDialog::Accepted;

@@ -14,6 +14,7 @@ class QPrinter;
 namespace trev {
 
 class FrameWindow;
+class KeyRouter;
 class WindowView;
 
 // The Qt desktop. Program threads call the Desktop methods; each copies its message and
@@ -49,6 +50,9 @@ class QtDesktop : public QObject, public Desktop {
   QWidget* requestWidget(RequestId id) const;  // the open message box, popup or dialog
   QList<WindowId> windows() const;
   ThreadModality& modality() { return modality_; }
+  // Answers an open request as the user's choice and takes its dialog away (file and printer
+  // dialogs answered by the driver).
+  void answerRequest(RequestId id, const ModalAnswer& a);
 
  signals:
   void windowOpened(quint64 id);
@@ -78,6 +82,7 @@ class QtDesktop : public QObject, public Desktop {
   void printerDialog(const ModalRequest& r);
   void answer(RequestId id, const ModalAnswer& a);
   void centreOver(QWidget* dialog, WindowId window);
+  QWidget* requestHost(QWidget* request) const;
   void place(Open& o, const WindowSnapshot& s);
   void setGeometry(Open& o, const WindowGeometry& g);
   void fitToContent(WindowId id);
@@ -90,12 +95,14 @@ class QtDesktop : public QObject, public Desktop {
   FrameWindow* frame_ = nullptr;
   WindowId frameId_ = 0;
   QHash<WindowId, Open> open_;
+  QHash<const QObject*, WindowId> hostIds_;  // events name their host: found without a walk
   QHash<RequestId, QPointer<QWidget>> requests_;
   QSet<RequestId> answered_;
   QSet<int> waiting_;  // threads showing the wait cursor
   QSet<WindowId> geometryPending_;
   ThreadModality modality_;
   std::unique_ptr<QPrinter> printer_;
+  KeyRouter* keys_ = nullptr;
 };
 
 }  // namespace trev

@@ -1,6 +1,7 @@
 #include "desktop/ThreadModality.h"
 
 #include <QEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
@@ -15,6 +16,7 @@ void ThreadModality::addWindow(QWidget* window, int thread) {
   window->installEventFilter(this);
   // A window destroyed without removeWindow (its thread ended) must still release the others.
   connect(window, &QObject::destroyed, this, [this, window, thread] {
+    keptFocus_.erase(window);
     Thread& t = threads_[thread];
     auto gone = [window](const QPointer<QWidget>& p) { return p.isNull() || p.data() == window; };
     const auto modals = t.modals.size();
@@ -41,10 +43,25 @@ void ThreadModality::removeWindow(QWidget* window) {
     t.windows.erase(std::remove_if(t.windows.begin(), t.windows.end(), same), t.windows.end());
     t.modals.erase(std::remove_if(t.modals.begin(), t.modals.end(), same), t.modals.end());
     if (window) window->removeEventFilter(this);
+    keptFocus_.erase(window);
     apply(number);
-    if (t.modals.size() != modals) emit modalChanged(number);
+    if (t.modals.size() != modals) {
+      // The thread's newest window takes the keyboard again, as the one the dialog was over.
+      if (!modalOf(number) && !t.windows.empty()) {
+        QWidget* back = t.windows.back().data();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(back); sub && sub->mdiArea())
+          sub->mdiArea()->setActiveSubWindow(sub);
+        else if (back->isWindow() && back->isVisible())
+          back->activateWindow();
+      }
+      emit modalChanged(number);
+    }
     return;
   }
+}
+
+void ThreadModality::setFocusAfter(QWidget* window, QWidget* focus) {
+  if (window && !window->isEnabled()) keptFocus_[window] = focus;
 }
 
 void ThreadModality::prune(Thread& t) {
@@ -79,7 +96,25 @@ void ThreadModality::apply(int thread) {
   Thread& t = threads_[thread];
   prune(t);
   QWidget* top = modalOf(thread);
-  for (auto& w : t.windows) w->setEnabled(top == nullptr || w.data() == top);
+  for (auto& w : t.windows) {
+    const bool enable = top == nullptr || w.data() == top;
+    if (enable == w->isEnabled()) continue;
+    if (!enable) {
+      if (!keptFocus_.count(w.data())) keptFocus_[w.data()] = w->focusWidget();
+      w->setEnabled(false);
+      continue;
+    }
+    w->setEnabled(true);
+    auto kept = keptFocus_.find(w.data());
+    if (kept != keptFocus_.end()) {
+      QPointer<QWidget> f = kept->second;
+      keptFocus_.erase(kept);
+      if (f && w->isAncestorOf(f) && f->isEnabled()) {
+        f->setFocus(Qt::OtherFocusReason);
+        if (auto* entry = qobject_cast<QLineEdit*>(f)) entry->selectAll();  // typing replaces it
+      }
+    }
+  }
   if (top) {
     top->raise();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(top); sub && sub->mdiArea())

@@ -27,6 +27,9 @@ class ThreadModality : public QObject {
   QWidget* modalOf(int thread) const;
   bool isBlocked(const QWidget* window) const;
   int threadOf(const QWidget* window) const;  // 0 when unknown
+  // The widget that gets the focus when the window takes input again (the program moved the
+  // focus while a modal window blocked it). Without one, the window's own focus comes back.
+  void setFocusAfter(QWidget* window, QWidget* focus);
 
  signals:
   void modalChanged(int thread);
@@ -36,6 +39,8 @@ class ThreadModality : public QObject {
     std::vector<QPointer<QWidget>> windows;  // in opening order
     std::vector<QPointer<QWidget>> modals;   // a stack; nested modal windows on one thread
   };
+  // Disabling a window drops its focus: kept here until it is enabled again.
+  std::map<QWidget*, QPointer<QWidget>> keptFocus_;
   void apply(int thread);
   void prune(Thread& t);
   bool eventFilter(QObject* watched, QEvent* event) override;

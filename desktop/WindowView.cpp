@@ -1,6 +1,7 @@
 #include "desktop/WindowView.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -96,18 +97,35 @@ WindowView::WindowView(const WindowSnapshot& s, QMenuBar* bar, QToolBar* toolBar
 
   build(s);
 
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (applying_ || !now || !isAncestorOf(now)) return;
-    const int number = numberOf(now);
-    if (number > 0 && number != lastFocus_) {
-      lastFocus_ = number;
-      send(InputKind::Focus, number);
-    }
-  });
+  followFocus();
   if (s.focus) focusControl(s.focus);
 }
 
 WindowView::~WindowView() = default;
+
+// One watcher for the process hands a focus change to the view that holds the new focus: a
+// connection per view would cost every change a call per open window (chains run deep).
+void WindowView::followFocus() {
+  static QPointer<QCoreApplication> watching;
+  if (watching == QCoreApplication::instance()) return;
+  watching = QCoreApplication::instance();
+  connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+    for (QWidget* p = now; p; p = p->parentWidget())
+      if (auto* v = qobject_cast<WindowView*>(p)) {
+        v->focusArrived(now);
+        return;
+      }
+  });
+}
+
+void WindowView::focusArrived(QWidget* now) {
+  if (applying_) return;
+  const int number = numberOf(now);
+  if (number > 0 && number != lastFocus_) {
+    lastFocus_ = number;
+    send(InputKind::Focus, number);
+  }
+}
 
 QIcon WindowView::icon() const { return ImageFinder::icon(icon_); }
 
@@ -117,6 +135,9 @@ void WindowView::build(const WindowSnapshot& s) {
   // States after every control exists: an option's chosen radio needs all its radios.
   for (const ControlState& state : s.controls) apply(state);
   for (auto& [container, kids] : children_) layoutContainer(container, kids);
+  // A box is drawn around keys and fields: behind them, so it never takes their clicks.
+  for (auto& [number, item] : items_)
+    if (item.widget && (item.def.kind == ControlKind::Box || item.def.kind == ControlKind::Panel)) item.widget->lower();
   setBuddies();
   applying_ = false;
 }
@@ -539,15 +560,20 @@ bool WindowView::applyChanges(const WindowChanges& c) {
   return reshaped;
 }
 
-void WindowView::focusControl(int number, int row) {
+QWidget* WindowView::focusTarget(int number) const {
   QWidget* w = widget(number);
-  if (!w) return;
-  applying_ = true;
-  lastFocus_ = number;
   if (auto* option = qobject_cast<OptionGroup*>(w); option && option->count()) {
     const int chosen = option->chosen();
     w = option->radio(chosen >= 0 ? chosen : 0);
   }
+  return w;
+}
+
+void WindowView::focusControl(int number, int row) {
+  QWidget* w = focusTarget(number);
+  if (!w) return;
+  applying_ = true;
+  lastFocus_ = number;
   if (auto* list = qobject_cast<ListControl*>(w); list && row > 0) list->setCurrentRow(row - 1);
   w->setFocus(Qt::OtherFocusReason);
   if (auto* entry = qobject_cast<QLineEdit*>(w)) entry->selectAll();
@@ -632,14 +658,48 @@ void WindowView::send(InputKind kind, int control, const QString& text, int row,
   emit input(in);
 }
 
-// Keys no control used: function keys, Ctrl and Alt combinations, Esc, Enter. The program
-// decides (alert keys, the history key, Esc as Cancel).
+namespace {
+// The letter a text marks with "&" ("&&" is a plain "&"), or a null char.
+QChar mnemonic(const QString& text) {
+  for (int i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '&') {
+      if (text[i + 1] == '&') {
+        ++i;
+        continue;
+      }
+      return text[i + 1].toUpper();
+    }
+  return {};
+}
+}  // namespace
+
+void WindowView::hotKey(QKeyEvent* event) {
+  const QChar letter = QChar(event->key()).toUpper();
+  for (const auto& [number, item] : items_) {
+    QWidget* w = item.widget;
+    if (!w || !w->isVisible() || !w->isEnabled()) continue;
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && mnemonic(b->text()) == letter) {
+      b->setFocus(Qt::ShortcutFocusReason);
+      b->click();
+      return;
+    }
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy() && mnemonic(l->text()) == letter) {
+      QWidget* field = l->buddy();
+      if (!field->isVisible() || !field->isEnabled()) continue;
+      field->setFocus(Qt::ShortcutFocusReason);
+      if (auto* entry = qobject_cast<QLineEdit*>(field)) entry->selectAll();
+      return;
+    }
+  }
+  send(InputKind::Key, numberOf(QApplication::focusWidget()), event->text(), 0, KeyCodes::fromEvent(event));
+}
+
+// Keys no control used (function keys, Ctrl and Alt combinations, Esc, Enter, and a digit or
+// letter pressed on a button): the program decides (alert keys, the history key, Esc as Cancel,
+// Enter on a button), and drops what it does not know.
 void WindowView::keyPressEvent(QKeyEvent* event) {
   const int code = KeyCodes::fromEvent(event);
-  const int k = event->key();
-  const bool wanted = (k >= Qt::Key_F1 && k <= Qt::Key_F24) || k == Qt::Key_Escape || k == Qt::Key_Return ||
-                      k == Qt::Key_Enter || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-  if (code && wanted) {
+  if (code) {
     send(InputKind::Key, numberOf(QApplication::focusWidget()), event->text(), 0, code);
     event->accept();
     return;

@@ -41,6 +41,7 @@ class WindowView : public QWidget {
   // True when controls appeared or went: the window's content asks for another size.
   bool applyChanges(const WindowChanges& changes);
   void focusControl(int number, int row = 0);
+  QWidget* focusTarget(int number) const;  // the widget that takes the control's focus (an option's radio)
 
   // The control's widget (a radio's button, a tab's page); null for menu kinds and unknown numbers.
   QWidget* widget(int number) const;
@@ -56,6 +57,9 @@ class WindowView : public QWidget {
   QSize fullSizeHint();
   int numberOf(const QWidget* w) const;  // the control a widget belongs to, 0 when none
   StatusZones* zones() const { return zones_; }
+  // Alt with a letter or digit: a control whose text marks the letter takes it (a button or
+  // radio is clicked, a prompt's field focused); otherwise the program gets the key.
+  void hotKey(QKeyEvent* event);
 
  signals:
   void input(const trev::UserInput& in);
@@ -74,6 +78,8 @@ class WindowView : public QWidget {
     int index = -1;  // a radio's place in its option, a tab's in its sheet
   };
 
+  static void followFocus();
+  void focusArrived(QWidget* now);
   void build(const WindowSnapshot& snapshot);
   void addControl(const ControlDef& def);
   void wire(Item& item);

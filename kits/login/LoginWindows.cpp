@@ -89,7 +89,7 @@ std::optional<SecurityUser> runAccountForm(SecurityStore& store, AccountForm kin
   d.prompt(loginText(T::Repeat)).at(row, 0);
   d.entry("LOC:Repeat", Var(s.repeat), "").maxLength(64).equate("?REPEAT").password().at(row++, 1);
   if (kind == AccountForm::New) d.check(loginText(T::Supervisor), "LOC:Supervisor", Var(supervisor)).equate("?SUPERVISOR").at(row++, 1);
-  d.button(loginText(T::Ok)).equate("?OK").at(row, 0);
+  d.button(loginText(T::Ok)).equate("?OK").defaultButton().at(row, 0);  // Enter in a field presses OK
   d.button(loginText(T::Cancel)).equate("?CANCEL").at(row, 1);
   Window w(d, "Account");
   w.open();

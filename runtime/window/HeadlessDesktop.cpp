@@ -1,6 +1,7 @@
 #include "runtime/window/HeadlessDesktop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace trev {
@@ -52,6 +53,7 @@ bool ShownWindow::enabled(int number) const {
 void HeadlessDesktop::opened(const WindowSnapshot& w) {
   std::lock_guard l(m_);
   windows_.push_back({w, ++opened_});
+  captions_.push_back(w.caption);
 }
 
 void HeadlessDesktop::changed(const WindowChanges& c) {
@@ -82,11 +84,17 @@ void HeadlessDesktop::changed(const WindowChanges& c) {
         }
       }
     }
-    if (c.captionChanged) w.snap.caption = c.caption;
+    if (c.captionChanged) {
+      w.snap.caption = c.caption;
+      captions_.push_back(c.caption);
+    }
     if (c.statusChanged) w.snap.status = c.status;
     if (c.geometryChanged) w.snap.geometry = c.geometry;
     if (c.fontChanged) w.snap.def.font = c.font;
-    if (c.focus) w.snap.focus = c.focus;
+    if (c.focus) {
+      w.snap.focus = c.focus;
+      ++w.focusMoves;
+    }
     return;
   }
 }
@@ -183,6 +191,26 @@ void HeadlessDesktop::answer(RequestId id, const ModalAnswer& a) {
   }
   ProgramPort::answer(id, a);
 }
+
+void HeadlessDesktop::forget(RequestId id) {
+  std::lock_guard l(m_);
+  modals_.erase(std::remove_if(modals_.begin(), modals_.end(), [&](const ModalRequest& r) { return r.id == id; }),
+                modals_.end());
+}
+
+bool HeadlessDesktop::everCaptioned(std::string_view caption) const {
+  std::lock_guard l(m_);
+  return std::any_of(captions_.begin(), captions_.end(), [&](const std::string& c) { return sameText(c, caption); });
+}
+
+namespace {
+std::atomic<HeadlessDesktop*> keptRecord{nullptr};
+}
+HeadlessDesktop* shownRecord() {
+  if (HeadlessDesktop* r = keptRecord.load()) return r;
+  return dynamic_cast<HeadlessDesktop*>(desktop());
+}
+void setShownRecord(HeadlessDesktop* d) { keptRecord = d; }
 
 void HeadlessDesktop::autoAnswer(int button) {
   std::lock_guard l(m_);

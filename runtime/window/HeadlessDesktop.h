@@ -16,6 +16,7 @@ namespace trev {
 struct ShownWindow {
   WindowSnapshot snap;  // controls kept current by every change
   std::uint64_t order = 0;  // opening order
+  std::uint64_t focusMoves = 0;  // times the program moved the focus (select)
   const ControlState* control(int number) const;
   ControlState* control(int number);
   int number(std::string_view equate) const;  // without regard to case; 0 unknown
@@ -46,8 +47,13 @@ class HeadlessDesktop : public Desktop {
   // that window takes the thread's input (no copy of the windows: chains run thousands deep).
   std::optional<std::string> windowAbove(WindowId id) const;
 
+  // True when some window of the run had this caption (without regard to case).
+  bool everCaptioned(std::string_view caption) const;
+
   // Answers a pending request (and forgets it).
   void answer(RequestId id, const ModalAnswer& a);
+  // Forgets a request that another desktop answered.
+  void forget(RequestId id);
   // Answers the next message boxes automatically with `button` (0: stop doing so).
   void autoAnswer(int button);
 
@@ -57,8 +63,14 @@ class HeadlessDesktop : public Desktop {
   std::vector<ModalRequest> modals_;
   std::map<int, Cursor> cursors_;
   std::string clipboard_;
+  std::vector<std::string> captions_;  // every caption shown in the run
   std::uint64_t opened_ = 0;
   int autoAnswer_ = 0;
 };
+
+// The record of the open windows: the desktop in use when it is headless, or the one a driver
+// keeps beside another desktop (set with setShownRecord). Null when there is none.
+HeadlessDesktop* shownRecord();
+void setShownRecord(HeadlessDesktop* d);
 
 }  // namespace trev

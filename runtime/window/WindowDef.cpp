@@ -35,6 +35,7 @@ Ctl& Ctl::readOnly(bool on) { def().readOnly = on; return *this; }
 Ctl& Ctl::required(bool on) { def().required = on; return *this; }
 Ctl& Ctl::skip(bool on) { def().skip = on; return *this; }
 Ctl& Ctl::flat(bool on) { def().flat = on; return *this; }
+Ctl& Ctl::defaultButton(bool on) { def().defaultButton = on; return *this; }
 Ctl& Ctl::password(bool on) { def().password = on; return *this; }
 Ctl& Ctl::overlay(bool on) { def().overlay = on; return *this; }
 Ctl& Ctl::readout(bool on) { def().readout = on; return *this; }

@@ -70,6 +70,7 @@ struct ControlDef {
   std::vector<std::string> items;   // drop lists and combos with fixed entries; popups of a button
   long rangeLow = 0, rangeHigh = 100;  // progress and spin
   bool standardClose = false;       // button with the standard close action
+  bool defaultButton = false;       // Enter in the window presses it (unless the focus is on another button)
   std::string standardAction;       // "close", "printsetup", "help", "helpsearch", "helpusage"
   Layout layout;
 };
@@ -108,6 +109,7 @@ class Ctl {
   Ctl& items(std::vector<std::string> list);
   Ctl& range(long low, long high);
   Ctl& link(int control);
+  Ctl& defaultButton(bool on = true);
   Ctl& standard(std::string_view action);  // "close" closes the window with response cancelled
 
  private:
@@ -126,6 +128,7 @@ class WindowDef {
   std::string icon;
   WindowType type = WindowType::MdiChild;  // tool windows live in the frame
   bool resizable = false, modal = false, maximize = false;
+  bool enterMovesOn = false;  // Enter in a field moves to the next control, as Tab (update forms)
   int minWidth = 0, minHeight = 0;  // dialog units
   int width = 0, height = 0;        // design size, dialog units (0: from the layout)
   int timer = 0;                    // hundredths, 0 = none

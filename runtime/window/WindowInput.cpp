@@ -126,7 +126,20 @@ void WindowState::takeInput(const UserInput& in) {
       return;
     }
     CtlRec* f = ctl(at);
-    if (code == key::Enter && f && f->def.kind == ControlKind::Button && !owner->isDisabled(at)) {
+    // Enter elsewhere than on a button: the window's default button, or on to the next control.
+    int pressed = 0;
+    if (code == key::Enter && !(f && f->def.kind == ControlKind::Button)) {
+      for (const auto& r : ctls)
+        if (r.def.defaultButton && r.def.kind == ControlKind::Button && !owner->isHidden(r.def.number) &&
+            !owner->isDisabled(r.def.number)) {
+          pressed = r.def.number;
+          break;
+        }
+      if (!pressed && def.enterMovesOn) code = key::Tab;
+    }
+    if (pressed) {
+      push(ev::Accepted, pressed, key::Enter);
+    } else if (code == key::Enter && f && f->def.kind == ControlKind::Button && !owner->isDisabled(at)) {
       push(ev::Accepted, at, code);
     } else if (code == key::Esc) {
       push(ev::CloseWindow, 0);

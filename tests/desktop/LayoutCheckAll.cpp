@@ -76,8 +76,12 @@ struct Run {
 
   QList<MessageDialog*> boxes() const {
     QList<MessageDialog*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<MessageDialog*>(w); box && box->isVisible()) out << box;
+    // A tool's message box lies inside the frame, above its own tool; others are top-level.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<MessageDialog*>(top); box && box->isVisible()) out << box;
+      for (MessageDialog* box : top->findChildren<MessageDialog*>())
+        if (box->isVisible()) out << box;
+    }
     return out;
   }
 

@@ -1,6 +1,9 @@
 #include "desktop/QtDesktop.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QWindow>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include "desktop/ListControl.h"
 #include "desktop/MessageDialog.h"
 #include "desktop/StatusZones.h"
+#include "desktop/WallpaperArea.h"
 #include "desktop/WindowView.h"
 
 namespace trev {
@@ -158,6 +162,123 @@ TEST_F(QtDesktopTest, MessageBoxesOfTwoToolsCloseInEitherOrder) {
     close(10);
     close(20);
   }
+}
+
+// A tool's box lies among the frame's windows: above its own tool, and another tool brought
+// to the front lies above the box.
+TEST_F(QtDesktopTest, AToolsMessageBoxStaysAboveItsOwnToolOnly) {
+  open(snapshot(10, 2, formDef("Tool A")));
+  open(snapshot(20, 3, formDef("Tool B")));
+  const RequestId a = ask(2, 10, "Delete A?", button::Yes | button::No);
+  auto* box = desk->requestWidget(a);
+  auto* boxSub = qobject_cast<QMdiSubWindow*>(box->parentWidget());
+  ASSERT_NE(boxSub, nullptr) << "the box floats above the whole frame";
+  auto order = [&] { return desk->frame()->area()->subWindowList(QMdiArea::StackingOrder); };
+  EXPECT_GT(order().indexOf(boxSub), order().indexOf(static_cast<QMdiSubWindow*>(desk->host(10))));
+  auto* b = static_cast<QMdiSubWindow*>(desk->host(20));
+  desk->frame()->area()->setActiveSubWindow(b);
+  b->raise();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(order().last(), b);
+  EXPECT_TRUE(enabled(20));
+  // Answered, the box goes and its tool takes input again.
+  ASSERT_TRUE(static_cast<MessageDialog*>(box)->press(button::Yes));
+  ASSERT_TRUE(waitFor([&] { return program.answered(a); }));
+  EXPECT_TRUE(waitFor([&] { return enabled(10); }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(order().contains(boxSub));
+}
+
+// The program moves the focus back to a refused field while its message blocks the window:
+// the field has it, text selected, once the message is answered.
+TEST_F(QtDesktopTest, TheFocusComesBackToTheFieldAfterTheThreadsMessage) {
+  open(snapshot(10, 2, formDef("Loans")));
+  desk->frame()->activateWindow();
+  auto* amount = widget<QLineEdit>(10, "?LOC:AMOUNT");
+  auto* rate = widget<QLineEdit>(10, "?LOC:RATE");
+  ASSERT_TRUE(amount && rate);
+  rate->setFocus();
+  ASSERT_TRUE(waitFor([&] { return rate->hasFocus(); }));
+  const RequestId r = ask(2, 10, "The entry is not a valid number.", button::Ok);
+  WindowChanges c;
+  c.id = 10;
+  ControlState st;
+  st.number = desk->view(10)->def().number("?LOC:AMOUNT");
+  st.kind = ControlKind::Entry;
+  st.text = "12x";
+  c.controls.push_back(st);
+  c.focus = st.number;
+  test::fromProgramThread([&] { desk->changed(c); });
+  ASSERT_TRUE(waitFor([&] { return amount->text() == "12x"; }));
+  ASSERT_TRUE(static_cast<MessageDialog*>(desk->requestWidget(r))->press(button::Ok));
+  ASSERT_TRUE(waitFor([&] { return program.answered(r); }));
+  EXPECT_TRUE(waitFor([&] { return desk->view(10)->focusWidget() == amount; }));
+  EXPECT_EQ(amount->selectedText(), "12x");
+}
+
+// Keys routed before the widgets: Alt keys in a tool are the tool's, the frame's menus keep
+// their own in the frame, and Ctrl+F8 reaches the frame from anywhere.
+TEST_F(QtDesktopTest, ToolKeysComeBeforeTheFramesMenusAndCtrlF8ReachesTheFrame) {
+  open(snapshot(10, 2, formDef("Conversions")));
+  desk->frame()->show();
+  desk->frame()->activateWindow();
+  QWindow* win = desk->frame()->windowHandle();
+  auto* amount = widget<QLineEdit>(10, "?LOC:AMOUNT");
+  ASSERT_TRUE(amount);
+  amount->setFocus();
+  ASSERT_TRUE(waitFor([&] { return amount->hasFocus(); }));
+  // Again and again: the keys never stop working after some presses.
+  for (int round = 0; round < 3; ++round) {
+    QTest::keyClick(win, Qt::Key_F, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the frame's File menu opened";
+    EXPECT_TRUE(amount->text().isEmpty()) << "typed into the field";
+  }
+  auto keys = program.inputsOf(10, InputKind::Key);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].code, key::Alt + 'F');
+  // A hot key of the tool's own presses its control.
+  QTest::keyClick(win, Qt::Key_C, Qt::AltModifier);
+  ASSERT_TRUE(waitFor([&] { return !program.inputsOf(10, InputKind::Press).empty(); }));
+  EXPECT_EQ(program.inputsOf(10, InputKind::Press)[0].control, desk->view(10)->def().number("?CALCULATE"));
+  QTest::keyClick(win, Qt::Key_R, Qt::AltModifier);
+  EXPECT_TRUE(waitFor([&] { return widget<QLineEdit>(10, "?LOC:RATE")->hasFocus(); }));
+
+  QTest::keyClick(win, Qt::Key_F8, Qt::ControlModifier);
+  ASSERT_TRUE(waitFor([&] { return !program.inputsOf(1, InputKind::Key).empty(); }));
+  EXPECT_EQ(program.inputsOf(1, InputKind::Key)[0].code, key::Ctrl + key::F(8));
+  EXPECT_EQ(program.inputsOf(10, InputKind::Key).size(), 3u) << "the tool got Ctrl+F8 too";
+
+  // Without a tool the frame's menus keep their letters.
+  close(10);
+  desk->frame()->activateWindow();
+  QCoreApplication::processEvents();
+  QTest::keyClick(win, Qt::Key_F, Qt::AltModifier);
+  EXPECT_TRUE(waitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
+  if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  QTest::keyClick(win, Qt::Key_F8, Qt::ControlModifier);
+  EXPECT_TRUE(waitFor([&] { return program.inputsOf(1, InputKind::Key).size() == 2; }));
+}
+
+// The printer dialog chooses and sets up a printer: its main button says OK.
+TEST_F(QtDesktopTest, ThePrinterDialogsMainButtonSaysOk) {
+  open(snapshot(10, 2, formDef("Tool")));
+  ModalRequest r;
+  r.id = ++lastRequest;
+  r.thread = 2;
+  r.window = 10;
+  r.kind = ModalKind::Printer;
+  r.title = "Print Setup";
+  test::fromProgramThread([&] { desk->modal(r); });
+  ASSERT_TRUE(waitFor([&] { return desk->requestWidget(r.id) != nullptr; }));
+  QCoreApplication::processEvents();
+  QStringList texts;
+  for (auto* box : desk->requestWidget(r.id)->findChildren<QDialogButtonBox*>())
+    for (QAbstractButton* b : box->buttons())
+      if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) texts << b->text();
+  EXPECT_EQ(texts, QStringList{"OK"});
+  desk->answerRequest(r.id, ModalAnswer{button::Cancel});
+  EXPECT_TRUE(waitFor([&] { return program.answered(r.id); }));
 }
 
 TEST_F(QtDesktopTest, MessageBoxShowsLinesAndAnswersTheCloseBoxWithEscape) {

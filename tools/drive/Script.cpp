@@ -119,7 +119,11 @@ bool Script::check(bool ok, const std::string& why) {
   }
   return fail(why);
 }
-bool Script::settled() { return settle(60000) || fail("the program did not come to rest within 60 s"); }
+bool Script::settled() {
+  const bool ok = surface_ ? surface_->settle(60000) : settle(60000);
+  return ok || fail("the program did not come to rest within 60 s");
+}
+bool Script::done(const std::string& why) { return why.empty() ? settled() : fail(why) && false; }
 
 std::optional<ShownWindow> Script::current() {
   // A window picked by `window` stays current until another one opens.
@@ -159,7 +163,10 @@ bool Script::reachable(const ShownWindow& w) {
 ScriptResult Script::run(std::istream& in) {
   std::string text;
   int n = 0;
-  while (std::getline(in, text)) line(++n, text);
+  while (std::getline(in, text)) {
+    line(++n, text);
+    if (surface_) surface_->afterStep(n, text);
+  }
   shutdown();
   return result_;
 }
@@ -194,7 +201,8 @@ bool Script::line(int number_, const std::string& raw) {
   }
   if (cmd == "WINDOW") {
     for (int tries = 0; tries < 100; ++tries) {
-      settle(60000);
+      if (surface_) surface_->settle(60000);
+      else settle(60000);
       if (auto w = desk_.byCaption(rest)) {
         picked_ = w->snap.id;
         pickedAt_ = desk_.windowsOpened();
@@ -210,25 +218,42 @@ bool Script::line(int number_, const std::string& raw) {
     auto w = windowWith(equate, n);
     if (!w || !reachable(*w)) return false;
     const ControlState* c = w->control(n);
-    if (!w->shows(n)) return fail(equate + " is hidden");
-    if (!w->enabled(n)) return fail(equate + " is disabled");
-    UserInput in;
-    in.control = n;
+    if (surface_) {
+      const ControlView v = surface_->read(*w, n);
+      if (!v.found) return fail(equate + " is not drawn");
+      if (!v.visible) return fail(equate + " is hidden");
+      if (!v.enabled) return fail(equate + " is disabled");
+    } else {
+      if (!w->shows(n)) return fail(equate + " is hidden");
+      if (!w->enabled(n)) return fail(equate + " is disabled");
+    }
     if (cmd == "PRESS") {
-      in.kind = InputKind::Press;
-    } else if (cmd == "CHOOSE") {
+      if (surface_) return done(surface_->click(*w, n));
+      UserInput in{InputKind::Press, n};
+      send(*w, in);
+      return settled();
+    }
+    if (cmd == "CHOOSE") {
       auto row = number(arg);
       if (!row) return fail("choose needs a row number");
-      in.kind = InputKind::Choose;
+      if (surface_) return done(surface_->choose(*w, n, static_cast<int>(*row)));
+      UserInput in{InputKind::Choose, n};
       in.row = static_cast<int>(*row);
-    } else if (cmd == "MOUSE") {
+      send(*w, in);
+      return settled();
+    }
+    if (cmd == "MOUSE") {
       auto ws = words(arg);
       std::optional<int> code = ws.empty() ? std::nullopt : keyCode(ws[0]);
       if (!code) return fail("mouse needs a mouse code");
-      in.kind = InputKind::Mouse;
+      UserInput in{InputKind::Mouse, n};
       in.code = *code;
       if (ws.size() >= 3) in.x = static_cast<int>(number(ws[1]).value_or(0)), in.y = static_cast<int>(number(ws[2]).value_or(0));
-    } else if (c->kind == ControlKind::Option) {
+      if (surface_) return done(surface_->mouse(*w, n, in.code, in.x, in.y));
+      send(*w, in);
+      return settled();
+    }
+    if (c->kind == ControlKind::Option) {
       int radio = 0;
       for (const auto& d : w->snap.def.controls())
         if (d.kind == ControlKind::Radio && d.parent == n &&
@@ -237,25 +262,22 @@ bool Script::line(int number_, const std::string& raw) {
           break;
         }
       if (!radio) return fail(equate + " has no choice \"" + arg + "\"");
-      in.kind = InputKind::Press;
-      in.control = radio;
-    } else if (c->kind == ControlKind::Check) {
-      if (arg != "1" && arg != "0") return fail("a check is set to 1 or 0");
-      bool want = arg == "1";
-      if (want == c->checked) return settled();
-      in.kind = InputKind::Press;
-    } else {
-      if (c->readOnly) return fail(equate + " is read-only");
-      UserInput focus;
-      focus.kind = InputKind::Focus;
-      focus.control = n;
-      if (w->snap.focus != n) send(*w, focus);
-      in.kind = InputKind::Text;
-      in.text = arg;
-      in.code = key::Tab;  // left with Tab, as a user does
+      if (surface_) return done(surface_->click(*w, radio));
+      send(*w, UserInput{InputKind::Press, radio});
+      return settled();
     }
-    send(*w, in);
-    return settled();
+    if (c->kind == ControlKind::Check) {
+      if (arg != "1" && arg != "0") return fail("a check is set to 1 or 0");
+      const bool want = arg == "1";
+      const bool now = surface_ ? surface_->read(*w, n).checked : c->checked;
+      if (want == now) return settled();
+      if (surface_) return done(surface_->click(*w, n));
+      send(*w, UserInput{InputKind::Press, n});
+      return settled();
+    }
+    if (surface_ ? surface_->read(*w, n).readOnly : c->readOnly) return fail(equate + " is read-only");
+    if (surface_) return done(surface_->type(*w, n, arg));
+    return setHeadless(*w, n, arg);
   }
   if (cmd == "KEY") {
     auto w = current();
@@ -264,9 +286,24 @@ bool Script::line(int number_, const std::string& raw) {
     for (const auto& k : words(rest)) {
       auto code = keyCode(k);
       if (!code) return fail("unknown key " + k);
+      if (surface_) {
+        // To whatever has the keyboard focus in the active window, as a keyboard does.
+        if (auto why = surface_->key(k); !why.empty()) return fail(why);
+        if (!settled()) return false;
+        continue;
+      }
       UserInput in;
       in.kind = InputKind::Key;
       in.code = *code;
+      // The frame's access key reaches the frame whatever has the focus, as on the Qt desktop.
+      if (*code == key::F(8) + key::Ctrl && w->snap.def.type != WindowType::Frame)
+        for (const auto& f : desk_.windows())
+          if (f.snap.def.type == WindowType::Frame) {
+            const auto modals = desk_.pendingModals();
+            if (std::none_of(modals.begin(), modals.end(), [&](const ModalRequest& m) { return m.thread == f.snap.thread; }))
+              w = f;
+            break;
+          }
       send(*w, in);
       if (!settled()) return false;
       w = current();
@@ -278,6 +315,7 @@ bool Script::line(int number_, const std::string& raw) {
     auto w = current();
     if (!w) return fail("no window is open");
     if (!reachable(*w)) return false;
+    if (surface_) return done(surface_->close(*w));
     UserInput in;
     in.kind = InputKind::CloseBox;
     send(*w, in);
@@ -319,6 +357,7 @@ bool Script::line(int number_, const std::string& raw) {
         if (!same(rest, "Cancel")) a.path = fs::absolute(rest).string();
         break;
     }
+    if (surface_) return done(surface_->answer(*m, a));
     desk_.answer(m->id, a);
     return settled();
   }
@@ -333,19 +372,38 @@ bool Script::line(int number_, const std::string& raw) {
   if (cmd == "EXPECT-MESSAGE") {
     auto m = desk_.pendingModal();
     if (!m || m->kind != ModalKind::Message) return check(false, "no message box is open");
-    return check(m->text.find(rest) != std::string::npos, "the message box shows \"" + m->text + "\"");
+    std::string text = m->text;
+    if (surface_) {
+      auto shownText = surface_->request(*m);
+      if (!shownText) return check(false, "the message box is not drawn");
+      text = *shownText;
+    }
+    return check(text.find(rest) != std::string::npos, "the message box shows \"" + text + "\"");
   }
   if (cmd == "EXPECT-POPUP") {
     auto m = desk_.pendingModal();
     if (!m || m->kind != ModalKind::Popup) return check(false, "no popup menu is open");
-    return check(m->items.find(rest) != std::string::npos, "the popup offers \"" + m->items + "\"");
+    std::string items = m->items;
+    if (surface_) {
+      auto shownItems = surface_->request(*m);
+      if (!shownItems) return check(false, "the popup menu is not drawn");
+      items = *shownItems;
+    }
+    return check(items.find(rest) != std::string::npos, "the popup offers \"" + items + "\"");
   }
   if (cmd == "EXPECT-DIALOG") {
     auto m = desk_.pendingModal();
     if (!m) return check(false, "no dialog is open");
+    if (surface_ && !surface_->request(*m)) return check(false, "the " + kindName(m->kind) + " dialog is not drawn");
     return check(same(kindName(m->kind), rest), "the open dialog is a " + kindName(m->kind) + " dialog");
   }
   if (cmd == "EXPECT-CLOSED") {
+    // A caption no window ever had would pass for any misspelling: it fails.
+    if (!rest.empty() && !desk_.everCaptioned(rest)) return check(false, "no window had the caption \"" + rest + "\"");
+    if (surface_ && rest.empty()) {
+      const int shownCount = surface_->windowsShown();
+      if (shownCount) return check(false, std::to_string(shownCount) + " window(s) still drawn");
+    }
     if (rest.empty()) {
       auto ws = desk_.windows();
       return check(ws.empty(), std::to_string(ws.size()) + " window(s) still open, the newest \"" +
@@ -354,14 +412,14 @@ bool Script::line(int number_, const std::string& raw) {
     return check(!desk_.byCaption(rest), "a window \"" + rest + "\" is still open");
   }
   if (cmd == "EXPECT-WINDOWS") {
-    auto ws = desk_.windows();
-    return check(number(rest) && static_cast<long>(ws.size()) == *number(rest),
-                 std::to_string(ws.size()) + " window(s) open");
+    const long count = surface_ ? surface_->windowsShown() : static_cast<long>(desk_.windows().size());
+    return check(number(rest) && count == *number(rest), std::to_string(count) + " window(s) open");
   }
   if (cmd == "EXPECT-CAPTION") {
     auto w = current();
     if (!w) return check(false, "no window is open");
-    return check(shows(w->snap.caption, rest), "the caption is \"" + w->snap.caption + "\"");
+    const std::string caption = surface_ ? surface_->caption(*w) : w->snap.caption;
+    return check(shows(caption, rest), "the caption is \"" + caption + "\"");
   }
   if (cmd == "EXPECT-STATUS") {
     auto [zone, t] = split(rest);
@@ -369,9 +427,13 @@ bool Script::line(int number_, const std::string& raw) {
     if (!w) return check(false, "no window is open");
     auto z = number(zone).value_or(0);
     std::string s = z >= 1 && z <= static_cast<long>(w->snap.status.size()) ? w->snap.status[z - 1] : "";
+    if (surface_) s = surface_->status(*w, static_cast<int>(z));
     return check(shows(s, t), "status zone " + zone + " shows \"" + s + "\"");
   }
-  if (cmd == "EXPECT-CLIPBOARD") return check(desk_.clipboard() == rest, "the clipboard holds \"" + desk_.clipboard() + "\"");
+  if (cmd == "EXPECT-CLIPBOARD") {
+    const std::string held = surface_ ? surface_->clipboard() : desk_.clipboard();
+    return check(held == rest, "the clipboard holds \"" + held + "\"");
+  }
   if (cmd == "EXPECT-INI") {
     auto ws = words(rest);
     if (ws.size() < 3) return fail("expect-ini FILE SECTION KEY VALUE");
@@ -395,29 +457,42 @@ bool Script::line(int number_, const std::string& raw) {
     auto w = windowWith(equate, n);
     if (!w) return false;
     const ControlState& c = *w->control(n);
-    if (cmd == "EXPECT") return check(shows(shown(*w, c), arg), equate + " shows \"" + trim(shown(*w, c)) + "\"");
-    if (cmd == "EXPECT-HIDDEN") return check(!w->shows(n), equate + " is visible");
-    if (cmd == "EXPECT-VISIBLE") return check(w->shows(n), equate + " is hidden");
-    if (cmd == "EXPECT-DISABLED") return check(!w->enabled(n), equate + " is enabled");
-    if (cmd == "EXPECT-ENABLED") return check(w->enabled(n), equate + " is disabled");
-    if (cmd == "EXPECT-CHECKED") return check(c.checked, equate + " is not checked");
-    if (cmd == "EXPECT-UNCHECKED") return check(!c.checked, equate + " is checked");
+    ControlView v;
+    if (surface_) {
+      v = surface_->read(*w, n);
+      if (!v.found) return check(false, equate + " is not drawn");
+    } else {
+      v.found = true;
+      v.text = shown(*w, c);
+      v.visible = w->shows(n);
+      v.enabled = w->enabled(n);
+      v.checked = c.checked;
+      v.rows = c.rows;
+    }
+    if (cmd == "EXPECT") return check(shows(v.text, arg), equate + " shows \"" + trim(v.text) + "\"");
+    if (cmd == "EXPECT-HIDDEN") return check(!v.visible, equate + " is visible");
+    if (cmd == "EXPECT-VISIBLE") return check(v.visible, equate + " is hidden");
+    if (cmd == "EXPECT-DISABLED") return check(!v.enabled, equate + " is enabled");
+    if (cmd == "EXPECT-ENABLED") return check(v.enabled, equate + " is disabled");
+    if (cmd == "EXPECT-CHECKED") return check(v.checked, equate + " is not checked");
+    if (cmd == "EXPECT-UNCHECKED") return check(!v.checked, equate + " is checked");
     if (cmd == "EXPECT-FOCUS") {
-      const ControlDef* f = w->snap.def.find(w->snap.focus);
-      return check(w->snap.focus == n, "the focus is on " + (f ? f->equate.empty() ? std::to_string(f->number) : f->equate : std::string("nothing")));
+      const int at = surface_ ? surface_->focus(*w) : w->snap.focus;
+      const ControlDef* f = w->snap.def.find(at);
+      return check(at == n, "the focus is on " + (f ? f->equate.empty() ? std::to_string(f->number) : f->equate : std::string("nothing")));
     }
     if (cmd == "EXPECT-ROWS")
-      return check(number(arg) && *number(arg) == static_cast<long>(c.rows.size()),
-                   equate + " has " + std::to_string(c.rows.size()) + " rows");
+      return check(number(arg) && *number(arg) == static_cast<long>(v.rows.size()),
+                   equate + " has " + std::to_string(v.rows.size()) + " rows");
     if (cmd == "EXPECT-ROW") {
       auto [row, cols] = split(arg);
       auto r = number(row);
-      if (!r || *r < 1 || *r > static_cast<long>(c.rows.size()))
-        return check(false, equate + " has no row " + row + " (" + std::to_string(c.rows.size()) + " rows)");
+      if (!r || *r < 1 || *r > static_cast<long>(v.rows.size()))
+        return check(false, equate + " has no row " + row + " (" + std::to_string(v.rows.size()) + " rows)");
       std::vector<std::string> want;
       std::istringstream in(cols);
       for (std::string x; std::getline(in, x, '|');) want.push_back(trim(x));
-      const auto& got = c.rows[*r - 1];
+      const auto& got = v.rows[*r - 1];
       std::string gotText;
       bool ok = got.size() >= want.size();
       for (std::size_t i = 0; i < got.size(); ++i) {
@@ -428,6 +503,26 @@ bool Script::line(int number_, const std::string& raw) {
     }
   }
   return fail("unknown command");
+}
+
+// Types the text into the model and leaves the field with Tab: the focus moves on as Tab moves
+// it, unless the program refused the text or moved the focus itself.
+bool Script::setHeadless(const ShownWindow& w, int n, const std::string& arg) {
+  if (w.snap.focus != n) send(w, UserInput{InputKind::Focus, n});
+  const std::uint64_t moves = w.focusMoves;
+  UserInput in{InputKind::Text, n};
+  in.text = arg;
+  in.code = key::Tab;
+  send(w, in);
+  if (!settled()) return false;
+  for (const auto& m : desk_.pendingModals())
+    if (m.thread == w.snap.thread) return true;
+  auto now = desk_.window(w.snap.id);
+  if (!now || now->focusMoves != moves || desk_.windowAbove(w.snap.id)) return true;
+  UserInput tab{InputKind::Key, n};
+  tab.code = key::Tab;
+  send(*now, tab);
+  return settled();
 }
 
 void Script::shutdown() {
@@ -443,6 +538,7 @@ void Script::shutdown() {
     ProgramPort::closeDown();
     if (joinAll(200)) break;
   }
+  desk_.autoAnswer(0);  // a script run after this one sees its message boxes
 }
 
 }  // namespace trev

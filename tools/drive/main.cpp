@@ -1,4 +1,5 @@
-// trev-drive SCRIPT [--data DIR] [--keep]: runs window procedures headless from a script.
+// trev-drive SCRIPT [--data DIR] [--keep] [--desktop headless|qt] [--display DISPLAY]: runs window
+// procedures from a script, headless or on the Qt desktop with real mouse and key input.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,28 +10,34 @@
 
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
+#include "tools/drive/QtRun.h"
 #include "tools/drive/Script.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  std::string script, data;
+  std::string script, data, desktop = "headless", display;
   bool keep = false;
+  const char* usage = "usage: trev-drive SCRIPT [--data DIR] [--keep] [--desktop headless|qt] [--display DISPLAY]\n";
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--data" && i + 1 < argc)
       data = argv[++i];
+    else if (a == "--desktop" && i + 1 < argc)
+      desktop = argv[++i];
+    else if (a == "--display" && i + 1 < argc)
+      display = argv[++i];
     else if (a == "--keep")
       keep = true;
     else if (script.empty())
       script = a;
     else {
-      std::cerr << "usage: trev-drive SCRIPT [--data DIR] [--keep]\n";
+      std::cerr << usage;
       return 2;
     }
   }
-  if (script.empty()) {
-    std::cerr << "usage: trev-drive SCRIPT [--data DIR] [--keep]\n";
+  if (script.empty() || (desktop != "headless" && desktop != "qt") || (!display.empty() && desktop != "qt")) {
+    std::cerr << usage;
     return 2;
   }
   fs::path scriptPath = fs::absolute(script);
@@ -50,11 +57,16 @@ int main(int argc, char** argv) {
   }
   fs::current_path(data);  // the data directory is the current directory, as for the program
 
-  trev::HeadlessDesktop desk;
-  trev::setDesktop(&desk);
   trev::iniManager().Init(".\\Trev.INI");
-  trev::Script s(desk, scriptPath.filename().string(), scriptPath.parent_path(), std::cout);
-  trev::ScriptResult r = s.run(in);
+  trev::ScriptResult r;
+  if (desktop == "qt") {
+    r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path()}, in, std::cout);
+  } else {
+    static trev::HeadlessDesktop desk;  // outlives threads that would not end
+    trev::setDesktop(&desk);
+    trev::Script s(desk, scriptPath.filename().string(), scriptPath.parent_path(), std::cout);
+    r = s.run(in);
+  }
   std::cout << r.passed << " passed, " << r.failed << " failed" << std::endl;
   bool stuck = trev::programThreads() > 0;
   if (stuck) std::cout << "trev-drive: program threads did not end" << std::endl;

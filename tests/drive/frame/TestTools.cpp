@@ -19,7 +19,7 @@ void standIn(const std::string& caption, const std::string& procedure) {
   }
 }
 
-HeadlessDesktop* headless() { return dynamic_cast<HeadlessDesktop*>(desktop()); }
+HeadlessDesktop* headless() { return shownRecord(); }
 
 // The frame's menus with a ticked item, found by what they show rather than by equate so
 // that a menu made under another name still counts, each with all its items:

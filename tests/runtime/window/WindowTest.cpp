@@ -247,6 +247,61 @@ TEST_F(WindowTest, PressedTabMovesTheFocusPastWhatCannotTakeIt) {
   EXPECT_EQ(desk.newest()->snap.focus, 2) << "Shift+Tab goes back";
 }
 
+// Enter in a field: the default button when the window has one that can be pressed, the
+// focused button itself, on to the next control in a window that asks for it, else nothing.
+TEST_F(WindowTest, EnterPressesTheDefaultButtonOrMovesOn) {
+  struct Case {
+    const char* what;
+    bool hasDefault, defaultHidden, defaultDisabled, movesOn;
+    int focus;          // where Enter is pressed
+    int wantAccepted;   // button accepted, 0 none
+    int wantFocus;      // the model's focus afterwards
+  };
+  // Controls: 1 prompt, 2 entry A, 3 entry B, 4 Calculate (the default when marked), 5 Close.
+  const Case cases[] = {
+      {"default pressed from an entry", true, false, false, false, 2, 4, 2},
+      {"a focused button is pressed, not the default", true, false, false, false, 5, 5, 5},
+      {"a hidden default is not pressed", true, true, false, false, 2, 0, 2},
+      {"a disabled default is not pressed", true, false, true, false, 2, 0, 2},
+      {"no default: nothing", false, false, false, false, 2, 0, 2},
+      {"no default, moving on: the next field", false, false, false, true, 2, 0, 3},
+      {"the default wins over moving on", true, false, false, true, 2, 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    static std::atomic<int> accepted{0};
+    static Case now;
+    now = c;
+    accepted = 0;
+    START([] {
+      static LONG A, B;
+      WindowDef d("Enter");
+      d.enterMovesOn = now.movesOn;
+      d.prompt("A:");
+      d.entry("A", A, "@n6");
+      d.entry("B", B, "@n6");
+      d.button("Calculate").defaultButton(now.hasDefault).hidden(now.defaultHidden).disabled(now.defaultDisabled);
+      d.button("Close");
+      Window w(d);
+      w.open();
+      while (w.accept()) {
+        if (w.event() == ev::Accepted && (w.field() == 4 || w.field() == 5)) accepted = w.field();
+        if (w.event() == ev::CloseWindow) break;
+      }
+    });
+    rest();
+    UserInput focus = ui(InputKind::Focus, c.focus);
+    input(focus);
+    UserInput enter = ui(InputKind::Key, c.focus);
+    enter.code = key::Enter;
+    input(enter);
+    EXPECT_EQ(accepted, c.wantAccepted);
+    if (c.wantFocus != c.focus) EXPECT_EQ(desk.newest()->snap.focus, c.wantFocus);
+    input(ui(InputKind::CloseBox));
+    ASSERT_TRUE(joinAll(10000));
+  }
+}
+
 TEST_F(WindowTest, TickItemsToggleTheirFlag) {
   static BYTE ON = 1;
   static std::atomic<int> picked{0};

@@ -142,9 +142,11 @@ TEST_F(ScriptTest, FailuresNameTheirLineAndCount) {
       "press ?MENU\n"
       "press ?COPY\n"
       "close\n"
-      "answer Nothing\n");
+      "answer Nothing\n"
+      "answer Cancel\n"
+      "expect-closed Drive Sampel\n");
   EXPECT_EQ(r.passed, 0);
-  EXPECT_EQ(r.failed, 11);
+  EXPECT_EQ(r.failed, 12);
   EXPECT_EQ(out_.str(),
             "t.drive:2: expect ?COUNT 5: ?COUNT shows \"0\"\n"
             "t.drive:3: press ?NOSUCH: window \"Drive Sample\" has no control ?NOSUCH\n"
@@ -156,8 +158,49 @@ TEST_F(ScriptTest, FailuresNameTheirLineAndCount) {
             "t.drive:9: expect-caption drive sample: the caption is \"Drive Sample\"\n"
             "t.drive:11: press ?COPY: a popup of that window's thread is open\n"
             "t.drive:12: close: a popup of that window's thread is open\n"
-            "t.drive:13: answer Nothing: the popup has no item Nothing\n");
+            "t.drive:13: answer Nothing: the popup has no item Nothing\n"
+            // a misspelt caption would pass as "not open": it fails as never shown
+            "t.drive:15: expect-closed Drive Sampel: no window had the caption \"Drive Sampel\"\n");
   EXPECT_EQ(programThreads(), 0) << "the run ends what it started";
+}
+
+// Three fields; a value of 99 in the first sends the focus to the third, as a form's own code may.
+void FieldsSample() {
+  static Dec<5, 2> A;
+  static LONG B, C;
+  A = 0;
+  B = C = 0;
+  WindowDef d("Fields");
+  d.prompt("A:");
+  d.entry("A", A, "@N5.2");
+  d.prompt("B:");
+  d.entry("B", B, "@n3");
+  d.prompt("C:");
+  d.entry("C", C, "@n3");
+  Window w(d, "FieldsSample");
+  w.open();
+  while (w.accept())
+    if (w.accepted() == 2 && A == 99) w.select(6);
+}
+
+// A set leaves its field as Tab does: the focus moves on, unless the text was refused (the
+// field keeps it) or the program sent the focus elsewhere.
+TEST_F(ScriptTest, SetLeavesTheFieldAsTabDoes) {
+  registerProcedure("FieldsSample", FieldsSample);
+  struct Case {
+    const char* text;
+    const char* focus;
+  };
+  const Case cases[] = {{"5", "?B"}, {"99", "?C"}, {"abc", "?A"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string script = std::string("start FieldsSample\nset ?A ") + c.text + "\n";
+    if (std::string(c.focus) == "?A") script += "answer OK\n";
+    script += std::string("expect-focus ") + c.focus + "\n";
+    auto r = run(script);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(r.failed, 0);
+  }
 }
 
 TEST(Registry, ProceduresAndWindowDefinitionsAreFoundByName) {

@@ -224,6 +224,7 @@ int FileTransaction::commit() {
     finish();
     return report(mapRc(rc), "the transaction was rolled back: " + msg);
   }
+  noteCommit();
   finish();
   return report(0, "");
 }

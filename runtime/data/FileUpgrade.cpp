@@ -288,6 +288,7 @@ int FileUpgrade::convert(KeyedFile& file) {
   sqlite3_finalize(meta);
   if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db));
   if (!exec("COMMIT")) return fail(why);
+  noteCommit();
   sqlite3_close_v2(db);
   return 0;
 }

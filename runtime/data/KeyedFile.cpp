@@ -1,10 +1,11 @@
 #include "runtime/data/KeyedFile.h"
 
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -70,49 +71,22 @@ std::string quoteIdent(std::string_view s) {
 void Route::finalizeAll() {
   for (auto& [id, s] : stmts) sqlite3_finalize(s);
   stmts.clear();
-  unmapHeader();
   file = nullptr;
+  fileTried = false;
 }
 
-namespace {
-// The head of the unix VFS's file object. Only read after checking the VFS's name, and the
-// descriptor found there is used only when it is open on the very file of the schema.
-struct UnixFileHead {
-  const sqlite3_io_methods* methods;
-  sqlite3_vfs* vfs;
-  void* inode;
-  int fd;
-};
-}  // namespace
-
-// Maps the first page of the schema's file (MAP_SHARED shows every commit of every process
-// at once, as a read would). The descriptor is SQLite's own and is never closed here: closing
-// any descriptor of the file would drop the process's locks on it. Without the unix VFS, or
-// when the file is not what the path names, the counter is read through the VFS instead.
-void Route::mapHeader() {
-  headerTried = true;
-  if (!file) sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file);
-  sqlite3_vfs* vfs = nullptr;
-  sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_VFS_POINTER, &vfs);
-  if (!file || !file->pMethods || !vfs || !vfs->zName || std::strcmp(vfs->zName, "unix") != 0) return;
-  int fd = reinterpret_cast<const UnixFileHead*>(file)->fd;
-  const char* name = sqlite3_db_filename(db, schema.c_str());
-  struct stat have, want;
-  if (fd < 0 || !name || !*name || ::fstat(fd, &have) != 0 || ::stat(name, &want) != 0) return;
-  // A file shorter than the header is not a database yet: mapped, it could fault.
-  if (have.st_dev != want.st_dev || have.st_ino != want.st_ino || have.st_size < 100) return;
-  std::size_t len = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  void* p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd, 0);
-  if (p == MAP_FAILED) return;
-  header = static_cast<const volatile unsigned char*>(p);
-  headerLen = len;
-}
-
-void Route::unmapHeader() {
-  if (header) ::munmap(const_cast<unsigned char*>(header), headerLen);
-  header = nullptr;
-  headerLen = 0;
-  headerTried = false;
+std::int64_t Route::changeCounter() {
+  if (!fileTried) {
+    fileTried = true;
+    sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file);
+  }
+  if (!file || !file->pMethods) return -1;
+  unsigned char h[4] = {0, 0, 0, 0};
+  int rc = file->pMethods->xRead(file, h, 4, 24);
+  // A short read (a file cut underneath) reads as zeros: the window is read again and the
+  // query reports what became of the file.
+  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return -1;
+  return (std::int64_t(h[0]) << 24) | (h[1] << 16) | (h[2] << 8) | h[3];
 }
 
 namespace {
@@ -346,6 +320,7 @@ int KeyedFile::Impl::sqliteError(int rc, const std::string& what) {
 }
 
 void KeyedFile::Impl::anchorAt(Anchor& a, const void* rec, std::int64_t pos, bool ties) {
+  pendingRow = -1;
   a.kind = Anchor::At;
   if (a.values.empty()) a.values = RecordCopy(f.decl_.layout, rec);
   else f.decl_.layout.copy(a.values.data(), rec);
@@ -353,47 +328,62 @@ void KeyedFile::Impl::anchorAt(Anchor& a, const void* rec, std::int64_t pos, boo
   a.ties = ties;
 }
 
-// A window stays valid while neither this connection nor any other changed the file. Other
-// connections are seen through the change counter in the file's header, which every commit
-// raises; it is read straight from the file's mapped first page (one pread where that cannot
-// be mapped), without a lock, so every step can afford it: a commit under way is
-// either not seen yet (the rows are as they were just before it) or seen (the window is read
-// again, waiting for the commit to finish).
-bool KeyedFile::Impl::freshWindow() {
+void KeyedFile::Impl::settleAnchors() {
+  if (pendingRow < 0) return;
+  std::size_t i = static_cast<std::size_t>(pendingRow);
+  anchorAt(fwd, rows[i].data(), rowPos[i], false);
+  anchorAt(back, rows[i].data(), rowPos[i], false);
+}
+
+namespace {
+// Raised after every commit made through this layer in this process, once the commit is
+// complete: a window read before it is then read again at the next step.
+std::atomic<std::uint64_t> commitGeneration{0};
+// How stale a window may be against another program's commits. Reading the file's change
+// counter costs a system call, more than a step from the window itself; other programs'
+// changes are seen within this time, this process's at once.
+constexpr auto kOtherProgramsWindow = std::chrono::microseconds(100);
+}  // namespace
+
+void noteCommit() { commitGeneration.fetch_add(1, std::memory_order_release); }
+
+// A window stays valid while neither this process nor another program changed the file.
+// This process's changes are seen through the commit generation and the connection's change
+// count; other programs' through the change counter in the file's header, which every commit
+// raises, read with a pread (never a memory map, which faults when the file is cut underneath)
+// when the window is read and then at most every kOtherProgramsWindow. Each is taken before
+// the rows are read: a commit under way is either not seen yet (the rows are as they were
+// just before it) or seen (the window is read again, waiting for the commit to finish).
+bool KeyedFile::Impl::freshWindow(bool force) {
   sqlite3* d = db();
-  Route& r = route();
-  if (!r.headerTried) r.mapHeader();
-  sqlite3_file* file = r.file;
-  std::int64_t v = -1;
-  if (const volatile unsigned char* h = r.header) {
-    v = (std::int64_t(h[24]) << 24) | (h[25] << 16) | (h[26] << 8) | h[27];
-  } else if (file && file->pMethods) {
-    unsigned char h[4] = {0, 0, 0, 0};
-    int rc = file->pMethods->xRead(file, h, 4, 24);
-    if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ)
-      v = (std::int64_t(h[0]) << 24) | (h[1] << 16) | (h[2] << 8) | h[3];
-  }
+  std::uint64_t g = commitGeneration.load(std::memory_order_acquire);
+  std::int64_t c = sqlite3_total_changes64(d);
+  auto now = std::chrono::steady_clock::now();
+  if (!force && g == winGeneration && c == winChanges && now - winChecked < kOtherProgramsWindow) return true;
+  std::int64_t v = route().changeCounter();
   if (v < 0) {  // no header to read: ask the library
     sqlite3_stmt* s = stmt(S_VERSION);
     if (!s) return false;
-    StmtGuard g{s};
+    StmtGuard guard{s};
     if (sqlite3_step(s) != SQLITE_ROW) return false;
     v = (std::int64_t(1) << 40) + sqlite3_column_int64(s, 0);
   }
-  std::int64_t c = sqlite3_total_changes64(d);
-  if (v == winVersion && c == winChanges) return true;
+  winChecked = now;
+  if (v == winVersion && c == winChanges && g == winGeneration) return true;
   winVersion = v;
   winChanges = c;
+  winGeneration = g;
   return false;
 }
 
 // Reads up to winLimit rows beyond anchor a into the window.
 int KeyedFile::Impl::fill(const Anchor& a, bool forward) {
+  settleAnchors();  // before the rows it refers to are overwritten
   rowCount = rowNext = 0;
   winFwd = forward;
   winEnded = false;
   // The version is read before the rows: a change in between makes the window stale, never wrong.
-  freshWindow();
+  freshWindow(true);
   if ((forward && a.kind == Anchor::End) || (!forward && a.kind == Anchor::Start)) {
     winEnded = true;
     return 0;
@@ -469,8 +459,7 @@ int KeyedFile::Impl::step(bool forward) {
   ++rowNext;
   f.decl_.layout.copy(f.record_, row.data());
   f.current_ = pos;
-  anchorAt(fwd, row.data(), pos, false);
-  anchorAt(back, row.data(), pos, false);
+  pendingRow = static_cast<std::ptrdiff_t>(rowNext - 1);
   f.error_ = 0;
   file_error_detail::clear();
   return 0;
@@ -630,6 +619,7 @@ void KeyedFile::Impl::closeConnection() {
   own = nullptr;
   ownRoute.db = nullptr;
   order = -2;
+  pendingRow = -1;
   invalidateWindow();
   rows.clear();
   rowPos.clear();
@@ -950,6 +940,7 @@ int KeyedFile::Impl::alterTable(const std::string* newName) {
   int rc = exec("BEGIN IMMEDIATE");
   int e = rc == SQLITE_OK ? work() : sqliteError(rc, "begin: " + why);
   if (e == 0 && (rc = exec("COMMIT")) != SQLITE_OK) e = sqliteError(rc, "commit: " + why);
+  if (e == 0) noteCommit();
   if (e != 0 && sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db);
   return e;
@@ -1043,6 +1034,7 @@ int KeyedFile::set(int key) {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
   m.order = key;
+  m.pendingRow = -1;
   m.fwd = Anchor();
   m.back = Anchor();
   m.fwd.kind = Anchor::Start;
@@ -1095,7 +1087,7 @@ int KeyedFile::add() {
   int rc = sqlite3_step(s);
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "add");
   current_ = sqlite3_last_insert_rowid(m.db());
-  m.invalidateWindow();
+  m.wrote();
   return succeed();
 }
 
@@ -1110,7 +1102,7 @@ int KeyedFile::put() {
   StmtGuard g{s};
   int rc = sqlite3_step(s);
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "put");
-  m.invalidateWindow();
+  m.wrote();
   if (sqlite3_changes(m.db()) == 0) {  // deleted meanwhile by another thread
     current_ = 0;
     return refuse(RecordNotAvailErr);
@@ -1128,7 +1120,7 @@ int KeyedFile::del() {
   StmtGuard g{s};
   int rc = sqlite3_step(s);
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "delete");
-  m.invalidateWindow();
+  m.wrote();
   current_ = 0;
   return succeed();
 }
@@ -1141,7 +1133,7 @@ int KeyedFile::empty() {
   StmtGuard g{s};
   int rc = sqlite3_step(s);
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "empty");
-  m.invalidateWindow();
+  m.wrote();
   current_ = 0;
   error_ = 0;
   return 0;
@@ -1180,6 +1172,7 @@ int KeyedFile::flush() {
     return e;
   }
   m.streaming = false;
+  noteCommit();
   return error_ = 0;
 }
 

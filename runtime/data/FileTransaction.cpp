@@ -37,21 +37,16 @@ TxnState::~TxnState() {
 
 namespace {
 
-int report(int code, const std::string& text) {
+// Every operation of a transaction ends through one of these two.
+int fail(int code, const std::string& text) {
   file_error_detail::set(code, text, "");
   return code;
 }
-
-int mapRc(int rc) {
-  switch (rc & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_READONLY: return NoAccessErr;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return BadFileErr;
-    default: return FileSystemErr;
-  }
+int succeed() {
+  file_error_detail::clear();
+  return 0;
 }
+int mapRc(int rc) { return fileErrorOfSqlite(rc); }
 
 std::string fileUri(const std::string& path) {
   static const char hex[] = "0123456789ABCDEF";
@@ -121,12 +116,12 @@ void FileTransaction::finish() {
 }
 
 int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
-  if (tx.active) return report(LogoutActiveErr, std::string(fileErrorText(LogoutActiveErr)));
+  if (tx.active) return fail(LogoutActiveErr, std::string(fileErrorText(LogoutActiveErr)));
   std::vector<KeyedFile*> files;
   for (KeyedFile* f : list)
     if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
   for (KeyedFile* f : files) {
-    if (!f->isOpen()) return report(FileNotOpenErr, f->decl().label + ": " + std::string(fileErrorText(FileNotOpenErr)));
+    if (!f->isOpen()) return fail(FileNotOpenErr, f->decl().label + ": " + std::string(fileErrorText(FileNotOpenErr)));
     if (f->impl_->streaming)
       if (int e = f->flush()) return e;
   }
@@ -146,7 +141,7 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
     physical[k].readOnly = physical[k].readOnly && files[i]->impl_->readOnly;
     if (files[i]->impl_->exclusive) {
       if (lead && fileOf[std::find(files.begin(), files.end(), lead) - files.begin()] != k)
-        return report(NoAccessErr, lead->impl_->path + ", " + p +
+        return fail(NoAccessErr, lead->impl_->path + ", " + p +
                                        ": two files held for exclusive use cannot share a transaction");
       if (!lead) lead = files[i];
     }
@@ -159,7 +154,7 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
   } else {
     if (!tx.own) {
       int rc = sqlite3_open_v2(":memory:", &tx.own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
-      if (rc != SQLITE_OK) return report(FileSystemErr, sqlite3_errstr(rc));
+      if (rc != SQLITE_OK) return fail(FileSystemErr, sqlite3_errstr(rc));
       TrevCollation::registerOn(tx.own);
       sqlite3_extended_result_codes(tx.own, 1);
     }
@@ -188,7 +183,7 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
       std::string msg = sqlite3_errmsg(tx.db);
       sqlite3_finalize(attach);
       release();
-      return report(mapRc(rc), physical[k].path + ": cannot start the transaction: " + msg);
+      return fail(mapRc(rc), physical[k].path + ": cannot start the transaction: " + msg);
     }
     tx.attached.push_back(name);
     physical[k].schema = name;
@@ -200,7 +195,7 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
   if (rc != SQLITE_OK) {
     std::string msg = sqlite3_errmsg(tx.db);
     release();
-    return report(mapRc(rc), "cannot start the transaction: " + msg);
+    return fail(mapRc(rc), "cannot start the transaction: " + msg);
   }
   tx.active = true;
   tx.files = files;
@@ -212,29 +207,29 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
     files[i]->impl_->invalidateWindow();
     tx.routes.push_back(std::move(r));
   }
-  return report(0, "");
+  return succeed();
 }
 
 int FileTransaction::commit() {
-  if (!tx.active) return report(0, "");
+  if (!tx.active) return succeed();
   int rc = sqlite3_exec(tx.db, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = sqlite3_errmsg(tx.db);
     sqlite3_exec(tx.db, "ROLLBACK", nullptr, nullptr, nullptr);
     finish();
-    return report(mapRc(rc), "the transaction was rolled back: " + msg);
+    return fail(mapRc(rc), "the transaction was rolled back: " + msg);
   }
   noteCommit();
   finish();
-  return report(0, "");
+  return succeed();
 }
 
 int FileTransaction::rollback() {
-  if (!tx.active) return report(0, "");
+  if (!tx.active) return succeed();
   int rc = sqlite3_exec(tx.db, "ROLLBACK", nullptr, nullptr, nullptr);
   std::string msg = rc == SQLITE_OK ? "" : sqlite3_errmsg(tx.db);
   finish();
-  return rc == SQLITE_OK ? report(0, "") : report(mapRc(rc), msg);
+  return rc == SQLITE_OK ? succeed() : fail(mapRc(rc), msg);
 }
 
 bool FileTransaction::active() { return tx.active; }

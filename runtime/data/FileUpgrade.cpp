@@ -94,11 +94,9 @@ int FileUpgrade::open(KeyedFile& file, int mode) {
   int version = registeredVersion(file.decl().label);
   if (version < 0) return file.open(mode);
   if (version != file.decl().version) {
-    file.error_ = BadFileErr;
-    file.errorText_ = file.decl().label + ": registered structure version " + std::to_string(version) +
-                      " differs from the declared " + std::to_string(file.decl().version);
-    file_error_detail::set(file.error_, file.errorText_, file.path());
-    return file.error_;
+    return file.fail(BadFileErr, file.decl().label + ": registered structure version " + std::to_string(version) +
+                                     " differs from the declared " + std::to_string(file.decl().version),
+                     file.path());
   }
   int e = file.open(mode);
   if (e != InvalidRecordErr) return e;
@@ -113,11 +111,10 @@ int FileUpgrade::convert(KeyedFile& file) {
   sqlite3* db = nullptr;
   std::string why;
   auto refuse = [&](const std::string& text) {
-    file.error_ = BadFileErr;
-    file.errorText_ = path + ": cannot be converted to structure version " + std::to_string(d.version) + ": " + text +
-                      "; it was left untouched";
-    file_error_detail::set(file.error_, file.errorText_, path);
-    return file.error_;
+    return file.fail(BadFileErr,
+                     path + ": cannot be converted to structure version " + std::to_string(d.version) + ": " + text +
+                         "; it was left untouched",
+                     path);
   };
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     std::string msg = sqlite3_errmsg(db);
@@ -141,10 +138,7 @@ int FileUpgrade::convert(KeyedFile& file) {
   // Exclusive: no other thread or program reads the file half converted.
   if (!exec("BEGIN EXCLUSIVE")) {
     sqlite3_close_v2(db);
-    file.error_ = NoAccessErr;
-    file.errorText_ = path + ": in use, cannot be converted now: " + why;
-    file_error_detail::set(file.error_, file.errorText_, path);
-    return file.error_;
+    return file.fail(NoAccessErr, path + ": in use, cannot be converted now: " + why, path);
   }
   StoredInfo st;
   if (KeyedFile::Impl::readStored(db, "main", d.table, &st) != SQLITE_OK || !st.ours || !st.hasTable)

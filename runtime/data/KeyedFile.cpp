@@ -288,35 +288,16 @@ int KeyedFile::Impl::readRow(sqlite3_stmt* s, void* rec, std::int64_t* pos) {
       }
     }
   } catch (const ValueError&) {
-    f.error_ = BadFileErr;
-    f.errorText_ = path + ": a stored record does not fit the declared layout";
-    file_error_detail::set(f.error_, f.errorText_, path);
-    return BadFileErr;
+    return f.fail(BadFileErr, path + ": a stored record does not fit the declared layout", path);
   }
   return 0;
 }
 
 int KeyedFile::Impl::sqliteError(int rc, const std::string& what) {
-  int code;
-  switch (rc & 0xFF) {
-    case SQLITE_CONSTRAINT:
-      code = (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) ? DupKeyErr : FileSystemErr;
-      break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH: code = NoAccessErr; break;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: code = BadFileErr; break;
-    default: code = FileSystemErr;
-  }
+  int code = fileErrorOfSqlite(rc);
   sqlite3* d = db() ? db() : own;
   std::string msg = d ? sqlite3_errmsg(d) : sqlite3_errstr(rc);
-  f.error_ = code;
-  f.errorText_ = std::string(fileErrorText(code)) + " (" + path + ": " + what + ": " + msg + ")";
-  file_error_detail::set(code, f.errorText_, path);
-  return code;
+  return f.fail(code, std::string(fileErrorText(code)) + " (" + path + ": " + what + ": " + msg + ")", path);
 }
 
 void KeyedFile::Impl::anchorAt(Anchor& a, const void* rec, std::int64_t pos, bool ties) {
@@ -440,7 +421,7 @@ int KeyedFile::Impl::fill(const Anchor& a, bool forward) {
 }
 
 int KeyedFile::Impl::step(bool forward) {
-  if (!own) return f.error_ = FileNotOpenErr, file_error_detail::set(FileNotOpenErr, "", path), FileNotOpenErr;
+  if (!own) return f.fail(FileNotOpenErr, f.decl_.label + ": " + std::string(fileErrorText(FileNotOpenErr)));
   if (order == -2) {
     f.current_ = 0;
     return f.refuse(RecordNotAvailErr);
@@ -460,9 +441,7 @@ int KeyedFile::Impl::step(bool forward) {
   f.decl_.layout.copy(f.record_, row.data());
   f.current_ = pos;
   pendingRow = static_cast<std::ptrdiff_t>(rowNext - 1);
-  f.error_ = 0;
-  file_error_detail::clear();
-  return 0;
+  return f.succeed();
 }
 
 // ---------------------------------------------------------------- files on disk
@@ -534,12 +513,7 @@ int KeyedFile::Impl::readStored(sqlite3* db, const std::string& schema, const st
   return rc;
 }
 
-int KeyedFile::Impl::refuse(int code, const std::string& why) {
-  f.error_ = code;
-  f.errorText_ = path + ": " + why;
-  file_error_detail::set(code, f.errorText_, path);
-  return code;
-}
+int KeyedFile::Impl::refuse(int code, const std::string& why) { return f.fail(code, path + ": " + why, path); }
 
 int KeyedFile::Impl::checkStored(const StoredInfo& st, bool allowOlder) {
   const FileDecl& d = f.decl_;
@@ -657,12 +631,7 @@ int KeyedFile::open(int mode) {
   }
   bool exists;
   m.path = Impl::resolve(decl_.physicalNameNow(), &exists);
-  if (!exists) {
-    error_ = NoFileErr;
-    errorText_ = m.path + ": " + std::string(fileErrorText(NoFileErr));
-    file_error_detail::set(NoFileErr, errorText_, m.path);
-    return NoFileErr;
-  }
+  if (!exists) return m.refuse(NoFileErr, std::string(fileErrorText(NoFileErr)));
   if (!Impl::headerIsSqlite(m.path)) {
     StoredInfo none;
     return m.checkStored(none, false);
@@ -672,10 +641,7 @@ int KeyedFile::open(int mode) {
   int rc = Impl::readStored(m.own, "main", decl_.table, &st);
   if (rc != SQLITE_OK) {
     int e = m.sqliteError(rc, "open");
-    if (e == BadFileErr) {
-      errorText_ = m.path + ": not a data file of this program (damaged or foreign); it was left untouched";
-      file_error_detail::set(e, errorText_, m.path);
-    }
+    if (e == BadFileErr) m.refuse(e, "not a data file of this program (damaged or foreign); it was left untouched");
     m.closeConnection();
     return e;
   }
@@ -702,12 +668,7 @@ int KeyedFile::create() {
   Impl& m = *impl_;
   bool exists;
   std::string target = Impl::resolve(decl_.physicalNameNow(), &exists);
-  auto fail = [&](int code, const std::string& why) {
-    error_ = code;
-    errorText_ = target + ": " + why;
-    file_error_detail::set(code, errorText_, target);
-    return code;
-  };
+  auto fail = [&](int code, const std::string& why) { return this->fail(code, target + ": " + why, target); };
   auto buildInto = [&](sqlite3* db, bool fresh) -> int {
     char* msg = nullptr;
     std::string sql = fresh ? "PRAGMA journal_mode = DELETE; PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
@@ -734,13 +695,13 @@ int KeyedFile::create() {
     if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     std::string why = msg ? msg : sqlite3_errstr(rc);
     sqlite3_free(msg);
-    return rc == SQLITE_OK ? 0 : fail((rc & 0xFF) == SQLITE_BUSY ? NoAccessErr : FileSystemErr, "cannot create: " + why);
+    return rc == SQLITE_OK ? 0 : fail(fileErrorOfSqlite(rc), "cannot create: " + why);
   };
   auto openExisting = [&](sqlite3** db) -> int {
     if (!Impl::headerIsSqlite(target))
       return fail(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
     int rc = sqlite3_open_v2(target.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) return fail(FileSystemErr, sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) return fail(fileErrorOfSqlite(rc), sqlite3_errstr(rc));
     TrevCollation::registerOn(*db);
     sqlite3_busy_timeout(*db, m.lockWaitMs);
     return 0;
@@ -796,46 +757,27 @@ int KeyedFile::create() {
 
 int KeyedFile::close() {
   Impl& m = *impl_;
-  if (!m.own) {
-    error_ = FileNotOpenErr;
-    errorText_ = fileErrorText(FileNotOpenErr);
-    return FileNotOpenErr;
-  }
+  if (!m.own) return fail(FileNotOpenErr, decl_.label + ": " + std::string(fileErrorText(FileNotOpenErr)));
   if (m.txn) {  // closes when the transaction ends
     m.closePending = true;
-    return 0;
+    return succeed();
   }
-  if (m.streaming) flush();
+  // A batch not yet written is written now; its failure is reported, the file closes anyway.
+  int e = m.streaming ? flush() : 0;
   m.closeConnection();
   current_ = 0;
-  error_ = 0;
-  errorText_.clear();
-  return 0;
+  return e ? e : succeed();
 }
 
 int KeyedFile::remove() {
   if (isOpen()) {
-    if (impl_->txn) {
-      error_ = LogoutActiveErr;
-      errorText_ = fileErrorText(LogoutActiveErr);
-      return error_;
-    }
+    if (impl_->txn) return fail(LogoutActiveErr);
     close();
   }
   bool exists;
   std::string p = Impl::resolve(decl_.physicalNameNow(), &exists);
-  if (!exists) {
-    error_ = NoFileErr;
-    errorText_ = p + ": " + std::string(fileErrorText(NoFileErr));
-    file_error_detail::set(error_, errorText_, p);
-    return NoFileErr;
-  }
-  if (::unlink(p.c_str()) != 0) {
-    error_ = NoAccessErr;
-    errorText_ = p + ": " + std::strerror(errno);
-    file_error_detail::set(error_, errorText_, p);
-    return error_;
-  }
+  if (!exists) return fail(NoFileErr, p + ": " + std::string(fileErrorText(NoFileErr)), p);
+  if (::unlink(p.c_str()) != 0) return fail(NoAccessErr, p + ": " + std::strerror(errno), p);
   ::unlink((p + "-journal").c_str());
   return succeed();
 }
@@ -959,15 +901,6 @@ int KeyedFile::renameTable(std::string_view newName) {
   return e;
 }
 
-namespace {
-int notOpen(KeyedFile& f, int& error, std::string& text) {
-  error = FileNotOpenErr;
-  text = f.decl().label + ": " + std::string(fileErrorText(FileNotOpenErr));
-  file_error_detail::set(error, text, f.decl().label);
-  return error;
-}
-}  // namespace
-
 int KeyedFile::succeed() {
   error_ = 0;
   errorText_.clear();
@@ -975,15 +908,17 @@ int KeyedFile::succeed() {
   return 0;
 }
 
-int KeyedFile::refuse(int code) {
+int KeyedFile::fail(int code, std::string text, std::string file) {
+  if (text.empty()) text = fileErrorText(code);
+  if (file.empty()) file = impl_->path.empty() ? decl_.label : impl_->path;
   error_ = code;
-  errorText_ = fileErrorText(code);
-  file_error_detail::set(code, "", impl_->path);
+  errorText_ = text;
+  file_error_detail::set(code, std::move(text), std::move(file));
   return code;
 }
 
 #define TREV_NEED_OPEN \
-  if (!impl_->own) return notOpen(*this, error_, errorText_)
+  if (!impl_->own) return fail(FileNotOpenErr, decl_.label + ": " + std::string(fileErrorText(FileNotOpenErr)))
 
 int KeyedFile::get(int key) {
   TREV_NEED_OPEN;
@@ -1040,8 +975,7 @@ int KeyedFile::set(int key) {
   m.fwd.kind = Anchor::Start;
   m.back.kind = Anchor::End;
   m.invalidateWindow();
-  error_ = 0;
-  return 0;
+  return succeed();
 }
 
 int KeyedFile::setFromBuffer(int key) {
@@ -1051,8 +985,7 @@ int KeyedFile::setFromBuffer(int key) {
   m.anchorAt(m.fwd, record_, 0, true);
   m.anchorAt(m.back, record_, INT64_MAX, true);
   m.invalidateWindow();
-  error_ = 0;
-  return 0;
+  return succeed();
 }
 
 int KeyedFile::setPhysical() { return set(-1); }
@@ -1135,27 +1068,26 @@ int KeyedFile::empty() {
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "empty");
   m.wrote();
   current_ = 0;
-  error_ = 0;
-  return 0;
+  return succeed();
 }
 
 int KeyedFile::stream() {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
-  if (m.txn || m.streaming) return error_ = 0;
+  if (m.txn || m.streaming) return succeed();
   sqlite3_stmt* s = m.stmt(S_BEGIN);
   if (!s) return error_;
   StmtGuard g{s};
   int rc = sqlite3_step(s);
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "stream");
   m.streaming = true;
-  return error_ = 0;
+  return succeed();
 }
 
 int KeyedFile::flush() {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
-  if (!m.streaming) return error_ = 0;
+  if (!m.streaming) return succeed();
   sqlite3_stmt* s = m.stmt(S_COMMIT);
   if (!s) return error_;
   int rc;
@@ -1173,7 +1105,7 @@ int KeyedFile::flush() {
   }
   m.streaming = false;
   noteCommit();
-  return error_ = 0;
+  return succeed();
 }
 
 int KeyedFile::addAutoNumbered(int key) {
@@ -1206,11 +1138,7 @@ int KeyedFile::addAutoNumbered(int key) {
       } else {
         e = FileSystemErr;
       }
-      if (e) {
-        error_ = e;
-        errorText_ = m.path + ": no number left for " + decl_.prefix + ":" + k.name;
-        file_error_detail::set(e, errorText_, m.path);
-      }
+      if (e) fail(e, m.path + ": no number left for " + decl_.prefix + ":" + k.name);
     }
   }
   if (!e) e = add();
@@ -1223,21 +1151,21 @@ int KeyedFile::addAutoNumbered(int key) {
       current_ = 0;
       return fe;
     }
-    error_ = e;
   }
-  return e;
+  return e ? e : succeed();
 }
 
 std::int64_t KeyedFile::records() {
-  if (!impl_->own) return notOpen(*this, error_, errorText_), -1;
+  if (!impl_->own) return fail(FileNotOpenErr, decl_.label + ": " + std::string(fileErrorText(FileNotOpenErr))), -1;
   Impl& m = *impl_;
   sqlite3_stmt* s = m.stmt(S_COUNT);
   if (!s) return -1;
   StmtGuard g{s};
   int rc = sqlite3_step(s);
   if (rc != SQLITE_ROW) return m.sqliteError(rc, "records"), -1;
-  error_ = 0;
-  return sqlite3_column_int64(s, 0);
+  std::int64_t n = sqlite3_column_int64(s, 0);
+  succeed();
+  return n;
 }
 
 void KeyedFile::clearBuffer() {

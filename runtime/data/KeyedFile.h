@@ -108,8 +108,11 @@ class KeyedFile {
  private:
   friend class FileTransaction;
   friend class FileUpgrade;
-  // Sets and reports a refusal of this file's (no current record, not found, already open).
-  int refuse(int code);
+  // Every public operation ends through one of these. fail sets this instance's error and the
+  // thread's last error (text empty: the code's short text) and returns code; file empty: the
+  // file's path, or its label before it was ever found.
+  int fail(int code, std::string text = {}, std::string file = {});
+  int refuse(int code) { return fail(code); }  // no current record, not found, already open
   // Clears the last error after an operation that worked; always 0.
   int succeed();
   const FileDecl& decl_;

@@ -1128,8 +1128,22 @@ int KeyedFile::addAutoNumbered(int key) {
     } else {
       std::int64_t next = sqlite3_column_int64(s, 0) + 1;
       if (fd.type == FieldType::Decimal) {
+        // The highest value is stored scaled by the key's places: the next whole number
+        // above it (5.00 and 5.25 give 6.00), never one hundredth more read as a whole.
+        __int128 top = sqlite3_column_int64(s, 0);
+        bool number = true;
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {  // a value wider than 18 digits
+          const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+          auto n = Number::tryParse(t ? t : "");
+          auto sc = n ? n->scaledCut(0) : std::nullopt;
+          number = sc.has_value();
+          top = sc.value_or(0);
+        }
+        __int128 unit = decimal_detail::pow10(fd.places);
+        __int128 whole = top / unit - (top % unit < 0 ? 1 : 0) + 1;
         try {
-          fd.setScaled(record_, static_cast<__int128>(next) * decimal_detail::pow10(fd.places));
+          if (!number) throw DecimalOverflow("not a number");
+          fd.setScaled(record_, whole * unit);
         } catch (const ValueError&) {
           e = FileSystemErr;
         }

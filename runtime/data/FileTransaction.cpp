@@ -1,9 +1,16 @@
 #include "runtime/data/FileTransaction.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -15,7 +22,12 @@ namespace trev {
 namespace {
 
 struct TxnState {
-  sqlite3* own = nullptr;     // the thread's connection for transactions, made on first use
+  // The thread's connection for transactions, made on first use. Its main database is a file
+  // of its own in the data directory: only with a real file as main database does SQLite
+  // write the super-journal that makes a commit over several files atomic.
+  sqlite3* own = nullptr;
+  std::string ownPath;  // that file
+  pid_t ownPid = 0;     // the process that made it (a child after fork makes its own)
   sqlite3* db = nullptr;      // the connection running the transaction: `own`, or the lead's
   KeyedFile* lead = nullptr;  // a file held exclusively: its connection runs the transaction
   std::vector<KeyedFile*> files;
@@ -32,7 +44,10 @@ thread_local TxnState tx;
 TxnState::~TxnState() {
   if (active) FileTransaction::rollback();
   for (auto& r : routes) r->finalizeAll();
-  if (own) sqlite3_close_v2(own);
+  if (own && ownPid == ::getpid()) {
+    sqlite3_close_v2(own);
+    ::unlink(ownPath.c_str());
+  }
 }
 
 namespace {
@@ -47,6 +62,61 @@ int succeed() {
   return 0;
 }
 int mapRc(int rc) { return fileErrorOfSqlite(rc); }
+
+// The name of a transaction's private file: it matches none of the backup's patterns (db*.tps,
+// tab*.tps, stats*.tps, *.ini), and SQLite's super-journal beside it ("<name>-mj...") neither.
+constexpr const char* kPrivatePrefix = ".trevtxn-";
+
+// Private files left by processes that died: the files themselves hold nothing. A super-journal
+// beside one is never touched here: while it exists, the journals that name it are rolled
+// back when their files are next opened; SQLite deletes it when none is left.
+void removeStaleFiles(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  std::size_t prefix = std::strlen(kPrivatePrefix);
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.compare(0, prefix, kPrivatePrefix) != 0 || name.find("-mj") != std::string::npos) continue;
+    long pid = std::atol(name.c_str() + prefix);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink((dir + "/" + name).c_str());
+  }
+  ::closedir(d);
+}
+
+// Opens the thread's transaction connection on a private file in dir, unless it is open there.
+int openOwn(const std::string& dir) {
+  static std::atomic<unsigned> serial{0};
+  struct stat st {};
+  if (tx.own && tx.ownPid == ::getpid() && tx.ownPath.compare(0, dir.size() + 1, dir + "/") == 0 &&
+      ::stat(tx.ownPath.c_str(), &st) == 0)
+    return 0;
+  if (tx.own && tx.ownPid == ::getpid()) {
+    sqlite3_close_v2(tx.own);
+    ::unlink(tx.ownPath.c_str());
+  }
+  // A connection a parent process made before fork is left alone: it is the parent's.
+  tx.own = nullptr;
+  removeStaleFiles(dir);
+  std::string path = dir + "/" + kPrivatePrefix + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+  ::unlink(path.c_str());
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(FileSystemErr, path + ": cannot make the transaction's file: " + std::strerror(errno));
+  ::close(fd);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    ::unlink(path.c_str());
+    return fail(fileErrorOfSqlite(rc), path + ": " + sqlite3_errstr(rc));
+  }
+  TrevCollation::registerOn(db);
+  sqlite3_extended_result_codes(db, 1);
+  tx.own = db;
+  tx.ownPath = path;
+  tx.ownPid = ::getpid();
+  return 0;
+}
 
 std::string fileUri(const std::string& path) {
   static const char hex[] = "0123456789ABCDEF";
@@ -152,12 +222,16 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
   if (lead) {
     tx.db = lead->impl_->own;
   } else {
-    if (!tx.own) {
-      int rc = sqlite3_open_v2(":memory:", &tx.own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
-      if (rc != SQLITE_OK) return fail(FileSystemErr, sqlite3_errstr(rc));
-      TrevCollation::registerOn(tx.own);
-      sqlite3_extended_result_codes(tx.own, 1);
+    // The data directory is where the files are: the super-journal is written beside them.
+    std::string dir;
+    if (!files.empty()) {
+      const std::string& first = files.front()->impl_->path;
+      dir = first.substr(0, first.rfind('/'));
+    } else if (char* cwd = ::getcwd(nullptr, 0)) {
+      dir = cwd;
+      std::free(cwd);
     }
+    if (int e = openOwn(dir.empty() ? "/" : dir)) return e;
     tx.db = tx.own;
   }
   tx.lead = lead;

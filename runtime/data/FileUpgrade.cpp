@@ -149,6 +149,9 @@ int FileUpgrade::convert(KeyedFile& file) {
     sqlite3_close_v2(db);
     return file.fail(NoAccessErr, path + ": in use, cannot be converted now: " + why, path);
   }
+  std::string damage;
+  if (KeyedFile::Impl::checkIntact(db, "main", &damage) != SQLITE_OK)
+    return fail(damage.empty() ? std::string(sqlite3_errmsg(db)) : "it is damaged: " + damage);
   StoredInfo st;
   if (KeyedFile::Impl::readStored(db, "main", d.table, &st) != SQLITE_OK || !st.ours || !st.hasTable)
     return fail("not a data file of this program");

@@ -475,7 +475,83 @@ bool KeyedFile::Impl::headerIsSqlite(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char h[100];
   if (!in.read(h, sizeof h)) return false;
-  return std::memcmp(h, "SQLite format 3", 16) == 0;
+  return std::memcmp(h, "SQLite format 3", 16) == 0 && h[18] == 1 && h[19] == 1;
+}
+
+namespace {
+std::uint32_t bigEndian32(const unsigned char* p) {
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+}  // namespace
+
+int KeyedFile::Impl::checkIntact(sqlite3* db, const std::string& schema, std::string* why) {
+  bool own = sqlite3_get_autocommit(db) != 0;
+  if (own) {
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  auto end = [&](int rc) {
+    if (own) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return rc;
+  };
+  // The first read takes the lock: SQLite rolls back a hot journal before it reads.
+  std::string sql = "SELECT count(*) FROM " + quoteIdent(schema) + ".sqlite_schema";
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return end(sqlite3_extended_errcode(db));
+  sqlite3_file* file = nullptr;
+  sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file);
+  if (!file || !file->pMethods) return end(SQLITE_OK);
+  unsigned char h[100] = {};
+  sqlite3_int64 size = 0;
+  rc = file->pMethods->xRead(file, h, sizeof h, 0);
+  if (rc == SQLITE_OK) rc = file->pMethods->xFileSize(file, &size);
+  if (rc == SQLITE_IOERR_SHORT_READ) rc = SQLITE_CORRUPT, *why = "it is shorter than its header";
+  if (rc != SQLITE_OK) return end(rc);
+  long pageSize = (h[16] << 8) | h[17];
+  if (pageSize == 1) pageSize = 65536;
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
+    *why = "its header is damaged";
+    return end(SQLITE_CORRUPT);
+  }
+  if (size % pageSize != 0) {
+    *why = "its size (" + std::to_string(size) + " bytes) is not a whole number of pages of " + std::to_string(pageSize) +
+           " bytes";
+    return end(SQLITE_CORRUPT);
+  }
+  // The page count in the header is valid only when written by the same change as the counter.
+  std::uint32_t pages = bigEndian32(h + 28);
+  if (pages != 0 && bigEndian32(h + 24) == bigEndian32(h + 92) && pages != size / pageSize) {
+    *why = "its header gives " + std::to_string(pages) + " pages but it holds " + std::to_string(size / pageSize);
+    return end(SQLITE_CORRUPT);
+  }
+  return end(SQLITE_OK);
+}
+
+int KeyedFile::Impl::checkOwn() {
+  std::string why;
+  int rc = checkIntact(own, "main", &why);
+  if (rc == SQLITE_READONLY_ROLLBACK || (readOnly && (rc & 0xFF) == SQLITE_READONLY)) {
+    // A crash left a hot journal, which a read-only connection cannot roll back: a read-write
+    // connection of its own does, when the user may write the file.
+    sqlite3* rw = nullptr;
+    int orc = sqlite3_open_v2(path.c_str(), &rw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (orc == SQLITE_OK) {
+      sqlite3_busy_timeout(rw, lockWaitMs);
+      orc = checkIntact(rw, "main", &why);
+    }
+    std::string reason = orc == SQLITE_OK ? "" : rw ? sqlite3_errmsg(rw) : sqlite3_errstr(orc);
+    sqlite3_close_v2(rw);
+    if (orc != SQLITE_OK && (orc & 0xFF) != SQLITE_CORRUPT && (orc & 0xFF) != SQLITE_NOTADB)
+      return refuse(fileErrorOfSqlite(orc) == BadFileErr ? BadFileErr : NoAccessErr,
+                    "was left half written by a crash and must be recovered before it is read, which needs write "
+                    "access: " + reason);
+    rc = orc == SQLITE_OK ? checkIntact(own, "main", &why) : orc;
+  }
+  if (rc == SQLITE_OK) return 0;
+  if (!why.empty()) return refuse(BadFileErr, "is damaged: " + why + "; it was left untouched");
+  int e = sqliteError(rc, "open");
+  if (e == BadFileErr) refuse(e, "not a data file of this program (damaged or foreign); it was left untouched");
+  return e;
 }
 
 int KeyedFile::Impl::readStored(sqlite3* db, const std::string& schema, const std::string& table, StoredInfo* out) {
@@ -491,7 +567,8 @@ int KeyedFile::Impl::readStored(sqlite3* db, const std::string& schema, const st
   if (appId != kApplicationId) return SQLITE_OK;
   sql = "SELECT label, prefix, version, signature FROM " + quoteIdent(schema) + "._meta WHERE tbl = ?";
   rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
-  if (rc != SQLITE_OK) return SQLITE_OK;  // no metadata table: not ours
+  // No metadata table: not ours. A lock or an I/O failure is reported as what it is.
+  if (rc != SQLITE_OK) return (rc & 0xFF) == SQLITE_ERROR ? SQLITE_OK : rc;
   out->ours = true;
   sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
   rc = sqlite3_step(s);
@@ -637,6 +714,10 @@ int KeyedFile::open(int mode) {
     return m.checkStored(none, false);
   }
   if (int e = m.openConnection(mode)) return e;
+  if (int e = m.checkOwn()) {
+    m.closeConnection();
+    return e;
+  }
   StoredInfo st;
   int rc = Impl::readStored(m.own, "main", decl_.table, &st);
   if (rc != SQLITE_OK) {
@@ -704,6 +785,11 @@ int KeyedFile::create() {
     if (rc != SQLITE_OK) return fail(fileErrorOfSqlite(rc), sqlite3_errstr(rc));
     TrevCollation::registerOn(*db);
     sqlite3_busy_timeout(*db, m.lockWaitMs);
+    std::string why;
+    rc = Impl::checkIntact(*db, "main", &why);
+    if (!why.empty()) return fail(BadFileErr, "is damaged: " + why + "; it was left untouched");
+    if (rc != SQLITE_OK && fileErrorOfSqlite(rc) != BadFileErr)
+      return fail(fileErrorOfSqlite(rc), std::string("cannot read: ") + sqlite3_errmsg(*db));
     return 0;
   };
 
@@ -803,6 +889,14 @@ int KeyedFile::Impl::alterTable(const std::string* newName) {
     }
     TrevCollation::registerOn(db);
     sqlite3_busy_timeout(db, lockWaitMs);
+    std::string why;
+    int rc = checkIntact(db, "main", &why);
+    if (rc != SQLITE_OK) {
+      std::string msg = sqlite3_errmsg(db);
+      sqlite3_close_v2(db);
+      if (!why.empty()) return refuse(BadFileErr, "is damaged: " + why + "; it was left untouched");
+      return refuse(fileErrorOfSqlite(rc), msg);
+    }
   } else {
     db = txn->db;
     schema = txn->schema;

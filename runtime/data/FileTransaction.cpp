@@ -112,6 +112,8 @@ int openOwn(const std::string& dir) {
   }
   TrevCollation::registerOn(db);
   sqlite3_extended_result_codes(db, 1);
+  // Its first page written once now, so a transaction never writes (nor journals) this file.
+  sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
   tx.own = db;
   tx.ownPath = path;
   tx.ownPid = ::getpid();

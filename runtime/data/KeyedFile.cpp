@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "runtime/data/FileIoHook.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/data/KeyedFileImpl.h"
 #include "runtime/data/TrevCollation.h"
@@ -831,6 +832,7 @@ int KeyedFile::create() {
     ::unlink(temp.c_str());
     return e;
   }
+  file_io::note(file_io::Event::Rename, target);
   if (::link(temp.c_str(), target.c_str()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
@@ -863,7 +865,9 @@ int KeyedFile::remove() {
   bool exists;
   std::string p = Impl::resolve(decl_.physicalNameNow(), &exists);
   if (!exists) return fail(NoFileErr, p + ": " + std::string(fileErrorText(NoFileErr)), p);
+  file_io::note(file_io::Event::Remove, p);
   if (::unlink(p.c_str()) != 0) return fail(NoAccessErr, p + ": " + std::strerror(errno), p);
+  file_io::note(file_io::Event::Remove, p + "-journal");
   ::unlink((p + "-journal").c_str());
   return succeed();
 }

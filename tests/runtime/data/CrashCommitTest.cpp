@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <set>
@@ -196,6 +197,45 @@ TEST_F(CrashCommitTest, TheTransactionLeavesNoFileBehindAndNoneTheBackupTakes) {
   }
   EXPECT_EQ(privateFiles, 1);
   ASSERT_EQ(ROLLBACK(), 0);
+}
+
+TEST_F(CrashCommitTest, TheHookSeesEveryStepOfTheLayerOnDisk) {
+  std::vector<std::pair<file_io::Event, std::string>> seen;
+  std::thread([&] {
+    file_io::setHook([&](file_io::Event e, std::string_view path) {
+      seen.emplace_back(e, std::filesystem::path(std::string(path)).filename().string());
+    });
+    makeFiles(2);
+    ASSERT_EQ(transaction(2), 0);
+    {  // a second transaction on the same connection
+      ItemFile a{declNumber(0)}, b{declNumber(1)};
+      ASSERT_EQ(a.open(), 0);
+      ASSERT_EQ(b.open(), 0);
+      ASSERT_EQ(LOGOUT(1, {&a, &b}), 0);
+      addItem(a, 20, "twenty", "20.00", 2);
+      addItem(b, 20, "twenty", "20.00", 2);
+      ASSERT_EQ(COMMIT(), 0);
+    }
+    ItemFile f{declNumber(1)};
+    ASSERT_EQ(f.remove(), 0);
+    file_io::setHook(nullptr);
+  }).join();
+  // Events on files whose names begin with name (and hold part, when given).
+  auto count = [&](file_io::Event e, const std::string& name, const char* part = "") {
+    return std::count_if(seen.begin(), seen.end(), [&](const auto& s) {
+      return s.first == e && s.second.compare(0, name.size(), name) == 0 && s.second.find(part) != std::string::npos;
+    });
+  };
+  using E = file_io::Event;
+  EXPECT_EQ(count(E::Rename, "ITEMS.tps"), 1) << "create puts the file in place";
+  EXPECT_EQ(count(E::Remove, "OTHERS.tps"), 2) << "the file and any journal of it";
+  EXPECT_GE(count(E::JournalCreate, "ITEMS.tps-journal"), 4) << "three adds and the transaction";
+  EXPECT_EQ(count(E::JournalCreate, ".trevtxn-", "-mj"), 2) << "one super-journal per transaction";
+  EXPECT_EQ(count(E::JournalCreate, ".trevtxn-", "-journal"), 1) << "the private file is written when made, never after";
+  EXPECT_EQ(count(E::Delete, ".trevtxn-", "-mj"), 2) << "its deletion makes the commit final";
+  EXPECT_GE(count(E::Sync, ".trevtxn-", "-mj"), 1);
+  EXPECT_GE(count(E::Write, "OTHERS.tps"), 1);
+  EXPECT_GE(count(E::Sync, "OTHERS.tps"), 1);
 }
 
 // Kills at random moments while a child commits transaction after transaction: every

@@ -298,6 +298,10 @@ int KeyedFile::Impl::sqliteError(int rc, const std::string& what) {
   int code = fileErrorOfSqlite(rc);
   sqlite3* d = db() ? db() : own;
   std::string msg = d ? sqlite3_errmsg(d) : sqlite3_errstr(rc);
+  // Our statements fit the table that open() checked: when one no longer finds it, the file
+  // was emptied or replaced underneath.
+  if ((rc & 0xFF) == SQLITE_ERROR && msg.rfind("no such table", 0) == 0)
+    return refuse(BadFileErr, "no longer holds " + f.decl_.label + ": it was changed by another program (" + msg + ")");
   return f.fail(code, std::string(fileErrorText(code)) + " (" + path + ": " + what + ": " + msg + ")", path);
 }
 

@@ -58,9 +58,9 @@ TEST_F(FileDamageTest, AFileCutWhileOpenGivesAnErrorNotACrash) {
     int steps = 0;
     while (f.next() == 0 && steps < 1000) ++steps;
     EXPECT_LT(steps, 299) << c.what << ": the walk read records that are gone";
-    EXPECT_NE(f.error(), 0) << c.what;
+    EXPECT_EQ(f.error(), BadFileErr) << c.what << ": " << f.errorText();
     f.rec.Number = 150;
-    EXPECT_NE(f.get(KeyNumber), 0) << c.what;
+    EXPECT_EQ(f.get(KeyNumber), BadFileErr) << c.what << ": " << f.errorText();
     EXPECT_FALSE(f.errorText().empty()) << c.what;
     f.clearBuffer();
     f.rec.Number = 1000;

@@ -61,7 +61,6 @@ int succeed() {
   file_error_detail::clear();
   return 0;
 }
-int mapRc(int rc) { return fileErrorOfSqlite(rc); }
 
 // The name of a transaction's private file: it matches none of the backup's patterns (db*.tps,
 // tab*.tps, stats*.tps, *.ini), and SQLite's super-journal beside it ("<name>-mj...") neither.
@@ -259,7 +258,7 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
       std::string msg = sqlite3_errmsg(tx.db);
       sqlite3_finalize(attach);
       release();
-      return fail(mapRc(rc), physical[k].path + ": cannot start the transaction: " + msg);
+      return fail(fileErrorOfSqlite(rc), physical[k].path + ": cannot start the transaction: " + msg);
     }
     tx.attached.push_back(name);
     physical[k].schema = name;
@@ -271,7 +270,7 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
   if (rc != SQLITE_OK) {
     std::string msg = sqlite3_errmsg(tx.db);
     release();
-    return fail(mapRc(rc), "cannot start the transaction: " + msg);
+    return fail(fileErrorOfSqlite(rc), "cannot start the transaction: " + msg);
   }
   tx.active = true;
   tx.files = files;
@@ -293,7 +292,7 @@ int FileTransaction::commit() {
     std::string msg = sqlite3_errmsg(tx.db);
     sqlite3_exec(tx.db, "ROLLBACK", nullptr, nullptr, nullptr);
     finish();
-    return fail(mapRc(rc), "the transaction was rolled back: " + msg);
+    return fail(fileErrorOfSqlite(rc), "the transaction was rolled back: " + msg);
   }
   noteCommit();
   finish();
@@ -305,7 +304,7 @@ int FileTransaction::rollback() {
   int rc = sqlite3_exec(tx.db, "ROLLBACK", nullptr, nullptr, nullptr);
   std::string msg = rc == SQLITE_OK ? "" : sqlite3_errmsg(tx.db);
   finish();
-  return rc == SQLITE_OK ? succeed() : fail(mapRc(rc), msg);
+  return rc == SQLITE_OK ? succeed() : fail(fileErrorOfSqlite(rc), msg);
 }
 
 bool FileTransaction::active() { return tx.active; }

@@ -33,7 +33,10 @@ class RecordCopy {
 
 // One thread's instance of a keyed data file: its own SQLite connection to the file
 // "<physical name>.tps" in the current directory, a record buffer and a position.
-// Operations return the error code (0 ok) and also leave it in error() and ERRORCODE().
+// Operations return the error code (0 ok) and also leave it in error() and ERRORCODE(); one
+// that worked leaves 0 and an empty text in both.
+// What another program does to the file (truncates, replaces, damages or locks it) gives an
+// error, never a crash; a damaged file is refused before anything is written to it.
 // Never share an instance between threads; each thread declares its own.
 class KeyedFile {
  public:

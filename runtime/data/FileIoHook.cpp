@@ -36,7 +36,9 @@ int xClose(sqlite3_file* f) {
   int rc = of(f)->real->pMethods ? of(f)->real->pMethods->xClose(of(f)->real) : SQLITE_OK;
   return rc;
 }
-int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 at) { return of(f)->real->pMethods->xRead(of(f)->real, b, n, at); }
+int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 at) {
+  return of(f)->real->pMethods->xRead(of(f)->real, b, n, at);
+}
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
   fire(Event::Write, of(f)->path);
   return of(f)->real->pMethods->xWrite(of(f)->real, b, n, at);
@@ -52,15 +54,29 @@ int xSync(sqlite3_file* f, int flags) {
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) { return of(f)->real->pMethods->xFileSize(of(f)->real, size); }
 int xLock(sqlite3_file* f, int l) { return of(f)->real->pMethods->xLock(of(f)->real, l); }
 int xUnlock(sqlite3_file* f, int l) { return of(f)->real->pMethods->xUnlock(of(f)->real, l); }
-int xCheckReservedLock(sqlite3_file* f, int* out) { return of(f)->real->pMethods->xCheckReservedLock(of(f)->real, out); }
-int xFileControl(sqlite3_file* f, int op, void* arg) { return of(f)->real->pMethods->xFileControl(of(f)->real, op, arg); }
+int xCheckReservedLock(sqlite3_file* f, int* out) {
+  return of(f)->real->pMethods->xCheckReservedLock(of(f)->real, out);
+}
+int xFileControl(sqlite3_file* f, int op, void* arg) {
+  return of(f)->real->pMethods->xFileControl(of(f)->real, op, arg);
+}
 int xSectorSize(sqlite3_file* f) { return of(f)->real->pMethods->xSectorSize(of(f)->real); }
 int xDeviceCharacteristics(sqlite3_file* f) { return of(f)->real->pMethods->xDeviceCharacteristics(of(f)->real); }
 
 // Version 1: no shared memory (the layer never uses WAL) and no memory map (a map faults
 // when a file is cut underneath).
-const sqlite3_io_methods methods = {1,     xClose, xRead,       xWrite,        xTruncate,   xSync,
-                                    xFileSize, xLock, xUnlock, xCheckReservedLock, xFileControl, xSectorSize,
+const sqlite3_io_methods methods = {1,
+                                    xClose,
+                                    xRead,
+                                    xWrite,
+                                    xTruncate,
+                                    xSync,
+                                    xFileSize,
+                                    xLock,
+                                    xUnlock,
+                                    xCheckReservedLock,
+                                    xFileControl,
+                                    xSectorSize,
                                     xDeviceCharacteristics};
 
 int vOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
@@ -80,7 +96,9 @@ int vDelete(sqlite3_vfs*, const char* name, int syncDir) {
   return plain->xDelete(plain, name, syncDir);
 }
 int vAccess(sqlite3_vfs*, const char* n, int flags, int* out) { return plain->xAccess(plain, n, flags, out); }
-int vFullPathname(sqlite3_vfs*, const char* n, int size, char* out) { return plain->xFullPathname(plain, n, size, out); }
+int vFullPathname(sqlite3_vfs*, const char* n, int size, char* out) {
+  return plain->xFullPathname(plain, n, size, out);
+}
 void* vDlOpen(sqlite3_vfs*, const char* n) { return plain->xDlOpen(plain, n); }
 void vDlError(sqlite3_vfs*, int n, char* out) { plain->xDlError(plain, n, out); }
 void (*vDlSym(sqlite3_vfs*, void* h, const char* s))(void) { return plain->xDlSym(plain, h, s); }
@@ -88,7 +106,9 @@ void vDlClose(sqlite3_vfs*, void* h) { plain->xDlClose(plain, h); }
 int vRandomness(sqlite3_vfs*, int n, char* out) { return plain->xRandomness(plain, n, out); }
 int vSleep(sqlite3_vfs*, int us) { return plain->xSleep(plain, us); }
 int vCurrentTime(sqlite3_vfs*, double* t) { return plain->xCurrentTime(plain, t); }
-int vGetLastError(sqlite3_vfs*, int n, char* out) { return plain->xGetLastError ? plain->xGetLastError(plain, n, out) : 0; }
+int vGetLastError(sqlite3_vfs*, int n, char* out) {
+  return plain->xGetLastError ? plain->xGetLastError(plain, n, out) : 0;
+}
 int vCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) { return plain->xCurrentTimeInt64(plain, t); }
 
 }  // namespace

@@ -10,8 +10,8 @@ enum class Event {
   Write,          // any write to a data file or a journal
   Sync,
   Truncate,
-  Delete,         // SQLite deletes a journal (the point where a commit becomes final)
-  Rename,         // the layer's own renames and removals (backup, create)
+  Delete,  // SQLite deletes a journal (the point where a commit becomes final)
+  Rename,  // the layer's own renames and removals (backup, create)
   Remove,
 };
 

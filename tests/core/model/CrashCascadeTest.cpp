@@ -123,8 +123,10 @@ TEST_F(CrashCascade, AKillAtEveryStepOfACascadeLeavesParentAndChildrenTogether) 
         if (finished) EXPECT_EQ(WEXITSTATUS(status), 0) << what << ": the cascade failed without a kill";
         std::string state;
         onThread([&] { state = stateOf(p, act); });
-        if (finished) EXPECT_EQ(state, "all") << what << ": a cascade that returned is lost";
-        else EXPECT_TRUE(state == "none" || state == "all") << what << ", killed at step " << k << ": " << state;
+        if (finished)
+          EXPECT_EQ(state, "all") << what << ": a cascade that returned is lost";
+        else
+          EXPECT_TRUE(state == "none" || state == "all") << what << ", killed at step " << k << ": " << state;
         std::filesystem::current_path(dir_);
         std::filesystem::remove_all(here);
       }

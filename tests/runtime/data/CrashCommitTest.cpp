@@ -22,9 +22,22 @@ namespace {
 
 const FileDecl& declNumber(int i) {
   static const FileDecl decls[3] = {
-      [] { FileDecl d = itemDecl(); return d; }(),
-      [] { FileDecl d = itemDecl(); d.label = "Others"; d.physicalName = "OTHERS"; return d; }(),
-      [] { FileDecl d = itemDecl(); d.label = "Thirds"; d.physicalName = "THIRDS"; return d; }(),
+      [] {
+        FileDecl d = itemDecl();
+        return d;
+      }(),
+      [] {
+        FileDecl d = itemDecl();
+        d.label = "Others";
+        d.physicalName = "OTHERS";
+        return d;
+      }(),
+      [] {
+        FileDecl d = itemDecl();
+        d.label = "Thirds";
+        d.physicalName = "THIRDS";
+        return d;
+      }(),
   };
   return decls[i];
 }
@@ -90,10 +103,13 @@ class CrashCommitTest : public DataDir {
     sqlite3_open_v2(f.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     TrevCollation::registerOn(db);
     std::string check = "?";
-    sqlite3_exec(db, "PRAGMA integrity_check", [](void* out, int, char** v, char**) {
-      *static_cast<std::string*>(out) = v[0] ? v[0] : "";
-      return 0;
-    }, &check, nullptr);
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** v, char**) {
+          *static_cast<std::string*>(out) = v[0] ? v[0] : "";
+          return 0;
+        },
+        &check, nullptr);
     sqlite3_close(db);
     if (check != "ok") {
       *why = f.path() + ": " + check;
@@ -189,11 +205,15 @@ TEST_F(CrashCommitTest, TheTransactionLeavesNoFileBehindAndNoneTheBackupTakes) {
     ++privateFiles;
     std::string lower = n;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    auto ends = [&](const char* s) { return lower.size() >= strlen(s) && lower.compare(lower.size() - strlen(s), strlen(s), s) == 0; };
-    bool taken = (lower.rfind("db", 0) == 0 || lower.rfind("tab", 0) == 0 || lower.rfind("stats", 0) == 0) && ends(".tps");
+    auto ends = [&](const char* s) {
+      return lower.size() >= strlen(s) && lower.compare(lower.size() - strlen(s), strlen(s), s) == 0;
+    };
+    bool taken =
+        (lower.rfind("db", 0) == 0 || lower.rfind("tab", 0) == 0 || lower.rfind("stats", 0) == 0) && ends(".tps");
     EXPECT_FALSE(taken || ends(".ini")) << n;
     EXPECT_EQ(std::filesystem::status(e.path()).permissions() & std::filesystem::perms::others_all,
-              std::filesystem::perms::none) << n << " is private";
+              std::filesystem::perms::none)
+        << n << " is private";
   }
   EXPECT_EQ(privateFiles, 1);
   ASSERT_EQ(ROLLBACK(), 0);
@@ -231,7 +251,8 @@ TEST_F(CrashCommitTest, TheHookSeesEveryStepOfTheLayerOnDisk) {
   EXPECT_EQ(count(E::Remove, "OTHERS.tps"), 2) << "the file and any journal of it";
   EXPECT_GE(count(E::JournalCreate, "ITEMS.tps-journal"), 4) << "three adds and the transaction";
   EXPECT_EQ(count(E::JournalCreate, ".trevtxn-", "-mj"), 2) << "one super-journal per transaction";
-  EXPECT_EQ(count(E::JournalCreate, ".trevtxn-", "-journal"), 1) << "the private file is written when made, never after";
+  EXPECT_EQ(count(E::JournalCreate, ".trevtxn-", "-journal"), 1)
+      << "the private file is written when made, never after";
   EXPECT_EQ(count(E::Delete, ".trevtxn-", "-mj"), 2) << "its deletion makes the commit final";
   EXPECT_GE(count(E::Sync, ".trevtxn-", "-mj"), 1);
   EXPECT_GE(count(E::Write, "OTHERS.tps"), 1);

@@ -91,8 +91,9 @@ TEST_F(FileDamageTest, ADamagedFileIsRefusedBeforeAnythingIsWritten) {
     if (child == 0) {
       sqlite3* db = nullptr;
       sqlite3_open("ITEMS.tps", &db);
-      sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE t(a); INSERT INTO t VALUES (1)",
-                   nullptr, nullptr, nullptr);
+      sqlite3_exec(
+          db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE t(a); INSERT INTO t VALUES (1)",
+          nullptr, nullptr, nullptr);
       _exit(0);
     }
     waitpid(child, nullptr, 0);
@@ -141,7 +142,8 @@ TEST_F(FileDamageTest, AFileACrashLeftRecoverableIsRecoveredNotRefused) {
         // Killed at the third write into the data file itself, well after it began to grow.
         int writes = 0;
         file_io::setHook([&](file_io::Event e, std::string_view path) {
-          if (e == file_io::Event::Write && path.size() > 9 && path.substr(path.size() - 9) == "ITEMS.tps" && ++writes == 3)
+          if (e == file_io::Event::Write && path.size() > 9 && path.substr(path.size() - 9) == "ITEMS.tps" &&
+              ++writes == 3)
             ::raise(SIGKILL);
         });
         ItemFile f{itemDecl()};
@@ -184,8 +186,10 @@ TEST_F(FileDamageTest, ALockHeldElsewhereIsBusyNeverDamage) {
   const Case cases[] = {
       {"exclusive lock, this process", "BEGIN EXCLUSIVE", false, NoAccessErr, -1, -1},
       {"exclusive lock, another program", "BEGIN EXCLUSIVE", true, NoAccessErr, -1, -1},
-      {"a write under way, this process", "BEGIN IMMEDIATE; DELETE FROM data WHERE Number = 20", false, 0, 0, NoAccessErr},
-      {"a write under way, another program", "BEGIN IMMEDIATE; DELETE FROM data WHERE Number = 20", true, 0, 0, NoAccessErr},
+      {"a write under way, this process", "BEGIN IMMEDIATE; DELETE FROM data WHERE Number = 20", false, 0, 0,
+       NoAccessErr},
+      {"a write under way, another program", "BEGIN IMMEDIATE; DELETE FROM data WHERE Number = 20", true, 0, 0,
+       NoAccessErr},
   };
   for (const Case& c : cases) {
     sqlite3* holder = nullptr;
@@ -260,9 +264,12 @@ TEST_F(FileDamageTest, OpensBesideAWriterThatCommitsAgainAndAgainAreNeverRefused
     ItemFile f{itemDecl()};
     f.setLockWait(1);
     int e = f.open();
-    if (e == 0) ++opened;
-    else if (e == NoAccessErr) ++busy;
-    else other += std::to_string(e) + " " + f.errorText() + "\n";
+    if (e == 0)
+      ++opened;
+    else if (e == NoAccessErr)
+      ++busy;
+    else
+      other += std::to_string(e) + " " + f.errorText() + "\n";
   }
   ::kill(child, SIGKILL);
   waitpid(child, nullptr, 0);

@@ -45,33 +45,96 @@ TEST_F(FileErrorStateTest, AnOperationThatWorksClearsTheErrorBeforeIt) {
       {"set", [](ItemFile& f) { return f.set(KeyName); }},
       {"setFromBuffer", [](ItemFile& f) { return f.setFromBuffer(KeyName); }},
       {"setPhysical", [](ItemFile& f) { return f.setPhysical(); }},
-      {"next", [](ItemFile& f) { f.set(KeyNumber); failFirstOf(f); return f.next(); }},
-      {"previous", [](ItemFile& f) { f.set(KeyNumber); failFirstOf(f); return f.previous(); }},
-      {"get", [](ItemFile& f) { f.rec.Number = 2; return f.get(KeyNumber); }},
+      {"next",
+       [](ItemFile& f) {
+         f.set(KeyNumber);
+         failFirstOf(f);
+         return f.next();
+       }},
+      {"previous",
+       [](ItemFile& f) {
+         f.set(KeyNumber);
+         failFirstOf(f);
+         return f.previous();
+       }},
+      {"get",
+       [](ItemFile& f) {
+         f.rec.Number = 2;
+         return f.get(KeyNumber);
+       }},
       {"getPosition", [](ItemFile& f) { return f.getPosition(1); }},
       {"reset", [](ItemFile& f) { return f.reset(KeyNumber, 1); }},
-      {"add", [](ItemFile& f) { f.clearBuffer(); f.rec.Number = 3; f.rec.Amount.setScaled(300); return f.add(); }},
-      {"put", [](ItemFile& f) {
+      {"add",
+       [](ItemFile& f) {
+         f.clearBuffer();
+         f.rec.Number = 3;
+         f.rec.Amount.setScaled(300);
+         return f.add();
+       }},
+      {"put",
+       [](ItemFile& f) {
          f.rec.Number = 1;
          f.get(KeyNumber);
          failFirstOf(f);
          f.rec.Name = "uno";
          return f.put();
        }},
-      {"del", [](ItemFile& f) { f.rec.Number = 1; f.get(KeyNumber); failFirstOf(f); return f.del(); }},
+      {"del",
+       [](ItemFile& f) {
+         f.rec.Number = 1;
+         f.get(KeyNumber);
+         failFirstOf(f);
+         return f.del();
+       }},
       {"empty", [](ItemFile& f) { return f.empty(); }},
       {"stream", [](ItemFile& f) { return f.stream(); }},
-      {"flush", [](ItemFile& f) { f.stream(); failFirstOf(f); return f.flush(); }},
+      {"flush",
+       [](ItemFile& f) {
+         f.stream();
+         failFirstOf(f);
+         return f.flush();
+       }},
       {"records", [](ItemFile& f) { return f.records() == 2 ? 0 : -1; }},
-      {"addAutoNumbered", [](ItemFile& f) { f.clearBuffer(); f.rec.Amount.setScaled(500); return f.addAutoNumbered(KeyNumber); }},
+      {"addAutoNumbered",
+       [](ItemFile& f) {
+         f.clearBuffer();
+         f.rec.Amount.setScaled(500);
+         return f.addAutoNumbered(KeyNumber);
+       }},
       {"close", [](ItemFile& f) { return f.close(); }},
-      {"open", [](ItemFile& f) { f.close(); failFirstOf(f); return f.open(); }},
+      {"open",
+       [](ItemFile& f) {
+         f.close();
+         failFirstOf(f);
+         return f.open();
+       }},
       {"create", [](ItemFile& f) { return f.create(); }},
       {"remove", [](ItemFile& f) { return f.remove(); }},
-      {"LOGOUT", [](ItemFile& f) { int e = LOGOUT(1, {&f}); ROLLBACK(); failFirstOf(f); return e ? e : LOGOUT(1, {&f}); }},
-      {"COMMIT", [](ItemFile& f) { LOGOUT(1, {&f}); failFirstOf(f); return COMMIT(); }},
-      {"ROLLBACK", [](ItemFile& f) { LOGOUT(1, {&f}); failFirstOf(f); return ROLLBACK(); }},
-      {"FileUpgrade::open", [](ItemFile& f) { f.close(); failFirstOf(f); return FileUpgrade::open(f, ReadWrite); }},
+      {"LOGOUT",
+       [](ItemFile& f) {
+         int e = LOGOUT(1, {&f});
+         ROLLBACK();
+         failFirstOf(f);
+         return e ? e : LOGOUT(1, {&f});
+       }},
+      {"COMMIT",
+       [](ItemFile& f) {
+         LOGOUT(1, {&f});
+         failFirstOf(f);
+         return COMMIT();
+       }},
+      {"ROLLBACK",
+       [](ItemFile& f) {
+         LOGOUT(1, {&f});
+         failFirstOf(f);
+         return ROLLBACK();
+       }},
+      {"FileUpgrade::open",
+       [](ItemFile& f) {
+         f.close();
+         failFirstOf(f);
+         return FileUpgrade::open(f, ReadWrite);
+       }},
   };
   for (const Case& c : cases) {
     ItemFile f{itemDecl()};
@@ -95,14 +158,51 @@ TEST_F(FileErrorStateTest, AnOperationThatFailsSaysWhy) {
     int code;
   };
   const Case cases[] = {
-      {"put without a current record", [](ItemFile& f) { f.close(); f.open(); return f.put(); }, RecordNotAvailErr},
-      {"add of a taken unique key", [](ItemFile& f) { f.rec.Number = 1; return f.add(); }, DupKeyErr},
-      {"next without an order", [](ItemFile& f) { f.close(); f.open(); return f.next(); }, RecordNotAvailErr},
-      {"records of a closed file", [](ItemFile& f) { f.close(); return static_cast<int>(f.records() == -1 ? f.error() : 0); }, FileNotOpenErr},
-      {"close of a closed file", [](ItemFile& f) { f.close(); return f.close(); }, FileNotOpenErr},
-      {"set of a closed file", [](ItemFile& f) { f.close(); return f.set(KeyName); }, FileNotOpenErr},
+      {"put without a current record",
+       [](ItemFile& f) {
+         f.close();
+         f.open();
+         return f.put();
+       },
+       RecordNotAvailErr},
+      {"add of a taken unique key",
+       [](ItemFile& f) {
+         f.rec.Number = 1;
+         return f.add();
+       },
+       DupKeyErr},
+      {"next without an order",
+       [](ItemFile& f) {
+         f.close();
+         f.open();
+         return f.next();
+       },
+       RecordNotAvailErr},
+      {"records of a closed file",
+       [](ItemFile& f) {
+         f.close();
+         return static_cast<int>(f.records() == -1 ? f.error() : 0);
+       },
+       FileNotOpenErr},
+      {"close of a closed file",
+       [](ItemFile& f) {
+         f.close();
+         return f.close();
+       },
+       FileNotOpenErr},
+      {"set of a closed file",
+       [](ItemFile& f) {
+         f.close();
+         return f.set(KeyName);
+       },
+       FileNotOpenErr},
       {"open of an open file", [](ItemFile& f) { return f.open(); }, IsOpenErr},
-      {"LOGOUT of a closed file", [](ItemFile& f) { f.close(); return LOGOUT(1, {&f}); }, FileNotOpenErr},
+      {"LOGOUT of a closed file",
+       [](ItemFile& f) {
+         f.close();
+         return LOGOUT(1, {&f});
+       },
+       FileNotOpenErr},
   };
   {
     ItemFile f{itemDecl()};
@@ -128,16 +228,26 @@ TEST_F(FileErrorStateTest, AnOperationThatFailsSaysWhy) {
 // except the two kinds of constraint that mean a taken key.
 TEST(FileErrorOfSqlite, LocksAreFiveDamageIsThirtySixATakenKeyIsForty) {
   const std::pair<int, int> cases[] = {
-      {SQLITE_BUSY, NoAccessErr},          {SQLITE_BUSY_SNAPSHOT, NoAccessErr},
-      {SQLITE_BUSY_TIMEOUT, NoAccessErr},  {SQLITE_LOCKED, NoAccessErr},
-      {SQLITE_LOCKED_SHAREDCACHE, NoAccessErr}, {SQLITE_READONLY, NoAccessErr},
-      {SQLITE_READONLY_ROLLBACK, NoAccessErr},  {SQLITE_PERM, NoAccessErr},
-      {SQLITE_AUTH, NoAccessErr},          {SQLITE_CORRUPT, BadFileErr},
-      {SQLITE_CORRUPT_INDEX, BadFileErr},  {SQLITE_NOTADB, BadFileErr},
-      {SQLITE_CONSTRAINT_UNIQUE, DupKeyErr}, {SQLITE_CONSTRAINT_PRIMARYKEY, DupKeyErr},
-      {SQLITE_CONSTRAINT_NOTNULL, FileSystemErr}, {SQLITE_CONSTRAINT, FileSystemErr},
-      {SQLITE_FULL, FileSystemErr},        {SQLITE_IOERR_SHORT_READ, FileSystemErr},
-      {SQLITE_CANTOPEN, FileSystemErr},    {SQLITE_OK, NoError},
+      {SQLITE_BUSY, NoAccessErr},
+      {SQLITE_BUSY_SNAPSHOT, NoAccessErr},
+      {SQLITE_BUSY_TIMEOUT, NoAccessErr},
+      {SQLITE_LOCKED, NoAccessErr},
+      {SQLITE_LOCKED_SHAREDCACHE, NoAccessErr},
+      {SQLITE_READONLY, NoAccessErr},
+      {SQLITE_READONLY_ROLLBACK, NoAccessErr},
+      {SQLITE_PERM, NoAccessErr},
+      {SQLITE_AUTH, NoAccessErr},
+      {SQLITE_CORRUPT, BadFileErr},
+      {SQLITE_CORRUPT_INDEX, BadFileErr},
+      {SQLITE_NOTADB, BadFileErr},
+      {SQLITE_CONSTRAINT_UNIQUE, DupKeyErr},
+      {SQLITE_CONSTRAINT_PRIMARYKEY, DupKeyErr},
+      {SQLITE_CONSTRAINT_NOTNULL, FileSystemErr},
+      {SQLITE_CONSTRAINT, FileSystemErr},
+      {SQLITE_FULL, FileSystemErr},
+      {SQLITE_IOERR_SHORT_READ, FileSystemErr},
+      {SQLITE_CANTOPEN, FileSystemErr},
+      {SQLITE_OK, NoError},
   };
   for (auto [rc, code] : cases) EXPECT_EQ(fileErrorOfSqlite(rc), code) << sqlite3_errstr(rc) << " (" << rc << ")";
 }

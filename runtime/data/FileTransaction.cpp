@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -66,19 +67,57 @@ int succeed() {
 // tab*.tps, stats*.tps, *.ini), and SQLite's super-journal beside it ("<name>-mj...") neither.
 constexpr const char* kPrivatePrefix = ".trevtxn-";
 
-// Private files left by processes that died: the files themselves hold nothing. A super-journal
-// beside one is never touched here: while it exists, the journals that name it are rolled
-// back when their files are next opened; SQLite deletes it when none is left.
+// Up to max bytes of a file from offset from.
+std::string contentOf(const std::string& path, off_t from = 0, std::size_t max = SIZE_MAX) {
+  std::string out;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  char buf[4096];
+  ssize_t n;
+  ::lseek(fd, from, SEEK_SET);
+  while (out.size() < max && (n = ::read(fd, buf, std::min(sizeof buf, max - out.size()))) > 0)
+    out.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return out;
+}
+
+// Whether a hot journal its super-journal lists still names it. The name is kept at the end
+// of each child journal once the super-journal is complete; until then, and once a child is
+// committed or rolled back, no child names it and it decides nothing. A journal whose first
+// byte is zero was never synced: SQLite never takes it as hot, so it needs no super-journal.
+bool superJournalNamed(const std::string& path, const std::string& name) {
+  std::string children = contentOf(path);
+  for (std::size_t at = 0; at < children.size();) {
+    std::size_t end = children.find('\0', at);
+    if (end == std::string::npos) end = children.size();
+    std::string child = children.substr(at, end - at);
+    at = end + 1;
+    if (child.empty()) continue;
+    struct stat st {};
+    if (::stat(child.c_str(), &st) != 0) continue;
+    off_t tail = std::max<off_t>(0, st.st_size - 8192);
+    std::string head = contentOf(child, 0, 1);
+    if (!head.empty() && head[0] != '\0' && contentOf(child, tail).find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// What processes that died left here. Their private files hold nothing. A super-journal of
+// theirs goes only when no journal names it any more: while one does, that journal is rolled
+// back when its file is next opened, and the super-journal's existence is what says so.
 void removeStaleFiles(const std::string& dir) {
   DIR* d = ::opendir(dir.c_str());
   if (!d) return;
   std::size_t prefix = std::strlen(kPrivatePrefix);
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
-    if (name.compare(0, prefix, kPrivatePrefix) != 0 || name.find("-mj") != std::string::npos) continue;
+    if (name.compare(0, prefix, kPrivatePrefix) != 0) continue;
     long pid = std::atol(name.c_str() + prefix);
     if (pid <= 0 || pid == ::getpid()) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink((dir + "/" + name).c_str());
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // alive
+    std::string path = dir + "/" + name;
+    if (name.find("-mj") != std::string::npos && superJournalNamed(path, name)) continue;
+    ::unlink(path.c_str());
   }
   ::closedir(d);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <set>
 #include <thread>
@@ -170,6 +171,28 @@ class CrashCommitTest : public DataDir {
         EXPECT_EQ(s, first) << "killed at step " << k << ": file 1 holds " << name(first) << ", file " << i + 1
                             << " holds " << name(s) << " " << why;
       }
+      // Every file opened again and the next transaction here begun: nothing the dead child
+      // made is left but a journal that is not hot.
+      std::thread([n] {
+        std::vector<std::unique_ptr<ItemFile>> files;
+        std::vector<KeyedFile*> list;
+        for (int i = 0; i < n; ++i) {
+          files.push_back(std::make_unique<ItemFile>(declNumber(i)));
+          ASSERT_EQ(files.back()->open(), 0);
+          list.push_back(files.back().get());
+        }
+        ASSERT_EQ(FileTransaction::begin(1, list), 0);
+        ASSERT_EQ(ROLLBACK(), 0);
+      }).join();
+      for (const auto& e : std::filesystem::directory_iterator(here)) {
+        std::string n = e.path().filename().string();
+        // A journal killed before it was synced starts with a zero byte (its mark is written
+        // with the sync), which SQLite never takes as hot: the next writer reuses it.
+        std::ifstream in(e.path(), std::ios::binary);
+        bool coldJournal = n.find(".tps-journal") != std::string::npos && in.get() <= 0;
+        EXPECT_TRUE(coldJournal || n.find('-') == std::string::npos)
+            << "killed at step " << k << ": " << n << " is left, " << std::filesystem::file_size(e.path()) << " bytes";
+      }
       std::filesystem::current_path(dir_);
       std::filesystem::remove_all(here);
       steps = k;
@@ -257,6 +280,31 @@ TEST_F(CrashCommitTest, TheHookSeesEveryStepOfTheLayerOnDisk) {
   EXPECT_GE(count(E::Sync, ".trevtxn-", "-mj"), 1);
   EXPECT_GE(count(E::Write, "OTHERS.tps"), 1);
   EXPECT_GE(count(E::Sync, "OTHERS.tps"), 1);
+}
+
+// What a dead process left is removed by the next transaction there, except a super-journal
+// that a hot journal still names: its existence is what makes that journal roll back.
+TEST_F(CrashCommitTest, WhatADeadProcessLeftIsClearedButNeverASuperJournalStillNamed) {
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  std::string stale = ".trevtxn-" + std::to_string(dead) + "-1";
+  std::string named = stale + "-mj0A1B2C3D9E4", orphan = stale + "-mj0F0E0D0C9B4";
+  std::string child = (dir_ / "hot.db-journal").string(), cold = (dir_ / "cold.db-journal").string();
+  std::ofstream(stale) << "";
+  std::ofstream(stale + "-journal") << "";
+  std::ofstream(named, std::ios::binary) << child << '\0';
+  std::ofstream(orphan, std::ios::binary) << cold << '\0';
+  // A hot journal (its mark written) that names the first; a journal never synced (a zero
+  // first byte) that names the second.
+  std::ofstream(child, std::ios::binary) << "\xd9\xd5\x05\xf9" << std::string(600, 'x') << (dir_ / named).string();
+  std::ofstream(cold, std::ios::binary) << std::string(4, '\0') << std::string(600, 'x') << (dir_ / orphan).string();
+  makeFiles(2);
+  std::thread([] { ASSERT_EQ(transaction(2), 0); }).join();
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_FALSE(std::filesystem::exists(stale + "-journal"));
+  EXPECT_TRUE(std::filesystem::exists(named));
+  EXPECT_FALSE(std::filesystem::exists(orphan));
 }
 
 // Kills at random moments while a child commits transaction after transaction: every

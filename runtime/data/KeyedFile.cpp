@@ -326,9 +326,10 @@ namespace {
 // complete: a window read before it is then read again at the next step.
 std::atomic<std::uint64_t> commitGeneration{0};
 // How stale a window may be against another program's commits. Reading the file's change
-// counter costs a system call, more than a step from the window itself; other programs'
-// changes are seen within this time, this process's at once.
-constexpr auto kOtherProgramsWindow = std::chrono::microseconds(100);
+// counter costs a system call, about half a step from the window; read every step, it would
+// slow a walk by a third. Other programs' commits are seen within this time (shorter than any
+// other program takes to commit and tell us so), this process's at once.
+constexpr auto kOtherProgramsWindow = std::chrono::microseconds(20);
 }  // namespace
 
 void noteCommit() { commitGeneration.fetch_add(1, std::memory_order_release); }

@@ -47,7 +47,7 @@ TxnState::~TxnState() {
   for (auto& r : routes) r->finalizeAll();
   if (own && ownPid == ::getpid()) {
     sqlite3_close_v2(own);
-    ::unlink(ownPath.c_str());
+    if (ownPath != ":memory:") ::unlink(ownPath.c_str());
   }
 }
 
@@ -131,7 +131,7 @@ int openOwn(const std::string& dir) {
     return 0;
   if (tx.own && tx.ownPid == ::getpid()) {
     sqlite3_close_v2(tx.own);
-    ::unlink(tx.ownPath.c_str());
+    if (tx.ownPath != ":memory:") ::unlink(tx.ownPath.c_str());
   }
   // A connection a parent process made before fork is left alone: it is the parent's.
   tx.own = nullptr;
@@ -139,13 +139,21 @@ int openOwn(const std::string& dir) {
   std::string path = dir + "/" + kPrivatePrefix + std::to_string(::getpid()) + "-" + std::to_string(++serial);
   ::unlink(path.c_str());
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(FileSystemErr, path + ": cannot make the transaction's file: " + std::strerror(errno));
-  ::close(fd);
+  if (fd < 0) {
+    int err = errno;
+    // A directory nobody may write: no file there can be written either (its journal could
+    // not be made), so a transaction there only reads and needs no super-journal.
+    if (err != EACCES && err != EROFS && err != EPERM)
+      return fail(FileSystemErr, path + ": cannot make the transaction's file: " + std::strerror(err));
+    path = ":memory:";
+  } else {
+    ::close(fd);
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
-    ::unlink(path.c_str());
+    if (path != ":memory:") ::unlink(path.c_str());
     return fail(fileErrorOfSqlite(rc), path + ": " + sqlite3_errstr(rc));
   }
   TrevCollation::registerOn(db);

@@ -32,6 +32,26 @@ std::string_view fileErrorText(int code) {
   return "Data File Error";
 }
 
+int fileErrorOfSqlite(int rc) {
+  // Extended codes first, then primary ones (values as sqlite3.h numbers them, kept here so
+  // this table needs no SQLite header).
+  constexpr int kConstraintPrimaryKey = 19 | (6 << 8), kConstraintUnique = 19 | (8 << 8);
+  if (rc == kConstraintPrimaryKey || rc == kConstraintUnique) return DupKeyErr;
+  switch (rc & 0xFF) {
+    case 0: return NoError;
+    case 3:   // PERM
+    case 5:   // BUSY
+    case 6:   // LOCKED
+    case 8:   // READONLY
+    case 23:  // AUTH
+      return NoAccessErr;
+    case 11:  // CORRUPT
+    case 26:  // NOTADB
+      return BadFileErr;
+    default: return FileSystemErr;  // I/O, disk full, cannot open, other constraints
+  }
+}
+
 namespace file_error_detail {
 void set(int code, std::string text, std::string file) {
   last.code = code;

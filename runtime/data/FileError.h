@@ -28,6 +28,10 @@ std::string ERRORFILE();
 // Short text of a code, as ERROR() shows it when nothing more is known.
 std::string_view fileErrorText(int code);
 
+// The one table from SQLite's result codes (primary or extended) to the numbers above: a lock
+// held by another connection is 5, which callers wait on and retry, never 36.
+int fileErrorOfSqlite(int rc);
+
 namespace file_error_detail {
 void set(int code, std::string text, std::string file);
 void clear();  // set(0, "", ""), cheap when nothing is set: called on every step of a walk

@@ -1,9 +1,17 @@
 #include "runtime/data/FileTransaction.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -15,7 +23,12 @@ namespace trev {
 namespace {
 
 struct TxnState {
-  sqlite3* own = nullptr;     // the thread's connection for transactions, made on first use
+  // The thread's connection for transactions, made on first use. Its main database is a file
+  // of its own in the data directory: only with a real file as main database does SQLite
+  // write the super-journal that makes a commit over several files atomic.
+  sqlite3* own = nullptr;
+  std::string ownPath;  // that file
+  pid_t ownPid = 0;     // the process that made it (a child after fork makes its own)
   sqlite3* db = nullptr;      // the connection running the transaction: `own`, or the lead's
   KeyedFile* lead = nullptr;  // a file held exclusively: its connection runs the transaction
   std::vector<KeyedFile*> files;
@@ -32,25 +45,125 @@ thread_local TxnState tx;
 TxnState::~TxnState() {
   if (active) FileTransaction::rollback();
   for (auto& r : routes) r->finalizeAll();
-  if (own) sqlite3_close_v2(own);
+  if (own && ownPid == ::getpid()) {
+    sqlite3_close_v2(own);
+    if (ownPath != ":memory:") ::unlink(ownPath.c_str());
+  }
 }
 
 namespace {
 
-int report(int code, const std::string& text) {
+// Every operation of a transaction ends through one of these two.
+int fail(int code, const std::string& text) {
   file_error_detail::set(code, text, "");
   return code;
 }
+int succeed() {
+  file_error_detail::clear();
+  return 0;
+}
 
-int mapRc(int rc) {
-  switch (rc & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_READONLY: return NoAccessErr;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return BadFileErr;
-    default: return FileSystemErr;
+// The name of a transaction's private file: it matches none of the backup's patterns (db*.tps,
+// tab*.tps, stats*.tps, *.ini), and SQLite's super-journal beside it ("<name>-mj...") neither.
+constexpr const char* kPrivatePrefix = ".trevtxn-";
+
+// Up to max bytes of a file from offset from.
+std::string contentOf(const std::string& path, off_t from = 0, std::size_t max = SIZE_MAX) {
+  std::string out;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  char buf[4096];
+  ssize_t n;
+  ::lseek(fd, from, SEEK_SET);
+  while (out.size() < max && (n = ::read(fd, buf, std::min(sizeof buf, max - out.size()))) > 0)
+    out.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return out;
+}
+
+// Whether a hot journal its super-journal lists still names it. The name is kept at the end
+// of each child journal once the super-journal is complete; until then, and once a child is
+// committed or rolled back, no child names it and it decides nothing. A journal whose first
+// byte is zero was never synced: SQLite never takes it as hot, so it needs no super-journal.
+bool superJournalNamed(const std::string& path, const std::string& name) {
+  std::string children = contentOf(path);
+  for (std::size_t at = 0; at < children.size();) {
+    std::size_t end = children.find('\0', at);
+    if (end == std::string::npos) end = children.size();
+    std::string child = children.substr(at, end - at);
+    at = end + 1;
+    if (child.empty()) continue;
+    struct stat st {};
+    if (::stat(child.c_str(), &st) != 0) continue;
+    off_t tail = std::max<off_t>(0, st.st_size - 8192);
+    std::string head = contentOf(child, 0, 1);
+    if (!head.empty() && head[0] != '\0' && contentOf(child, tail).find(name) != std::string::npos) return true;
   }
+  return false;
+}
+
+// What processes that died left here. Their private files hold nothing. A super-journal of
+// theirs goes only when no journal names it any more: while one does, that journal is rolled
+// back when its file is next opened, and the super-journal's existence is what says so.
+void removeStaleFiles(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  std::size_t prefix = std::strlen(kPrivatePrefix);
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.compare(0, prefix, kPrivatePrefix) != 0) continue;
+    long pid = std::atol(name.c_str() + prefix);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // alive
+    std::string path = dir + "/" + name;
+    if (name.find("-mj") != std::string::npos && superJournalNamed(path, name)) continue;
+    ::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
+
+// Opens the thread's transaction connection on a private file in dir, unless it is open there.
+int openOwn(const std::string& dir) {
+  static std::atomic<unsigned> serial{0};
+  struct stat st {};
+  if (tx.own && tx.ownPid == ::getpid() && tx.ownPath.compare(0, dir.size() + 1, dir + "/") == 0 &&
+      ::stat(tx.ownPath.c_str(), &st) == 0)
+    return 0;
+  if (tx.own && tx.ownPid == ::getpid()) {
+    sqlite3_close_v2(tx.own);
+    if (tx.ownPath != ":memory:") ::unlink(tx.ownPath.c_str());
+  }
+  // A connection a parent process made before fork is left alone: it is the parent's.
+  tx.own = nullptr;
+  removeStaleFiles(dir);
+  std::string path = dir + "/" + kPrivatePrefix + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+  ::unlink(path.c_str());
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    int err = errno;
+    // A directory nobody may write: no file there can be written either (its journal could
+    // not be made), so a transaction there only reads and needs no super-journal.
+    if (err != EACCES && err != EROFS && err != EPERM)
+      return fail(FileSystemErr, path + ": cannot make the transaction's file: " + std::strerror(err));
+    path = ":memory:";
+  } else {
+    ::close(fd);
+  }
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    if (path != ":memory:") ::unlink(path.c_str());
+    return fail(fileErrorOfSqlite(rc), path + ": " + sqlite3_errstr(rc));
+  }
+  TrevCollation::registerOn(db);
+  sqlite3_extended_result_codes(db, 1);
+  // Its first page written once now, so a transaction never writes (nor journals) this file.
+  sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+  tx.own = db;
+  tx.ownPath = path;
+  tx.ownPid = ::getpid();
+  return 0;
 }
 
 std::string fileUri(const std::string& path) {
@@ -121,12 +234,12 @@ void FileTransaction::finish() {
 }
 
 int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
-  if (tx.active) return report(LogoutActiveErr, std::string(fileErrorText(LogoutActiveErr)));
+  if (tx.active) return fail(LogoutActiveErr, std::string(fileErrorText(LogoutActiveErr)));
   std::vector<KeyedFile*> files;
   for (KeyedFile* f : list)
     if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
   for (KeyedFile* f : files) {
-    if (!f->isOpen()) return report(FileNotOpenErr, f->decl().label + ": " + std::string(fileErrorText(FileNotOpenErr)));
+    if (!f->isOpen()) return fail(FileNotOpenErr, f->decl().label + ": " + std::string(fileErrorText(FileNotOpenErr)));
     if (f->impl_->streaming)
       if (int e = f->flush()) return e;
   }
@@ -146,7 +259,7 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
     physical[k].readOnly = physical[k].readOnly && files[i]->impl_->readOnly;
     if (files[i]->impl_->exclusive) {
       if (lead && fileOf[std::find(files.begin(), files.end(), lead) - files.begin()] != k)
-        return report(NoAccessErr, lead->impl_->path + ", " + p +
+        return fail(NoAccessErr, lead->impl_->path + ", " + p +
                                        ": two files held for exclusive use cannot share a transaction");
       if (!lead) lead = files[i];
     }
@@ -157,12 +270,16 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
   if (lead) {
     tx.db = lead->impl_->own;
   } else {
-    if (!tx.own) {
-      int rc = sqlite3_open_v2(":memory:", &tx.own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
-      if (rc != SQLITE_OK) return report(FileSystemErr, sqlite3_errstr(rc));
-      TrevCollation::registerOn(tx.own);
-      sqlite3_extended_result_codes(tx.own, 1);
+    // The data directory is where the files are: the super-journal is written beside them.
+    std::string dir;
+    if (!files.empty()) {
+      const std::string& first = files.front()->impl_->path;
+      dir = first.substr(0, first.rfind('/'));
+    } else if (char* cwd = ::getcwd(nullptr, 0)) {
+      dir = cwd;
+      std::free(cwd);
     }
+    if (int e = openOwn(dir.empty() ? "/" : dir)) return e;
     tx.db = tx.own;
   }
   tx.lead = lead;
@@ -188,7 +305,7 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
       std::string msg = sqlite3_errmsg(tx.db);
       sqlite3_finalize(attach);
       release();
-      return report(mapRc(rc), physical[k].path + ": cannot start the transaction: " + msg);
+      return fail(fileErrorOfSqlite(rc), physical[k].path + ": cannot start the transaction: " + msg);
     }
     tx.attached.push_back(name);
     physical[k].schema = name;
@@ -200,7 +317,7 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
   if (rc != SQLITE_OK) {
     std::string msg = sqlite3_errmsg(tx.db);
     release();
-    return report(mapRc(rc), "cannot start the transaction: " + msg);
+    return fail(fileErrorOfSqlite(rc), "cannot start the transaction: " + msg);
   }
   tx.active = true;
   tx.files = files;
@@ -212,28 +329,29 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
     files[i]->impl_->invalidateWindow();
     tx.routes.push_back(std::move(r));
   }
-  return report(0, "");
+  return succeed();
 }
 
 int FileTransaction::commit() {
-  if (!tx.active) return report(0, "");
+  if (!tx.active) return succeed();
   int rc = sqlite3_exec(tx.db, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = sqlite3_errmsg(tx.db);
     sqlite3_exec(tx.db, "ROLLBACK", nullptr, nullptr, nullptr);
     finish();
-    return report(mapRc(rc), "the transaction was rolled back: " + msg);
+    return fail(fileErrorOfSqlite(rc), "the transaction was rolled back: " + msg);
   }
+  noteCommit();
   finish();
-  return report(0, "");
+  return succeed();
 }
 
 int FileTransaction::rollback() {
-  if (!tx.active) return report(0, "");
+  if (!tx.active) return succeed();
   int rc = sqlite3_exec(tx.db, "ROLLBACK", nullptr, nullptr, nullptr);
   std::string msg = rc == SQLITE_OK ? "" : sqlite3_errmsg(tx.db);
   finish();
-  return rc == SQLITE_OK ? report(0, "") : report(mapRc(rc), msg);
+  return rc == SQLITE_OK ? succeed() : fail(fileErrorOfSqlite(rc), msg);
 }
 
 bool FileTransaction::active() { return tx.active; }

@@ -7,8 +7,12 @@ namespace trev {
 class KeyedFile;
 
 // A transaction over several data files of this thread (LOGOUT, COMMIT, ROLLBACK).
-// The files are attached to one connection of the thread, so the commit is atomic across
-// them (SQLite's multi-file commit with a master journal), and their writes run through it
+// The guarantee, whatever happens to the process: a commit that returned is durable; a commit
+// that did not return left every file of it as before (a crash midway is undone when a file
+// is next opened); and no crash, whatever another program does to a file.
+// The files are attached to one connection of the thread whose main database is a private
+// file beside them, so the commit is atomic across them (SQLite's multi-file commit with a
+// super-journal, which it writes only for a real main database), and their writes run through it
 // until the transaction ends; tables of one physical file share its one attachment. A file
 // held exclusively (DenyAll) lends its own connection instead, so it keeps its lock; two
 // different such files cannot share a transaction (5). Every file's write lock is taken at

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <map>
+#include <optional>
 #include <mutex>
 
 #include "runtime/data/KeyedFileImpl.h"
@@ -68,10 +69,18 @@ bool parseFields(const std::string& signature, std::vector<OldField>* out) {
   return true;
 }
 
-__int128 scaleBy(__int128 v, int from, int to) {
-  while (from < to) v *= 10, ++from;
-  while (from > to) v /= 10, --from;  // towards zero, as a store cuts
-  return v;
+// The value of an old number field. A decimal wider than 18 digits is stored as the text of
+// its scaled integer: it is read as that text, never through a 64-bit integer.
+Number oldNumber(sqlite3_stmt* sel, int c, const OldField& of) {
+  int places = of.type == FieldType::Decimal ? of.places : 0;
+  if (sqlite3_column_type(sel, c) == SQLITE_TEXT) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(sel, c));
+    auto n = Number::tryParse(t ? t : "");
+    auto scaled = n ? n->scaledCut(0) : std::nullopt;
+    if (!scaled || !n->isInteger()) throw DecimalOverflow("a stored number that cannot be read");
+    return Number::fromScaled(*scaled, places);
+  }
+  return Number::fromScaled(sqlite3_column_int64(sel, c), places);
 }
 
 }  // namespace
@@ -94,11 +103,9 @@ int FileUpgrade::open(KeyedFile& file, int mode) {
   int version = registeredVersion(file.decl().label);
   if (version < 0) return file.open(mode);
   if (version != file.decl().version) {
-    file.error_ = BadFileErr;
-    file.errorText_ = file.decl().label + ": registered structure version " + std::to_string(version) +
-                      " differs from the declared " + std::to_string(file.decl().version);
-    file_error_detail::set(file.error_, file.errorText_, file.path());
-    return file.error_;
+    return file.fail(BadFileErr, file.decl().label + ": registered structure version " + std::to_string(version) +
+                                     " differs from the declared " + std::to_string(file.decl().version),
+                     file.path());
   }
   int e = file.open(mode);
   if (e != InvalidRecordErr) return e;
@@ -113,11 +120,10 @@ int FileUpgrade::convert(KeyedFile& file) {
   sqlite3* db = nullptr;
   std::string why;
   auto refuse = [&](const std::string& text) {
-    file.error_ = BadFileErr;
-    file.errorText_ = path + ": cannot be converted to structure version " + std::to_string(d.version) + ": " + text +
-                      "; it was left untouched";
-    file_error_detail::set(file.error_, file.errorText_, path);
-    return file.error_;
+    return file.fail(BadFileErr,
+                     path + ": cannot be converted to structure version " + std::to_string(d.version) + ": " + text +
+                         "; it was left untouched",
+                     path);
   };
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     std::string msg = sqlite3_errmsg(db);
@@ -141,11 +147,11 @@ int FileUpgrade::convert(KeyedFile& file) {
   // Exclusive: no other thread or program reads the file half converted.
   if (!exec("BEGIN EXCLUSIVE")) {
     sqlite3_close_v2(db);
-    file.error_ = NoAccessErr;
-    file.errorText_ = path + ": in use, cannot be converted now: " + why;
-    file_error_detail::set(file.error_, file.errorText_, path);
-    return file.error_;
+    return file.fail(NoAccessErr, path + ": in use, cannot be converted now: " + why, path);
   }
+  std::string damage;
+  if (KeyedFile::Impl::checkIntact(db, "main", &damage) != SQLITE_OK)
+    return fail(damage.empty() ? std::string(sqlite3_errmsg(db)) : "it is damaged: " + damage);
   StoredInfo st;
   if (KeyedFile::Impl::readStored(db, "main", d.table, &st) != SQLITE_OK || !st.ours || !st.hasTable)
     return fail("not a data file of this program");
@@ -205,6 +211,7 @@ int FileUpgrade::convert(KeyedFile& file) {
     d.layout.construct(rec.data());
     std::int64_t pos = sqlite3_column_int64(sel, 0);
     for (std::size_t i = 0; i < from.size() && problem.empty(); ++i) {
+      std::optional<std::string> notNumber;
       if (from[i] < 0) continue;
       const FieldDesc& nf = d.layout.fields[i];
       const OldField& of = old[from[i]];
@@ -228,40 +235,41 @@ int FileUpgrade::convert(KeyedFile& file) {
           if (of.type == FieldType::String) {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(sel, c));
             text = t ? t : "";
-          } else if (of.type == FieldType::Decimal) {
-            text = Number::fromScaled(sqlite3_column_int64(sel, c), of.places).text(of.places);
           } else {
-            text = std::to_string(sqlite3_column_int64(sel, c));
+            text = oldNumber(sel, c, of).text(of.type == FieldType::Decimal ? of.places : 0);
           }
           nf.setText(rec.data(), text);
         } else {
-          // A number: as a scaled integer at the old places.
-          __int128 v;
-          int places = of.type == FieldType::Decimal ? of.places : 0;
+          Number v;
           if (of.type == FieldType::String) {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(sel, c));
-            auto n = Number::tryParse(t ? t : "");
-            auto sc = n ? n->scaledCut(6) : std::optional<__int128>(0);
-            v = sc ? *sc : 0;
-            places = 6;
-          } else if (sqlite3_column_type(sel, c) == SQLITE_TEXT) {
-            auto n = Number::tryParse(reinterpret_cast<const char*>(sqlite3_column_text(sel, c)));
-            v = n ? n->scaledCut(0).value_or(0) : 0;
+            std::string_view text = t ? t : "";
+            // A blank text is a field never filled: it becomes 0. Any other text must be a number.
+            if (text.find_first_not_of(" \t") != std::string_view::npos) {
+              auto n = Number::tryParse(text);
+              if (!n) {
+                notNumber = std::string(text.substr(0, 40));
+                throw DecimalOverflow("not a number");
+              }
+              v = *n;
+            }
           } else {
-            v = sqlite3_column_int64(sel, c);
+            v = oldNumber(sel, c, of);
           }
+          // Places beyond the new ones are cut towards zero, as a store cuts.
+          auto scaled = v.scaledCut(nf.type == FieldType::Decimal ? nf.places : 0);
+          if (!scaled) throw DecimalOverflow("too large");
           if (nf.type == FieldType::Decimal) {
-            nf.setScaled(rec.data(), scaleBy(v, places, nf.places));
+            nf.setScaled(rec.data(), *scaled);
           } else {
-            __int128 whole = scaleBy(v, places, 0);
-            if (whole < INT64_MIN || whole > INT64_MAX || !fitsInteger(nf.type, static_cast<std::int64_t>(whole)))
+            if (*scaled < INT64_MIN || *scaled > INT64_MAX || !fitsInteger(nf.type, static_cast<std::int64_t>(*scaled)))
               throw DecimalOverflow("too large");
-            nf.setInt(rec.data(), static_cast<std::int64_t>(whole));
+            nf.setInt(rec.data(), static_cast<std::int64_t>(*scaled));
           }
         }
       } catch (const ValueError&) {
         problem = "the value of " + d.prefix + ":" + nf.name + " at record " + std::to_string(pos) +
-                  " does not fit its new declaration";
+                  (notNumber ? " (\"" + *notNumber + "\") is not a number" : " does not fit its new declaration");
       }
     }
     if (!problem.empty()) break;
@@ -288,6 +296,7 @@ int FileUpgrade::convert(KeyedFile& file) {
   sqlite3_finalize(meta);
   if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db));
   if (!exec("COMMIT")) return fail(why);
+  noteCommit();
   sqlite3_close_v2(db);
   return 0;
 }

@@ -1,16 +1,18 @@
 #include "runtime/data/KeyedFile.h"
 
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "runtime/data/FileIoHook.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/data/KeyedFileImpl.h"
 #include "runtime/data/TrevCollation.h"
@@ -70,49 +72,22 @@ std::string quoteIdent(std::string_view s) {
 void Route::finalizeAll() {
   for (auto& [id, s] : stmts) sqlite3_finalize(s);
   stmts.clear();
-  unmapHeader();
   file = nullptr;
+  fileTried = false;
 }
 
-namespace {
-// The head of the unix VFS's file object. Only read after checking the VFS's name, and the
-// descriptor found there is used only when it is open on the very file of the schema.
-struct UnixFileHead {
-  const sqlite3_io_methods* methods;
-  sqlite3_vfs* vfs;
-  void* inode;
-  int fd;
-};
-}  // namespace
-
-// Maps the first page of the schema's file (MAP_SHARED shows every commit of every process
-// at once, as a read would). The descriptor is SQLite's own and is never closed here: closing
-// any descriptor of the file would drop the process's locks on it. Without the unix VFS, or
-// when the file is not what the path names, the counter is read through the VFS instead.
-void Route::mapHeader() {
-  headerTried = true;
-  if (!file) sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file);
-  sqlite3_vfs* vfs = nullptr;
-  sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_VFS_POINTER, &vfs);
-  if (!file || !file->pMethods || !vfs || !vfs->zName || std::strcmp(vfs->zName, "unix") != 0) return;
-  int fd = reinterpret_cast<const UnixFileHead*>(file)->fd;
-  const char* name = sqlite3_db_filename(db, schema.c_str());
-  struct stat have, want;
-  if (fd < 0 || !name || !*name || ::fstat(fd, &have) != 0 || ::stat(name, &want) != 0) return;
-  // A file shorter than the header is not a database yet: mapped, it could fault.
-  if (have.st_dev != want.st_dev || have.st_ino != want.st_ino || have.st_size < 100) return;
-  std::size_t len = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  void* p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd, 0);
-  if (p == MAP_FAILED) return;
-  header = static_cast<const volatile unsigned char*>(p);
-  headerLen = len;
-}
-
-void Route::unmapHeader() {
-  if (header) ::munmap(const_cast<unsigned char*>(header), headerLen);
-  header = nullptr;
-  headerLen = 0;
-  headerTried = false;
+std::int64_t Route::changeCounter() {
+  if (!fileTried) {
+    fileTried = true;
+    sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file);
+  }
+  if (!file || !file->pMethods) return -1;
+  unsigned char h[4] = {0, 0, 0, 0};
+  int rc = file->pMethods->xRead(file, h, 4, 24);
+  // A short read (a file cut underneath) reads as zeros: the window is read again and the
+  // query reports what became of the file.
+  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return -1;
+  return (std::int64_t(h[0]) << 24) | (h[1] << 16) | (h[2] << 8) | h[3];
 }
 
 namespace {
@@ -332,38 +307,24 @@ int KeyedFile::Impl::readRow(sqlite3_stmt* s, void* rec, std::int64_t* pos) {
       }
     }
   } catch (const ValueError&) {
-    f.error_ = BadFileErr;
-    f.errorText_ = path + ": a stored record does not fit the declared layout";
-    file_error_detail::set(f.error_, f.errorText_, path);
-    return BadFileErr;
+    return f.fail(BadFileErr, path + ": a stored record does not fit the declared layout", path);
   }
   return 0;
 }
 
 int KeyedFile::Impl::sqliteError(int rc, const std::string& what) {
-  int code;
-  switch (rc & 0xFF) {
-    case SQLITE_CONSTRAINT:
-      code = (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) ? DupKeyErr : FileSystemErr;
-      break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH: code = NoAccessErr; break;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: code = BadFileErr; break;
-    default: code = FileSystemErr;
-  }
+  int code = fileErrorOfSqlite(rc);
   sqlite3* d = db() ? db() : own;
   std::string msg = d ? sqlite3_errmsg(d) : sqlite3_errstr(rc);
-  f.error_ = code;
-  f.errorText_ = std::string(fileErrorText(code)) + " (" + path + ": " + what + ": " + msg + ")";
-  file_error_detail::set(code, f.errorText_, path);
-  return code;
+  // Our statements fit the table that open() checked: when one no longer finds it, the file
+  // was emptied or replaced underneath.
+  if ((rc & 0xFF) == SQLITE_ERROR && msg.rfind("no such table", 0) == 0)
+    return refuse(BadFileErr, "no longer holds " + f.decl_.label + ": it was changed by another program (" + msg + ")");
+  return f.fail(code, std::string(fileErrorText(code)) + " (" + path + ": " + what + ": " + msg + ")", path);
 }
 
 void KeyedFile::Impl::anchorAt(Anchor& a, const void* rec, std::int64_t pos, bool ties) {
+  pendingRow = -1;
   a.kind = Anchor::At;
   if (a.values.empty()) a.values = RecordCopy(f.decl_.layout, rec);
   else f.decl_.layout.copy(a.values.data(), rec);
@@ -371,47 +332,63 @@ void KeyedFile::Impl::anchorAt(Anchor& a, const void* rec, std::int64_t pos, boo
   a.ties = ties;
 }
 
-// A window stays valid while neither this connection nor any other changed the file. Other
-// connections are seen through the change counter in the file's header, which every commit
-// raises; it is read straight from the file's mapped first page (one pread where that cannot
-// be mapped), without a lock, so every step can afford it: a commit under way is
-// either not seen yet (the rows are as they were just before it) or seen (the window is read
-// again, waiting for the commit to finish).
-bool KeyedFile::Impl::freshWindow() {
+void KeyedFile::Impl::settleAnchors() {
+  if (pendingRow < 0) return;
+  std::size_t i = static_cast<std::size_t>(pendingRow);
+  anchorAt(fwd, rows[i].data(), rowPos[i], false);
+  anchorAt(back, rows[i].data(), rowPos[i], false);
+}
+
+namespace {
+// Raised after every commit made through this layer in this process, once the commit is
+// complete: a window read before it is then read again at the next step.
+std::atomic<std::uint64_t> commitGeneration{0};
+// How stale a window may be against another program's commits. Reading the file's change
+// counter costs a system call, about half a step from the window; read every step, it would
+// slow a walk by a third. Other programs' commits are seen within this time (shorter than any
+// other program takes to commit and tell us so), this process's at once.
+constexpr auto kOtherProgramsWindow = std::chrono::microseconds(20);
+}  // namespace
+
+void noteCommit() { commitGeneration.fetch_add(1, std::memory_order_release); }
+
+// A window stays valid while neither this process nor another program changed the file.
+// This process's changes are seen through the commit generation and the connection's change
+// count; other programs' through the change counter in the file's header, which every commit
+// raises, read with a pread (never a memory map, which faults when the file is cut underneath)
+// when the window is read and then at most every kOtherProgramsWindow. Each is taken before
+// the rows are read: a commit under way is either not seen yet (the rows are as they were
+// just before it) or seen (the window is read again, waiting for the commit to finish).
+bool KeyedFile::Impl::freshWindow(bool force) {
   sqlite3* d = db();
-  Route& r = route();
-  if (!r.headerTried) r.mapHeader();
-  sqlite3_file* file = r.file;
-  std::int64_t v = -1;
-  if (const volatile unsigned char* h = r.header) {
-    v = (std::int64_t(h[24]) << 24) | (h[25] << 16) | (h[26] << 8) | h[27];
-  } else if (file && file->pMethods) {
-    unsigned char h[4] = {0, 0, 0, 0};
-    int rc = file->pMethods->xRead(file, h, 4, 24);
-    if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ)
-      v = (std::int64_t(h[0]) << 24) | (h[1] << 16) | (h[2] << 8) | h[3];
-  }
+  std::uint64_t g = commitGeneration.load(std::memory_order_acquire);
+  std::int64_t c = sqlite3_total_changes64(d);
+  auto now = std::chrono::steady_clock::now();
+  if (!force && g == winGeneration && c == winChanges && now - winChecked < kOtherProgramsWindow) return true;
+  std::int64_t v = route().changeCounter();
   if (v < 0) {  // no header to read: ask the library
     sqlite3_stmt* s = stmt(S_VERSION);
     if (!s) return false;
-    StmtGuard g{s};
+    StmtGuard guard{s};
     if (sqlite3_step(s) != SQLITE_ROW) return false;
     v = (std::int64_t(1) << 40) + sqlite3_column_int64(s, 0);
   }
-  std::int64_t c = sqlite3_total_changes64(d);
-  if (v == winVersion && c == winChanges) return true;
+  winChecked = now;
+  if (v == winVersion && c == winChanges && g == winGeneration) return true;
   winVersion = v;
   winChanges = c;
+  winGeneration = g;
   return false;
 }
 
 // Reads up to winLimit rows beyond anchor a into the window.
 int KeyedFile::Impl::fill(const Anchor& a, bool forward) {
+  settleAnchors();  // before the rows it refers to are overwritten
   rowCount = rowNext = 0;
   winFwd = forward;
   winEnded = false;
   // The version is read before the rows: a change in between makes the window stale, never wrong.
-  freshWindow();
+  freshWindow(true);
   if ((forward && a.kind == Anchor::End) || (!forward && a.kind == Anchor::Start)) {
     winEnded = true;
     return 0;
@@ -476,7 +453,7 @@ int KeyedFile::Impl::fill(const Anchor& a, bool forward) {
 }
 
 int KeyedFile::Impl::step(bool forward) {
-  if (!own) return f.error_ = FileNotOpenErr, file_error_detail::set(FileNotOpenErr, "", path), FileNotOpenErr;
+  if (!own) return f.fail(FileNotOpenErr, f.decl_.label + ": " + std::string(fileErrorText(FileNotOpenErr)));
   if (order == -2) {
     f.current_ = 0;
     return f.refuse(RecordNotAvailErr);
@@ -495,11 +472,8 @@ int KeyedFile::Impl::step(bool forward) {
   ++rowNext;
   f.decl_.layout.copy(f.record_, row.data());
   f.current_ = pos;
-  anchorAt(fwd, row.data(), pos, false);
-  anchorAt(back, row.data(), pos, false);
-  f.error_ = 0;
-  file_error_detail::clear();
-  return 0;
+  pendingRow = static_cast<std::ptrdiff_t>(rowNext - 1);
+  return f.succeed();
 }
 
 // ---------------------------------------------------------------- files on disk
@@ -533,7 +507,83 @@ bool KeyedFile::Impl::headerIsSqlite(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char h[100];
   if (!in.read(h, sizeof h)) return false;
-  return std::memcmp(h, "SQLite format 3", 16) == 0;
+  return std::memcmp(h, "SQLite format 3", 16) == 0 && h[18] == 1 && h[19] == 1;
+}
+
+namespace {
+std::uint32_t bigEndian32(const unsigned char* p) {
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+}  // namespace
+
+int KeyedFile::Impl::checkIntact(sqlite3* db, const std::string& schema, std::string* why) {
+  bool own = sqlite3_get_autocommit(db) != 0;
+  if (own) {
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  auto end = [&](int rc) {
+    if (own) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return rc;
+  };
+  // The first read takes the lock: SQLite rolls back a hot journal before it reads.
+  std::string sql = "SELECT count(*) FROM " + quoteIdent(schema) + ".sqlite_schema";
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return end(sqlite3_extended_errcode(db));
+  sqlite3_file* file = nullptr;
+  sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file);
+  if (!file || !file->pMethods) return end(SQLITE_OK);
+  unsigned char h[100] = {};
+  sqlite3_int64 size = 0;
+  rc = file->pMethods->xRead(file, h, sizeof h, 0);
+  if (rc == SQLITE_OK) rc = file->pMethods->xFileSize(file, &size);
+  if (rc == SQLITE_IOERR_SHORT_READ) rc = SQLITE_CORRUPT, *why = "it is shorter than its header";
+  if (rc != SQLITE_OK) return end(rc);
+  long pageSize = (h[16] << 8) | h[17];
+  if (pageSize == 1) pageSize = 65536;
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
+    *why = "its header is damaged";
+    return end(SQLITE_CORRUPT);
+  }
+  if (size % pageSize != 0) {
+    *why = "its size (" + std::to_string(size) + " bytes) is not a whole number of pages of " + std::to_string(pageSize) +
+           " bytes";
+    return end(SQLITE_CORRUPT);
+  }
+  // The page count in the header is valid only when written by the same change as the counter.
+  std::uint32_t pages = bigEndian32(h + 28);
+  if (pages != 0 && bigEndian32(h + 24) == bigEndian32(h + 92) && pages != size / pageSize) {
+    *why = "its header gives " + std::to_string(pages) + " pages but it holds " + std::to_string(size / pageSize);
+    return end(SQLITE_CORRUPT);
+  }
+  return end(SQLITE_OK);
+}
+
+int KeyedFile::Impl::checkOwn() {
+  std::string why;
+  int rc = checkIntact(own, "main", &why);
+  if (rc == SQLITE_READONLY_ROLLBACK || (readOnly && (rc & 0xFF) == SQLITE_READONLY)) {
+    // A crash left a hot journal, which a read-only connection cannot roll back: a read-write
+    // connection of its own does, when the user may write the file.
+    sqlite3* rw = nullptr;
+    int orc = sqlite3_open_v2(path.c_str(), &rw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (orc == SQLITE_OK) {
+      sqlite3_busy_timeout(rw, lockWaitMs);
+      orc = checkIntact(rw, "main", &why);
+    }
+    std::string reason = orc == SQLITE_OK ? "" : rw ? sqlite3_errmsg(rw) : sqlite3_errstr(orc);
+    sqlite3_close_v2(rw);
+    if (orc != SQLITE_OK && (orc & 0xFF) != SQLITE_CORRUPT && (orc & 0xFF) != SQLITE_NOTADB)
+      return refuse(fileErrorOfSqlite(orc) == BadFileErr ? BadFileErr : NoAccessErr,
+                    "was left half written by a crash and must be recovered before it is read, which needs write "
+                    "access: " + reason);
+    rc = orc == SQLITE_OK ? checkIntact(own, "main", &why) : orc;
+  }
+  if (rc == SQLITE_OK) return 0;
+  if (!why.empty()) return refuse(BadFileErr, "is damaged: " + why + "; it was left untouched");
+  int e = sqliteError(rc, "open");
+  if (e == BadFileErr) refuse(e, "not a data file of this program (damaged or foreign); it was left untouched");
+  return e;
 }
 
 int KeyedFile::Impl::readStored(sqlite3* db, const std::string& schema, const std::string& table, StoredInfo* out) {
@@ -549,7 +599,8 @@ int KeyedFile::Impl::readStored(sqlite3* db, const std::string& schema, const st
   if (appId != kApplicationId) return SQLITE_OK;
   sql = "SELECT label, prefix, version, signature FROM " + quoteIdent(schema) + "._meta WHERE tbl = ?";
   rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
-  if (rc != SQLITE_OK) return SQLITE_OK;  // no metadata table: not ours
+  // No metadata table: not ours. A lock or an I/O failure is reported as what it is.
+  if (rc != SQLITE_OK) return (rc & 0xFF) == SQLITE_ERROR ? SQLITE_OK : rc;
   out->ours = true;
   sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
   rc = sqlite3_step(s);
@@ -571,12 +622,7 @@ int KeyedFile::Impl::readStored(sqlite3* db, const std::string& schema, const st
   return rc;
 }
 
-int KeyedFile::Impl::refuse(int code, const std::string& why) {
-  f.error_ = code;
-  f.errorText_ = path + ": " + why;
-  file_error_detail::set(code, f.errorText_, path);
-  return code;
-}
+int KeyedFile::Impl::refuse(int code, const std::string& why) { return f.fail(code, path + ": " + why, path); }
 
 int KeyedFile::Impl::checkStored(const StoredInfo& st, bool allowOlder) {
   const FileDecl& d = f.decl_;
@@ -656,6 +702,7 @@ void KeyedFile::Impl::closeConnection() {
   own = nullptr;
   ownRoute.db = nullptr;
   order = -2;
+  pendingRow = -1;
   invalidateWindow();
   rows.clear();
   rowPos.clear();
@@ -693,25 +740,21 @@ int KeyedFile::open(int mode) {
   }
   bool exists;
   m.path = Impl::resolve(decl_.physicalNameNow(), &exists);
-  if (!exists) {
-    error_ = NoFileErr;
-    errorText_ = m.path + ": " + std::string(fileErrorText(NoFileErr));
-    file_error_detail::set(NoFileErr, errorText_, m.path);
-    return NoFileErr;
-  }
+  if (!exists) return m.refuse(NoFileErr, std::string(fileErrorText(NoFileErr)));
   if (!Impl::headerIsSqlite(m.path)) {
     StoredInfo none;
     return m.checkStored(none, false);
   }
   if (int e = m.openConnection(mode)) return e;
+  if (int e = m.checkOwn()) {
+    m.closeConnection();
+    return e;
+  }
   StoredInfo st;
   int rc = Impl::readStored(m.own, "main", decl_.table, &st);
   if (rc != SQLITE_OK) {
     int e = m.sqliteError(rc, "open");
-    if (e == BadFileErr) {
-      errorText_ = m.path + ": not a data file of this program (damaged or foreign); it was left untouched";
-      file_error_detail::set(e, errorText_, m.path);
-    }
+    if (e == BadFileErr) m.refuse(e, "not a data file of this program (damaged or foreign); it was left untouched");
     m.closeConnection();
     return e;
   }
@@ -738,12 +781,7 @@ int KeyedFile::create() {
   Impl& m = *impl_;
   bool exists;
   std::string target = Impl::resolve(decl_.physicalNameNow(), &exists);
-  auto fail = [&](int code, const std::string& why) {
-    error_ = code;
-    errorText_ = target + ": " + why;
-    file_error_detail::set(code, errorText_, target);
-    return code;
-  };
+  auto fail = [&](int code, const std::string& why) { return this->fail(code, target + ": " + why, target); };
   auto buildInto = [&](sqlite3* db, bool fresh) -> int {
     char* msg = nullptr;
     std::string sql = fresh ? "PRAGMA journal_mode = DELETE; PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
@@ -770,15 +808,20 @@ int KeyedFile::create() {
     if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     std::string why = msg ? msg : sqlite3_errstr(rc);
     sqlite3_free(msg);
-    return rc == SQLITE_OK ? 0 : fail((rc & 0xFF) == SQLITE_BUSY ? NoAccessErr : FileSystemErr, "cannot create: " + why);
+    return rc == SQLITE_OK ? 0 : fail(fileErrorOfSqlite(rc), "cannot create: " + why);
   };
   auto openExisting = [&](sqlite3** db) -> int {
     if (!Impl::headerIsSqlite(target))
       return fail(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
     int rc = sqlite3_open_v2(target.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) return fail(FileSystemErr, sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) return fail(fileErrorOfSqlite(rc), sqlite3_errstr(rc));
     TrevCollation::registerOn(*db);
     sqlite3_busy_timeout(*db, m.lockWaitMs);
+    std::string why;
+    rc = Impl::checkIntact(*db, "main", &why);
+    if (!why.empty()) return fail(BadFileErr, "is damaged: " + why + "; it was left untouched");
+    if (rc != SQLITE_OK && fileErrorOfSqlite(rc) != BadFileErr)
+      return fail(fileErrorOfSqlite(rc), std::string("cannot read: ") + sqlite3_errmsg(*db));
     return 0;
   };
 
@@ -820,6 +863,7 @@ int KeyedFile::create() {
     ::unlink(temp.c_str());
     return e;
   }
+  file_io::note(file_io::Event::Rename, target);
   if (::link(temp.c_str(), target.c_str()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
@@ -832,46 +876,29 @@ int KeyedFile::create() {
 
 int KeyedFile::close() {
   Impl& m = *impl_;
-  if (!m.own) {
-    error_ = FileNotOpenErr;
-    errorText_ = fileErrorText(FileNotOpenErr);
-    return FileNotOpenErr;
-  }
+  if (!m.own) return fail(FileNotOpenErr, decl_.label + ": " + std::string(fileErrorText(FileNotOpenErr)));
   if (m.txn) {  // closes when the transaction ends
     m.closePending = true;
-    return 0;
+    return succeed();
   }
-  if (m.streaming) flush();
+  // A batch not yet written is written now; its failure is reported, the file closes anyway.
+  int e = m.streaming ? flush() : 0;
   m.closeConnection();
   current_ = 0;
-  error_ = 0;
-  errorText_.clear();
-  return 0;
+  return e ? e : succeed();
 }
 
 int KeyedFile::remove() {
   if (isOpen()) {
-    if (impl_->txn) {
-      error_ = LogoutActiveErr;
-      errorText_ = fileErrorText(LogoutActiveErr);
-      return error_;
-    }
+    if (impl_->txn) return fail(LogoutActiveErr);
     close();
   }
   bool exists;
   std::string p = Impl::resolve(decl_.physicalNameNow(), &exists);
-  if (!exists) {
-    error_ = NoFileErr;
-    errorText_ = p + ": " + std::string(fileErrorText(NoFileErr));
-    file_error_detail::set(error_, errorText_, p);
-    return NoFileErr;
-  }
-  if (::unlink(p.c_str()) != 0) {
-    error_ = NoAccessErr;
-    errorText_ = p + ": " + std::strerror(errno);
-    file_error_detail::set(error_, errorText_, p);
-    return error_;
-  }
+  if (!exists) return fail(NoFileErr, p + ": " + std::string(fileErrorText(NoFileErr)), p);
+  file_io::note(file_io::Event::Remove, p);
+  if (::unlink(p.c_str()) != 0) return fail(NoAccessErr, p + ": " + std::strerror(errno), p);
+  file_io::note(file_io::Event::Remove, p + "-journal");
   ::unlink((p + "-journal").c_str());
   return succeed();
 }
@@ -897,6 +924,14 @@ int KeyedFile::Impl::alterTable(const std::string* newName) {
     }
     TrevCollation::registerOn(db);
     sqlite3_busy_timeout(db, lockWaitMs);
+    std::string why;
+    int rc = checkIntact(db, "main", &why);
+    if (rc != SQLITE_OK) {
+      std::string msg = sqlite3_errmsg(db);
+      sqlite3_close_v2(db);
+      if (!why.empty()) return refuse(BadFileErr, "is damaged: " + why + "; it was left untouched");
+      return refuse(fileErrorOfSqlite(rc), msg);
+    }
   } else {
     db = txn->db;
     schema = txn->schema;
@@ -976,6 +1011,7 @@ int KeyedFile::Impl::alterTable(const std::string* newName) {
   int rc = exec("BEGIN IMMEDIATE");
   int e = rc == SQLITE_OK ? work() : sqliteError(rc, "begin: " + why);
   if (e == 0 && (rc = exec("COMMIT")) != SQLITE_OK) e = sqliteError(rc, "commit: " + why);
+  if (e == 0) noteCommit();
   if (e != 0 && sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db);
   return e;
@@ -994,15 +1030,6 @@ int KeyedFile::renameTable(std::string_view newName) {
   return e;
 }
 
-namespace {
-int notOpen(KeyedFile& f, int& error, std::string& text) {
-  error = FileNotOpenErr;
-  text = f.decl().label + ": " + std::string(fileErrorText(FileNotOpenErr));
-  file_error_detail::set(error, text, f.decl().label);
-  return error;
-}
-}  // namespace
-
 int KeyedFile::succeed() {
   error_ = 0;
   errorText_.clear();
@@ -1010,15 +1037,17 @@ int KeyedFile::succeed() {
   return 0;
 }
 
-int KeyedFile::refuse(int code) {
+int KeyedFile::fail(int code, std::string text, std::string file) {
+  if (text.empty()) text = fileErrorText(code);
+  if (file.empty()) file = impl_->path.empty() ? decl_.label : impl_->path;
   error_ = code;
-  errorText_ = fileErrorText(code);
-  file_error_detail::set(code, "", impl_->path);
+  errorText_ = text;
+  file_error_detail::set(code, std::move(text), std::move(file));
   return code;
 }
 
 #define TREV_NEED_OPEN \
-  if (!impl_->own) return notOpen(*this, error_, errorText_)
+  if (!impl_->own) return fail(FileNotOpenErr, decl_.label + ": " + std::string(fileErrorText(FileNotOpenErr)))
 
 int KeyedFile::get(int key) {
   TREV_NEED_OPEN;
@@ -1069,13 +1098,13 @@ int KeyedFile::set(int key) {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
   m.order = key;
+  m.pendingRow = -1;
   m.fwd = Anchor();
   m.back = Anchor();
   m.fwd.kind = Anchor::Start;
   m.back.kind = Anchor::End;
   m.invalidateWindow();
-  error_ = 0;
-  return 0;
+  return succeed();
 }
 
 int KeyedFile::setFromBuffer(int key) {
@@ -1085,8 +1114,7 @@ int KeyedFile::setFromBuffer(int key) {
   m.anchorAt(m.fwd, record_, 0, true);
   m.anchorAt(m.back, record_, INT64_MAX, true);
   m.invalidateWindow();
-  error_ = 0;
-  return 0;
+  return succeed();
 }
 
 int KeyedFile::setPhysical() { return set(-1); }
@@ -1136,7 +1164,7 @@ int KeyedFile::add() {
   int rc = sqlite3_step(s);
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "add");
   current_ = sqlite3_last_insert_rowid(m.db());
-  m.invalidateWindow();
+  m.wrote();
   return succeed();
 }
 
@@ -1151,7 +1179,7 @@ int KeyedFile::put() {
   StmtGuard g{s};
   int rc = sqlite3_step(s);
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "put");
-  m.invalidateWindow();
+  m.wrote();
   if (sqlite3_changes(m.db()) == 0) {  // deleted meanwhile by another thread
     current_ = 0;
     return refuse(RecordNotAvailErr);
@@ -1169,7 +1197,7 @@ int KeyedFile::del() {
   StmtGuard g{s};
   int rc = sqlite3_step(s);
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "delete");
-  m.invalidateWindow();
+  m.wrote();
   current_ = 0;
   return succeed();
 }
@@ -1182,29 +1210,28 @@ int KeyedFile::empty() {
   StmtGuard g{s};
   int rc = sqlite3_step(s);
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "empty");
-  m.invalidateWindow();
+  m.wrote();
   current_ = 0;
-  error_ = 0;
-  return 0;
+  return succeed();
 }
 
 int KeyedFile::stream() {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
-  if (m.txn || m.streaming) return error_ = 0;
+  if (m.txn || m.streaming) return succeed();
   sqlite3_stmt* s = m.stmt(S_BEGIN);
   if (!s) return error_;
   StmtGuard g{s};
   int rc = sqlite3_step(s);
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "stream");
   m.streaming = true;
-  return error_ = 0;
+  return succeed();
 }
 
 int KeyedFile::flush() {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
-  if (!m.streaming) return error_ = 0;
+  if (!m.streaming) return succeed();
   sqlite3_stmt* s = m.stmt(S_COMMIT);
   if (!s) return error_;
   int rc;
@@ -1221,7 +1248,8 @@ int KeyedFile::flush() {
     return e;
   }
   m.streaming = false;
-  return error_ = 0;
+  noteCommit();
+  return succeed();
 }
 
 int KeyedFile::addAutoNumbered(int key) {
@@ -1244,8 +1272,22 @@ int KeyedFile::addAutoNumbered(int key) {
     } else {
       std::int64_t next = sqlite3_column_int64(s, 0) + 1;
       if (fd.type == FieldType::Decimal) {
+        // The highest value is stored scaled by the key's places: the next whole number
+        // above it (5.00 and 5.25 give 6.00), never one hundredth more read as a whole.
+        __int128 top = sqlite3_column_int64(s, 0);
+        bool number = true;
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {  // a value wider than 18 digits
+          const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+          auto n = Number::tryParse(t ? t : "");
+          auto sc = n ? n->scaledCut(0) : std::nullopt;
+          number = sc.has_value();
+          top = sc.value_or(0);
+        }
+        __int128 unit = decimal_detail::pow10(fd.places);
+        __int128 whole = top / unit - (top % unit < 0 ? 1 : 0) + 1;
         try {
-          fd.setScaled(record_, static_cast<__int128>(next) * decimal_detail::pow10(fd.places));
+          if (!number) throw DecimalOverflow("not a number");
+          fd.setScaled(record_, whole * unit);
         } catch (const ValueError&) {
           e = FileSystemErr;
         }
@@ -1254,11 +1296,7 @@ int KeyedFile::addAutoNumbered(int key) {
       } else {
         e = FileSystemErr;
       }
-      if (e) {
-        error_ = e;
-        errorText_ = m.path + ": no number left for " + decl_.prefix + ":" + k.name;
-        file_error_detail::set(e, errorText_, m.path);
-      }
+      if (e) fail(e, m.path + ": no number left for " + decl_.prefix + ":" + k.name);
     }
   }
   if (!e) e = add();
@@ -1271,21 +1309,21 @@ int KeyedFile::addAutoNumbered(int key) {
       current_ = 0;
       return fe;
     }
-    error_ = e;
   }
-  return e;
+  return e ? e : succeed();
 }
 
 std::int64_t KeyedFile::records() {
-  if (!impl_->own) return notOpen(*this, error_, errorText_), -1;
+  if (!impl_->own) return fail(FileNotOpenErr, decl_.label + ": " + std::string(fileErrorText(FileNotOpenErr))), -1;
   Impl& m = *impl_;
   sqlite3_stmt* s = m.stmt(S_COUNT);
   if (!s) return -1;
   StmtGuard g{s};
   int rc = sqlite3_step(s);
   if (rc != SQLITE_ROW) return m.sqliteError(rc, "records"), -1;
-  error_ = 0;
-  return sqlite3_column_int64(s, 0);
+  std::int64_t n = sqlite3_column_int64(s, 0);
+  succeed();
+  return n;
 }
 
 void KeyedFile::clearBuffer() {

@@ -33,7 +33,10 @@ class RecordCopy {
 
 // One thread's instance of a keyed data file: its own SQLite connection to the file
 // "<physical name>.tps" in the current directory, a record buffer and a position.
-// Operations return the error code (0 ok) and also leave it in error() and ERRORCODE().
+// Operations return the error code (0 ok) and also leave it in error() and ERRORCODE(); one
+// that worked leaves 0 and an empty text in both.
+// What another program does to the file (truncates, replaces, damages or locks it) gives an
+// error, never a crash; a damaged file is refused before anything is written to it.
 // Never share an instance between threads; each thread declares its own.
 class KeyedFile {
  public:
@@ -114,8 +117,11 @@ class KeyedFile {
  private:
   friend class FileTransaction;
   friend class FileUpgrade;
-  // Sets and reports a refusal of this file's (no current record, not found, already open).
-  int refuse(int code);
+  // Every public operation ends through one of these. fail sets this instance's error and the
+  // thread's last error (text empty: the code's short text) and returns code; file empty: the
+  // file's path, or its label before it was ever found.
+  int fail(int code, std::string text = {}, std::string file = {});
+  int refuse(int code) { return fail(code); }  // no current record, not found, already open
   // Clears the last error after an operation that worked; always 0.
   int succeed();
   const FileDecl& decl_;

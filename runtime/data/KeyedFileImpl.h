@@ -2,6 +2,7 @@
 // Inside of KeyedFile, shared with the transaction and upgrade code of this folder only.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -12,22 +13,23 @@
 namespace trev {
 
 // A connection and schema through which a file's statements run, with their cache.
+// Every commit through this layer calls it once the commit is complete (see freshWindow).
+void noteCommit();
+
 struct Route {
   Route() = default;
   Route(const Route&) = delete;
   Route& operator=(const Route&) = delete;
-  ~Route() { unmapHeader(); }
   sqlite3* db = nullptr;
   std::string schema = "main";
-  sqlite3_file* file = nullptr;  // the database file under the schema, for its change counter
-  // The file's first page mapped read-only: the change counter without a system call.
-  const volatile unsigned char* header = nullptr;
-  std::size_t headerLen = 0;
-  bool headerTried = false;
+  // The database file under the schema, for its change counter. Read with the VFS's own
+  // read (a pread), never through a memory map: a file truncated underneath must give a
+  // short read, not a SIGBUS.
+  sqlite3_file* file = nullptr;
+  bool fileTried = false;
   std::unordered_map<std::uint32_t, sqlite3_stmt*> stmts;
-  void finalizeAll();  // also lets go of the file and its mapped header
-  void mapHeader();
-  void unmapHeader();
+  void finalizeAll();  // also lets go of the file
+  std::int64_t changeCounter();  // -1 when it cannot be read
 };
 
 // Resets a statement when the step is done, so no read lock outlives the call.
@@ -67,6 +69,9 @@ struct KeyedFile::Impl {
 
   int order = -2;  // -2 no order chosen, -1 stored order, else a key
   Anchor fwd, back;
+  // A step leaves both anchors at the row it read; the copy is made only when a new window
+  // is read (settleAnchors), so a walk through a window copies each record once.
+  std::ptrdiff_t pendingRow = -1;
 
   // Rows read ahead in the current order and direction.
   std::vector<RecordCopy> rows;
@@ -77,6 +82,8 @@ struct KeyedFile::Impl {
   int winLimit = 4;
   int firstWindow = 4;  // rows read at once after a new position (setReadAhead)
   std::int64_t winVersion = -1, winChanges = -1;
+  std::uint64_t winGeneration = ~std::uint64_t(0);
+  std::chrono::steady_clock::time_point winChecked;
 
   Route& route() { return txn ? *txn : ownRoute; }
   sqlite3* db() { return route().db; }
@@ -94,21 +101,37 @@ struct KeyedFile::Impl {
   int sqliteError(int rc, const std::string& what);
   int refuse(int code, const std::string& why);  // sets the error "<path>: why" and returns code
   void invalidateWindow() { rowCount = rowNext = 0; winEnded = false; winLimit = firstWindow; }
-  bool freshWindow();
+  void wrote() {  // after a write of this instance: a commit of its own unless in a batch or transaction
+    invalidateWindow();
+    if (sqlite3_get_autocommit(db())) noteCommit();
+  }
+  bool freshWindow(bool force = false);
   int fill(const Anchor& a, bool forward);
   int step(bool forward);
   void anchorAt(Anchor& a, const void* rec, std::int64_t pos, bool ties);
+  void settleAnchors();
 
   int openConnection(int mode);
   void closeConnection();
   static std::string resolve(const std::string& name, bool* exists);
   static int readStored(sqlite3* db, const std::string& schema, const std::string& table, StoredInfo* out);
+  // A read-only look at the header, before any connection: an SQLite file that keeps its
+  // journal the rollback way, as ours always do. A file in WAL mode is foreign: opened read-write,
+  // SQLite would checkpoint and delete its -wal.
   static bool headerIsSqlite(const std::string& path);
+  // Under a read lock, taken after SQLite has rolled back any hot journal (a file a crash left
+  // recoverable is recovered): the file's size must be a whole number of pages and match the
+  // page count in its header. Returns an SQLite code; SQLITE_CORRUPT with *why for a mismatch.
+  static int checkIntact(sqlite3* db, const std::string& schema, std::string* why);
+  // checkIntact on this instance's connection; a read-only connection that meets a hot journal
+  // has it rolled back by a read-write one of its own first. Sets the refusal; 0 when intact.
+  int checkOwn();
   int checkStored(const StoredInfo& st, bool allowOlder);
   std::vector<std::string> schemaSql(const std::string& schema) const { return schemaSqlOf(f.decl_, schema); }
   static std::vector<std::string> schemaSqlOf(const FileDecl& d, const std::string& schema);
   int alterTable(const std::string* newName);
 };
+
 
 inline constexpr int kApplicationId = 0x54524556;  // "TREV": marks a data file of ours
 std::string quoteIdent(std::string_view s);

@@ -157,7 +157,8 @@ TEST_F(KeyedFileBinary, ConversionKeepsBytesAndRefusesText) {
     d.layout = makeLayout<WideRec>({TREV_FIELD(WideRec, Id), TREV_FIELD(WideRec, Bytes), TREV_FIELD(WideRec, Tag)});
     return d;
   }();
-  auto writeWith = [](const FileDecl& d, std::string_view bytes) {
+  // The bytes are kept by value: the cases are built from temporaries.
+  auto writeWith = [](const FileDecl& d, std::string bytes) {
     return [&d, bytes](KeyedFile&) {
       RecordCopy r(d.layout, nullptr);
       KeyedFile old(d, r.data());

@@ -155,5 +155,118 @@ TEST_F(FileUpgradeTest, AConversionCutOffMidwayLeavesTheOriginal) {
   EXPECT_EQ(f.records(), 3);
 }
 
+// A file of codes kept as text in version 1, as numbers in version 2; and a wide decimal
+// kept as a number in version 1, as text in version 2.
+struct CodeRec1 {
+  LONG Number;
+  FString<24> Code;
+  FieldDec<12, 2> Wide;  // 23 digits: wider than a 64-bit integer
+};
+struct CodeRecDec {
+  LONG Number;
+  FieldDec<5, 2> Code;  // 9 digits, 2 places
+  FString<30> Wide;
+};
+struct CodeRecLong {
+  LONG Number;
+  LONG Code;
+  FString<30> Wide;
+};
+
+template <class Rec>
+FileDecl codeDecl(int version) {
+  FileDecl f;
+  f.label = "Codes";
+  f.prefix = "COD";
+  f.physicalName = "CODES";
+  f.version = version;
+  f.layout = makeLayout<Rec>({TREV_FIELD(Rec, Number), TREV_FIELD(Rec, Code), TREV_FIELD(Rec, Wide)});
+  f.keys = {{"KeyNumber", {{0}}, true, true, true, true, "KeyNumber"}};
+  return f;
+}
+
+class TextToNumberTest : public DataDir {
+ protected:
+  void TearDown() override {
+    FileUpgrade::registerFile("COD", "Codes", 1);
+    DataDir::TearDown();
+  }
+  void makeCodes(const std::vector<std::string>& codes, const char* wide = "0") {
+    std::filesystem::remove("CODES.tps");
+    static const FileDecl v1 = codeDecl<CodeRec1>(1);
+    TypedFile<CodeRec1> f{v1};
+    ASSERT_EQ(f.create(), 0) << f.errorText();
+    ASSERT_EQ(f.open(), 0) << f.errorText();
+    LONG n = 0;
+    for (const std::string& c : codes) {
+      f.clearBuffer();
+      f.rec.Number = ++n;
+      f.rec.Code = c;
+      f.rec.Wide = Number::parse(wide);
+      ASSERT_EQ(f.add(), 0) << f.errorText();
+    }
+  }
+};
+
+TEST_F(TextToNumberTest, TextThatIsNoNumberOrDoesNotFitStopsTheConversion) {
+  struct Case {
+    std::vector<std::string> codes;
+    bool toLong;              // else to a decimal of 9 digits, 2 places
+    const char* want;         // the converted codes joined by '|', or the error's words
+    long badRecord;           // the record named by the error; 0: it converts
+  };
+  const Case cases[] = {
+      {{"12", " 7.5 ", "", "-3"}, false, "12.00|7.50|0.00|-3.00", 0},
+      {{"12", "7.259"}, false, "12.00|7.25", 0},  // places beyond the new ones are cut
+      {{"12", "7.5"}, true, "12|7", 0},
+      {{"12", "12a", "3"}, false, "is not a number", 2},
+      {{"1,5"}, false, "is not a number", 1},
+      {{"1", "2", "12345678.00"}, false, "does not fit", 3},
+      {{"99999999999"}, true, "does not fit", 1},
+  };
+  for (const Case& c : cases) {
+    makeCodes(c.codes);
+    std::string before = bytesOf("CODES.tps");
+    FileUpgrade::registerFile("COD", "Codes", 2);
+    static const FileDecl toDec = codeDecl<CodeRecDec>(2);
+    static const FileDecl toLong = codeDecl<CodeRecLong>(2);
+    TypedFile<CodeRecDec> d{toDec};
+    TypedFile<CodeRecLong> l{toLong};
+    KeyedFile& f = c.toLong ? static_cast<KeyedFile&>(l) : d;
+    int e = ds_FileOpen(f, ReadWrite);
+    std::string what = c.codes[0] + (c.toLong ? " to LONG" : " to DECIMAL");
+    if (c.badRecord) {
+      EXPECT_EQ(e, BadFileErr) << what;
+      const std::string& t = f.errorText();
+      EXPECT_NE(t.find("CODES.tps"), std::string::npos) << t;
+      EXPECT_NE(t.find("COD:Code"), std::string::npos) << t;
+      EXPECT_NE(t.find("record " + std::to_string(c.badRecord)), std::string::npos) << t;
+      EXPECT_NE(t.find(c.want), std::string::npos) << t;
+      EXPECT_TRUE(bytesOf("CODES.tps") == before) << what << ": the file was changed";
+      continue;
+    }
+    ASSERT_EQ(e, 0) << what << ": " << f.errorText();
+    std::string got;
+    f.setPhysical();
+    while (f.next() == 0)
+      got += (got.empty() ? "" : "|") + (c.toLong ? std::to_string(l.rec.Code) : d.rec.Code.text());
+    EXPECT_EQ(got, c.want) << what;
+  }
+}
+
+TEST_F(TextToNumberTest, AWideDecimalBecomesItsTextExactly) {
+  const char* wides[] = {"123456789012345678901.25", "-98765432109876543210.50", "7.05"};
+  for (const char* wide : wides) {
+    makeCodes({"1"}, wide);
+    FileUpgrade::registerFile("COD", "Codes", 2);
+    static const FileDecl toDec = codeDecl<CodeRecDec>(2);
+    TypedFile<CodeRecDec> f{toDec};
+    ASSERT_EQ(ds_FileOpen(f, ReadWrite), 0) << f.errorText();
+    f.setPhysical();
+    ASSERT_EQ(f.next(), 0);
+    EXPECT_EQ(f.rec.Wide.trimmed(), wide);
+  }
+}
+
 }  // namespace
 }  // namespace trev::test

@@ -307,6 +307,32 @@ TEST_F(KeyedFileTest, AutoNumbersFromTwoThreadsNeverClash) {
   for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<LONG>(i + 1));
 }
 
+TEST_F(KeyedFileTest, AutoNumbersOnAKeyWithPlacesAreWholeNumbers) {
+  struct Case {
+    const char* highest;  // the key's highest stored value before the add ("": none stored)
+    const char* next;     // the number given, or "" when none is left (90)
+  };
+  const Case cases[] = {{"", "1.00"}, {"5.00", "6.00"}, {"7.25", "8.00"}, {"-3.50", "-3.00"}, {"99999.00", ""}};  // seven digits, two places
+  for (const Case& c : cases) {
+    ASSERT_EQ(f.empty(), 0);
+    if (*c.highest) addItem(f, 1, "top", c.highest, 1);
+    f.clearBuffer();
+    f.rec.Number = 2;
+    int e = f.addAutoNumbered(KeyAmount);
+    if (!*c.next) {
+      EXPECT_EQ(e, FileSystemErr) << c.highest;
+      EXPECT_NE(f.errorText().find("no number left"), std::string::npos) << f.errorText();
+      EXPECT_EQ(f.records(), 1) << "nothing added after " << c.highest;
+      continue;
+    }
+    ASSERT_EQ(e, 0) << c.highest << ": " << f.errorText();
+    EXPECT_EQ(f.rec.Amount.text(), std::string_view(c.next)) << "after " << c.highest;
+    f.rec.Number = 2;
+    ASSERT_EQ(f.get(KeyNumber), 0);
+    EXPECT_EQ(f.rec.Amount.text(), std::string_view(c.next)) << "as stored, after " << c.highest;
+  }
+}
+
 // Files that are not ours, or are damaged, are refused by name and never written to.
 class ForeignFileTest : public DataDir {};
 

@@ -76,12 +76,12 @@ GraphLayout GraphWidget::paint(QPainter& p, const QRect& area, const GraphData& 
   }
   p.drawRect(plot);
 
-  // One marker a pair, clipped to the axes.
-  p.setClipRect(plot.adjusted(0, 0, 1, 1));
+  // One marker a pair; one on an axis shows whole, one zoomed out of the axes not at all.
+  const int r = g.markerRadius;
+  p.setClipRect(plot.adjusted(-r, -r, r + 1, r + 1));
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor::fromRgb(kMarkerColour));
-  const int r = g.markerRadius;
   for (const GraphMarker& m : g.markers)
     if (m.inside) p.drawRect(m.x - r, m.y - r, 2 * r + 1, 2 * r + 1);
   p.restore();

@@ -118,7 +118,7 @@ GraphLayout layoutGraph(const std::vector<GraphPoint>& points, int zoom, GraphBo
   const int lastX = g.x.labels.empty() ? 0 : width(g.x.labels.back());
   const int tick = std::max(3, m.lineHeight / 3);
   const int left = widestY + 2 * tick, bottom = m.lineHeight + 2 * tick;
-  const int top = m.lineHeight / 2 + tick, right = lastX / 2 + tick;
+  const int top = m.lineHeight / 2 + 2 * tick, right = lastX / 2 + 2 * tick;
   g.plot = {area.x + left, area.y + top, std::max(1, area.width - left - right),
             std::max(1, area.height - top - bottom)};
 

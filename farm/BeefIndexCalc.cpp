@@ -107,15 +107,16 @@ std::optional<BeefWriteError> CalcBeefIndex(SHORT group, SHORT corrDays, const N
 
 std::optional<BeefWriteError> RecalcBeefIndex(SHORT group, SHORT corrDays, BeefTotals& t,
                                               const std::function<void(const DbBeefEntriesRecord&)>& row) {
-  for (int run = 0; run < 2; ++run) {
-    DbBeefEntriesFile& f = DbBeefEntries();
-    f.stream();  // one run, one transaction
-    auto failed = CalcBeefIndex(group, corrDays, t.ADGAVG);
-    f.flush();
+  DbBeefEntriesFile& f = DbBeefEntries();
+  f.stream();  // both runs in one transaction
+  std::optional<BeefWriteError> failed;
+  for (int run = 0; run < 2 && !failed; ++run) {
+    failed = CalcBeefIndex(group, corrDays, t.ADGAVG);
+    if (failed) f.flush();  // what was written stays; the list refills from it
     SumBeefEntries(group, t, row);
-    if (failed) return failed;
   }
-  return std::nullopt;
+  if (!failed) f.flush();
+  return failed;
 }
 
 }  // namespace trev

@@ -131,12 +131,14 @@ void GraphWidget::makeOutput(const std::string& request) {
     QApplication::clipboard()->setImage(image(data_, size));
   } else if (what == "save") {
     QString why;
-    if (!savePng(data_, size, arg, &why))
+    if (!savePng(data_, size, arg, &why)) {
       std::fprintf(stderr, "trev: the graph could not be saved as %s: %s\n", qPrintable(arg), qPrintable(why));
+      emit mouse(kGraphOutputFailed, {});
+    }
   } else if (what == "print") {
     QPrinter printer(QPrinter::HighResolution);
     if (!arg.isEmpty()) printer.setPrinterName(arg);
-    if (!print(data_, printer)) std::fprintf(stderr, "trev: the graph could not be printed\n");
+    if (!print(data_, printer)) emit mouse(kGraphOutputFailed, {});
   }
 }
 

@@ -32,6 +32,10 @@ void GraphManager::zoomOut() { setZoom(zoom_ - kGraphZoomStep); }
 bool GraphManager::TakeEvent() {
   if (window_.field() != control_) return false;
   if (window_.event() != ev::MouseDown) return false;
+  if (window_.keycode() == kGraphOutputFailed) {
+    tellFailure();
+    return true;
+  }
   if (window_.keycode() != key::MouseRight) return true;  // a left click runs no command
   switch (popup("Zoom Out|Zoom In|Copy|Save As...|Print Graph")) {
     case 1: zoomOut(); break;
@@ -71,7 +75,20 @@ void GraphManager::print() {
   output("print|" + currentPrinter());
 }
 
+void GraphManager::tellFailure() {
+  const bool afrikaans = language() == 2;
+  if (lastKind_ == "save")
+    message(afrikaans ? "Die grafiek kon nie as " + lastPath_ + " gestoor word nie."
+                      : "The graph could not be saved as " + lastPath_ + ".",
+            "Save As...", icon::Exclamation);
+  else if (lastKind_ == "print")
+    message(afrikaans ? "Die grafiek kon nie gedruk word nie." : "The graph could not be printed.", "Print Graph",
+            icon::Exclamation);
+}
+
 void GraphManager::output(const std::string& what) {
+  lastKind_ = what.substr(0, what.find('|'));
+  lastPath_ = what.find('|') == std::string::npos ? std::string() : what.substr(what.find('|') + 1);
   window_.setProp(control_, prop::GraphOutput, std::to_string(++outputs_) + "|" + what);
 }
 

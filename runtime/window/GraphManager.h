@@ -7,7 +7,8 @@
 //   "Copy"                 the graph as an image on the clipboard
 //   "Save As..."           the graph as a PNG file (replacing a file is confirmed)
 //   "Print Graph"          the printer dialog, then one page
-// The desktop makes the image, the file and the page from what it draws (prop::GraphOutput).
+// The desktop makes the image, the file and the page from what it draws (prop::GraphOutput)
+// and reports one it could not make (kGraphOutputFailed), which is told to the user.
 #include <string>
 #include <vector>
 
@@ -37,10 +38,12 @@ class GraphManager {
 
  private:
   void output(const std::string& what);
+  void tellFailure();  // the desktop could not make the last output
   Window& window_;
   int control_;
   int zoom_;
   int outputs_ = 0;
+  std::string lastKind_, lastPath_;
 };
 
 }  // namespace trev

@@ -15,6 +15,10 @@ struct GraphPoint {
 // does not read as two numbers is left out.
 std::vector<GraphPoint> graphPoints(const std::vector<std::vector<std::string>>& rows);
 
+// The code the desktop sends as a mouse event on the graph when an output the program asked
+// for (the PNG, the page) could not be made, so that the program can say so.
+inline constexpr int kGraphOutputFailed = 4096;
+
 // Zoom in percent: 100 shows every pair; each step is 25, within 25 to 400.
 inline constexpr int kGraphZoomMin = 25, kGraphZoomMax = 400, kGraphZoomStep = 25, kGraphZoomDefault = 100;
 // The zoom a graph control's text gives (100 when it holds none), kept within its limits.

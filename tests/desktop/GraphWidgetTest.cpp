@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <cstdio>
 #include <filesystem>
 
@@ -102,8 +103,14 @@ TEST_F(GraphWidgetTest, OutputsAskedByTheProgramAreMadeOnce) {
   w.show(kRows, "125", "2|save|" + (dir_ / "asked.png").string());  // a zoom change alone
   EXPECT_FALSE(std::filesystem::exists(dir_ / "asked.png"));
 
+  // A file that cannot be written is reported back to the program as the failure code.
+  QSignalSpy failed(&w, &RegionControl::mouse);
+  w.show(kRows, "100", "3|save|" + (dir_ / "no-such-folder" / "asked.png").string());
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_EQ(failed.at(0).at(0).toInt(), kGraphOutputFailed);
+
   QApplication::clipboard()->clear();
-  w.show(kRows, "100", "3|copy");
+  w.show(kRows, "100", "4|copy");
   const QImage copied = QApplication::clipboard()->image();
   ASSERT_FALSE(copied.isNull());
   EXPECT_EQ(copied.size(), QSize(320, 240));

@@ -1,4 +1,5 @@
 #include "runtime/window/GraphManager.h"
+#include "runtime/window/GraphScale.h"
 
 #include <fstream>
 
@@ -111,6 +112,28 @@ TEST_F(Graph, OutputsAreAskedOfTheDesktopEachWithItsOwnNumber) {
   command(5);
   answer(button::Ok);
   EXPECT_EQ(output().rfind("4|print|", 0), 0u) << output();
+}
+
+TEST_F(Graph, AnOutputTheDesktopCouldNotMakeIsTold) {
+  command(4);
+  auto save = desk.pendingModal();
+  ASSERT_TRUE(save.has_value());
+  desk.answer(save->id, ModalAnswer{0, 0, (dir_ / "missing-folder" / "g.png").string()});
+  rest();
+  click(kGraphOutputFailed);
+  auto told = desk.pendingModal();
+  ASSERT_TRUE(told && told->kind == ModalKind::Message);
+  EXPECT_EQ(told->text, "The graph could not be saved as " + (dir_ / "missing-folder" / "g.png").string() + ".");
+  answer(button::Ok);
+
+  command(5);
+  answer(button::Ok);
+  click(kGraphOutputFailed);
+  told = desk.pendingModal();
+  ASSERT_TRUE(told.has_value());
+  EXPECT_EQ(told->text, "The graph could not be printed.");
+  answer(button::Ok);
+  EXPECT_EQ(shows(kGraph), "100");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The date-difference window: three date rows, the differences, Calculate and Exit.
+#include <limits>
+
 #include "core/model/DataModel.h"
 #include "farm/DateDiff.h"
 #include "farm/FarmForms.h"
@@ -64,6 +66,15 @@ class DateDiffManager : public FormManager {
 
   int OnAccepted(int control) override {
     if (control == c_.extraDays) {
+      // The one 16-bit value beyond 32,767 days back is refused as a wider number is.
+      if (v_.EXTRADAYS == std::numeric_limits<SHORT>::min()) {
+        const std::string typed = window.contents(control);
+        v_.EXTRADAYS = lastDays_;
+        message(refusedEntryMessage(typed, "@n-7b", language), {}, icon::Exclamation);
+        window.select(control);
+        return level::Benign;
+      }
+      lastDays_ = v_.EXTRADAYS;
       v_.calculateOther();
       window.display();
     }
@@ -82,6 +93,7 @@ class DateDiffManager : public FormManager {
  private:
   DateDiffForm& v_;
   const DateDiffControls& c_;
+  SHORT lastDays_ = 0;
 };
 
 }  // namespace

@@ -83,30 +83,49 @@ void populate(int animals, int pairs) {
   AccessStatsEntries().Close();
 }
 
+// A whole record, as the layer reads it and writes it back.
 struct Row {
   sqlite3_int64 pos;
-  LONG begin, weigh;
-  SHORT beginWeight, endWeight, adg;
+  int group;
+  std::string animal;
+  int begin, weigh, days, beginWeight, endWeight, corr, adg, index;
 };
 
-// The recalculation's reads and writes: two runs of figures and indexes, each closed by
-// the footer's sums.
+// The recalculation's reads and writes: two runs of figures and indexes, each entry read and
+// written back whole as the layer does, each run closed by the footer's sums.
 long long directBeef(sqlite3* db) {
   sqlite3_stmt* rows = prep(db,
-                            "SELECT _pos, BeginDate, WeightDate, BeginWeight, EndWeight, ADG FROM data "
+                            "SELECT _pos, GroupNumber, AnimalNumber, BeginDate, WeightDate, Days, BeginWeight, "
+                            "EndWeight, CorrWeight, ADG, \"Index\" FROM data "
                             "WHERE GroupNumber = ?1 AND GroupNumber <> 0 ORDER BY GroupNumber, _pos");
-  sqlite3_stmt* figures = prep(db, "UPDATE data SET Days = ?1, CorrWeight = ?2, ADG = ?3 WHERE _pos = ?4");
-  sqlite3_stmt* index = prep(db, "UPDATE data SET \"Index\" = ?1 WHERE _pos = ?2");
+  sqlite3_stmt* write = prep(db,
+                             "UPDATE data SET GroupNumber = ?1, AnimalNumber = ?2, BeginDate = ?3, WeightDate = ?4, "
+                             "Days = ?5, BeginWeight = ?6, EndWeight = ?7, CorrWeight = ?8, ADG = ?9, \"Index\" = ?10 "
+                             "WHERE _pos = ?11");
+  auto put = [&](const Row& r) {
+    sqlite3_bind_int(write, 1, r.group);
+    sqlite3_bind_text(write, 2, r.animal.c_str(), static_cast<int>(r.animal.size()), SQLITE_TRANSIENT);
+    const int values[] = {r.begin, r.weigh, r.days, r.beginWeight, r.endWeight, r.corr, r.adg, r.index};
+    for (int i = 0; i < 8; ++i) sqlite3_bind_int(write, 3 + i, values[i]);
+    sqlite3_bind_int64(write, 11, r.pos);
+    check(sqlite3_step(write), db);
+    sqlite3_reset(write);
+  };
   sqlite3_stmt* sums = prep(db,
                             "SELECT Days, BeginWeight, EndWeight, CorrWeight, ADG FROM data "
                             "WHERE GroupNumber = ?1 AND GroupNumber <> 0 ORDER BY GroupNumber, _pos");
   auto read = [&] {
     std::vector<Row> out;
     sqlite3_bind_int(rows, 1, kGroup);
-    while (sqlite3_step(rows) == SQLITE_ROW)
-      out.push_back({sqlite3_column_int64(rows, 0), sqlite3_column_int(rows, 1), sqlite3_column_int(rows, 2),
-                     static_cast<SHORT>(sqlite3_column_int(rows, 3)), static_cast<SHORT>(sqlite3_column_int(rows, 4)),
-                     static_cast<SHORT>(sqlite3_column_int(rows, 5))});
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+      Row r;
+      r.pos = sqlite3_column_int64(rows, 0);
+      r.group = sqlite3_column_int(rows, 1);
+      r.animal = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+      int* fields[] = {&r.begin, &r.weigh, &r.days, &r.beginWeight, &r.endWeight, &r.corr, &r.adg, &r.index};
+      for (int i = 0; i < 8; ++i) *fields[i] = sqlite3_column_int(rows, 3 + i);
+      out.push_back(std::move(r));
+    }
     sqlite3_reset(rows);
     return out;
   };
@@ -127,25 +146,22 @@ long long directBeef(sqlite3* db) {
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
   refill();  // the list's opening refill
   for (int run = 0; run < 2; ++run) {
-    for (const Row& r : read()) {
-      BeefFigures f = beefFigures(r.begin, r.weigh, r.beginWeight, r.endWeight, kCorrDays);
-      sqlite3_bind_int(figures, 1, f.days);
-      sqlite3_bind_int(figures, 2, f.corrWeight);
-      sqlite3_bind_int(figures, 3, f.adg);
-      sqlite3_bind_int64(figures, 4, r.pos);
-      check(sqlite3_step(figures), db);
-      sqlite3_reset(figures);
+    for (Row& r : read()) {
+      BeefFigures f = beefFigures(r.begin, r.weigh, static_cast<SHORT>(r.beginWeight),
+                                  static_cast<SHORT>(r.endWeight), kCorrDays);
+      r.days = f.days;
+      r.corr = f.corrWeight;
+      r.adg = f.adg;
+      put(r);
     }
-    for (const Row& r : read()) {
-      sqlite3_bind_int(index, 1, beefIndex(r.adg, average));
-      sqlite3_bind_int64(index, 2, r.pos);
-      check(sqlite3_step(index), db);
-      sqlite3_reset(index);
+    for (Row& r : read()) {
+      r.index = beefIndex(static_cast<SHORT>(r.adg), average);
+      put(r);
     }
     refill();
   }
   check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-  for (auto* s : {rows, figures, index, sums}) sqlite3_finalize(s);
+  for (auto* s : {rows, write, sums}) sqlite3_finalize(s);
   return total;
 }
 

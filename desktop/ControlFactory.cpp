@@ -335,7 +335,7 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
     }
     case ControlKind::Graph: {
       auto out = s.extra.find(prop::GraphOutput);
-      static_cast<GraphWidget*>(w)->show(s.rows, s.text, out == s.extra.end() ? std::string() : out->second);
+      static_cast<GraphWidget*>(w)->setState(s.rows, s.text, out == s.extra.end() ? std::string() : out->second);
       break;
     }
     default:

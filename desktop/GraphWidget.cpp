@@ -17,8 +17,8 @@ GraphWidget::GraphWidget(QWidget* parent) : RegionControl(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void GraphWidget::show(const std::vector<std::vector<std::string>>& rows, const std::string& zoom,
-                       const std::string& output) {
+void GraphWidget::setState(const std::vector<std::vector<std::string>>& rows, const std::string& zoom,
+                           const std::string& output) {
   data_.points = graphPoints(rows);
   data_.zoom = graphZoom(zoom);
   const long number = std::strtol(output.c_str(), nullptr, 10);

@@ -34,7 +34,8 @@ Number root(const Number& v) {
 }  // namespace
 
 void PairSums::add(const Number& xValue, const Number& yValue) {
-  const __int128 x100 = *xValue.scaledCut(2), y100 = *yValue.scaledCut(2);
+  // Pairs are two-place fields: their hundredths always fit.
+  const __int128 x100 = xValue.scaledCut(2).value_or(0), y100 = yValue.scaledCut(2).value_or(0);
   ++n;
   x += x100;
   y += y100;

@@ -61,7 +61,7 @@ TEST_F(GraphWidgetTest, MarkersAreDrawnWhereTheLayoutPutsThem) {
   w.resize(480, 360);
   for (const char* zoom : {"100", "125"}) {
     SCOPED_TRACE(zoom);
-    w.show(kRows, zoom, "");
+    w.setState(kRows, zoom, "");
     EXPECT_EQ(w.data().zoom, std::atoi(zoom));
     const QImage img = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(img.size(), QSize(480, 360));
@@ -94,23 +94,23 @@ TEST_F(GraphWidgetTest, OutputsAskedByTheProgramAreMadeOnce) {
   w.resize(320, 240);
   const std::string save = "1|save|" + (dir_ / "asked.png").string();
   // An output already in the state the window opened with was made before: not again.
-  w.show(kRows, "100", save);
+  w.setState(kRows, "100", save);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "asked.png"));
-  w.show(kRows, "100", "2|save|" + (dir_ / "asked.png").string());
+  w.setState(kRows, "100", "2|save|" + (dir_ / "asked.png").string());
   ASSERT_TRUE(std::filesystem::exists(dir_ / "asked.png"));
   EXPECT_EQ(QImage(file("asked.png")).size(), QSize(320, 240));
   std::filesystem::remove(dir_ / "asked.png");
-  w.show(kRows, "125", "2|save|" + (dir_ / "asked.png").string());  // a zoom change alone
+  w.setState(kRows, "125", "2|save|" + (dir_ / "asked.png").string());  // a zoom change alone
   EXPECT_FALSE(std::filesystem::exists(dir_ / "asked.png"));
 
   // A file that cannot be written is reported back to the program as the failure code.
   QSignalSpy failed(&w, &RegionControl::mouse);
-  w.show(kRows, "100", "3|save|" + (dir_ / "no-such-folder" / "asked.png").string());
+  w.setState(kRows, "100", "3|save|" + (dir_ / "no-such-folder" / "asked.png").string());
   ASSERT_EQ(failed.count(), 1);
   EXPECT_EQ(failed.at(0).at(0).toInt(), kGraphOutputFailed);
 
   QApplication::clipboard()->clear();
-  w.show(kRows, "100", "4|copy");
+  w.setState(kRows, "100", "4|copy");
   const QImage copied = QApplication::clipboard()->image();
   ASSERT_FALSE(copied.isNull());
   EXPECT_EQ(copied.size(), QSize(320, 240));

@@ -18,6 +18,7 @@
 
 #include "desktop/EllipseControl.h"
 #include "desktop/EntryField.h"
+#include "desktop/GraphWidget.h"
 #include "desktop/ImageControl.h"
 #include "desktop/ImageFinder.h"
 #include "desktop/ListControl.h"
@@ -196,14 +197,10 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
     case ControlKind::Ellipse:
       w = new EllipseControl(parent);
       break;
-    case ControlKind::Graph: {
-      auto* f = new QFrame(parent);
-      f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-      f->setMinimumSize(du.px(120), du.py(80));
-      f->setAutoFillBackground(true);
-      w = f;
+    case ControlKind::Graph:
+      w = new GraphWidget(parent);
+      w->setMinimumSize(du.px(120), du.py(80));
       break;
-    }
     default:
       return nullptr;
   }
@@ -355,6 +352,11 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
       auto* p = static_cast<QProgressBar*>(w);
       p->setRange(int(s.rangeLow), int(s.rangeHigh));
       p->setValue(int(s.value));
+      break;
+    }
+    case ControlKind::Graph: {
+      auto out = s.extra.find(prop::GraphOutput);
+      static_cast<GraphWidget*>(w)->setState(s.rows, s.text, out == s.extra.end() ? std::string() : out->second);
       break;
     }
     default:

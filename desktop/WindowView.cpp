@@ -276,6 +276,7 @@ void WindowView::wire(Item& item) {
       break;
     case ControlKind::Region:
     case ControlKind::Image:
+    case ControlKind::Graph:
       connect(static_cast<RegionControl*>(w), &RegionControl::mouse, this, [this, n, w](int code, QPoint pos) {
         send(InputKind::Mouse, n, {}, 0, code, toUnits(w, pos));
       });

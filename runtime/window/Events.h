@@ -124,6 +124,9 @@ constexpr int Text = 30001, Tip = 30002, Msg = 30003, Icon = 30004, Hide = 30005
               Items = 30012, Format = 30013, Value = 30014, Progress = 30015, RangeLow = 30016, RangeHigh = 30017,
               ChoiceFeq = 30018, VScrollPos = 30019, Wallpaper = 30020, StatusText = 30021, StatusWidths = 30022,
               Imm = 30023, Alrt = 30024, Password = 30025, Caption = 30026;
+// A graph's output for the desktop to make from what it draws: "N|copy", "N|save|PATH" or
+// "N|print|PRINTER", N counting up so that each is made once.
+constexpr int GraphOutput = 30027;
 
 // True for every number above; any other is kept when set but reported once (see setProp).
 bool isKnown(int number);

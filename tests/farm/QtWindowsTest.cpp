@@ -17,6 +17,7 @@
 #include "desktop/WindowView.h"
 #include "farm/Calculator.h"
 #include "farm/Convert.h"
+#include "farm/DateDiff.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
 
@@ -174,6 +175,36 @@ TEST_F(QtTool, CalculatorDisplayAndKeys) {
   EXPECT_EQ(shown("?NUMBER"), "7810");
   click(widget("?CLEAR"));
   EXPECT_EQ(shown("?NUMBER"), "0");
+}
+
+// Date difference: dates typed as a user types them, Calculate clicked; every result shows
+// in full beside its caption.
+TEST_F(QtTool, DateDifferenceShowsEveryResult) {
+  start(DateDiff);
+  auto type = [&](const char* equate, const char* text) {
+    auto* e = widget<QLineEdit>(equate);
+    ASSERT_TRUE(e);
+    click(e);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    key(e, Qt::Key_Tab);
+  };
+  type("?STARTDATE", "15/03/2020");
+  type("?ENDDATE", "10/03/2021");
+  click(widget("?BUTTON1"));
+  const std::pair<const char*, const char*> shows[] = {
+      {"?DIFFDAY", "360"}, {"?DIFFMONTH", "11"},  {"?DIFFYEAR", "0"},           {"?YEARMONTH", "11"},
+      {"?YEARDAY", "26"},  {"?YEARDAY:2", "26"},  {"?STARTWEEKDAY", "Sunday"}, {"?ENDMONTH", "March"},
+  };
+  for (auto [equate, text] : shows) EXPECT_EQ(shown(equate), text) << equate;
+  type("?EXTRADAYS", "-1");
+  EXPECT_EQ(shown("?OTHERDAY"), "14");
+  EXPECT_EQ(shown("?OTHERWEEKDAY"), "Saturday");
+  for (const char* equate : {"?DIFFMONTH:PROMPT", "?YEARDAY:2:PROMPT", "?STARTWEEKDAY", "?OTHERMONTH"}) {
+    auto* label = widget<QLabel>(equate);
+    ASSERT_TRUE(label);
+    EXPECT_GE(label->width(), label->sizeHint().width()) << equate;
+  }
 }
 
 }  // namespace

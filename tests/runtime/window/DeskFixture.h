@@ -2,7 +2,9 @@
 // Runs procedures on program threads against the headless desktop and waits for rest.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "runtime/window/HeadlessDesktop.h"
 #include "runtime/window/IniManager.h"
@@ -36,7 +38,12 @@ class DeskFixture : public ::testing::Test {
     setDesktop(nullptr);
     iniManager().Kill();
     std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
+    // A program thread's own transaction file goes as the thread finishes, which may be while
+    // this walks the folder: try again rather than fail on a file that just went.
+    std::error_code ec;
+    for (int i = 0; i < 50 && (std::filesystem::remove_all(dir_, ec), ec); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(ec) << ec.message();
   }
   void rest() { ASSERT_TRUE(settle(10000)) << "program threads did not come to rest"; }
   // Input to the newest window as the desktop would send it.

@@ -1,0 +1,252 @@
+// The beef-index recalculation with its refill on 2,000 animals, and the statistics refill
+// with the graph's reload on 10,000 pairs, each against the same reads and writes made
+// directly with the SQLite C API in one transaction on a copy of the same file. Prints the
+// best of several rounds of each side and the ratio layer / direct.
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/model/DataModel.h"
+#include "farm/BeefIndexCalc.h"
+#include "farm/StatsCalc.h"
+#include "runtime/data/TrevCollation.h"
+
+using namespace trev;
+
+namespace {
+
+constexpr SHORT kGroup = 1, kProject = 1;
+constexpr SHORT kCorrDays = 205;
+
+double seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+void check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+sqlite3* openDirect(const char* file) {
+  sqlite3* db;
+  check(sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db);
+  TrevCollation::registerOn(db);
+  return db;
+}
+
+sqlite3_stmt* prep(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s;
+  check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
+  return s;
+}
+
+// The files both sides start from: the group's animals and the project's pairs among
+// others of other groups and projects.
+void populate(int animals, int pairs) {
+  std::filesystem::remove("DBBEEFEN.tps");
+  std::filesystem::remove("STATSENT.tps");
+  AccessDbBeefEntries().Open();
+  AccessStatsEntries().Open();
+  DbBeefEntriesFile& b = DbBeefEntries();
+  b.stream();
+  for (int i = 0; i < animals + animals / 4; ++i) {
+    b.clearBuffer();
+    b.rec.GroupNumber = i < animals ? kGroup : 2;
+    b.rec.AnimalNumber = std::to_string(i);
+    b.rec.BeginDate = DATE(1, 1, 2024) + i % 30;
+    b.rec.WeightDate = DATE(7, 1, 2024) + i % 17;
+    b.rec.BeginWeight = static_cast<SHORT>(180 + i % 40);
+    b.rec.EndWeight = static_cast<SHORT>(320 + i % 90);
+    b.add();
+  }
+  b.flush();
+  StatsEntriesFile& s = StatsEntries();
+  s.stream();
+  for (int i = 0; i < pairs + pairs / 4; ++i) {
+    s.clearBuffer();
+    s.rec.ProjNumber = i < pairs ? kProject : 2;
+    s.rec.XValue.setScaled((i * 7919) % 9999999);
+    s.rec.YValue.setScaled((i * 104729) % 9999999 - 5000000);
+    s.add();
+  }
+  s.flush();
+  AccessDbBeefEntries().Close();
+  AccessStatsEntries().Close();
+}
+
+// A whole record, as the layer reads it and writes it back.
+struct Row {
+  sqlite3_int64 pos;
+  int group;
+  std::string animal;
+  int begin, weigh, days, beginWeight, endWeight, corr, adg, index;
+};
+
+// The recalculation's reads and writes: two runs of figures and indexes, each entry read and
+// written back whole as the layer does, each run closed by the footer's sums.
+long long directBeef(sqlite3* db) {
+  sqlite3_stmt* rows = prep(db,
+                            "SELECT _pos, GroupNumber, AnimalNumber, BeginDate, WeightDate, Days, BeginWeight, "
+                            "EndWeight, CorrWeight, ADG, \"Index\" FROM data "
+                            "WHERE GroupNumber = ?1 AND GroupNumber <> 0 ORDER BY GroupNumber, _pos");
+  sqlite3_stmt* write = prep(db,
+                             "UPDATE data SET GroupNumber = ?1, AnimalNumber = ?2, BeginDate = ?3, WeightDate = ?4, "
+                             "Days = ?5, BeginWeight = ?6, EndWeight = ?7, CorrWeight = ?8, ADG = ?9, \"Index\" = ?10 "
+                             "WHERE _pos = ?11");
+  auto put = [&](const Row& r) {
+    sqlite3_bind_int(write, 1, r.group);
+    sqlite3_bind_text(write, 2, r.animal.c_str(), static_cast<int>(r.animal.size()), SQLITE_TRANSIENT);
+    const int values[] = {r.begin, r.weigh, r.days, r.beginWeight, r.endWeight, r.corr, r.adg, r.index};
+    for (int i = 0; i < 8; ++i) sqlite3_bind_int(write, 3 + i, values[i]);
+    sqlite3_bind_int64(write, 11, r.pos);
+    check(sqlite3_step(write), db);
+    sqlite3_reset(write);
+  };
+  sqlite3_stmt* sums = prep(db,
+                            "SELECT Days, BeginWeight, EndWeight, CorrWeight, ADG FROM data "
+                            "WHERE GroupNumber = ?1 AND GroupNumber <> 0 ORDER BY GroupNumber, _pos");
+  auto read = [&] {
+    std::vector<Row> out;
+    sqlite3_bind_int(rows, 1, kGroup);
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+      Row r;
+      r.pos = sqlite3_column_int64(rows, 0);
+      r.group = sqlite3_column_int(rows, 1);
+      r.animal = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+      int* fields[] = {&r.begin, &r.weigh, &r.days, &r.beginWeight, &r.endWeight, &r.corr, &r.adg, &r.index};
+      for (int i = 0; i < 8; ++i) *fields[i] = sqlite3_column_int(rows, 3 + i);
+      out.push_back(std::move(r));
+    }
+    sqlite3_reset(rows);
+    return out;
+  };
+  Dec<5, 0> average;
+  long long total = 0;
+  auto refill = [&] {
+    long long n = 0, adg = 0;
+    total = 0;
+    sqlite3_bind_int(sums, 1, kGroup);
+    while (sqlite3_step(sums) == SQLITE_ROW) {
+      ++n;
+      for (int c = 1; c < 5; ++c) total += sqlite3_column_int(sums, c);
+      adg += sqlite3_column_int(sums, 4);
+    }
+    sqlite3_reset(sums);
+    average = n ? Dec<5, 0>(Number(adg) / Number(n)) : Dec<5, 0>();
+  };
+  check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+  refill();  // the list's opening refill
+  for (int run = 0; run < 2; ++run) {
+    for (Row& r : read()) {
+      BeefFigures f = beefFigures(r.begin, r.weigh, static_cast<SHORT>(r.beginWeight),
+                                  static_cast<SHORT>(r.endWeight), kCorrDays);
+      r.days = f.days;
+      r.corr = f.corrWeight;
+      r.adg = f.adg;
+      put(r);
+    }
+    for (Row& r : read()) {
+      r.index = beefIndex(static_cast<SHORT>(r.adg), average);
+      put(r);
+    }
+    refill();
+  }
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  for (auto* s : {rows, write, sums}) sqlite3_finalize(s);
+  return total;
+}
+
+// The refill's reads and the graph's reload: the figures and the rows as text.
+long long directStats(sqlite3* db) {
+  sqlite3_stmt* pairs = prep(db,
+                             "SELECT XValue, YValue FROM data WHERE ProjNumber = ?1 "
+                             "ORDER BY ProjNumber, XValue, _pos");
+  check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+  PairSums sums;
+  sqlite3_bind_int(pairs, 1, kProject);
+  while (sqlite3_step(pairs) == SQLITE_ROW)
+    sums.add(Number::fromScaled(sqlite3_column_int64(pairs, 0), 2), Number::fromScaled(sqlite3_column_int64(pairs, 1), 2));
+  sqlite3_reset(pairs);
+  Statistics st = statisticsOf(sums);
+  std::vector<std::vector<std::string>> rows;
+  Dec<7, 2> x, y;
+  while (sqlite3_step(pairs) == SQLITE_ROW) {
+    x.setScaled(sqlite3_column_int64(pairs, 0));
+    y.setScaled(sqlite3_column_int64(pairs, 1));
+    rows.push_back({x.text(), y.text()});
+  }
+  sqlite3_reset(pairs);
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  sqlite3_finalize(pairs);
+  return st.COUNT + static_cast<long long>(rows.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int animals = argc > 1 ? std::atoi(argv[1]) : 2000;
+  const int pairs = argc > 2 ? std::atoi(argv[2]) : 10000;
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  char tmpl[] = "/tmp/trev-farm-bench-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+
+  double beef[2] = {1e9, 1e9}, stats[2] = {1e9, 1e9};
+  long long checks[4] = {};
+  std::thread([&] {
+    DictionaryInit();
+    for (int round = 0; round < rounds; ++round) {
+      populate(animals, pairs);
+      std::filesystem::copy_file("DBBEEFEN.tps", "direct-beef.db", std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file("STATSENT.tps", "direct-stats.db", std::filesystem::copy_options::overwrite_existing);
+
+      AccessDbBeefEntries().Open();
+      AccessStatsEntries().Open();
+      auto t = std::chrono::steady_clock::now();
+      BeefTotals totals;
+      SumBeefEntries(kGroup, totals);  // the list's opening refill
+      RecalcBeefIndex(kGroup, kCorrDays, totals);
+      beef[0] = std::min(beef[0], seconds(t));
+      checks[0] = totals.TOTALBEGIN + totals.TOTALEND + totals.TOTALCORR + totals.TOTALADG;
+
+      t = std::chrono::steady_clock::now();
+      Statistics st;
+      CalcStatistics(kProject, st);
+      auto rows = graphRows(kProject);
+      stats[0] = std::min(stats[0], seconds(t));
+      checks[2] = st.COUNT + static_cast<long long>(rows.size());
+      AccessDbBeefEntries().Close();
+      AccessStatsEntries().Close();
+
+      sqlite3* db = openDirect("direct-beef.db");
+      t = std::chrono::steady_clock::now();
+      checks[1] = directBeef(db);
+      beef[1] = std::min(beef[1], seconds(t));
+      sqlite3_close(db);
+      db = openDirect("direct-stats.db");
+      t = std::chrono::steady_clock::now();
+      checks[3] = directStats(db);
+      stats[1] = std::min(stats[1], seconds(t));
+      sqlite3_close(db);
+    }
+    DictionaryKill();
+  }).join();
+
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(dir);
+  std::printf("beef index, %d animals, two runs with their refills: layer %.4f s, direct %.4f s, ratio %.2f%s\n",
+              animals, beef[0], beef[1], beef[0] / beef[1], checks[0] == checks[1] ? "" : " (results differ!)");
+  std::printf("statistics, %d pairs, refill and graph reload: layer %.4f s, direct %.4f s, ratio %.2f%s\n", pairs,
+              stats[0], stats[1], stats[0] / stats[1], checks[2] == checks[3] ? "" : " (results differ!)");
+  return 0;
+}

@@ -1,0 +1,122 @@
+#include "farm/BeefIndexCalc.h"
+
+#include "core/model/DataModel.h"
+#include "runtime/values/IntegerStore.h"
+
+namespace trev {
+
+namespace {
+
+// A whole-number result into a 16-bit field: cut; a division by zero or a value the field
+// cannot hold stores 0 rather than a wrapped number.
+template <class F>
+SHORT whole(F formula) {
+  try {
+    return storeChecked<SHORT>(formula());
+  } catch (const ValueError&) {
+    return 0;
+  }
+}
+
+// Walks the group's entries in key order; `each` returns false to stop. The walk's own
+// end (end of file, another group) is not an error.
+template <class F>
+int eachEntry(SHORT group, F each) {
+  DbBeefEntriesFile& f = DbBeefEntries();
+  f.clearBuffer();
+  f.rec.GroupNumber = group;
+  if (int e = f.setFromBuffer(DbBeefEntriesFile::KeyGroup)) return e;
+  for (;;) {
+    int e = f.next();
+    if (e == RecordNotAvailErr) return 0;
+    if (e) return e;
+    if (f.rec.GroupNumber != group) return 0;
+    if (!each(f)) return f.error();
+  }
+}
+
+}  // namespace
+
+BeefFigures beefFigures(LONG beginDate, LONG weightDate, SHORT beginWeight, SHORT endWeight, SHORT corrDays) {
+  BeefFigures b;
+  const Number days = Number(weightDate) - Number(beginDate);
+  b.days = whole([&] { return days; });
+  if (Number(b.days) != days) return b;  // days beyond 16 bits: nothing is derived from them
+  const Number gain = Number(endWeight) - Number(beginWeight);
+  b.corrWeight = whole([&] { return gain / days * corrDays + beginWeight; });
+  b.adg = whole([&] { return gain / days * 1000; });
+  return b;
+}
+
+SHORT beefIndex(SHORT adg, const Number& adgAverage) {
+  return whole([&] { return Number(adg) / adgAverage * 100; });
+}
+
+int SumBeefEntries(SHORT group, BeefTotals& t, const std::function<void(const DbBeefEntriesRecord&)>& row) {
+  long long count = 0, days = 0, begin = 0, end = 0, corr = 0, adg = 0;
+  int e = eachEntry(group, [&](DbBeefEntriesFile& f) {
+    if (row) row(f.rec);
+    ++count;
+    days += f.rec.Days;
+    begin += f.rec.BeginWeight;
+    end += f.rec.EndWeight;
+    corr += f.rec.CorrWeight;
+    adg += f.rec.ADG;
+    return true;
+  });
+  if (e) return e;
+  // 16-bit values: a group would need over 65,536 animals for a sum to leave 32 bits.
+  auto sum = [](long long s) { return static_cast<LONG>(s); };
+  auto average = [&](long long s) { return count ? Dec<5, 0>(Number(s) / Number(count)) : Dec<5, 0>(); };
+  t.COUNTER = sum(count);
+  t.TOTALBEGIN = sum(begin);
+  t.TOTALEND = sum(end);
+  t.TOTALCORR = sum(corr);
+  t.TOTALADG = sum(adg);
+  t.DAYSAVG = average(days);
+  t.BEGINAVG = average(begin);
+  t.ENDAVG = average(end);
+  t.CORRAVG = average(corr);
+  t.ADGAVG = average(adg);
+  return 0;
+}
+
+std::optional<BeefWriteError> CalcBeefIndex(SHORT group, SHORT corrDays, const Number& adgAverage) {
+  std::optional<BeefWriteError> failed;
+  auto write = [&](DbBeefEntriesFile& f) {
+    int e = f.put();
+    if (e == RecordNotAvailErr) e = f.add();  // a record gone from under the walk is added again
+    if (e) failed = BeefWriteError{e, f.errorText().empty() ? std::string(fileErrorText(e)) : f.errorText()};
+    return !e;
+  };
+  int e = eachEntry(group, [&](DbBeefEntriesFile& f) {
+    BeefFigures b = beefFigures(f.rec.BeginDate, f.rec.WeightDate, f.rec.BeginWeight, f.rec.EndWeight, corrDays);
+    f.rec.Days = b.days;
+    f.rec.CorrWeight = b.corrWeight;
+    f.rec.ADG = b.adg;
+    return write(f);
+  });
+  if (!failed && !e)
+    e = eachEntry(group, [&](DbBeefEntriesFile& f) {
+      f.rec.Index = beefIndex(f.rec.ADG, adgAverage);
+      return write(f);
+    });
+  if (!failed && e) failed = BeefWriteError{e, std::string(fileErrorText(e))};
+  return failed;
+}
+
+std::optional<BeefWriteError> RecalcBeefIndex(SHORT group, SHORT corrDays, BeefTotals& t,
+                                              const std::function<void(const DbBeefEntriesRecord&)>& row) {
+  DbBeefEntriesFile& f = DbBeefEntries();
+  f.stream();  // both runs in one transaction
+  std::optional<BeefWriteError> failed;
+  for (int run = 0; run < 2 && !failed; ++run) {
+    failed = CalcBeefIndex(group, corrDays, t.ADGAVG);
+    if (failed) f.flush();  // what was written stays; the list refills from it
+    SumBeefEntries(group, t, row);
+  }
+  if (!failed) f.flush();
+  return failed;
+}
+
+}  // namespace trev

@@ -1,0 +1,148 @@
+#include "farm/StatsCalc.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/core/model/ModelFixture.h"
+
+namespace trev {
+namespace {
+
+using test::ModelTest;
+
+template <class D>
+std::string shown(const std::optional<D>& v) {
+  return v ? v->text() : "blank";
+}
+
+Statistics of(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+  PairSums s;
+  for (auto [x, y] : pairs) s.add(Number::parse(x), Number::parse(y));
+  return statisticsOf(s);
+}
+
+TEST(StatsCalc, EveryFigureOfTheWorkedPairs) {
+  Statistics s = of({{"1", "2"}, {"2", "4"}, {"3", "6"}});
+  EXPECT_EQ(s.COUNT, 3);
+  const std::pair<std::string, const char*> figures[] = {
+      {shown(s.SUMX), "6.00"},           {shown(s.SUMY), "12.00"},
+      {shown(s.MEANX), "2.00"},          {shown(s.MEANY), "4.00"},
+      {shown(s.SUMSQX), "14.00"},        {shown(s.SUMSQY), "56.00"},
+      {shown(s.SUMPRODXY), "28.00"},     {shown(s.VARIANCEX), "1.00"},
+      {shown(s.VARIANCEY), "4.00"},      {shown(s.STDDEVX), "1.00"},
+      {shown(s.STDDEVY), "2.00"},        {shown(s.COEFFVARIANCEX), "50.00"},
+      {shown(s.COEFFVARIANCEY), "50.00"}, {shown(s.SLOPE), "2.00"},
+      {shown(s.YINTERCEPT), "0.00"},     {shown(s.CORRCOEFF), "1.00"},
+      {shown(s.YWEIGHTAVERAGE), "2.33"},  {shown(s.XWEIGTHAVERAGE), "4.66"},
+  };
+  for (std::size_t i = 0; i < std::size(figures); ++i) EXPECT_EQ(figures[i].first, figures[i].second) << i;
+}
+
+TEST(StatsCalc, FiguresWithoutAValueAreBlank) {
+  // No pairs: sums 0, everything divided by the count blank.
+  Statistics none = of({});
+  EXPECT_EQ(none.COUNT, 0);
+  EXPECT_EQ(shown(none.SUMX), "0.00");
+  for (auto* v : {&none.MEANX, &none.MEANY, &none.SLOPE, &none.YINTERCEPT, &none.CORRCOEFF,
+                  &none.YWEIGHTAVERAGE, &none.XWEIGTHAVERAGE})
+    EXPECT_FALSE(v->has_value());
+  EXPECT_FALSE(none.VARIANCEX.has_value());
+
+  // One pair: the six variance figures blank, the rest as far as they go.
+  Statistics one = of({{"4", "5"}});
+  EXPECT_FALSE(one.VARIANCEX || one.VARIANCEY || one.STDDEVX || one.STDDEVY || one.COEFFVARIANCEX ||
+               one.COEFFVARIANCEY);
+  EXPECT_EQ(shown(one.MEANX), "4.00");
+  EXPECT_EQ(shown(one.SLOPE), "blank");  // Sxx = 0
+  EXPECT_EQ(shown(one.YWEIGHTAVERAGE), "4.00");
+
+  // All X equal: no slope, no line, no correlation; Y still varies.
+  Statistics flat = of({{"2", "1"}, {"2", "3"}});
+  EXPECT_EQ(shown(flat.VARIANCEX), "0.00");
+  EXPECT_EQ(shown(flat.COEFFVARIANCEX), "0.00");
+  EXPECT_EQ(shown(flat.VARIANCEY), "2.00");
+  EXPECT_EQ(shown(flat.STDDEVY), "1.41");
+  EXPECT_EQ(shown(flat.SLOPE), "blank");
+  EXPECT_EQ(shown(flat.YINTERCEPT), "blank");
+  EXPECT_EQ(shown(flat.CORRCOEFF), "blank");
+
+  // A mean of 0 and sums of 0: no coefficient of variation, no weighted average.
+  Statistics centred = of({{"-1", "-1"}, {"1", "1"}});
+  EXPECT_EQ(shown(centred.STDDEVX), "1.41");
+  EXPECT_EQ(shown(centred.COEFFVARIANCEX), "blank");
+  EXPECT_EQ(shown(centred.XWEIGTHAVERAGE), "blank");
+  EXPECT_EQ(shown(centred.CORRCOEFF), "1.00");
+}
+
+TEST(StatsCalc, WideSumsAreExact) {
+  // The widest pairs: squares and products keep every digit until the store cuts them.
+  Statistics s = of({{"99999.99", "-99999.99"}, {"99999.99", "99999.99"}, {"99999.99", "0.01"}});
+  EXPECT_EQ(shown(s.SUMSQX), "29999994000.00");  // 3 x 9,999,998,000.0001, cut
+  EXPECT_EQ(shown(s.SUMPRODXY), "999.99");  // the two large products cancel: 999.9999 left
+  EXPECT_EQ(shown(s.SUMX), "299999.97");
+  EXPECT_EQ(shown(s.MEANY), "0.00");
+}
+
+TEST(StatsCalc, EstimatesOnTheLine) {
+  Statistics s = of({{"1", "2"}, {"2", "4"}, {"3", "6"}});
+  struct Case {
+    const char* x;
+    const char* y;
+    const char* wantX;
+    const char* wantY;
+  } cases[] = {
+      {"5", "0", "5.00", "10.00"},     // Y from X, then X again from that Y
+      {"0", "7", "3.50", "7.00"},      // only Y: X
+      {"0", "0", "0.00", "0.00"},
+      {"0.01", "0", "0.01", "0.02"},
+  };
+  for (const Case& c : cases) {
+    Estimate e = estimateXY({Number::parse(c.x), Number::parse(c.y)}, s);
+    EXPECT_EQ(e.GIVENX.text(), c.wantX) << c.x << "," << c.y;
+    EXPECT_EQ(e.GIVENY.text(), c.wantY) << c.x << "," << c.y;
+  }
+  // Without a line the estimate is 0 (blank) and the given value stays.
+  Statistics one = of({{"4", "5"}});
+  Estimate e = estimateXY({Number(3), Number(0)}, one);
+  EXPECT_EQ(e.GIVENX.text(), "3.00");
+  EXPECT_TRUE(e.GIVENY.isZero());
+}
+
+using StatsFiles = ModelTest;
+
+TEST_F(StatsFiles, OnlyTheProjectsPairsInXOrder) {
+  onThread([] {
+    ASSERT_EQ(AccessStatsEntries().Open(), 0);
+    StatsEntriesFile& f = StatsEntries();
+    auto add = [&](SHORT project, const char* x, const char* y) {
+      f.clearBuffer();
+      f.rec.ProjNumber = project;
+      f.rec.XValue = Number::parse(x);
+      f.rec.YValue = Number::parse(y);
+      ASSERT_EQ(f.add(), 0);
+    };
+    add(1, "3", "6");
+    add(2, "0.5", "100");
+    add(1, "1", "2");
+    add(1, "2", "4");
+    add(3, "40000", "1");
+
+    std::vector<std::string> rows;
+    Statistics s;
+    ASSERT_EQ(CalcStatistics(1, s, [&](const StatsEntriesRecord& r) { rows.push_back(r.XValue.text()); }), 0);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1.00", "2.00", "3.00"}));
+    EXPECT_EQ(s.COUNT, 3);
+    EXPECT_EQ(shown(s.SLOPE), "2.00");
+
+    auto graph = graphRows(1);
+    ASSERT_EQ(graph.size(), 3u);
+    EXPECT_EQ(graph[0], (std::vector<std::string>{"1.00", "2.00"}));
+    EXPECT_EQ(graph[2], (std::vector<std::string>{"3.00", "6.00"}));
+    EXPECT_EQ(graphRows(3), (std::vector<std::vector<std::string>>{{"40000.00", "1.00"}}));
+    EXPECT_TRUE(graphRows(9).empty());
+    ASSERT_EQ(CalcStatistics(9, s), 0);
+    EXPECT_EQ(s.COUNT, 0);
+  });
+}
+
+}  // namespace
+}  // namespace trev

@@ -50,8 +50,7 @@ WindowDef areaVolumeWindow(AreaVolumeForm& v, AreaVolumeControls& c) {
   c.circleHeight = promptedEntry(w, 1, "Height :", "CIRCHEIGHT", v.CIRCHEIGHT, "@N13.6B");
   w.end();
 
-  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(2, 0);
-  c.exit = w.button("Exit").equate("?BUTTON2").icon("Exit03.ico").at(2, 1);
+  calculateButtons(w, 2, 0, c.calculate, c.exit, "Exit", "?BUTTON1", "?BUTTON2");
   c.clear = w.button("Clear").equate("?BUTTON3").at(2, 2);
 
   c.resultCaptions[0] = w.prompt("Circumference :").equate("?ACTIONMESSAGE:PROMPT").at(3, 0);
@@ -80,10 +79,7 @@ class AreaVolumeManager : public FormManager {
   int OnAccepted(int control) override {
     if (control == c_.figure) showFigure();
     if (control == c_.clear) window.display();  // Clear: the fields from their variables
-    int level = FormManager::OnAccepted(control);
-    if (level != level::Benign) return level;
-    if (control == OKCONTROL) calculate();
-    return level::Benign;
+    return FormManager::OnAccepted(control);
   }
 
  private:
@@ -112,7 +108,7 @@ class AreaVolumeManager : public FormManager {
     window.select(firstInput());
   }
 
-  void calculate() {
+  void calculate() override {
     UpdateFromControls();
     auto outcome = v_.calculate();
     if (!outcome.missing)

@@ -34,8 +34,7 @@ WindowDef convertWindow(ConvertForm& v, ConvertControls& c) {
   w.end();
 
   w.entry("INPUT", v.INPUT, "@S20").at(1, 0, 1, 2);
-  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(1, 2);
-  c.exit = w.button("Exit").equate("?BUTTON2").icon("Exit03.ico").at(1, 3);
+  calculateButtons(w, 1, 2, c.calculate, c.exit, "Exit", "?BUTTON1", "?BUTTON2");
 
   w.group().equate("?GROUP1").at(2, 0, 1, 3);
   w.label("1").equate("?STRING28").at(0, 0);
@@ -101,16 +100,18 @@ class ConvertManager : public FormManager {
     if (control == c_.option) {
       v_.choosePair();
       window.display();
-    } else if (control == OKCONTROL) {
-      UpdateFromControls();
-      for (int part : c_.resultParts) window.unhide(part);
-      v_.calculate();
-      window.display();
     }
     return level::Benign;
   }
 
  private:
+  void calculate() override {
+    UpdateFromControls();
+    for (int part : c_.resultParts) window.unhide(part);
+    v_.calculate();
+    window.display();
+  }
+
   ConvertForm& v_;
   const ConvertControls& c_;
 };

@@ -48,8 +48,7 @@ WindowDef dateDiffWindow(DateDiffForm& v, DateDiffControls& c) {
   w.prompt("Days :").equate("?YEARDAY:2:PROMPT").at(5, 4);
   w.string("YEARDAY", v.YEARDAY, "@N-6").at(5, 5);
 
-  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(6, 1);
-  c.exit = w.button("Exit").equate("?BUTTON2").icon("Exit03.ico").at(6, 2);
+  calculateButtons(w, 6, 1, c.calculate, c.exit, "Exit", "?BUTTON1", "?BUTTON2");
   return w;
 }
 
@@ -78,19 +77,20 @@ class DateDiffManager : public FormManager {
       v_.calculateOther();
       window.display();
     }
-    int level = FormManager::OnAccepted(control);
-    if (level != level::Benign || control != OKCONTROL) return level;
+    return FormManager::OnAccepted(control);
+  }
+
+ private:
+  void calculate() override {
     UpdateFromControls();
     if (!v_.calculate()) {
       window.select(c_.startDate);
       tell("Begindatum moet voor einddatum wees", "Start date must be before end date");
-      return level::Benign;
+      return;
     }
     window.display();
-    return level::Benign;
   }
 
- private:
   DateDiffForm& v_;
   const DateDiffControls& c_;
   SHORT lastDays_ = 0;

@@ -100,19 +100,16 @@ CalibManager::CalibManager(Window& w, std::string procedure, const CalibControls
     : FormManager(w, formFrame(std::move(procedure), c.calculate, c.exit, RelateDbConv)),
       firstInput_(c.firstInput), calculate_(std::move(calculate)), afterwards_(std::move(afterwards)) {}
 
-int CalibManager::OnAccepted(int control) {
-  if (control == OKCONTROL) {
-    UpdateFromControls();
-    bool done = calculate_();
-    if (afterwards_) afterwards_();
-    // The cleared results show before the message about the missing input.
-    window.display();
-    if (!done) {
-      tellEnterData();
-      window.select(firstInput_);
-    }
+void CalibManager::calculate() {
+  UpdateFromControls();
+  bool done = calculate_();
+  if (afterwards_) afterwards_();
+  // The cleared results show before the message about the missing input.
+  window.display();
+  if (!done) {
+    tellEnterData();
+    window.select(firstInput_);
   }
-  return FormManager::OnAccepted(control);
 }
 
 }  // namespace trev

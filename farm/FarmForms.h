@@ -50,9 +50,9 @@ class CalibManager : public FormManager {
  public:
   CalibManager(Window& w, std::string procedure, const CalibControls& c, std::function<bool()> calculate,
                std::function<void()> afterwards = {});
-  int OnAccepted(int control) override;
-
  private:
+  void calculate() override;
+
   int firstInput_;
   std::function<bool()> calculate_;
   std::function<void()> afterwards_;

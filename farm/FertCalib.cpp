@@ -18,8 +18,7 @@ WindowDef fertCalibWindow(FertCalibForm& v, CalibControls& c) {
   w.label("m").equate("?STRING3").at(3, 2);
   w.prompt("Fertilizer planted :").equate("?ACTIONMESSAGE:PROMPT").at(4, 0);
   w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(4, 1, 1, 2);
-  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(5, 1);
-  c.exit = w.button("Cancel").equate("?BUTTON2").icon("Exit03.ico").at(5, 2);
+  calculateButtons(w, 5, 1, c.calculate, c.exit, "Cancel", "?BUTTON1", "?BUTTON2");
   return w;
 }
 

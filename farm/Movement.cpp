@@ -65,8 +65,7 @@ WindowDef movementWindow(MovementForm& v, MovementControls& c) {
 
   c.result = w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S39").at(4, 0, 1, 2);
   c.result2 = w.string("ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S20").at(5, 0, 1, 2);
-  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(6, 0);
-  c.exit = w.button("Exit").equate("?BUTTON2").icon("Exit03.ico").at(6, 1);
+  calculateButtons(w, 6, 0, c.calculate, c.exit, "Exit", "?BUTTON1", "?BUTTON2");
   return w;
 }
 
@@ -82,7 +81,6 @@ class MovementManager : public FormManager {
 
   int OnAccepted(int control) override {
     if (control == c_.choice) showChoice(window.choice(control));
-    if (control == OKCONTROL) calculate();
     return FormManager::OnAccepted(control);
   }
 
@@ -94,7 +92,7 @@ class MovementManager : public FormManager {
     if (choice == kTime) window.select(c_.distance);
   }
 
-  void calculate() {
+  void calculate() override {
     int choice = window.choice(c_.choice);
     auto outcome = v_.calculate(choice);
     if (!outcome.missing && choice != kNoChoice)

@@ -35,8 +35,7 @@ WindowDef sprayCalibWindow(SprayCalibForm& v, CalibControls& c) {
   output("Area with full tank :", "ACTIONMESSAGE2", v.ACTIONMESSAGE2, "@S19");
   output("Amount of substance in tank :", "ACTIONMESSAGE3", v.ACTIONMESSAGE3, "@S19");
   output("Amount of substance in 100 L :", "ACTIONMESSAGE4", v.ACTIONMESSAGE4, "@S19");
-  c.calculate = w.button("Calculate").equate("?BUTTON1").icon("Calc.ico").at(row, 1);
-  c.exit = w.button("Exit ").equate("?BUTTON2").icon("Exit03.ico").at(row, 2);
+  calculateButtons(w, row, 1, c.calculate, c.exit, "Exit ", "?BUTTON1", "?BUTTON2");
   return w;
 }
 

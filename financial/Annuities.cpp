@@ -62,8 +62,7 @@ WindowDef annuityWindow(const AnnuityDesign& d, AnnuityVars& v, AnnuityControls&
   c.termFrequency = w.string("FREQUENCY", v.FREQUENCY, d.termFrequencyPicture).at(13, 2);
   c.totalInvested = promptedString(w, 14, "Total amount invested :", "TOTALINVESTED", v.TOTALINVESTED, "@N13.2B");
   c.totalInterest = promptedString(w, 15, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
-  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(16, 0);
-  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(16, 1);
+  calculateButtons(w, 16, 0, c.ok, c.cancel);
   c.clear = w.button("Clear").equate("?BUTTON3").at(16, 2);
   return w;
 }

@@ -36,8 +36,7 @@ WindowDef callCostWindow(CallCostVars& v, CallCostControls& c) {
   promptedEntry(w, 4, "Minutes :", "CMINUTES", Var(v.CMINUTES), "@N10B");
   promptedEntry(w, 5, "Seconds :", "CSECONDS", Var(v.CSECONDS), "@N10B");
   w.end();
-  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(3, 0);
-  c.cancel = w.button("Cancel").equate("?CANCEL").icon("Exit03.ico").at(3, 1);
+  calculateButtons(w, 3, 0, c.ok, c.cancel, "Cancel");
   w.panel().equate("?PANEL").at(4, 0, 1, 2);
   c.result = w.string("ACTIONMESSAGE", v.ACTIONMESSAGE, "@S40").at(4, 0, 1, 2);
   return w;
@@ -66,14 +65,12 @@ class CallCostManager : public FormManager {
         window.unhide(c_.landLine);
         window.hide(c_.cellphone);
       }
-    } else if (control == c_.ok) {
-      calculate();
     }
     return level::Benign;
   }
 
  private:
-  void calculate() {
+  void calculate() override {
     UpdateFromControls();
     CallCostResult r = CallCostCalculate(v_);
     if (r.outcome == CallCostOutcome::Done) {

@@ -35,8 +35,6 @@ int ChoiceFormManager::OnAccepted(int control) {
   } else if (control == controls_.frequency) {
     setFrequency(frequencyText_, periodsPerYear_, currentLanguage());
     window.display();
-  } else if (control == controls_.ok) {
-    calculate();
   } else if (control == controls_.clear) {
     clear();
     window.display();
@@ -83,21 +81,14 @@ void runChain(std::unique_ptr<ChainLink> first) {
 }
 
 ChainInputManager::ChainInputManager(Window& w, FrameInfo info, int payment, ChainLink& link)
-    : FormManager(w, std::move(info)), ok_(this->info.okControl), payment_(payment), link_(link) {}
+    : FormManager(w, std::move(info)), payment_(payment), link_(link) {}
 
 int ChainInputManager::OnWindowEvent(int event) {
   if (event == ev::OpenWindow) opened();
   return FormManager::OnWindowEvent(event);
 }
 
-int ChainInputManager::OnAccepted(int control) {
-  int level = FormManager::OnAccepted(control);
-  if (level != level::Benign) return level;
-  if (control == ok_) next();
-  return level::Benign;
-}
-
-void ChainInputManager::next() {
+void ChainInputManager::calculate() {
   if (isLast()) {
     window.post(ev::CloseWindow);
     return;

@@ -38,7 +38,7 @@ class ChoiceFormManager : public FormManager {
 
  protected:
   virtual void layOut() = 0;
-  virtual void calculate() = 0;
+  void calculate() override = 0;
   virtual void clear() = 0;
 
  private:
@@ -73,7 +73,6 @@ class ChainInputManager : public FormManager {
   ChainInputManager(Window& w, FrameInfo info, int payment, ChainLink& link);
 
   int OnWindowEvent(int event) override;
-  int OnAccepted(int control) override;
 
  protected:
   virtual void opened() = 0;  // this window's values, as it opens
@@ -81,9 +80,9 @@ class ChainInputManager : public FormManager {
   virtual bool take() = 0;  // false: no payment typed
 
  private:
-  void next();
+  void calculate() override;  // Calculate asks for the next window
 
-  int ok_, payment_;
+  int payment_;
   ChainLink& link_;
 };
 

@@ -34,8 +34,7 @@ WindowDef payInputWindow(PayInputVars& v, PayInputControls& c) {
   w.prompt("that the investment is profitable").equate("?TEXT2").at(3, 0, 1, 4);
   w.prompt("at the given rate.").equate("?TEXT3").at(4, 0, 1, 4);
   c.inflowNumber = promptedString(w, 5, "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
-  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(6, 0);
-  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(6, 1);
+  calculateButtons(w, 6, 0, c.ok, c.cancel);
   return w;
 }
 
@@ -104,8 +103,7 @@ WindowDef netValueWindow(NetValueVars& v, NetValueControls& c) {
   c.interest = promptedEntry(w, 8, "Interest % :", "INTERESTRATE", v.INTERESTRATE, "@N-16.6B").tip("Percentage per year");
   c.investment = promptedEntry(w, 9, "Initial investment :", "INITINVESTMENT", v.INITINVESTMENT, "@N-16.6B");
   c.payment = promptedEntry(w, 10, "1st cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
-  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(11, 0);
-  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(11, 1);
+  calculateButtons(w, 11, 0, c.ok, c.cancel);
   return w;
 }
 
@@ -115,15 +113,8 @@ class NetValueManager : public FormManager {
       : FormManager(w, formFrame("NetValue", c.ok, c.cancel, RelateDbConv)),
         v_(v), c_(c) {}
 
-  int OnAccepted(int control) override {
-    int level = FormManager::OnAccepted(control);
-    if (level != level::Benign) return level;
-    if (control == c_.ok) start();
-    return level::Benign;
-  }
-
  private:
-  void start() {
+  void calculate() override {
     if (NetValueStart(v_) == NetValueOutcome::Missing) {
       tell("Tik data in asb.", "Please enter data");
       window.select(c_.periods);

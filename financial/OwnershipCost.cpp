@@ -55,8 +55,7 @@ WindowDef costWindow(const char* caption, V& v, CostControls& c, const std::vect
   row = 0;
   for (const CostResult<V>& r : results) promptedString(w, row++, r.caption, r.var, v.*r.value, kResult);
   w.end();
-  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(1, 0);
-  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(1, 1);
+  calculateButtons(w, 1, 0, c.ok, c.cancel);
   return w;
 }
 
@@ -67,22 +66,17 @@ class CostManager : public FormManager {
   CostManager(Window& w, const char* procedure, V& v, const CostControls& c, CostOutcome (*calculate)(V&))
       : FormManager(w, formFrame(procedure, c.ok, c.cancel, RelateDbConv)), v_(v), c_(c), calculate_(calculate) {}
 
-  int OnAccepted(int control) override {
-    int level = FormManager::OnAccepted(control);
-    if (level != level::Benign) return level;
-    if (control == c_.ok) {
-      UpdateFromControls();
-      CostOutcome outcome = calculate_(v_);
-      window.display();
-      if (outcome == CostOutcome::TooLarge) {
-        tell("Die resultaat is te groot om te wys.", "The result is too large to be shown.");
-        window.select(c_.firstInput);
-      }
+ private:
+  void calculate() override {
+    UpdateFromControls();
+    CostOutcome outcome = calculate_(v_);
+    window.display();
+    if (outcome == CostOutcome::TooLarge) {
+      tell("Die resultaat is te groot om te wys.", "The result is too large to be shown.");
+      window.select(c_.firstInput);
     }
-    return level::Benign;
   }
 
- private:
   V& v_;
   const CostControls& c_;
   CostOutcome (*calculate_)(V&);

@@ -31,8 +31,7 @@ WindowDef cfInputWindow(CFInputVars& v, CFInputControls& c) {
   c.payment = promptedEntry(w, 1, "Cash flow :", "PAYMENT", v.PAYMENT, "@N-16.6");
   c.rate = promptedString(w, 2, "Internal rate of return :", "INTEREST", v.INTEREST, "@N-14.4");
   c.percent = w.prompt("%").equate("?INTEREST:UNIT").at(2, 2);
-  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(3, 0);
-  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(3, 1);
+  calculateButtons(w, 3, 0, c.ok, c.cancel);
   c.remainder = promptedString(w, 4, "Remainder :", "IDIFF", v.IDIFF, "@N-12.3");
   // The rate and the remainder belong to the last window only.
   for (auto& d : w.controls())
@@ -106,8 +105,7 @@ WindowDef rateReturnWindow(RateReturnVars& v, RateReturnControls& c) {
   c.periods = promptedEntry(w, 7, "Periods :", "PERIODS", Var(v.PERIODS), "@N3B");
   c.investment = promptedEntry(w, 8, "Initial investment :", "INITINVESTMENT", v.INITINVESTMENT, "@N-16.6B");
   c.payment = promptedEntry(w, 9, "1st cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
-  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(10, 0);
-  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(10, 1);
+  calculateButtons(w, 10, 0, c.ok, c.cancel);
   return w;
 }
 
@@ -126,14 +124,12 @@ class RateReturnManager : public FormManager {
       v_.PERIODS = 0;
       window.display(c_.periods);
       window.select(c_.periods);
-    } else if (control == c_.ok) {
-      start();
     }
     return level::Benign;
   }
 
  private:
-  void start() {
+  void calculate() override {
     RateReturnOutcome outcome = RateReturnStart(v_);
     if (outcome != RateReturnOutcome::Done) {
       if (outcome == RateReturnOutcome::Missing)

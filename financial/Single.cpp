@@ -39,8 +39,7 @@ WindowDef singleWindow(SingleVars& v, SingleControls& c) {
   c.totalInterest = promptedString(w, 14, "Total interest paid :", "TOTALINTEREST", v.TOTALINTEREST, "@N12.2B");
   c.endResult = promptedString(w, 15, "?STRING4", "End amount :", "ENDAMOUNT", v.ENDAMOUNT, "@N13.2B");
   c.frequencyText = w.string("FREQUENCY", v.FREQUENCY, "@S20").at(11, 2);
-  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(16, 0);
-  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(16, 1);
+  calculateButtons(w, 16, 0, c.ok, c.cancel);
   c.clear = w.button("Clear").equate("?BUTTON3").at(16, 2);
   return w;
 }

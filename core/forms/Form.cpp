@@ -58,6 +58,19 @@ FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<Rel
           .cancelControl = cancel, .primary = std::move(primary)};
 }
 
+void calculateButtons(WindowDef& w, int row, int column, int& calculate, int& exit, std::string_view exitCaption,
+                      std::string_view calculateEquate, std::string_view exitEquate) {
+  calculate = w.button("Calculate").equate(calculateEquate).icon("Calc.ico").at(row, column);
+  exit = w.button(exitCaption).equate(exitEquate).icon("Exit03.ico").at(row, column + 1);
+}
+
+int FormManager::OnAccepted(int control) {
+  int level = WindowManager::OnAccepted(control);
+  if (level != level::Benign) return level;
+  if (control && control == OKCONTROL) calculate();
+  return level::Benign;
+}
+
 void FormManager::SetAlertKeys() {
   WindowManager::SetAlertKeys();
   window.alert(key::Enter);

@@ -51,17 +51,26 @@ void showControl(Window& w, int control, bool visible);
 // Shows or hides a control together with its caption.
 void showRow(Window& w, int control, bool visible);
 
+// A calculator form's Calculate and Exit buttons, side by side on one grid row from `column`.
+void calculateButtons(WindowDef& w, int row, int column, int& calculate, int& exit, std::string_view exitCaption = "Exit",
+                      std::string_view calculateEquate = "?OK", std::string_view exitEquate = "?CANCEL");
+
 // The frame of a calculator form: its Calculate (OK) and Exit (cancel) buttons and its primary file.
 FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary);
 
 // The manager every tool form derives from. Enter in an entry presses the OK control
-// (Calculate) as a default button does; Enter on a button presses that button.
+// (Calculate) as a default button does; Enter on a button presses that button. The OK control,
+// once the accept pass has taken every field, runs calculate().
 class FormManager : public WindowManager {
  public:
   FormManager(Window& w, FrameInfo info) : WindowManager(w, std::move(info)) {}
 
   void SetAlertKeys() override;
   int OnAlertKey(int control, int keycode) override;
+  int OnAccepted(int control) override;
+
+ protected:
+  virtual void calculate() {}
 };
 
 // Runs a form procedure: its state (variables, and control numbers where the definition keeps

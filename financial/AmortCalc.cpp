@@ -189,18 +189,34 @@ Money computeEntry(DbAEntriesRecord& e, const Money& before, LONG frequency) {
   return e.AfterTotal;
 }
 
-}  // namespace
-
-AmortResult AmortRecalculate(LONG number, LONG frequency) {
-  if (frequency <= 0)
-    return {AmortOutcome::NoFrequency, 0, "This amortization has no valid frequency. Change it first.", 0};
+// Runs `work` over the amortization's stored entries inside one transaction; the header's
+// buffer is put back when it fails, and the entries' current record is kept either way.
+template <class Work>
+AmortResult overEntries(LONG number, Work work) {
   RecordCopy savedHeader = DbAmort().saveBuffer();
   KeepCurrentEntry keep;
   AmortResult r = inTransaction([&]() -> AmortResult {
     if (AmortResult h = fetchHeader(number); !h.ok()) return h;
     std::vector<StoredEntry> entries;
     if (AmortResult w = readEntries(number, entries); !w.ok()) return w;
+    return work(entries);
+  });
+  if (!r.ok()) DbAmort().restoreBuffer(savedHeader);
+  return r;
+}
 
+AmortResult storeTotals(const Totals& t) {
+  t.storeInto(DbAmort().rec);
+  if (int e = DbAmort().put()) return fileFailure(DbAmort(), e);
+  return AmortResult{AmortOutcome::Done, 0, {}, t.count};
+}
+
+}  // namespace
+
+AmortResult AmortRecalculate(LONG number, LONG frequency) {
+  if (frequency <= 0)
+    return {AmortOutcome::NoFrequency, 0, "This amortization has no valid frequency. Change it first.", 0};
+  return overEntries(number, [&](std::vector<StoredEntry>& entries) -> AmortResult {
     Totals t;
     Money balance;
     for (StoredEntry& s : entries) {
@@ -222,30 +238,16 @@ AmortResult AmortRecalculate(LONG number, LONG frequency) {
       if (int e = f.put()) return fileFailure(f, e);
     }
 
-    t.storeInto(DbAmort().rec);
-    if (int e = DbAmort().put()) return fileFailure(DbAmort(), e);
-    return AmortResult{AmortOutcome::Done, 0, {}, t.count};
+    return storeTotals(t);
   });
-  if (!r.ok()) DbAmort().restoreBuffer(savedHeader);
-  return r;
 }
 
 AmortResult AmortTotals() {
-  RecordCopy savedHeader = DbAmort().saveBuffer();
-  LONG number = DbAmort().rec.AmortNumber;
-  KeepCurrentEntry keep;
-  AmortResult r = inTransaction([&]() -> AmortResult {
-    if (AmortResult h = fetchHeader(number); !h.ok()) return h;
-    std::vector<StoredEntry> entries;
-    if (AmortResult w = readEntries(number, entries); !w.ok()) return w;
+  return overEntries(DbAmort().rec.AmortNumber, [&](std::vector<StoredEntry>& entries) -> AmortResult {
     Totals t;
     for (const StoredEntry& s : entries) t.add(s.rec);
-    t.storeInto(DbAmort().rec);
-    if (int e = DbAmort().put()) return fileFailure(DbAmort(), e);
-    return AmortResult{AmortOutcome::Done, 0, {}, t.count};
+    return storeTotals(t);
   });
-  if (!r.ok()) DbAmort().restoreBuffer(savedHeader);
-  return r;
 }
 
 }  // namespace trev

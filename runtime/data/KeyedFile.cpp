@@ -312,6 +312,12 @@ int KeyedFile::Impl::readRow(sqlite3_stmt* s, void* rec, std::int64_t* pos) {
   return 0;
 }
 
+int KeyedFile::Impl::run(sqlite3_stmt* s, const std::string& what) {
+  StmtGuard g{s};
+  int rc = sqlite3_step(s);
+  return rc == SQLITE_DONE ? 0 : sqliteError(rc, what);
+}
+
 int KeyedFile::Impl::sqliteError(int rc, const std::string& what) {
   int code = fileErrorOfSqlite(rc);
   sqlite3* d = db() ? db() : own;
@@ -1160,9 +1166,7 @@ int KeyedFile::add() {
   sqlite3_stmt* s = m.stmt(S_INSERT);
   if (!s) return error_;
   m.bindAll(s, 1, record_);
-  StmtGuard g{s};
-  int rc = sqlite3_step(s);
-  if (rc != SQLITE_DONE) return m.sqliteError(rc, "add");
+  if (int e = m.run(s, "add")) return e;
   current_ = sqlite3_last_insert_rowid(m.db());
   m.wrote();
   return succeed();
@@ -1176,9 +1180,7 @@ int KeyedFile::put() {
   if (!s) return error_;
   int idx = m.bindAll(s, 1, record_);
   sqlite3_bind_int64(s, idx, current_);
-  StmtGuard g{s};
-  int rc = sqlite3_step(s);
-  if (rc != SQLITE_DONE) return m.sqliteError(rc, "put");
+  if (int e = m.run(s, "put")) return e;
   m.wrote();
   if (sqlite3_changes(m.db()) == 0) {  // deleted meanwhile by another thread
     current_ = 0;
@@ -1194,9 +1196,7 @@ int KeyedFile::del() {
   sqlite3_stmt* s = m.stmt(S_DELETE);
   if (!s) return error_;
   sqlite3_bind_int64(s, 1, current_);
-  StmtGuard g{s};
-  int rc = sqlite3_step(s);
-  if (rc != SQLITE_DONE) return m.sqliteError(rc, "delete");
+  if (int e = m.run(s, "delete")) return e;
   m.wrote();
   current_ = 0;
   return succeed();
@@ -1207,9 +1207,7 @@ int KeyedFile::empty() {
   Impl& m = *impl_;
   sqlite3_stmt* s = m.stmt(S_EMPTY);
   if (!s) return error_;
-  StmtGuard g{s};
-  int rc = sqlite3_step(s);
-  if (rc != SQLITE_DONE) return m.sqliteError(rc, "empty");
+  if (int e = m.run(s, "empty")) return e;
   m.wrote();
   current_ = 0;
   return succeed();
@@ -1221,9 +1219,7 @@ int KeyedFile::stream() {
   if (m.txn || m.streaming) return succeed();
   sqlite3_stmt* s = m.stmt(S_BEGIN);
   if (!s) return error_;
-  StmtGuard g{s};
-  int rc = sqlite3_step(s);
-  if (rc != SQLITE_DONE) return m.sqliteError(rc, "stream");
+  if (int e = m.run(s, "stream")) return e;
   m.streaming = true;
   return succeed();
 }

@@ -99,6 +99,8 @@ struct KeyedFile::Impl {
   int readRow(sqlite3_stmt* s, void* rec, std::int64_t* pos);
 
   int sqliteError(int rc, const std::string& what);
+  // Steps a statement that returns no rows and resets it: 0, or the error reported for `what`.
+  int run(sqlite3_stmt* s, const std::string& what);
   int refuse(int code, const std::string& why);  // sets the error "<path>: why" and returns code
   void invalidateWindow() { rowCount = rowNext = 0; winEnded = false; winLimit = firstWindow; }
   void wrote() {  // after a write of this instance: a commit of its own unless in a batch or transaction

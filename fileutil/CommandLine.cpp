@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "fileutil/CommandLine.h"
 
-namespace fenlu32 {
+namespace trev::fenlu32 {
 
 std::vector<std::string> splitCommandLine(const std::string& line)
 {
@@ -32,4 +32,4 @@ std::vector<std::string> splitCommandLine(const std::string& line)
     return args;
 }
 
-}  // namespace fenlu32
+}  // namespace trev::fenlu32

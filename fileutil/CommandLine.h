@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace fenlu32 {
+namespace trev::fenlu32 {
 
 // Arguments are separated by blanks and tabs; text in double or single quotes is part
 // of one argument without its quotes (the other quote character is plain text inside).
 // An unclosed quote runs to the end of the line. "" gives an empty argument.
 std::vector<std::string> splitCommandLine(const std::string& line);
 
-}  // namespace fenlu32
+}  // namespace trev::fenlu32

@@ -1,4 +1,4 @@
-#include "CopyFile.h"
+#include "fileutil/CopyFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Fenlu32.h"
+#include "fileutil/Fenlu32.h"
 
-namespace fenlu32 {
+namespace trev::fenlu32 {
 namespace {
 
 constexpr size_t kPieceSize = 32256;
@@ -113,7 +113,7 @@ bool copyFileReplacing(const char* source, const char* target, bool replace)
     return ok;
 }
 
-}  // namespace fenlu32
+}  // namespace trev::fenlu32
 
 int32_t COPY_FILE(const char* source, const char* target)
 {
@@ -126,5 +126,5 @@ int32_t COPY_FILE(const char* source, const char* target)
         return 0;
     if (stat(target, &t) == 0 && s.st_dev == t.st_dev && s.st_ino == t.st_ino)
         return 0;
-    return fenlu32::copyFileReplacing(source, target, true) ? -1 : 0;
+    return trev::fenlu32::copyFileReplacing(source, target, true) ? -1 : 0;
 }

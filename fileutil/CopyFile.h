@@ -2,7 +2,7 @@
 // and moves across file systems in RENAME_FILE.
 #pragma once
 
-namespace fenlu32 {
+namespace trev::fenlu32 {
 
 // Copies contents, access and modification times and mode. With replace false an
 // existing target is kept and the copy fails. On any failure the target is untouched
@@ -12,4 +12,4 @@ bool copyFileReplacing(const char* source, const char* target, bool replace);
 // rename() that fails with EEXIST instead of replacing an existing target.
 bool renameNoReplace(const char* from, const char* to);
 
-}  // namespace fenlu32
+}  // namespace trev::fenlu32

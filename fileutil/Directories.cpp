@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "FileDeletion.h"
-#include "Fenlu32.h"
+#include "fileutil/FileDeletion.h"
+#include "fileutil/Fenlu32.h"
 
 int32_t CREATE_DIRECTORY(const char* path)
 {
@@ -21,7 +21,7 @@ int32_t DELETE_DIRECTORY(const char* path)
     if (lstat(path, &st) != 0 || !S_ISDIR(st.st_mode))
         return 0;
     const std::string contents = std::string(path) + "/*";
-    if (fenlu32::deleteMatchingFiles(contents.c_str()) == fenlu32::Deletion::Failed)
+    if (trev::fenlu32::deleteMatchingFiles(contents.c_str()) == trev::fenlu32::Deletion::Failed)
         return 0;
     // An empty directory is removed too; one that still holds hidden files or
     // subdirectories stays.

@@ -1,4 +1,4 @@
-#include "DirectorySearch.h"
+#include "fileutil/DirectorySearch.h"
 
 #include <dirent.h>
 #include <fnmatch.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-namespace fenlu32 {
+namespace trev::fenlu32 {
 namespace {
 
 bool hasWildcard(const std::string& name)
@@ -71,4 +71,4 @@ bool DirectorySearch::forEach(const char* path, const std::function<bool(const E
     return true;
 }
 
-}  // namespace fenlu32
+}  // namespace trev::fenlu32

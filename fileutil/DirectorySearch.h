@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace fenlu32 {
+namespace trev::fenlu32 {
 
 class DirectorySearch {
 public:
@@ -22,4 +22,4 @@ public:
     static bool forEach(const char* path, const std::function<bool(const Entry&)>& visit);
 };
 
-}  // namespace fenlu32
+}  // namespace trev::fenlu32

@@ -1,11 +1,11 @@
-#include "FileDeletion.h"
+#include "fileutil/FileDeletion.h"
 
 #include <unistd.h>
 
-#include "DirectorySearch.h"
-#include "Fenlu32.h"
+#include "fileutil/DirectorySearch.h"
+#include "fileutil/Fenlu32.h"
 
-namespace fenlu32 {
+namespace trev::fenlu32 {
 
 Deletion deleteMatchingFiles(const char* path)
 {
@@ -23,9 +23,9 @@ Deletion deleteMatchingFiles(const char* path)
     return result;
 }
 
-}  // namespace fenlu32
+}  // namespace trev::fenlu32
 
 int32_t DELETE_FILE(const char* path)
 {
-    return fenlu32::deleteMatchingFiles(path) == fenlu32::Deletion::Deleted ? -1 : 0;
+    return trev::fenlu32::deleteMatchingFiles(path) == trev::fenlu32::Deletion::Deleted ? -1 : 0;
 }

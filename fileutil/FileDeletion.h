@@ -2,11 +2,11 @@
 // DELETE_DIRECTORY.
 #pragma once
 
-namespace fenlu32 {
+namespace trev::fenlu32 {
 
 enum class Deletion { Deleted, NothingMatched, Failed };
 
 // Deletes in search order and stops at the first failure.
 Deletion deleteMatchingFiles(const char* path);
 
-}  // namespace fenlu32
+}  // namespace trev::fenlu32

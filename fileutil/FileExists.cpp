@@ -1,7 +1,7 @@
-#include "DirectorySearch.h"
-#include "Fenlu32.h"
+#include "fileutil/DirectorySearch.h"
+#include "fileutil/Fenlu32.h"
 
-using fenlu32::DirectorySearch;
+using trev::fenlu32::DirectorySearch;
 
 int32_t FILE_EXISTS(const char* path)
 {

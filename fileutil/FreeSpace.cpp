@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "Fenlu32.h"
+#include "fileutil/Fenlu32.h"
 
 int32_t FREE_SPACE(int16_t drive)
 {

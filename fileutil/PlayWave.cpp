@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Fenlu32.h"
+#include "fileutil/Fenlu32.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "Fenlu32.h"
+#include "fileutil/CommandLine.h"
+#include "fileutil/Fenlu32.h"
 
 extern char** environ;
 
@@ -21,7 +21,7 @@ struct Command {
     explicit Command(const char* line)
     {
         if (line != nullptr)
-            args = fenlu32::splitCommandLine(line);
+            args = trev::fenlu32::splitCommandLine(line);
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);

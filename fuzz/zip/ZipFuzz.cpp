@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ZipCommands.h"
+#include "kits/zip/ZipCommands.h"
 
 namespace fs = std::filesystem;
 
@@ -51,14 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::create_directories(out);
 
     try {
-        trevzip::testArchive(archive.string());
-    } catch (const trevzip::ZipFailure&) {
+        trev::zip::testArchive(archive.string());
+    } catch (const trev::zip::ZipFailure&) {
     }
     const fs::path before = fs::current_path();
     fs::current_path(out);
     try {
-        trevzip::extractArchive(archive.string());
-    } catch (const trevzip::ZipFailure&) {
+        trev::zip::extractArchive(archive.string());
+    } catch (const trev::zip::ZipFailure&) {
     }
     fs::current_path(before);
 

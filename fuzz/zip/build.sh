@@ -11,6 +11,6 @@ mkdir -p "$out"
 zip="$root/kits/zip"
 # shellcheck disable=SC2046
 "${CXX:-clang++}" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$zip" "$here/ZipFuzz.cpp" \
+  -I"$root" "$here/ZipFuzz.cpp" \
   "$zip/ArchiveLimits.cpp" "$zip/EntryName.cpp" "$zip/ZipExtract.cpp" "$zip/ZipHandle.cpp" "$zip/ZipTest.cpp" \
   $(pkg-config --cflags --libs libzip) -o "$out/fuzz-zip"

@@ -1,6 +1,6 @@
-#include "ArchiveLimits.h"
+#include "kits/zip/ArchiveLimits.h"
 
-namespace trevzip {
+namespace trev::zip {
 namespace {
 
 std::string megabytes(std::uint64_t bytes)
@@ -23,4 +23,4 @@ std::string sizeRefusal(std::uint64_t declared, std::uint64_t compressed, std::u
     return {};
 }
 
-}  // namespace trevzip
+}  // namespace trev::zip

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace trevzip {
+namespace trev::zip {
 
 // What an archive may unpack to. Every entry is written beside its target before any is
 // put in place, so the whole declared size must fit in the free space. Above a declared
@@ -19,4 +19,4 @@ struct ArchiveLimits {
 std::string sizeRefusal(std::uint64_t declared, std::uint64_t compressed, std::uint64_t freeSpace,
                         const ArchiveLimits& limits = {});
 
-}  // namespace trevzip
+}  // namespace trev::zip

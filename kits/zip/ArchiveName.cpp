@@ -1,6 +1,6 @@
-#include "ArchiveName.h"
+#include "kits/zip/ArchiveName.h"
 
-namespace trevzip {
+namespace trev::zip {
 
 std::string archiveFileName(const std::string& name)
 {
@@ -13,4 +13,4 @@ std::string archiveFileName(const std::string& name)
     return name;
 }
 
-}  // namespace trevzip
+}  // namespace trev::zip

@@ -1,6 +1,6 @@
-#include "EntryName.h"
+#include "kits/zip/EntryName.h"
 
-namespace trevzip {
+namespace trev::zip {
 
 bool isSafeEntryName(const std::string& name)
 {
@@ -36,4 +36,4 @@ std::string canonicalEntryName(const std::string& name)
     return out;
 }
 
-}  // namespace trevzip
+}  // namespace trev::zip

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace trevzip {
+namespace trev::zip {
 
 // An entry name that stays inside the directory it is extracted into: relative, no
 // ".." component, no drive prefix, not empty. Backslashes count as separators, since
@@ -13,4 +13,4 @@ bool isSafeEntryName(const std::string& name);
 // the same place, so an archive holding both holds one name twice.
 std::string canonicalEntryName(const std::string& name);
 
-}  // namespace trevzip
+}  // namespace trev::zip

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveName.h"
-#include "ZipCommands.h"
+#include "kits/zip/ArchiveName.h"
+#include "kits/zip/ZipCommands.h"
 
 namespace {
 
@@ -27,12 +27,12 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (args.size() >= 3 && args[0] == "-add") {
-            trevzip::addFiles(trevzip::archiveFileName(args[1]), {args.begin() + 2, args.end()});
+            trev::zip::addFiles(trev::zip::archiveFileName(args[1]), {args.begin() + 2, args.end()});
         } else if (args.size() == 2 && args[0] == "-test") {
-            const size_t n = trevzip::testArchive(trevzip::archiveFileName(args[1]));
+            const size_t n = trev::zip::testArchive(trev::zip::archiveFileName(args[1]));
             std::printf("%zu entries OK\n", n);
         } else if (args.size() == 3 && args[0] == "-ext" && args[1] == "-over=all") {
-            trevzip::extractArchive(trevzip::archiveFileName(args[2]));
+            trev::zip::extractArchive(trev::zip::archiveFileName(args[2]));
         } else {
             return usage();
         }

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "ZipCommands.h"
-#include "ZipHandle.h"
+#include "kits/zip/ZipCommands.h"
+#include "kits/zip/ZipHandle.h"
 
-namespace trevzip {
+namespace trev::zip {
 namespace {
 
 struct Member {
@@ -100,4 +100,4 @@ void addFiles(const std::string& archive, const std::vector<std::string>& patter
     zip.close();
 }
 
-}  // namespace trevzip
+}  // namespace trev::zip

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace trevzip {
+namespace trev::zip {
 
 struct ZipFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -22,4 +22,4 @@ size_t testArchive(const std::string& archive);
 // Extracts every entry into the current directory, replacing existing files.
 void extractArchive(const std::string& archive);
 
-}  // namespace trevzip
+}  // namespace trev::zip

@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
-#include "ArchiveLimits.h"
-#include "EntryName.h"
-#include "ZipCommands.h"
-#include "ZipHandle.h"
+#include "kits/zip/ArchiveLimits.h"
+#include "kits/zip/EntryName.h"
+#include "kits/zip/ZipCommands.h"
+#include "kits/zip/ZipHandle.h"
 
-namespace trevzip {
+namespace trev::zip {
 namespace {
 
 enum class Kind { File, Directory, Link };
@@ -328,4 +328,4 @@ void extractArchive(const std::string& archive)
             ::unlink(s.backup.c_str());
 }
 
-}  // namespace trevzip
+}  // namespace trev::zip

@@ -1,6 +1,6 @@
-#include "ZipHandle.h"
+#include "kits/zip/ZipHandle.h"
 
-namespace trevzip {
+namespace trev::zip {
 
 ZipHandle::ZipHandle(const std::string& path, int flags) : path_(path)
 {
@@ -42,4 +42,4 @@ void ZipHandle::fail(const std::string& what) const
     throw ZipFailure(path_ + ": " + what + ": " + error());
 }
 
-}  // namespace trevzip
+}  // namespace trev::zip

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "ZipCommands.h"
+#include "kits/zip/ZipCommands.h"
 
-namespace trevzip {
+namespace trev::zip {
 
 class ZipHandle {
 public:
@@ -28,4 +28,4 @@ private:
     zip_t* za_;
 };
 
-}  // namespace trevzip
+}  // namespace trev::zip

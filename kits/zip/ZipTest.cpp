@@ -1,12 +1,12 @@
 #include <set>
 #include <vector>
 
-#include "EntryName.h"
+#include "kits/zip/EntryName.h"
 
-#include "ZipCommands.h"
-#include "ZipHandle.h"
+#include "kits/zip/ZipCommands.h"
+#include "kits/zip/ZipHandle.h"
 
-namespace trevzip {
+namespace trev::zip {
 
 size_t testArchive(const std::string& archive)
 {
@@ -40,4 +40,4 @@ size_t testArchive(const std::string& archive)
     return static_cast<size_t>(count);
 }
 
-}  // namespace trevzip
+}  // namespace trev::zip

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CommandLine.h"
+#include "fileutil/CommandLine.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ class CommandLineTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CommandLineTest, Splits)
 {
-    EXPECT_EQ(fenlu32::splitCommandLine(GetParam().line), GetParam().args) << GetParam().line;
+    EXPECT_EQ(trev::fenlu32::splitCommandLine(GetParam().line), GetParam().args) << GetParam().line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLineTest, ::testing::Values(

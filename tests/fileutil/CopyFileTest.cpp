@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <random>
 
-#include "Fenlu32.h"
+#include "fileutil/Fenlu32.h"
 #include "TempDir.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "Fenlu32.h"
+#include "fileutil/Fenlu32.h"
 #include "TempDir.h"
 
 namespace {

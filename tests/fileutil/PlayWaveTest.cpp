@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Fenlu32.h"
+#include "fileutil/Fenlu32.h"
 #include "TempDir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "Fenlu32.h"
+#include "fileutil/Fenlu32.h"
 #include "TempDir.h"
 
 namespace fs = std::filesystem;

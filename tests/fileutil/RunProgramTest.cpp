@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "Fenlu32.h"
+#include "fileutil/Fenlu32.h"
 #include "TempDir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveLimits.h"
+#include "kits/zip/ArchiveLimits.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(ArchiveLimits, FreeSpaceAlwaysAndTheRatioOnlyAboveItsThreshold)
         {~std::uint64_t(0), 1, ~std::uint64_t(0), "more than 100 to 1"},  // no wrap-around
     };
     for (const auto& c : cases) {
-        const std::string r = trevzip::sizeRefusal(c.declared, c.compressed, c.free);
+        const std::string r = trev::zip::sizeRefusal(c.declared, c.compressed, c.free);
         if (*c.refusal == '\0')
             EXPECT_EQ(r, "") << c.declared << "/" << c.compressed;
         else

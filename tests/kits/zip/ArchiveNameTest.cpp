@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveName.h"
-#include "EntryName.h"
+#include "kits/zip/ArchiveName.h"
+#include "kits/zip/EntryName.h"
 
 namespace {
 
@@ -16,16 +16,16 @@ TEST(ArchiveName, ZipIsAddedWhenTheNameHasNoExtension)
         {".Trev", ".Trev.Zip"},
     };
     for (const auto& [name, expected] : cases)
-        EXPECT_EQ(trevzip::archiveFileName(name), expected) << name;
+        EXPECT_EQ(trev::zip::archiveFileName(name), expected) << name;
 }
 
 TEST(EntryName, OnlyNamesInsideTheTargetAreSafe)
 {
     for (const char* name : {"db1.tps", "sub/db1.tps", "sub/", "a..b", "..x", "x..", "sub/.../x"})
-        EXPECT_TRUE(trevzip::isSafeEntryName(name)) << name;
+        EXPECT_TRUE(trev::zip::isSafeEntryName(name)) << name;
     for (const char* name : {"", "..", "../x", "/tmp/x", "sub/../../x", "sub/..", "..\\x", "sub\\..\\x",
                              "\\x", "C:x", "C:/x"})
-        EXPECT_FALSE(trevzip::isSafeEntryName(name)) << name;
+        EXPECT_FALSE(trev::zip::isSafeEntryName(name)) << name;
 }
 
 }  // namespace

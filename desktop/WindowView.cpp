@@ -32,6 +32,17 @@
 namespace trev {
 
 namespace {
+
+// A box drawn around controls that share its grid cells: it takes the cells grown by `margin`
+// on every side, so its frame runs in the gaps around the controls instead of along their edges.
+class SurroundItem : public QWidgetItem {
+ public:
+  SurroundItem(QWidget* w, int margin) : QWidgetItem(w), margin_(margin) {}
+  void setGeometry(const QRect& r) override { QWidgetItem::setGeometry(r.adjusted(-margin_, -margin_, margin_, margin_)); }
+
+ private:
+  int margin_;
+};
 bool isField(ControlKind k) {
   switch (k) {
     case ControlKind::Entry: case ControlKind::Text: case ControlKind::Spin: case ControlKind::String:
@@ -395,7 +406,11 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
     QWidget* w = widgetOf(n);
     if (d.layout.row >= 0 && sentences.count(d.layout.row) && d.layout.rowSpan == 1) continue;
     if (d.layout.row >= 0) {
-      grid->addWidget(w, d.layout.row, std::max(0, d.layout.column), d.layout.rowSpan, d.layout.columnSpan);
+      const int column = std::max(0, d.layout.column);
+      if (d.kind == ControlKind::Box)
+        grid->addItem(new SurroundItem(w, du_.px(2)), d.layout.row, column, d.layout.rowSpan, d.layout.columnSpan);
+      else
+        grid->addWidget(w, d.layout.row, column, d.layout.rowSpan, d.layout.columnSpan);
       for (int r = d.layout.row; r < d.layout.row + d.layout.rowSpan; ++r) taken.insert(r);
       // A box drawn around controls that share its cells lies beneath them: clicks reach them.
       if (d.kind == ControlKind::Box || d.kind == ControlKind::Panel) w->lower();

@@ -94,16 +94,12 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       auto* l = new QLabel(parent);
       l->setTextFormat(Qt::PlainText);
       if (numericPicture(d.picture) || d.readout || d.justify == 'R') l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      int room = du.px(4 * std::min(pictureWidth(d.picture), 40));
       if (d.readout) {
         // Framed and filled like a field, with the room of its picture inside the frame.
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setMargin(du.px(2));
         l->setBackgroundRole(QPalette::Base);
         l->setAutoFillBackground(true);
-        room += 2 * (l->frameWidth() + l->margin());
       }
-      if (room) l->setMinimumWidth(room);
       w = l;
       break;
     }
@@ -111,8 +107,6 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       auto* e = new EntryField(parent);
       if (numericPicture(d.picture) || d.justify == 'R') e->setAlignment(Qt::AlignRight);
       if (d.maxLength > 0) e->setMaxLength(d.maxLength);
-      const int chars = pictureWidth(d.picture);
-      if (chars) e->setMinimumWidth(du.px(4 * std::min(chars, 40) + 8));
       e->setEchoMode(d.password ? QLineEdit::Password : QLineEdit::Normal);
       w = e;
       break;
@@ -131,7 +125,6 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       auto* b = new QPushButton(text, parent);
       b->setAutoDefault(false);
       b->setDefault(d.defaultButton);  // drawn as the one Enter presses; the program does the pressing
-      b->setMinimumWidth(du.px(50));
       w = b;
       break;
     }
@@ -146,7 +139,6 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       break;
     case ControlKind::List: {
       auto* l = new ListControl(parent);
-      l->setMinimumHeight(du.py(60));
       w = l;
       break;
     }
@@ -156,7 +148,6 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       auto* c = new QComboBox(parent);
       c->setEditable(d.kind != ControlKind::DropList);
       c->setInsertPolicy(QComboBox::NoInsert);
-      if (int chars = pictureWidth(d.picture)) c->setMinimumWidth(du.px(4 * std::min(chars, 40) + 20));
       w = c;
       break;
     }
@@ -199,13 +190,41 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       break;
     case ControlKind::Graph:
       w = new GraphWidget(parent);
-      w->setMinimumSize(du.px(120), du.py(80));
       break;
     default:
       return nullptr;
   }
   w->setObjectName(QString::fromStdString(d.equate));
+  size(w, d, du);
   return w;
+}
+
+void ControlFactory::size(QWidget* w, const ControlDef& d, const DialogUnits& du) {
+  const int chars = std::min(pictureWidth(d.picture), 40);
+  switch (d.kind) {
+    case ControlKind::String: {
+      auto* l = static_cast<QLabel*>(w);
+      int room = du.px(4 * chars);
+      if (d.readout) {
+        l->setMargin(du.px(2));
+        room += 2 * (l->frameWidth() + l->margin());
+      }
+      if (room) l->setMinimumWidth(room);
+      break;
+    }
+    case ControlKind::Entry:
+      if (chars) w->setMinimumWidth(du.px(4 * chars + 8));
+      break;
+    case ControlKind::Button: w->setMinimumWidth(du.px(50)); break;
+    case ControlKind::List: w->setMinimumHeight(du.py(60)); break;
+    case ControlKind::DropList:
+    case ControlKind::Combo:
+    case ControlKind::DropCombo:
+      if (chars) w->setMinimumWidth(du.px(4 * chars + 20));
+      break;
+    case ControlKind::Graph: w->setMinimumSize(du.px(120), du.py(80)); break;
+    default: break;
+  }
 }
 
 void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& s, const DialogUnits& du) {

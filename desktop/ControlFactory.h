@@ -22,6 +22,8 @@ struct DialogUnits {
 class ControlFactory {
  public:
   static QWidget* create(const ControlDef& def, QWidget* parent, const DialogUnits& du);
+  // The minimum sizes a control takes from its picture and kind, in the given dialog units.
+  static void size(QWidget* w, const ControlDef& def, const DialogUnits& du);
   static void apply(QWidget* widget, const ControlDef& def, const ControlState& state, const DialogUnits& du);
 
   static QColor color(long bgr);  // 0xBBGGRR; invalid for color::None

@@ -317,6 +317,8 @@ void WindowView::apply(const ControlState& s) {
       radio->setStatusTip(QString::fromStdString(s.msg));
       radio->setEnabled(!s.disabled);
       radio->setVisible(!s.hidden);
+      if (s.font.own() || item.def.font.own())
+        radio->setFont(ControlFactory::font(radio->parentWidget()->font(), s.font.own() ? s.font : item.def.font));
       if (s.checked) {
         QSignalBlocker block(radio);
         radio->setChecked(true);
@@ -566,14 +568,27 @@ bool WindowView::applyChanges(const WindowChanges& c) {
     for (int i = 0; i < int(c.status.size()); ++i) zones_->setZoneText(i + 1, QString::fromStdString(c.status[i]));
   if (c.geometryChanged) emit geometryRequested(c.geometry);
   if (c.fontChanged) {
-    // Controls without a font of their own follow the window's; the layout keeps its units.
+    // Controls without a font of their own follow the window's; the window is laid out again
+    // in the new font's dialog units.
     def_.font = c.font;
     setFont(ControlFactory::font(QApplication::font(), c.font));
+    relayInUnits();
     reshaped = true;
   }
   if (c.focus) focusControl(c.focus, c.focusRow);
   for (const auto& [w, wasHidden] : shown) reshaped = reshaped || w->isHidden() != wasHidden;
   return reshaped;
+}
+
+void WindowView::relayInUnits() {
+  du_ = DialogUnits::of(font());
+  for (auto& [number, item] : items_) {
+    if (!item.widget) continue;
+    ControlFactory::size(item.widget, item.def, du_);
+    const Layout& l = item.def.layout;
+    if (l.row < 0 && l.width > 0 && l.height > 0)
+      item.widget->setGeometry(du_.px(l.x), du_.py(l.y), du_.px(l.width), du_.py(l.height));
+  }
 }
 
 QWidget* WindowView::focusTarget(int number) const {

@@ -41,6 +41,8 @@ class WindowView : public QWidget {
   // True when controls appeared or went: the window's content asks for another size.
   bool applyChanges(const WindowChanges& changes);
   void focusControl(int number, int row = 0);
+  // After a font change: minimum sizes and placed controls in the new font's dialog units.
+  void relayInUnits();
   QWidget* focusTarget(int number) const;  // the widget that takes the control's focus (an option's radio)
 
   // The control's widget (a radio's button, a tab's page); null for menu kinds and unknown numbers.

@@ -5,7 +5,7 @@ set -euo pipefail
 build=(cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
   libsqlite3-dev libboost-dev libsodium-dev libxlsxwriter-dev libzip-dev
-  libqpdf-dev libgsf-1-dev libssl-dev libsndfile1-dev libasound2-dev libpugixml-dev zlib1g-dev)
+  libqpdf-dev libgsf-1-dev libfontconfig-dev libssl-dev libsndfile1-dev libasound2-dev libpugixml-dev zlib1g-dev)
 # Reports name Arial, Times New Roman and Courier New; these are drawn in their place with the same widths.
 run=(fonts-liberation2)
 tests=(libgtest-dev libgmock-dev xvfb xauth poppler-utils qpdf zip unzip

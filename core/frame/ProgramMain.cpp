@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "core/frame/FontOverride.h"
 #include "core/frame/Main.h"
 #include "core/frame/ProgramGlobals.h"
 #include "core/lang/Translator.h"
@@ -125,6 +126,7 @@ void ProgramMain() {
   FontOverrideSize = FontOverrideColor = FontOverrideStyle = FontOverrideCharset = -1;
   FontOverrideFlags = 3;
   FontOverrideSection = "AnyFont";
+  installFontOverrideHooks();
   // The skin's settings lie beside the program file, not in the data directory.
   SkinKit& skin = skinKit();
   const std::string folder = SkinKit::FolderOf(ProgramFile());

@@ -35,7 +35,10 @@ void installErrorDisplay() {
   });
 }
 
-WindowManager::WindowManager(Window& w, FrameInfo i) : window(w), info(std::move(i)) { installErrorDisplay(); }
+WindowManager::WindowManager(Window& w, FrameInfo i) : window(w), info(std::move(i)) {
+  installErrorDisplay();
+  fontOverride.Init();
+}
 
 WindowManager::~WindowManager() = default;
 
@@ -46,6 +49,7 @@ int WindowManager::Run() {
       if (TakeEvent() == level::Fatal) break;
   }
   Kill();
+  fontOverride.Kill();
   return RESPONSE ? RESPONSE : response::Cancelled;
 }
 
@@ -66,6 +70,8 @@ int WindowManager::CloseFiles() {
 
 int WindowManager::OpenWindow() {
   window.open();
+  // The thread's target while the window is open: the window settings below work on it.
+  formerTarget_ = SETTARGET(&window);
   OPENED = 1;
   return level::Benign;
 }
@@ -156,6 +162,7 @@ int WindowManager::Kill() {
   // overwrite the one saved last time.
   if (OPENED) iniManager().SaveWindow(info.procedure, window);
   if (OPENED && h.fontOverrideClose) h.fontOverrideClose(*this);
+  if (OPENED && TARGET() == &window) SETTARGET(formerTarget_);
   // Last, so that a message of any closing step still names this procedure.
   if (tracked_) ErrorManager::instance().TrackProcedureName(info.procedure, false);
   tracked_ = false;

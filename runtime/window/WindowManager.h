@@ -16,6 +16,7 @@
 
 #include "runtime/data/RelationManager.h"
 #include "runtime/values/Integers.h"
+#include "runtime/window/AnyFont.h"
 #include "runtime/window/ToolbarManager.h"
 #include "runtime/window/Window.h"
 
@@ -140,9 +141,11 @@ class WindowManager {
   bool inAcceptAll = false; // "is the pass running?"
   int language = 1;         // GetLanguage after translation
   ToolbarManager toolbar;
+  AnyFont fontOverride;  // the window's font override, for the life of its window
 
  private:
   std::map<int, int> buttonActions_;
+  Window* formerTarget_ = nullptr;
   std::vector<WindowComponent*> items_;
   bool tracked_ = false;
 };

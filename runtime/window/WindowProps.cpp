@@ -95,11 +95,12 @@ std::string Window::prop(int control, int number, int index) const {
     case prop::Skip: return st.skip ? "1" : "";
     case prop::Flat: return st.flat ? "1" : "";
     case prop::Password: return st.password ? "1" : "";
-    case prop::FontName: return st.font.name;
-    case prop::FontSize: return std::to_string(st.font.size);
-    case prop::FontColor: return std::to_string(st.font.color);
-    case prop::FontStyle: return std::to_string(st.font.style);
-    case prop::FontCharset: return std::to_string(st.font.charset);
+    // A control without a font of its own shows the window's, and says so.
+    case prop::FontName: return st.font.name.empty() ? s_->def.font.name : st.font.name;
+    case prop::FontSize: return std::to_string(st.font.size ? st.font.size : s_->def.font.size);
+    case prop::FontColor: return std::to_string(st.font.color != color::None ? st.font.color : s_->def.font.color);
+    case prop::FontStyle: return std::to_string(st.font.style ? st.font.style : s_->def.font.style);
+    case prop::FontCharset: return std::to_string(st.font.charset ? st.font.charset : s_->def.font.charset);
     case prop::Background: return std::to_string(st.background);
     case prop::Type: return std::to_string(typeCode(c.def.kind));
     case prop::XPos: return std::to_string(c.def.layout.x);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "core/frame/FontOverride.h"
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
 #include "tools/drive/QtRun.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   fs::current_path(data);  // the data directory is the current directory, as for the program
 
   trev::iniManager().Init(".\\Trev.INI");
+  trev::installFontOverrideHooks();  // as the program does: a script's Trev.INI may change the fonts
   trev::ScriptResult r;
   if (desktop == "qt") {
     r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path()}, in, std::cout);

@@ -229,13 +229,9 @@ AmortResult AmortRecalculate(LONG number, LONG frequency) {
     DbAEntriesFile& f = DbAEntries();
     for (const StoredEntry& s : entries) {
       if (!s.changed) continue;  // a list opened again mostly changes nothing
-      // Re-read in place so only the computed fields are written over the stored record.
-      if (int e = f.getPosition(s.position)) return fileFailure(f, e);
-      f.rec.CalcTotal = s.rec.CalcTotal;
-      f.rec.Interest = s.rec.Interest;
-      f.rec.Redemption = s.rec.Redemption;
-      f.rec.AfterTotal = s.rec.AfterTotal;
-      if (int e = f.put()) return fileFailure(f, e);
+      // Read in this transaction, so only the computed fields need writing over the stored record.
+      f.rec = s.rec;
+      if (int e = f.putFields(s.position, {"CalcTotal", "Interest", "Redemption", "AfterTotal"})) return fileFailure(f, e);
     }
 
     return storeTotals(t);

@@ -95,6 +95,7 @@ namespace {
 enum : std::uint32_t {
   S_INSERT = 1, S_UPDATE, S_DELETE, S_BYPOS, S_COUNT, S_EMPTY, S_PHYS_FWD, S_PHYS_BACK,
   S_VERSION, S_BEGIN, S_COMMIT, S_ROLLBACK,
+  S_FIELDS = 0x40000000,  // with one bit per field (the first 30): an update of those fields
 };
 // Key statements: 1000 + key * 1000 + kind * 100 + level.
 enum : std::uint32_t { K_GET = 0, K_FWD = 1, K_BACK = 2, K_MAX = 3 };
@@ -160,6 +161,12 @@ std::string KeyedFile::Impl::sqlFor(std::uint32_t id) const {
     case S_BEGIN: return "BEGIN IMMEDIATE";
     case S_COMMIT: return "COMMIT";
     case S_ROLLBACK: return "ROLLBACK";
+  }
+  if (id & S_FIELDS) {  // an update of the fields whose bits are set
+    std::string set;
+    for (std::size_t i = 0; i < d.layout.fields.size() && i < 30; ++i)
+      if (id & (1u << i)) set += (set.empty() ? "" : ", ") + quoteIdent(d.layout.fields[i].name) + " = ?";
+    return "UPDATE " + t + " SET " + set + " WHERE _pos = ?";
   }
   int key = static_cast<int>((id - 1000) / 1000);
   std::uint32_t kind = (id % 1000) / 100;
@@ -1186,6 +1193,35 @@ int KeyedFile::put() {
     current_ = 0;
     return refuse(RecordNotAvailErr);
   }
+  return succeed();
+}
+
+int KeyedFile::putFields(std::int64_t position, std::initializer_list<std::string_view> names) {
+  TREV_NEED_OPEN;
+  Impl& m = *impl_;
+  const auto& fields = decl_.layout.fields;
+  std::uint32_t mask = 0;
+  for (std::string_view n : names) {
+    std::size_t i = 0;
+    while (i < fields.size() && n != fields[i].name) ++i;
+    // A name the layout lacks is a fault of the caller, not of the file.
+    if (i == fields.size() || i >= 30) throw std::invalid_argument("putFields: no field " + std::string(n));
+    mask |= 1u << i;
+  }
+  if (position <= 0) return refuse(RecordNotAvailErr);
+  sqlite3_stmt* s = m.stmt(S_FIELDS | mask);
+  if (!s) return error_;
+  int idx = 1;
+  for (std::size_t i = 0; i < fields.size() && i < 30; ++i)
+    if (mask & (1u << i)) m.bindField(s, idx++, fields[i], record_);
+  sqlite3_bind_int64(s, idx, position);
+  if (int e = m.run(s, "put")) return e;
+  m.wrote();
+  if (sqlite3_changes(m.db()) == 0) {
+    current_ = 0;
+    return refuse(RecordNotAvailErr);
+  }
+  current_ = position;
   return succeed();
 }
 

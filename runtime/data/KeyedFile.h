@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <initializer_list>
 #include <string_view>
 
 #include "runtime/data/FileDecl.h"
@@ -82,6 +83,10 @@ class KeyedFile {
   // Writing.
   int add();
   int put();   // writes the buffer back to the current record
+  // Writes only the named fields of the buffer over the record at `position`, which becomes the
+  // current record; its other fields stay as stored. For a pass that read the records in the
+  // same transaction and changes a few computed fields of many.
+  int putFields(std::int64_t position, std::initializer_list<std::string_view> fields);
   int del();   // deletes the current record
   int empty(); // deletes every record
   int stream();  // starts a batch: writes until flush() go in one transaction

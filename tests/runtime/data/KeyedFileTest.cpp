@@ -191,6 +191,25 @@ TEST_F(KeyedFileTest, PutAndDeleteWorkOnTheCurrentRecordDuringAWalk) {
   EXPECT_EQ(f.del(), RecordNotAvailErr);
 }
 
+TEST_F(KeyedFileTest, PutFieldsWritesOnlyTheNamedFields) {
+  f.rec.Number = 3;
+  ASSERT_EQ(f.get(KeyNumber), 0);
+  const std::int64_t pear = f.position();
+  f.rec.Number = 9;  // changed in the buffer but not named: stays as stored
+  f.rec.Name = "quince";
+  ASSERT_EQ(f.putFields(pear, {"Name"}), 0) << f.errorText();
+  EXPECT_EQ(f.position(), pear);
+  EXPECT_EQ(f.error(), 0);
+  ASSERT_EQ(f.getPosition(pear), 0);
+  EXPECT_EQ(f.rec.Number, 3);
+  EXPECT_EQ(f.rec.Name.trimmed(), "quince");
+
+  ASSERT_EQ(f.del(), 0);
+  EXPECT_EQ(f.putFields(pear, {"Name"}), RecordNotAvailErr) << "a record gone is not written back";
+  EXPECT_FALSE(f.hasCurrent());
+  EXPECT_THROW(f.putFields(pear, {"NoSuchField"}), std::invalid_argument);
+}
+
 TEST_F(KeyedFileTest, AWalkSeesWhatAnotherThreadWroteMeanwhile) {
   f.set(KeyNumber);
   ASSERT_EQ(f.next(), 0);  // 1; rows beyond it may already be read ahead

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "runtime/values/Date.h"
@@ -447,7 +448,9 @@ std::string Picture::format(const Number& v) const {
       return padRight(v.text(), width_);
     case Kind::Date: {
       auto day = v.scaledCut(0);
-      if (!day || *day == 0 || *day < 1 || *day > 3000000) return std::string(static_cast<std::size_t>(width_), ' ');
+      if (day && *day < 1) return std::string(static_cast<std::size_t>(width_), ' ');
+      // A year past 9999 would lose a digit to the width: too wide, like any other value.
+      if (!day || *day > DATE(12, 31, 9999)) return std::string(static_cast<std::size_t>(width_), '#');
       auto locale = localeTextsShared();
       const LocaleTexts& lt = *locale;
       std::string f = format_ == 17 ? lt.shortDate : format_ == 18 ? lt.longDate : dateFormat(format_);
@@ -455,7 +458,9 @@ std::string Picture::format(const Number& v) const {
     }
     case Kind::Time: {
       auto t = v.scaledCut(0);
-      if (!t || *t <= 0) return std::string(static_cast<std::size_t>(width_), ' ');
+      if (t && *t <= 0) return std::string(static_cast<std::size_t>(width_), ' ');
+      // Hundredths past what a LONG holds are too wide, not wrapped round.
+      if (!t || *t > std::numeric_limits<LONG>::max()) return std::string(static_cast<std::size_t>(width_), '#');
       auto locale = localeTextsShared();
       const LocaleTexts& lt = *locale;
       std::string f = format_ == 7 ? lt.shortTime : format_ == 8 ? lt.longTime : timeFormat(format_);
@@ -565,7 +570,8 @@ Picture::Entry Picture::parseEntry(std::string_view text) const {
   };
   switch (kind_) {
     case Kind::Number: {
-      if (t.empty()) return give(Number(0));
+      // A blank entry is 0, refused like any value where the picture cannot show 0 (N4.3).
+      if (t.empty()) return format(Number(0)).find('#') != std::string::npos ? refuse(Fault::TooLarge) : give(Number(0));
       bool neg = false;
       std::string s(t);
       if (s.front() == '(' && s.back() == ')') {

@@ -108,6 +108,8 @@ TEST(Picture, RefusedEntriesSayWhy) {
       {"N12.2", "+5", F::NotValid, ""},            {"N12.2", "1e5", F::NotValid, ""},
       {"N12.2", "--5", F::NotValid, ""},           {"D6", "31/02/2020", F::NotValid, ""},
       {"@P###-####P", "12345678", F::TooLarge, ""},
+      {"N4.3", "", F::TooLarge, ""},               // a blank entry is 0, and "0.000" is 5 wide
+      {"N4.3B", "", F::None, ""},                  {"N12.2", "", F::None, ""},
   };
   for (const auto& c : cases) {
     Picture::Entry e = Picture(c.pic).parseEntry(c.text);
@@ -238,6 +240,27 @@ TEST_F(DatePicture, TimesShowAndAreEnteredBack) {
     else
       EXPECT_EQ(v.value_or(Number(-1)), Number(c.value)) << c.pic << " " << c.text;
   }
+}
+
+// Dates and times at the ends of what they hold: never wrapped round, never cut.
+TEST_F(DatePicture, EdgesShowAsTooWide) {
+  const std::string lastDay = std::to_string(DATE(12, 31, 9999));
+  const std::string dayAfter = std::to_string(DATE(12, 31, 9999) + 1);
+  struct Case { const char* pic; std::string value; const char* shown; } cases[] = {
+      {"D6", lastDay, "31/12/9999"},
+      {"D6", dayAfter, "##########"},  // 01/01/10000 must not show as 01/01/1000
+      {"D12", dayAfter, "########"},
+      {"D6", "3000001", "##########"},
+      {"D6", "2147483648", "##########"},
+      {"D6", "100000000000000000000000000000000000000000", "##########"},
+      {"D6", "-5", "          "},
+      {"T4", "2147483647", "13:13:56"},  // hundredths wrap round the day, as any time past midnight
+      {"T4", "2147483648", "########"},
+      {"T1", "4294967297", "#####"},     // 2^32 + 1 would wrap to a time of 00:00
+      {"T1", "100000000000000000000000000000000000000000", "#####"},
+      {"T1", "-2147483648", "     "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Picture(c.pic).format(N(c.value.c_str())), c.shown) << c.pic << " " << c.value;
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ bool IniFile::load() {
     std::size_t e = all.find('\n', i);
     if (e == std::string::npos) e = all.size();
     std::string line = all.substr(i, e - i);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // All of them: one left would make "\r\n" with the line end written after it.
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     lines_.push_back(std::move(line));
     i = e + 1;
   }

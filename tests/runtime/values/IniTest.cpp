@@ -104,6 +104,15 @@ TEST_F(Ini, CreatesAFileAndKeepsLineEndsAndMode) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// Stray carriage returns at a line's end (a file cut by another editor) are not part of the
+// value, and a write does not turn them into "\r\n" line ends.
+TEST_F(Ini, StrayCarriageReturnsEndNoValue) {
+  std::string f = write("Stray.ini", "[A]\nx=1\r\r");
+  EXPECT_EQ(GETINI("A", "x", "", f), "1");
+  ASSERT_TRUE(PUTINI("A", "y", "2", f));
+  EXPECT_EQ(read("Stray.ini"), "[A]\nx=1\ny=2\n");
+}
+
 // The programs name one file "Marov.ini" and "Marov.Ini", with "\" separators.
 TEST_F(Ini, FileNamesMatchWithoutRegardToCase) {
   write("Marov.ini", kMarov);

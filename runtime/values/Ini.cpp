@@ -7,10 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include "runtime/values/Strings.h"
 

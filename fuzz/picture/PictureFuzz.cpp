@@ -1,8 +1,8 @@
 // Fuzz target for the picture engine: the input's first line is a picture, the rest a text.
 // The text is shown through the picture (as text and as a number), entered through it, and
 // stored through DEFORMAT into each kind of variable. A refused picture or entry is expected;
-// a crash, a sanitizer report, a shown text not exactly the picture's width, or a number that
-// does not come back from what it shows is a finding.
+// a crash, a sanitizer report, a shown text not exactly the picture's width, or an entry
+// whose shown text does not enter back as the same value is a finding.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (shown.find('#') != std::string::npos) finding(p, "accepted entry shows as too wide", shown);
       auto back = p.parse(shown);
       if (!back || compare(*back, e.value->round(p.places())) != 0) finding(p, "shown entry does not come back", shown);
+    } else if (p.kind() != Picture::Kind::String && shown.find('#') == std::string::npos) {
+      // What a date, time or pattern shows can be entered, and shows the same again.
+      auto back = p.parse(shown);
+      if (!back) finding(p, "shown entry is refused", shown);
+      if (p.format(*back) != shown) finding(p, "shown entry shows differently", shown);
     }
   }
 

@@ -486,9 +486,10 @@ std::string Picture::format(const Number& v) const {
     }
     case Kind::Exponent: {
       if (blank_ && v.isZero()) return std::string(static_cast<std::size_t>(width_), ' ');
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.*e", places_, v.toDouble());
-      std::string out = buf;
+      // Sized to the text: a fixed buffer would cut off the exponent of a picture with many places.
+      const double d = v.toDouble();
+      std::string out(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*e", places_, d)), '\0');
+      std::snprintf(out.data(), out.size() + 1, "%.*e", places_, d);
       if (static_cast<int>(out.size()) > width_) return std::string(static_cast<std::size_t>(width_), '#');
       return padLeft(out, width_);
     }
@@ -619,9 +620,22 @@ Picture::Entry Picture::parseEntry(std::string_view text) const {
     case Kind::Pattern: {
       // The digits typed in the pattern's digit places; the literal text around them is dropped.
       std::string digits;
-      for (char c : t)
-        if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-        else if (pattern_.find(c) == std::string::npos && c != ' ') return refuse(Fault::NotValid);
+      auto place = [](char c) { return c == '#' || c == '<'; };
+      bool shaped = text.size() == pattern_.size();
+      for (std::size_t i = 0; shaped && i < text.size(); ++i) shaped = place(pattern_[i]) || text[i] == pattern_[i];
+      if (shaped) {
+        // Text as the pattern shows it: only its digit places count, so a literal digit
+        // ("P+27 ## ###P") is not taken for one typed.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+          if (!place(pattern_[i])) continue;
+          if (std::isdigit(static_cast<unsigned char>(text[i]))) digits += text[i];
+          else if (text[i] != ' ') return refuse(Fault::NotValid);
+        }
+      } else {
+        for (char c : t)
+          if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+          else if (pattern_.find(c) == std::string::npos && c != ' ') return refuse(Fault::NotValid);
+      }
       if (digits.empty()) return give(Number(0));
       auto v = Number::tryParse(digits);
       if (!v) return refuse(Fault::NotValid);

@@ -136,6 +136,8 @@ TEST(Picture, TextsAndPatterns) {
   EXPECT_EQ(*Picture("@P###-####P").parse("555-1234"), Number(5551234));
   EXPECT_EQ(Picture("E12.3").format(N("12345.678")), "   1.235e+04");
   EXPECT_EQ(*Picture("E12.3").parse("1.5e3"), Number(1500));
+  EXPECT_EQ(Picture("E80.70").format(155000), "    1." + std::string(70, '0').replace(0, 2, "55") + "e+05");
+  EXPECT_EQ(Picture("E60.70").format(155000), std::string(60, '#'));  // 77 wide: never cut
   for (const char* bad : {"", "@", "X5", "N", "N-", "D99", "T9", "S", "N5.5", "N12..2", "N5Q", "p###"})
     EXPECT_THROW(Picture{bad}, ValueError) << bad;
 }
@@ -144,6 +146,27 @@ class DatePicture : public ::testing::Test {
  protected:
   void TearDown() override { setLocaleTexts(LocaleTexts{}); }
 };
+
+// A pattern's shown text enters back as its value, literal digits and all.
+TEST(Picture, PatternsEnterWhatTheyShow) {
+  struct Case { const char* pic; const char* text; long long value; } cases[] = {
+      {"P+27 ## ### ####P", "+27 12 345 6789", 123456789},
+      {"P+27 ## ### ####P", "0123456789", 123456789},      // digits alone, as typed
+      {"P4#P", "40", 0},
+      {"P4#P", "47", 7},
+      {"pPage <<<#p", "Page    3", 3},
+      {"@P###-####P", "555-1234", 5551234},
+      {"P+27 ## ### ####P", "+28 12 345 6789", -1},        // the shape is the pattern's but a literal is not
+      {"P4#P", "4x", -1},
+  };
+  for (const auto& c : cases) {
+    auto v = Picture(c.pic).parse(c.text);
+    if (c.value < 0)
+      EXPECT_FALSE(v.has_value()) << c.pic << " " << c.text;
+    else
+      EXPECT_EQ(v.value_or(Number(-1)), Number(c.value)) << c.pic << " " << c.text;
+  }
+}
 
 TEST_F(DatePicture, DatesShow) {
   EXPECT_EQ(Picture("d6").format(4), "01/01/1801");

@@ -48,6 +48,12 @@ LONG DefinitionCrc(std::size_t size, const unsigned char* buf) {
 }
 
 void PackDefinition(FieldList& list, std::size_t size, unsigned char* buf) {
+  if (size < HeaderSize) {  // not even the header fits: nothing is packed
+    if (size) std::memset(buf, ' ', size);
+    if (!list.empty()) say("Pos: 1 : " + std::to_string(HeaderSize), "Buffer >" + std::to_string(size));
+    list.clear();
+    return;
+  }
   std::memset(buf, ' ', size);
   const std::size_t n = list.size();
   std::size_t packed = 0;
@@ -56,9 +62,16 @@ void PackDefinition(FieldList& list, std::size_t size, unsigned char* buf) {
     const FieldEntry& e = list[k];
     std::string text = clipText(e.TEKS), msg = clipText(e.BDS), tip = clipText(e.TIP);
     // No part may exceed what its length byte holds, nor the three together 384.
-    std::string_view t = cutBytes(text, MaxPart);
-    std::string_view m = cutBytes(msg, std::min(MaxPart, MaxJoined - t.size()));
-    std::string_view p = cutBytes(tip, std::min(MaxPart, MaxJoined - t.size() - m.size()));
+    // A cut text loses the blanks it then ends with, as every stored text does: saving it
+    // again gives the same bytes.
+    auto cut = [](std::string_view s, std::size_t max) {
+      s = cutBytes(s, max);
+      while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+      return s;
+    };
+    std::string_view t = cut(text, MaxPart);
+    std::string_view m = cut(msg, std::min(MaxPart, MaxJoined - t.size()));
+    std::string_view p = cut(tip, std::min(MaxPart, MaxJoined - t.size() - m.size()));
     if (t.size() < text.size() || m.size() < msg.size() || p.size() < tip.size()) {
       std::string joined = text + msg + tip;
       say(std::to_string(e.NO) + ": " + std::to_string(e.TIPE) + "|" + std::to_string(text.size()) + ": " + text + "|" +
@@ -118,7 +131,7 @@ void UnpackDefinition(std::size_t size, const unsigned char* buf, FieldList& lis
 }
 
 void PackSingleText(std::string_view text, std::size_t size, unsigned char* buf) {
-  std::memset(buf, ' ', size);
+  if (size) std::memset(buf, ' ', size);
   std::string t = clipText(text);
   std::string_view c = cutBytes(t, std::min<std::size_t>(MaxPart, size ? size - 1 : 0));
   if (c.size() < t.size())

@@ -7,10 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include "runtime/values/Strings.h"
 
@@ -78,6 +76,16 @@ std::optional<std::size_t> findKey(const std::vector<std::string>& lines, std::s
   return std::nullopt;
 }
 
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// A value the reader would change (blanks around it trimmed, one pair of quotes taken off)
+// is written in quotes, so that it reads back as it was put.
+std::string storedValue(std::string_view value) {
+  bool quote = !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
+                                  value.back() == '\t' || (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
+  return quote ? "\"" + std::string(value) + "\"" : std::string(value);
+}
+
 bool existsPath(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0;
@@ -127,18 +135,38 @@ IniFile::IniFile(std::string file) : file_(std::move(file)) { load(); }
 bool IniFile::load() {
   lines_.clear();
   eol_ = "\n";
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string all = ss.str();
+  bom_ = false;
+  // A read that fails midway (a directory, a device error) is a failure, not an empty file:
+  // PUTINI would otherwise replace the file with one holding a single key.
+  int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string all;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    all.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  // Editors on other systems start the file with a byte-order mark; it is not part of the
+  // first section's name.
+  if (all.starts_with("\xEF\xBB\xBF")) {
+    bom_ = true;
+    all.erase(0, 3);
+  }
   if (all.find("\r\n") != std::string::npos) eol_ = "\r\n";
   std::size_t i = 0;
   while (i < all.size()) {
     std::size_t e = all.find('\n', i);
     if (e == std::string::npos) e = all.size();
     std::string line = all.substr(i, e - i);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // All of them: one left would make "\r\n" with the line end written after it.
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     lines_.push_back(std::move(line));
     i = e + 1;
   }
@@ -146,7 +174,7 @@ bool IniFile::load() {
 }
 
 std::string IniFile::content() const {
-  std::string out;
+  std::string out = bom_ ? "\xEF\xBB\xBF" : "";
   for (const auto& l : lines_) out += l + eol_;
   return out;
 }
@@ -190,23 +218,31 @@ std::string IniFile::get(std::string_view section, std::string_view key, std::st
   return i ? valueOf(lines_[*i]) : std::string(deflt);
 }
 
-void IniFile::put(std::string_view section, std::string_view key, std::string_view value) {
+bool IniFile::put(std::string_view section, std::string_view key, std::string_view value) {
+  // A line break would start a line of its own (a value "x\n[Other]" makes a section).
+  if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
+  if (section.find(']') != std::string_view::npos) return false;
+  std::string_view k = trim(key);
+  if (key.find('=') != std::string_view::npos || (!k.empty() && (k.front() == ';' || k.front() == '#' || k.front() == '[')))
+    return false;
+  const std::string stored = storedValue(value);
   if (auto i = findKey(lines_, section, key)) {
     // keep the key as the file spells it
-    std::string_view k = *keyOf(lines_[*i]);
-    lines_[*i] = std::string(k) + "=" + std::string(value);
-    return;
+    std::string_view spelled = *keyOf(lines_[*i]);
+    lines_[*i] = std::string(spelled) + "=" + stored;
+    return true;
   }
-  std::string line = std::string(key) + "=" + std::string(value);
+  std::string line = std::string(key) + "=" + stored;
   if (auto r = findSection(lines_, section)) {
     std::size_t at = r->second;
     while (at > r->first && trim(lines_[at - 1]).empty()) --at;  // before the blank lines that part sections
     lines_.insert(lines_.begin() + static_cast<long>(at), line);
-    return;
+    return true;
   }
   if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
   lines_.push_back("[" + std::string(section) + "]");
   lines_.push_back(line);
+  return true;
 }
 
 void IniFile::remove(std::string_view section, std::string_view key) {
@@ -237,12 +273,10 @@ std::string GETINI(std::string_view section, std::string_view key, std::string_v
 bool PUTINI(std::string_view section, std::string_view key, std::string_view value, const std::string& file) {
   std::lock_guard lock(iniMutex);
   std::string name = resolveFileName(file);
-  IniFile f;
-  f = IniFile(name);
+  IniFile f(name);
   // A file that exists but cannot be read is never replaced by one holding a single key.
-  if (existsPath(name) && !std::ifstream(name, std::ios::binary)) return false;
-  f.put(section, key, value);
-  return f.save();
+  if (existsPath(name) && !f.load()) return false;
+  return f.put(section, key, value) && f.save();
 }
 
 }  // namespace trev

@@ -19,7 +19,9 @@ class IniFile {
 
   bool has(std::string_view section, std::string_view key) const;
   std::string get(std::string_view section, std::string_view key, std::string_view deflt = {}) const;
-  void put(std::string_view section, std::string_view key, std::string_view value);
+  // false (nothing changed) for what the file could not give back: a line break anywhere, a
+  // section name with "]", a key with "=" or one that would read as a comment or section.
+  bool put(std::string_view section, std::string_view key, std::string_view value);
   void remove(std::string_view section, std::string_view key);
   std::vector<std::string> sections() const;
   std::vector<std::string> keys(std::string_view section) const;
@@ -29,6 +31,7 @@ class IniFile {
   std::string file_;
   std::vector<std::string> lines_;
   std::string eol_ = "\n";
+  bool bom_ = false;  // a UTF-8 byte-order mark before the first line, kept on save
 };
 
 // A file name as the program writes it ("\" separators, any case) to the existing file it
@@ -37,7 +40,7 @@ class IniFile {
 std::string resolveFileName(std::string_view name);
 
 // The runtime's profile calls: each reads the file anew; PUTINI writes it at once and
-// returns false when it could not.
+// returns false when it could not, or when GETINI could not give the value back (see put).
 std::string GETINI(std::string_view section, std::string_view key, std::string_view deflt, const std::string& file);
 bool PUTINI(std::string_view section, std::string_view key, std::string_view value, const std::string& file);
 

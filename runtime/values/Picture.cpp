@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "runtime/values/Date.h"
@@ -447,7 +448,9 @@ std::string Picture::format(const Number& v) const {
       return padRight(v.text(), width_);
     case Kind::Date: {
       auto day = v.scaledCut(0);
-      if (!day || *day == 0 || *day < 1 || *day > 3000000) return std::string(static_cast<std::size_t>(width_), ' ');
+      if (day && *day < 1) return std::string(static_cast<std::size_t>(width_), ' ');
+      // A year past 9999 would lose a digit to the width: too wide, like any other value.
+      if (!day || *day > DATE(12, 31, 9999)) return std::string(static_cast<std::size_t>(width_), '#');
       auto locale = localeTextsShared();
       const LocaleTexts& lt = *locale;
       std::string f = format_ == 17 ? lt.shortDate : format_ == 18 ? lt.longDate : dateFormat(format_);
@@ -455,7 +458,9 @@ std::string Picture::format(const Number& v) const {
     }
     case Kind::Time: {
       auto t = v.scaledCut(0);
-      if (!t || *t <= 0) return std::string(static_cast<std::size_t>(width_), ' ');
+      if (t && *t <= 0) return std::string(static_cast<std::size_t>(width_), ' ');
+      // Hundredths past what a LONG holds are too wide, not wrapped round.
+      if (!t || *t > std::numeric_limits<LONG>::max()) return std::string(static_cast<std::size_t>(width_), '#');
       auto locale = localeTextsShared();
       const LocaleTexts& lt = *locale;
       std::string f = format_ == 7 ? lt.shortTime : format_ == 8 ? lt.longTime : timeFormat(format_);
@@ -481,9 +486,10 @@ std::string Picture::format(const Number& v) const {
     }
     case Kind::Exponent: {
       if (blank_ && v.isZero()) return std::string(static_cast<std::size_t>(width_), ' ');
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.*e", places_, v.toDouble());
-      std::string out = buf;
+      // Sized to the text: a fixed buffer would cut off the exponent of a picture with many places.
+      const double d = v.toDouble();
+      std::string out(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*e", places_, d)), '\0');
+      std::snprintf(out.data(), out.size() + 1, "%.*e", places_, d);
       if (static_cast<int>(out.size()) > width_) return std::string(static_cast<std::size_t>(width_), '#');
       return padLeft(out, width_);
     }
@@ -565,7 +571,8 @@ Picture::Entry Picture::parseEntry(std::string_view text) const {
   };
   switch (kind_) {
     case Kind::Number: {
-      if (t.empty()) return give(Number(0));
+      // A blank entry is 0, refused like any value where the picture cannot show 0 (N4.3).
+      if (t.empty()) return format(Number(0)).find('#') != std::string::npos ? refuse(Fault::TooLarge) : give(Number(0));
       bool neg = false;
       std::string s(t);
       if (s.front() == '(' && s.back() == ')') {
@@ -613,9 +620,22 @@ Picture::Entry Picture::parseEntry(std::string_view text) const {
     case Kind::Pattern: {
       // The digits typed in the pattern's digit places; the literal text around them is dropped.
       std::string digits;
-      for (char c : t)
-        if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-        else if (pattern_.find(c) == std::string::npos && c != ' ') return refuse(Fault::NotValid);
+      auto place = [](char c) { return c == '#' || c == '<'; };
+      bool shaped = text.size() == pattern_.size();
+      for (std::size_t i = 0; shaped && i < text.size(); ++i) shaped = place(pattern_[i]) || text[i] == pattern_[i];
+      if (shaped) {
+        // Text as the pattern shows it: only its digit places count, so a literal digit
+        // ("P+27 ## ###P") is not taken for one typed.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+          if (!place(pattern_[i])) continue;
+          if (std::isdigit(static_cast<unsigned char>(text[i]))) digits += text[i];
+          else if (text[i] != ' ') return refuse(Fault::NotValid);
+        }
+      } else {
+        for (char c : t)
+          if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+          else if (pattern_.find(c) == std::string::npos && c != ' ') return refuse(Fault::NotValid);
+      }
       if (digits.empty()) return give(Number(0));
       auto v = Number::tryParse(digits);
       if (!v) return refuse(Fault::NotValid);

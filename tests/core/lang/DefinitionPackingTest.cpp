@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -136,6 +137,35 @@ TEST_F(Packing, UnpackingDamagedBuffersStaysInside) {
   Buffer small(b.begin(), b.begin() + 20);  // cut in the middle of the first entry
   UnpackDefinition(small.size(), small.data(), out);
   EXPECT_TRUE(out.empty());
+}
+
+// A text cut to fit loses the blanks it then ends with, so saving what was read gives the
+// same bytes (and the same CRC) again.
+TEST_F(Packing, ACutTextPacksTheSameAgain) {
+  FieldList in = {{1, 2, std::string(255, 't'), std::string(128, 'm') + "  rest", ""}};
+  Buffer b = pack(in);
+  FieldList out;
+  UnpackDefinition(b.size(), b.data(), out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].BDS, std::string(128, 'm'));
+  EXPECT_EQ(pack(out), b);
+}
+
+// Buffers too small for the header get blanks and nothing past their end.
+TEST_F(Packing, BuffersSmallerThanTheHeaderStayInside) {
+  for (std::size_t size : {0u, 1u, 9u}) {
+    Buffer b(size + 32, 'G');  // the bytes after `size` stand for what lies beyond the buffer
+    FieldList list = {{0, 150, "Venster", "", ""}};
+    PackDefinition(list, size, b.data());
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(std::count(b.begin(), b.begin() + static_cast<long>(size), ' '), static_cast<long>(size)) << size;
+    EXPECT_EQ(std::count(b.begin() + static_cast<long>(size), b.end(), 'G'), 32) << "written past " << size;
+    FieldList none;
+    PackDefinition(none, size, b.data());
+    EXPECT_EQ(std::count(b.begin() + static_cast<long>(size), b.end(), 'G'), 32) << "written past " << size;
+    PackSingleText("Taal", size, b.data());
+    EXPECT_EQ(std::count(b.begin() + static_cast<long>(size), b.end(), 'G'), 32) << "written past " << size;
+  }
 }
 
 TEST_F(Packing, SingleTexts) {

@@ -104,6 +104,15 @@ TEST_F(Ini, CreatesAFileAndKeepsLineEndsAndMode) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// Stray carriage returns at a line's end (a file cut by another editor) are not part of the
+// value, and a write does not turn them into "\r\n" line ends.
+TEST_F(Ini, StrayCarriageReturnsEndNoValue) {
+  std::string f = write("Stray.ini", "[A]\nx=1\r\r");
+  EXPECT_EQ(GETINI("A", "x", "", f), "1");
+  ASSERT_TRUE(PUTINI("A", "y", "2", f));
+  EXPECT_EQ(read("Stray.ini"), "[A]\nx=1\ny=2\n");
+}
+
 // The programs name one file "Marov.ini" and "Marov.Ini", with "\" separators.
 TEST_F(Ini, FileNamesMatchWithoutRegardToCase) {
   write("Marov.ini", kMarov);
@@ -115,13 +124,67 @@ TEST_F(Ini, FileNamesMatchWithoutRegardToCase) {
   EXPECT_EQ(resolveFileName(dir.string() + "\\DATA"), (dir / "Data").string());
 }
 
+// Root reads every file whatever its mode, so the unreadable files here are ones no one can
+// read: a directory, and a link to memory that fails on the first read.
 TEST_F(Ini, AFileThatCannotBeReadIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  std::string f = write("locked.ini", kMarov);
-  ::chmod(f.c_str(), 0200);
-  EXPECT_FALSE(PUTINI("Language", "No", "1", f));
-  ::chmod(f.c_str(), 0600);
-  EXPECT_EQ(read("locked.ini"), kMarov);
+  fs::create_directory(dir / "folder.ini");
+  fs::create_symlink("/proc/self/mem", dir / "device.ini");
+  for (const char* name : {"folder.ini", "device.ini"}) {
+    const std::string f = (dir / name).string();
+    EXPECT_FALSE(PUTINI("Language", "No", "1", f)) << name;
+    EXPECT_EQ(GETINI("Language", "No", "none", f), "none") << name;
+  }
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(dir / "folder.ini")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "device.ini")));
+  EXPECT_EQ(fs::read_symlink(dir / "device.ini"), "/proc/self/mem");
+  int entries = 0;
+  for ([[maybe_unused]] auto& entry : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 2);  // no temporary file left behind
+}
+
+// What PUTINI writes, GETINI gives back; what could not be given back (a line break would
+// start a section or key of its own) is refused and the file left as it was.
+TEST_F(Ini, WritesReadBackOrAreRefused) {
+  struct Case { const char* section; const char* key; const char* value; bool written; } cases[] = {
+      {"Main", "Path", "C:\\data\\trev", true},
+      {"Main", "Padded", "  two blanks  ", true},
+      {"Main", "Tab", "\t", true},
+      {"Main", "Quoted", "\"a b\"", true},
+      {"Main", "Quote", "\"", true},
+      {"Main", "Equals", "a=b==c", true},
+      {"Main", "Empty", "", true},
+      {"Main", "Two words", "x", true},
+      {"[Odd", "Key", "y", true},
+      {"Main", "Line", "first\nsecond", false},
+      {"Main", "Section", "x\r\n[Other]\r\nKeep=gone", false},
+      {"Main", "Return", "x\r", false},
+      {"Main", "a=b", "x", false},
+      {"Main", "a\nb", "x", false},
+      {"Main", ";Comment", "x", false},
+      {"Main", " #Hash", "x", false},
+      {"Main", "[Key", "x", false},
+      {"Other]x", "Key", "x", false},
+      {"Oth\ner", "Key", "x", false},
+  };
+  const std::string f = write("round.ini", kMarov);
+  for (const auto& c : cases) {
+    const std::string before = read("round.ini");
+    EXPECT_EQ(PUTINI(c.section, c.key, c.value, f), c.written) << c.section << "/" << c.key;
+    if (c.written)
+      EXPECT_EQ(GETINI(c.section, c.key, "absent", f), c.value) << c.section << "/" << c.key;
+    else
+      EXPECT_EQ(read("round.ini"), before) << c.section << "/" << c.key;
+  }
+  EXPECT_EQ(GETINI("Other", "Keep", "", f), "this");
+  EXPECT_EQ(IniFile(f).sections(), (std::vector<std::string>{"Language", "SPECS", "Other", "Main", "[Odd"}));
+}
+
+TEST_F(Ini, AByteOrderMarkIsNotPartOfTheFirstSection) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string f = write("bom.ini", bom + "[Language]\r\nNo=2\r\n");
+  EXPECT_EQ(GETINI("Language", "No", "1", f), "2");
+  ASSERT_TRUE(PUTINI("language", "No", "3", f));
+  EXPECT_EQ(read("bom.ini"), bom + "[Language]\r\nNo=3\r\n");  // changed in place, the mark kept
 }
 
 TEST_F(Ini, IniFileListsSectionsAndKeys) {

@@ -108,6 +108,8 @@ TEST(Picture, RefusedEntriesSayWhy) {
       {"N12.2", "+5", F::NotValid, ""},            {"N12.2", "1e5", F::NotValid, ""},
       {"N12.2", "--5", F::NotValid, ""},           {"D6", "31/02/2020", F::NotValid, ""},
       {"@P###-####P", "12345678", F::TooLarge, ""},
+      {"N4.3", "", F::TooLarge, ""},               // a blank entry is 0, and "0.000" is 5 wide
+      {"N4.3B", "", F::None, ""},                  {"N12.2", "", F::None, ""},
   };
   for (const auto& c : cases) {
     Picture::Entry e = Picture(c.pic).parseEntry(c.text);
@@ -134,6 +136,8 @@ TEST(Picture, TextsAndPatterns) {
   EXPECT_EQ(*Picture("@P###-####P").parse("555-1234"), Number(5551234));
   EXPECT_EQ(Picture("E12.3").format(N("12345.678")), "   1.235e+04");
   EXPECT_EQ(*Picture("E12.3").parse("1.5e3"), Number(1500));
+  EXPECT_EQ(Picture("E80.70").format(155000), "    1." + std::string(70, '0').replace(0, 2, "55") + "e+05");
+  EXPECT_EQ(Picture("E60.70").format(155000), std::string(60, '#'));  // 77 wide: never cut
   for (const char* bad : {"", "@", "X5", "N", "N-", "D99", "T9", "S", "N5.5", "N12..2", "N5Q", "p###"})
     EXPECT_THROW(Picture{bad}, ValueError) << bad;
 }
@@ -142,6 +146,27 @@ class DatePicture : public ::testing::Test {
  protected:
   void TearDown() override { setLocaleTexts(LocaleTexts{}); }
 };
+
+// A pattern's shown text enters back as its value, literal digits and all.
+TEST(Picture, PatternsEnterWhatTheyShow) {
+  struct Case { const char* pic; const char* text; long long value; } cases[] = {
+      {"P+27 ## ### ####P", "+27 12 345 6789", 123456789},
+      {"P+27 ## ### ####P", "0123456789", 123456789},      // digits alone, as typed
+      {"P4#P", "40", 0},
+      {"P4#P", "47", 7},
+      {"pPage <<<#p", "Page    3", 3},
+      {"@P###-####P", "555-1234", 5551234},
+      {"P+27 ## ### ####P", "+28 12 345 6789", -1},        // the shape is the pattern's but a literal is not
+      {"P4#P", "4x", -1},
+  };
+  for (const auto& c : cases) {
+    auto v = Picture(c.pic).parse(c.text);
+    if (c.value < 0)
+      EXPECT_FALSE(v.has_value()) << c.pic << " " << c.text;
+    else
+      EXPECT_EQ(v.value_or(Number(-1)), Number(c.value)) << c.pic << " " << c.text;
+  }
+}
 
 TEST_F(DatePicture, DatesShow) {
   EXPECT_EQ(Picture("d6").format(4), "01/01/1801");
@@ -238,6 +263,27 @@ TEST_F(DatePicture, TimesShowAndAreEnteredBack) {
     else
       EXPECT_EQ(v.value_or(Number(-1)), Number(c.value)) << c.pic << " " << c.text;
   }
+}
+
+// Dates and times at the ends of what they hold: never wrapped round, never cut.
+TEST_F(DatePicture, EdgesShowAsTooWide) {
+  const std::string lastDay = std::to_string(DATE(12, 31, 9999));
+  const std::string dayAfter = std::to_string(DATE(12, 31, 9999) + 1);
+  struct Case { const char* pic; std::string value; const char* shown; } cases[] = {
+      {"D6", lastDay, "31/12/9999"},
+      {"D6", dayAfter, "##########"},  // 01/01/10000 must not show as 01/01/1000
+      {"D12", dayAfter, "########"},
+      {"D6", "3000001", "##########"},
+      {"D6", "2147483648", "##########"},
+      {"D6", "100000000000000000000000000000000000000000", "##########"},
+      {"D6", "-5", "          "},
+      {"T4", "2147483647", "13:13:56"},  // hundredths wrap round the day, as any time past midnight
+      {"T4", "2147483648", "########"},
+      {"T1", "4294967297", "#####"},     // 2^32 + 1 would wrap to a time of 00:00
+      {"T1", "100000000000000000000000000000000000000000", "#####"},
+      {"T1", "-2147483648", "     "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Picture(c.pic).format(N(c.value.c_str())), c.shown) << c.pic << " " << c.value;
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runtime/values/FString.h"
+#include "runtime/values/Var.h"
 
 namespace trev {
 namespace {
@@ -76,6 +79,32 @@ TEST(FString, StoresCutAndPad) {
   FString<5> a = "ab";
   FString<8> b = "ab";
   EXPECT_TRUE(a == b);
+}
+
+// Bytes that are not UTF-8 (continuation bytes with no character to continue, or too many
+// of them) are stored as characters of their own: N characters never take more than the
+// buffer's 4 * N bytes, whatever the text.
+TEST(FString, BrokenUtf8StaysInsideTheBuffer) {
+  const std::string cont(40, '\x80');
+  const std::string cases[] = {cont, "a" + cont, std::string(e) + cont, "\xF0\x9F\x8C\xBE" + cont, cont + "abc"};
+  for (const std::string& text : cases) {
+    struct Guarded {
+      FString<2> s;
+      char guard[64];
+    } g;
+    std::fill(std::begin(g.guard), std::end(g.guard), 'G');
+    g.s = text;
+    EXPECT_LE(g.s.view().size(), FString<2>::capacity);
+    EXPECT_EQ(LEN(g.s.view()), 2u);
+    EXPECT_EQ(std::count(std::begin(g.guard), std::end(g.guard), 'G'), 64) << "written past the end";
+
+    // The same store through a bound variable.
+    std::fill(std::begin(g.guard), std::end(g.guard), 'G');
+    Var(g.s).setText(text);
+    EXPECT_LE(g.s.view().size(), FString<2>::capacity);
+    EXPECT_EQ(LEN(g.s.view()), 2u);
+    EXPECT_EQ(std::count(std::begin(g.guard), std::end(g.guard), 'G'), 64) << "written past the end";
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -64,6 +65,14 @@ int ControlFactory::pictureWidth(const std::string& picture) {
   return n;
 }
 
+namespace {
+// Room for `chars` digits in the font a control gets from its parent.
+int digitsWidth(QWidget* parent, int chars) {
+  const QFontMetrics fm(parent ? parent->font() : QApplication::font());
+  return std::min(chars, 40) * fm.horizontalAdvance('9');
+}
+}  // namespace
+
 bool ControlFactory::numericPicture(const std::string& picture) {
   return picture.size() >= 2 && picture[0] == '@' && (picture[1] == 'N' || picture[1] == 'n' || picture[1] == 'E' ||
                                                         picture[1] == 'e');
@@ -95,6 +104,7 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       l->setTextFormat(Qt::PlainText);
       if (numericPicture(d.picture) || d.readout || d.justify == 'R') l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       int room = du.px(4 * std::min(pictureWidth(d.picture), 40));
+      if (numericPicture(d.picture)) room = std::max(room, digitsWidth(parent, pictureWidth(d.picture)));
       if (d.readout) {
         // Framed and filled like a field, with the room of its picture inside the frame.
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -113,6 +123,9 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       if (d.maxLength > 0) e->setMaxLength(d.maxLength);
       const int chars = pictureWidth(d.picture);
       if (chars) e->setMinimumWidth(du.px(4 * std::min(chars, 40) + 8));
+      // Digits are wider than the average character: a number as wide as its picture fits whole.
+      if (chars && numericPicture(d.picture))
+        e->setMinimumWidth(std::max(e->minimumWidth(), digitsWidth(parent, chars) + du.px(8)));
       e->setEchoMode(d.password ? QLineEdit::Password : QLineEdit::Normal);
       w = e;
       break;

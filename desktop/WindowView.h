@@ -41,6 +41,9 @@ class WindowView : public QWidget {
   // True when controls appeared or went: the window's content asks for another size.
   bool applyChanges(const WindowChanges& changes);
   void focusControl(int number, int row = 0);
+  // The control the program last put the focus on or the user moved it to (0 none); it holds
+  // while a message box of the window has the keyboard.
+  int focusedControl() const { return lastFocus_; }
   QWidget* focusTarget(int number) const;  // the widget that takes the control's focus (an option's radio)
 
   // The control's widget (a radio's button, a tab's page); null for menu kinds and unknown numbers.

@@ -90,6 +90,7 @@ class WindowView : public QWidget {
   void layoutContainer(QWidget* container, const std::vector<int>& children);
   void place(int number);
   void setBuddies();
+  void placeCellEditors();
   QWidget* containerOf(int parent) const;
   void send(InputKind kind, int control, const QString& text = {}, int row = 0, int code = 0, QPoint at = {});
   QPoint toUnits(QWidget* from, QPoint pos) const;

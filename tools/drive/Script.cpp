@@ -788,6 +788,9 @@ bool Script::add(const std::string& rest) {
         auto scaled = v ? v->scaledCut(f.places) : std::nullopt;
         if (!scaled || compare(Number::fromScaled(*scaled, f.places), *v) != 0)
           return fail(bad + "not a number with at most " + std::to_string(f.places) + " decimals");
+        __int128 limit = 1;
+        for (int i = 0; i < f.digits; ++i) limit *= 10;
+        if (*scaled >= limit || *scaled <= -limit) return fail(bad + "too large for the field");
         try {
           f.setScaled(rec, *scaled);
         } catch (const std::exception&) {
@@ -815,9 +818,9 @@ bool Script::add(const std::string& rest) {
   for (std::size_t k = 0; k < decl->keys.size(); ++k) {
     const KeyDecl& key = decl->keys[k];
     if (!key.autoNumber || key.parts.empty()) continue;
-    if (std::find(given.begin(), given.end(), key.parts.back().field) == given.end()) autoKey = static_cast<int>(k) + 1;
+    if (std::find(given.begin(), given.end(), key.parts.back().field) == given.end()) autoKey = static_cast<int>(k);
   }
-  err = autoKey > 0 ? file.addAutoNumbered(autoKey) : file.add();
+  err = autoKey >= 0 ? file.addAutoNumbered(autoKey) : file.add();
   const std::string why = file.errorText();
   file.close();
   return !err || fail("the record was not added to " + decl->label + ": " + why);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -63,6 +64,14 @@ int ControlFactory::pictureWidth(const std::string& picture) {
   while (i < picture.size() && std::isdigit(static_cast<unsigned char>(picture[i]))) n = n * 10 + (picture[i++] - '0');
   return n;
 }
+
+namespace {
+// Room for `chars` digits in the font a control gets from its parent.
+int digitsWidth(QWidget* parent, int chars) {
+  const QFontMetrics fm(parent ? parent->font() : QApplication::font());
+  return std::min(chars, 40) * fm.horizontalAdvance('9');
+}
+}  // namespace
 
 bool ControlFactory::numericPicture(const std::string& picture) {
   return picture.size() >= 2 && picture[0] == '@' && (picture[1] == 'N' || picture[1] == 'n' || picture[1] == 'E' ||
@@ -205,6 +214,8 @@ void ControlFactory::size(QWidget* w, const ControlDef& d, const DialogUnits& du
     case ControlKind::String: {
       auto* l = static_cast<QLabel*>(w);
       int room = du.px(4 * chars);
+      // Digits are wider than the average character: a number as wide as its picture fits whole.
+      if (numericPicture(d.picture)) room = std::max(room, digitsWidth(w, chars));
       if (d.readout) {
         l->setMargin(du.px(2));
         room += 2 * (l->frameWidth() + l->margin());
@@ -214,6 +225,7 @@ void ControlFactory::size(QWidget* w, const ControlDef& d, const DialogUnits& du
     }
     case ControlKind::Entry:
       if (chars) w->setMinimumWidth(du.px(4 * chars + 8));
+      if (chars && numericPicture(d.picture)) w->setMinimumWidth(std::max(w->minimumWidth(), digitsWidth(w, chars) + du.px(8)));
       break;
     case ControlKind::Button: w->setMinimumWidth(du.px(50)); break;
     case ControlKind::List: w->setMinimumHeight(du.py(60)); break;

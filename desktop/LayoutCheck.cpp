@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <map>
 
+#include "desktop/ControlFactory.h"
 #include "desktop/ListControl.h"
 #include "desktop/WindowView.h"
 
@@ -186,6 +187,9 @@ class Checker {
       // The value an entry shows must show whole (a password shows dots: its length is its own).
       const QString text = e->text().trimmed();
       if (text.isEmpty() || e->echoMode() != QLineEdit::Normal) return;
+      // A picture never shows more characters than its width: a longer text is what the user
+      // typed and the program refused, and it scrolls in its field as any typing does.
+      if (const int chars = ControlFactory::pictureWidth(d.picture); chars > 0 && text.size() > chars) return;
       const QMargins m = e->textMargins();
       const int frame = e->hasFrame() ? 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
       const int need = fm.horizontalAdvance(text) + m.left() + m.right() + frame + 4;

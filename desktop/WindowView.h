@@ -43,6 +43,9 @@ class WindowView : public QWidget {
   void focusControl(int number, int row = 0);
   // After a font change: minimum sizes and placed controls in the new font's dialog units.
   void relayInUnits();
+  // The control the program last put the focus on or the user moved it to (0 none); it holds
+  // while a message box of the window has the keyboard.
+  int focusedControl() const { return lastFocus_; }
   QWidget* focusTarget(int number) const;  // the widget that takes the control's focus (an option's radio)
 
   // The control's widget (a radio's button, a tab's page); null for menu kinds and unknown numbers.
@@ -89,6 +92,7 @@ class WindowView : public QWidget {
   void layoutContainer(QWidget* container, const std::vector<int>& children);
   void place(int number);
   void setBuddies();
+  void placeCellEditors();
   QWidget* containerOf(int parent) const;
   void send(InputKind kind, int control, const QString& text = {}, int row = 0, int code = 0, QPoint at = {});
   QPoint toUnits(QWidget* from, QPoint pos) const;

@@ -1,5 +1,6 @@
 #include "runtime/values/Date.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 
@@ -93,13 +94,23 @@ std::tm localNow(long& hundredths) {
 }
 }  // namespace
 
+// Set by the driver's `today`; read by any thread.
+static std::atomic<LONG> fixedDate{0}, fixedTime{0};
+
+void fixTodayForTests(LONG date, LONG time) {
+  fixedDate = date;
+  fixedTime = date ? time : 0;
+}
+
 LONG TODAY() {
+  if (LONG d = fixedDate.load()) return d;
   long h;
   std::tm tm = localNow(h);
   return DATE(tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
 }
 
 LONG CLOCK() {
+  if (LONG t = fixedTime.load()) return t;
   long h;
   std::tm tm = localNow(h);
   return static_cast<LONG>(((tm.tm_hour * 60L + tm.tm_min) * 60L + tm.tm_sec) * 100L + h + 1);

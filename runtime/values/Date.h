@@ -38,4 +38,8 @@ int daysInMonth(int month, int year);
 LONG TODAY();  // the local date
 LONG CLOCK();  // the local time of day: hundredths since midnight + 1
 
+// For the driver and tests: TODAY() gives `date` and, when `time` is not 0, CLOCK() gives
+// `time` from now on; a date of 0 goes back to the computer's clock.
+void fixTodayForTests(LONG date, LONG time = 0);
+
 }  // namespace trev

@@ -86,10 +86,11 @@ TEST_F(LayoutCheckTest, BrokenDefinitionsAreNamed) {
       {"a value wider than its entry",
        [] {
          WindowDef d("Narrow entry");
-         d.entry("AMOUNT", Var(), "@S4").geometry(4, 4, 24, 12).def().text = "12,345,678.90";
+         // Wide letters in a text picture: the entry is sized by the average character.
+         d.entry("AMOUNT", Var(), "@S13").geometry(4, 4, 24, 12).def().text = "MWMWMWMWMWMWM";
          return d;
        },
-       {"entry ?AMOUNT", "12,345,678.90", "needs"}},
+       {"entry ?AMOUNT", "MWMWMWMWMWMWM", "needs"}},
       {"tab captions wider than their sheet",
        [] {
          WindowDef d("Tabs");

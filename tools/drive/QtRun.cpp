@@ -28,11 +28,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <set>
 #include <chrono>
 #include <cctype>
 #include <thread>
 
 #include "desktop/FrameWindow.h"
+#include "desktop/LayoutCheck.h"
 #include "desktop/ListControl.h"
 #include "desktop/MessageDialog.h"
 #include "desktop/OptionGroup.h"
@@ -433,12 +436,102 @@ class QtSurface : public Surface {
     });
   }
 
-  void afterStep(int line, const std::string& text) override {
-    // The one place for checks of what every step leaves on the screen: add them to this
-    // lambda, which runs on the GUI thread once the step has settled.
-    gui([&] {
-      (void)line;
-      (void)text;
+  std::optional<std::string> prop(const ShownWindow& w, int control, int number) override {
+    return gui([&]() -> std::optional<std::string> {
+      QWidget* wd = widget(w, control);
+      const ControlState* st = w.control(control);
+      if (!wd || !st) return std::nullopt;
+      // What the widget draws; where it draws the desktop's own default, the runtime's
+      // "none" (the model's value) stands for it.
+      const QFont f = wd->font(), plain = QApplication::font();
+      auto bgr = [](const QColor& c) { return std::to_string(c.red() | c.green() << 8 | c.blue() << 16); };
+      switch (number) {
+        case prop::FontName:
+          return f.family() == plain.family() ? st->font.name : f.family().toStdString();
+        case prop::FontSize:
+          return f.pointSize() == plain.pointSize() && !st->font.size ? std::string("0") : std::to_string(f.pointSize());
+        case prop::FontStyle: {
+          const int style = (f.bold() ? fontStyle::Bold : fontStyle::Regular) | (f.italic() ? fontStyle::Italic : 0) |
+                            (f.underline() ? fontStyle::Underline : 0);
+          return style == fontStyle::Regular && !st->font.style ? std::string("0") : std::to_string(style);
+        }
+        case prop::FontColor: {
+          const QColor c = wd->palette().color(wd->foregroundRole());
+          return c == QApplication::palette(wd).color(wd->foregroundRole()) ? std::to_string(st->font.color) : bgr(c);
+        }
+        case prop::Background: {
+          const QPalette::ColorRole role = qobject_cast<QLineEdit*>(wd) ? QPalette::Base : QPalette::Window;
+          const QColor c = wd->palette().color(role);
+          const bool drawn = role == QPalette::Base || wd->autoFillBackground();
+          return !drawn || c == QApplication::palette(wd).color(role) ? std::to_string(st->background) : bgr(c);
+        }
+        default: return std::nullopt;
+      }
+    });
+  }
+
+  std::pair<int, int> editing(const ShownWindow& w, int control) override {
+    return gui([&]() -> std::pair<int, int> {
+      auto* list = qobject_cast<ListControl*>(widget(w, control));
+      if (!list) return {0, 0};
+      // An item editor of the list's own, or a control of the window laid over a cell.
+      if (QWidget* f = QApplication::focusWidget(); f && f->parentWidget() == list->viewport()) {
+        const QModelIndex at = list->indexAt(f->geometry().center());
+        if (at.isValid()) return {at.row() + 1, at.column() + 1};
+      }
+      const ControlState* st = w.control(control);
+      if (!st) return {0, 0};
+      for (const auto& [key, value] : st->extra) {
+        if (key / 1000 != prop::Edit || key % 1000 == 0) continue;
+        QWidget* editor = widget(w, std::atoi(value.c_str()));
+        if (!editor || !editor->isVisible()) continue;
+        const QPoint centre = list->viewport()->mapFromGlobal(editor->mapToGlobal(editor->rect().center()));
+        const QModelIndex at = list->indexAt(centre);
+        if (at.isValid()) return {at.row() + 1, at.column() + 1};
+      }
+      return {0, 0};
+    });
+  }
+
+  std::string typeKeys(const ShownWindow& w, const std::string& text) override {
+    return gui([&]() -> std::string {
+      QWidget* popup = QApplication::activePopupWidget();
+      QWindow* win = popup ? popup->windowHandle() : QGuiApplication::focusWindow();
+      if (!win) return "no window is active";
+      QWidget* f = QApplication::focusWidget();
+      if (!f) return "no control has the focus";
+      bool cell = f->parentWidget() && qobject_cast<ListControl*>(f->parentWidget()->parentWidget());
+      if (WindowView* v = desk_.view(w.snap.id); v && !cell)
+        if (const int n = v->numberOf(f))
+          for (const auto& st : w.snap.controls)
+            for (const auto& [key, value] : st.extra)
+              if (key / 1000 == prop::Edit && std::atoi(value.c_str()) == n) cell = true;
+      if (!qobject_cast<ListControl*>(f) && !cell)
+        return std::string("the focus is on ") + f->metaObject()->className() + ", neither a list nor an open cell";
+      for (QChar c : QString::fromStdString(text)) send(win, typed(c));
+      return "";
+    });
+  }
+
+  std::vector<std::string> afterStep(int language) override {
+    // The one place for checks of what every step leaves on the screen; it runs on the GUI
+    // thread once the step has settled.
+    return gui([&] {
+      std::vector<std::string> found;
+      std::set<QWidget*> looked;
+      auto look = [&](QWidget* w) {
+        if (!w || !w->isVisible() || !looked.insert(w).second) return;
+        // A window that stays wrong fails the step that made it so, not every later one.
+        for (const std::string& p : layoutProblems(*w, language))
+          if (reported_.insert(p).second) found.push_back("layout: " + p);
+      };
+      for (WindowId id : desk_.windows()) look(desk_.host(id));
+      // A tool's message box lies inside the frame, above its tool; the others are top-level.
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        look(qobject_cast<MessageDialog*>(top));
+        for (MessageDialog* box : top->findChildren<MessageDialog*>()) look(box);
+      }
+      return found;
     });
   }
 
@@ -602,6 +695,7 @@ class QtSurface : public Surface {
   HeadlessDesktop& record_;
   std::atomic<std::uint64_t>& inputs_;
   bool offscreen_ = true;
+  std::set<std::string> reported_;
 };
 
 }  // namespace
@@ -648,6 +742,7 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
   QtSurface surface(qt, record, inputs);
   Script script(record, options.name, options.folder, out);
   script.setSurface(&surface);
+  if (options.setUp) options.setUp(script);
   ScriptResult result;
   std::thread runner([&] {
     result = script.run(in);

@@ -2,6 +2,7 @@
 // The driver on the Qt desktop: the script runs on a thread of its own and reaches the widgets
 // only through calls queued to the GUI thread. Clicks and keys are real input events.
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -13,6 +14,7 @@ struct QtRunOptions {
   std::string display;  // an X display; empty: the offscreen platform
   std::string name;     // the script's name for failure lines
   std::filesystem::path folder;
+  std::function<void(Script&)> setUp;  // the run's settings of the script
 };
 
 // Runs on the calling (main) thread, which becomes the GUI thread.

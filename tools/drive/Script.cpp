@@ -1,13 +1,25 @@
 #include "tools/drive/Script.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <thread>
 
+#include "runtime/data/KeyedFile.h"
+#include "runtime/values/Date.h"
 #include "runtime/values/Ini.h"
+#include "runtime/values/Number.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
 #include "runtime/window/WindowManager.h"
@@ -66,6 +78,125 @@ std::optional<long> number(const std::string& s) {
   }
   return std::nullopt;
 }
+// Words of a line; a double-quoted stretch is one word (or part of one) with its blanks.
+std::optional<std::vector<std::string>> quotedWords(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool inWord = false, quoted = false;
+  for (char c : s) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
+      if (inWord) out.push_back(cur);
+      cur.clear();
+      inWord = false;
+    } else {
+      cur += c;
+      inWord = true;
+    }
+  }
+  if (quoted) return std::nullopt;
+  if (inWord) out.push_back(cur);
+  return out;
+}
+// dd/mm/yyyy; nullopt when it is no such day.
+std::optional<LONG> dayOf(const std::string& s) {
+  int d = 0, m = 0, y = 0;
+  char a = 0, b = 0;
+  std::istringstream in(s);
+  if (!(in >> d >> a >> m >> b >> y) || a != '/' || b != '/' || !in.eof()) return std::nullopt;
+  if (m < 1 || m > 12 || d < 1 || y < 1801 || y > 9999 || d > daysInMonth(m, y)) return std::nullopt;
+  return DATE(m, d, y);
+}
+// hh:mm as the runtime's time (hundredths since midnight, plus one).
+std::optional<LONG> timeOf(const std::string& s) {
+  int h = 0, m = 0;
+  char c = 0;
+  std::istringstream in(s);
+  if (!(in >> h >> c >> m) || c != ':' || !in.eof() || h < 0 || h > 23 || m < 0 || m > 59) return std::nullopt;
+  return (h * 60L + m) * 6000L + 1;
+}
+// A path the script names: relative to the data directory, never outside it.
+std::optional<fs::path> inData(const std::string& name) {
+  fs::path p(name);
+  if (name.empty() || p.is_absolute()) return std::nullopt;
+  int depth = 0;
+  for (const auto& part : p.lexically_normal()) {
+    if (part == "..") --depth;
+    else if (part != ".") ++depth;
+    if (depth < 0) return std::nullopt;
+  }
+  return fs::current_path() / p;
+}
+// The key code a character typed into a list gives, as the desktop sends it.
+std::optional<int> charKey(char c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c >= 'A' && c <= 'Z') return c + key::Shift;
+  if (c >= '0' && c <= '9') return c;
+  switch (c) {
+    case ' ': return key::Space;
+    case ',': return 188;
+    case '-': return 189;
+    case '_': return 189 + key::Shift;
+    case '.': return 190;
+    case '/': return 191;
+    case '\'': return key::Quote;
+    default: return std::nullopt;
+  }
+}
+// A popup's items as they are compared: separators left out, hot-key marks dropped, the
+// marks for ticked ("+") and disabled ("~") kept.
+std::vector<std::string> popupItems(const std::string& items) {
+  std::vector<std::string> out;
+  std::istringstream in(items);
+  for (std::string item; std::getline(in, item, '|');) {
+    item = trim(item);
+    if (item == "-") continue;
+    std::string marks;
+    while (!item.empty() && (item[0] == '+' || item[0] == '~')) marks += item[0], item.erase(0, 1);
+    std::sort(marks.begin(), marks.end());
+    out.push_back(marks + trim(withoutAmp(item)));
+  }
+  return out;
+}
+std::string joined(const std::vector<std::string>& v) {
+  std::string r;
+  for (const auto& x : v) r += (r.empty() ? "" : "|") + x;
+  return r;
+}
+// A property of a control as the model holds it (what the program's own prop read gives).
+std::string modelProp(const ShownWindow& w, const ControlState& c, int number) {
+  switch (number) {
+    case prop::Text: return c.text;
+    case prop::Tip: return c.tip;
+    case prop::Msg: return c.msg;
+    case prop::Icon: return c.icon;
+    case prop::Hide: return c.hidden ? "1" : "";
+    case prop::Disable: return c.disabled ? "1" : "";
+    case prop::ReadOnly: return c.readOnly ? "1" : "";
+    case prop::Required: return c.required ? "1" : "";
+    case prop::FontName: return c.font.name;
+    case prop::FontSize: return std::to_string(c.font.size);
+    case prop::FontColor: return std::to_string(c.font.color);
+    case prop::FontStyle: return std::to_string(c.font.style);
+    case prop::FontCharset: return std::to_string(c.font.charset);
+    case prop::Background: return std::to_string(c.background);
+    case prop::Value:
+    case prop::Selected:
+    case prop::Progress: return std::to_string(c.value);
+    case prop::Items: return std::to_string(c.rows.size());
+    case prop::RangeLow: return std::to_string(c.rangeLow);
+    case prop::RangeHigh: return std::to_string(c.rangeHigh);
+    case prop::ColumnCount: return std::to_string(c.columns.size());
+    default: {
+      (void)w;
+      auto it = c.extra.find(number);
+      return it == c.extra.end() ? std::string() : it->second;
+    }
+  }
+}
+
 int buttonNamed(const std::string& s) {
   static const std::pair<const char*, int> names[] = {
       {"OK", button::Ok},         {"YES", button::Yes},       {"NO", button::No},   {"ABORT", button::Abort},
@@ -165,7 +296,9 @@ ScriptResult Script::run(std::istream& in) {
   int n = 0;
   while (std::getline(in, text)) {
     line(++n, text);
-    if (surface_) surface_->afterStep(n, text);
+    if (!surface_ || lineText_.empty() || lineText_[0] == '#') continue;
+    // The step's own failure aside, what it left on the screen must be laid out right.
+    for (const std::string& problem : surface_->afterStep(language_)) fail(problem);
   }
   shutdown();
   return result_;
@@ -183,6 +316,7 @@ bool Script::line(int number_, const std::string& raw) {
   if (cmd == "LANGUAGE") {
     auto v = number(rest);
     if (!v) return fail("language needs a number");
+    language_ = static_cast<int>(*v);
     FrameHooks& h = frameHooks();
     if (h.setLanguage) {
       h.setLanguage(static_cast<int>(*v));
@@ -190,6 +324,7 @@ bool Script::line(int number_, const std::string& raw) {
       int lang = static_cast<int>(*v);
       h.getLanguage = [lang] { return lang; };
     }
+    if (followLanguage_) followLanguage_(static_cast<int>(*v));
     return true;
   }
   if (cmd == "START") {
@@ -237,6 +372,11 @@ bool Script::line(int number_, const std::string& raw) {
       auto row = number(arg);
       if (!row) return fail("choose needs a row number");
       if (surface_) return done(surface_->choose(*w, n, static_cast<int>(*row)));
+      // A click on a list's row gives it the focus too.
+      if (c->kind == ControlKind::List && w->snap.focus != n) {
+        send(*w, UserInput{InputKind::Focus, n});
+        if (!settled()) return false;
+      }
       UserInput in{InputKind::Choose, n};
       in.row = static_cast<int>(*row);
       send(*w, in);
@@ -361,6 +501,24 @@ bool Script::line(int number_, const std::string& raw) {
     desk_.answer(m->id, a);
     return settled();
   }
+  if (cmd == "TODAY") {
+    auto ws = words(rest);
+    std::optional<LONG> day = ws.empty() ? std::nullopt : dayOf(ws[0]);
+    std::optional<LONG> time = ws.size() == 2 ? timeOf(ws[1]) : std::optional<LONG>(0);
+    if (!day || !time || ws.size() > 2) return fail("today needs DD/MM/YYYY and may add HH:MM");
+    fixTodayForTests(*day, *time);
+    return true;
+  }
+  if (cmd == "ADD") return add(rest);
+  if (cmd == "RUN") return runProgram(rest);
+  if (cmd == "TYPE") return type(rest);
+  if (cmd == "MKDIR") {
+    auto dir = inData(rest);
+    if (!dir) return fail("mkdir takes a folder inside the data directory");
+    std::error_code ec;
+    fs::create_directories(*dir, ec);
+    return !ec || fail("cannot make " + rest + ": " + ec.message());
+  }
   if (cmd == "COPY") {
     std::error_code ec;
     fs::path from = folder_ / rest;
@@ -369,6 +527,53 @@ bool Script::line(int number_, const std::string& raw) {
   }
 
   // --- checks ---
+  if (cmd == "EXPECT-OUTPUT") {
+    if (!ran_) return check(false, "no program was run");
+    return check(ran_->output.find(rest) != std::string::npos, "the program wrote \"" + ran_->output + "\"");
+  }
+  if (cmd == "EXPECT-EXIT") {
+    if (!ran_) return check(false, "no program was run");
+    auto n = number(rest);
+    if (!n) return fail("expect-exit needs a number");
+    return check(*n == ran_->exit, "the program ended with " + std::to_string(ran_->exit));
+  }
+  if (cmd == "EXPECT-EMPTY") {
+    std::error_code ec;
+    fs::path dir = resolveFileName(rest);
+    if (!fs::is_directory(dir, ec)) return check(false, rest + " is no folder");
+    std::vector<std::string> held;
+    for (const auto& e : fs::directory_iterator(dir, ec)) held.push_back(e.path().filename().string());
+    std::sort(held.begin(), held.end());
+    return check(held.empty(), rest + " holds " + joined(held));
+  }
+  if (cmd == "EXPECT-SAME") {
+    auto ws = quotedWords(rest);
+    if (!ws || ws->size() != 2) return fail("expect-same FILE FILE");
+    std::string bytes[2];
+    for (int i = 0; i < 2; ++i) {
+      std::ifstream in(resolveFileName((*ws)[i]), std::ios::binary);
+      if (!in) return check(false, (*ws)[i] + " cannot be read");
+      bytes[i].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (bytes[0] == bytes[1]) return check(true, "");
+    std::size_t at = 0;
+    while (at < bytes[0].size() && at < bytes[1].size() && bytes[0][at] == bytes[1][at]) ++at;
+    return check(false, "they differ from byte " + std::to_string(at) + " (sizes " + std::to_string(bytes[0].size()) +
+                            " and " + std::to_string(bytes[1].size()) + ")");
+  }
+  if (cmd == "EXPECT-EDITING") return expectEditing(rest);
+  if (cmd == "EXPECT-POPUP-ITEMS") {
+    auto m = desk_.pendingModal();
+    if (!m || m->kind != ModalKind::Popup) return check(false, "no popup menu is open");
+    std::string items = m->items;
+    if (surface_) {
+      auto shownItems = surface_->request(*m);
+      if (!shownItems) return check(false, "the popup menu is not drawn");
+      items = *shownItems;
+    }
+    const auto got = popupItems(items), want = popupItems(rest);
+    return check(got == want, "the popup offers \"" + joined(got) + "\"");
+  }
   if (cmd == "EXPECT-MESSAGE") {
     auto m = desk_.pendingModal();
     if (!m || m->kind != ModalKind::Message) return check(false, "no message box is open");
@@ -470,6 +675,15 @@ bool Script::line(int number_, const std::string& raw) {
       v.rows = c.rows;
     }
     if (cmd == "EXPECT") return check(shows(v.text, arg), equate + " shows \"" + trim(v.text) + "\"");
+    if (cmd == "EXPECT-PROP") {
+      auto [num, want] = split(arg);
+      auto pn = number(num);
+      if (!pn) return fail("expect-prop ?EQ NUMBER TEXT");
+      std::optional<std::string> got;
+      if (surface_) got = surface_->prop(*w, n, static_cast<int>(*pn));
+      if (!got) got = modelProp(*w, c, static_cast<int>(*pn));
+      return check(shows(*got, want), equate + " property " + num + " is \"" + trim(*got) + "\"");
+    }
     if (cmd == "EXPECT-HIDDEN") return check(!v.visible, equate + " is visible");
     if (cmd == "EXPECT-VISIBLE") return check(v.visible, equate + " is hidden");
     if (cmd == "EXPECT-DISABLED") return check(!v.enabled, equate + " is enabled");
@@ -525,6 +739,229 @@ bool Script::setHeadless(const ShownWindow& w, int n, const std::string& arg) {
   return settled();
 }
 
+// A record written through the data layer, for a fixture: FILE FIELD=VALUE ...
+bool Script::add(const std::string& rest) {
+  auto ws = quotedWords(rest);
+  if (!ws || ws->empty()) return fail("add FILE FIELD=VALUE ... (a quote left open?)");
+  const FileDecl* decl = files_ ? files_((*ws)[0]) : nullptr;
+  if (!decl) return fail("no data file " + (*ws)[0]);
+  const RecordLayout& layout = decl->layout;
+  std::vector<unsigned char> buffer(layout.recordSize);
+  void* rec = buffer.data();
+  layout.construct(rec);
+  struct Destroy {
+    const RecordLayout& l;
+    void* r;
+    ~Destroy() { l.destroy(r); }
+  } destroy{layout, rec};
+  std::vector<int> given;
+  for (std::size_t i = 1; i < ws->size(); ++i) {
+    const std::string& pair = (*ws)[i];
+    const auto eq = pair.find('=');
+    if (eq == std::string::npos) return fail("\"" + pair + "\" is not FIELD=VALUE");
+    const std::string name = pair.substr(0, eq), value = pair.substr(eq + 1);
+    const auto colon = name.find(':');
+    const int at = colon != std::string::npos && same(name.substr(0, colon), decl->prefix) ? layout.find(name.substr(colon + 1)) : -1;
+    if (at < 0) return fail(decl->label + " has no field " + name);
+    const FieldDesc& f = layout.fields[static_cast<std::size_t>(at)];
+    given.push_back(at);
+    const std::string bad = name + "=" + value + ": ";
+    switch (f.type) {
+      case FieldType::String: {
+        if (fstring_detail::bytesOfChars(value, static_cast<std::size_t>(f.size)) < value.size())
+          return fail(bad + "longer than the field's " + std::to_string(f.size) + " characters");
+        f.setText(rec, value);
+        break;
+      }
+      case FieldType::Binary:
+        if (value.size() > static_cast<std::size_t>(f.size)) return fail(bad + "longer than the field's " + std::to_string(f.size) + " bytes");
+        f.setBytes(rec, value);
+        break;
+      case FieldType::Date: {
+        auto day = value.empty() ? std::optional<LONG>(0) : dayOf(value);
+        if (!day) return fail(bad + "not a date dd/mm/yyyy");
+        f.setInt(rec, *day);
+        break;
+      }
+      case FieldType::Decimal: {
+        auto v = Number::tryParse(value);
+        auto scaled = v ? v->scaledCut(f.places) : std::nullopt;
+        if (!scaled || compare(Number::fromScaled(*scaled, f.places), *v) != 0)
+          return fail(bad + "not a number with at most " + std::to_string(f.places) + " decimals");
+        __int128 limit = 1;
+        for (int i = 0; i < f.digits; ++i) limit *= 10;
+        if (*scaled >= limit || *scaled <= -limit) return fail(bad + "too large for the field");
+        try {
+          f.setScaled(rec, *scaled);
+        } catch (const std::exception&) {
+          return fail(bad + "too large for the field");
+        }
+        break;
+      }
+      default: {
+        auto v = number(value);
+        if (!v || !fitsInteger(f.type, *v)) return fail(bad + "not a whole number the field holds");
+        f.setInt(rec, *v);
+        break;
+      }
+    }
+  }
+  KeyedFile file(*decl, rec);
+  int err = file.open();
+  if (err == 2) {
+    err = file.create();
+    if (!err) err = file.open();
+  }
+  if (err) return fail("cannot open " + decl->label + ": " + file.errorText());
+  // An auto-numbered key the script leaves out is numbered as an insert numbers it.
+  int autoKey = -1;
+  for (std::size_t k = 0; k < decl->keys.size(); ++k) {
+    const KeyDecl& key = decl->keys[k];
+    if (!key.autoNumber || key.parts.empty()) continue;
+    if (std::find(given.begin(), given.end(), key.parts.back().field) == given.end()) autoKey = static_cast<int>(k);
+  }
+  err = autoKey >= 0 ? file.addAutoNumbered(autoKey) : file.add();
+  const std::string why = file.errorText();
+  file.close();
+  return !err || fail("the record was not added to " + decl->label + ": " + why);
+}
+
+// A program from the argument vector, never through a shell: beside the driver first, then
+// the search path; its output and exit code are kept for expect-output and expect-exit.
+bool Script::runProgram(const std::string& rest) {
+  auto args = quotedWords(rest);
+  if (!args || args->empty()) return fail("run PROGRAM ARGS ...");
+  std::string program = (*args)[0];
+  if (program.find('/') == std::string::npos && !programFolder_.empty()) {
+    std::error_code ec;
+    const fs::path beside = programFolder_ / program;
+    if (fs::is_regular_file(beside, ec) && access(beside.c_str(), X_OK) == 0) program = beside.string();
+  }
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return fail("cannot make a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::vector<char*> argv;
+  for (auto& a : *args) argv.push_back(a.data());
+  argv[0] = program.data();
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int err = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (err) {
+    ::close(out[0]);
+    ran_.reset();
+    return fail("cannot start " + (*args)[0] + ": " + std::strerror(err));
+  }
+  Ran r;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool late = false;
+  for (;;) {
+    pollfd p{out[0], POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      late = true;
+      break;
+    }
+    if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+    char buf[4096];
+    const ssize_t got = read(out[0], buf, sizeof buf);
+    if (got == 0) break;
+    if (got > 0) r.output.append(buf, static_cast<std::size_t>(got));
+    else if (errno != EINTR && errno != EAGAIN) break;
+  }
+  ::close(out[0]);
+  if (late) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ran_ = r;
+  return !late || fail((*args)[0] + " did not end within 60 s");
+}
+
+// The list's open cell: {row, column}, {0, 0} when no cell is open. The row is the list's
+// selected one; the column the one whose editor is set.
+std::pair<int, int> Script::editingHeadless(const ShownWindow& w, int list) const {
+  const ControlState* c = w.control(list);
+  if (!c) return {0, 0};
+  for (const auto& [key, value] : c->extra) {
+    if (key / 1000 != prop::Edit || key % 1000 == 0 || trim(value).empty() || trim(value) == "0") continue;
+    return {static_cast<int>(c->value), key % 1000};
+  }
+  return {0, 0};
+}
+
+bool Script::expectEditing(const std::string& rest) {
+  auto ws = words(rest);
+  if (ws.empty() || (ws.size() != 2 && ws.size() != 3)) return fail("expect-editing ?LIST ROW COLUMN, or ?LIST none");
+  int n = 0;
+  auto w = windowWith(ws[0], n);
+  if (!w) return false;
+  const auto [row, column] = surface_ ? surface_->editing(*w, n) : editingHeadless(*w, n);
+  const std::string now = row || column ? "row " + std::to_string(row) + " column " + std::to_string(column) + " is open"
+                                        : "no row is open";
+  if (ws.size() == 2) {
+    if (!same(ws[1], "none")) return fail("expect-editing ?LIST ROW COLUMN, or ?LIST none");
+    return check(!row && !column, now);
+  }
+  auto matches = [](const std::string& want, int got) { return want == "*" ? got > 0 : number(want) && *number(want) == got; };
+  return check(matches(ws[1], row) && matches(ws[2], column), now);
+}
+
+// Typing into the control with the focus: a list's open cell, else the list's locator.
+bool Script::type(const std::string& text) {
+  auto w = current();
+  if (!w) return fail("no window is open");
+  if (!reachable(*w)) return false;
+  if (text.empty()) return fail("type needs a text");
+  if (surface_) {
+    if (auto why = surface_->typeKeys(*w, text); !why.empty()) return fail(why);
+    return settled();
+  }
+  const int at = w->snap.focus;
+  const ControlState* c = w->control(at);
+  if (!c) return fail("no control has the focus");
+  if (c->kind == ControlKind::List) {
+    const auto [row, column] = editingHeadless(*w, at);
+    if (row || column) {
+      // The cell's editor takes the text; the key that leaves it comes from the script.
+      const int editor = static_cast<int>(number(trim(c->extra.at(prop::Edit * 1000 + column))).value_or(0));
+      if (!w->control(editor)) return fail("the open cell's editor is not in the window");
+      UserInput in{InputKind::Text, editor};
+      in.text = text;
+      send(*w, in);
+      return settled();
+    }
+    for (char ch : text) {
+      auto code = charKey(ch);
+      if (!code) return fail(std::string("a list's locator takes no \"") + ch + "\"");
+      UserInput in{InputKind::Key, at};
+      in.code = *code;
+      send(*w, in);
+      if (!settled()) return false;
+    }
+    return true;
+  }
+  // The focus may be on a cell's editor itself.
+  for (const auto& s : w->snap.controls)
+    if (s.kind == ControlKind::List)
+      for (const auto& [key, value] : s.extra)
+        if (key / 1000 == prop::Edit && number(trim(value)).value_or(0) == at && at) {
+          UserInput in{InputKind::Text, at};
+          in.text = text;
+          send(*w, in);
+          return settled();
+        }
+  const ControlDef* d = w->snap.def.find(at);
+  return fail("the focus is on " + (d && !d->equate.empty() ? d->equate : std::to_string(at)) +
+              ", neither a list nor an open cell");
+}
+
 void Script::shutdown() {
   // Whatever still waits for an answer gets Cancel (or its default), then every window closes.
   for (int round = 0; round < 50 && programThreads() > 0; ++round) {
@@ -539,6 +976,7 @@ void Script::shutdown() {
     if (joinAll(200)) break;
   }
   desk_.autoAnswer(0);  // a script run after this one sees its message boxes
+  fixTodayForTests(0);
 }
 
 }  // namespace trev

@@ -3,11 +3,13 @@
 // record of every window (which is current, its thread, its controls by equate); on the Qt
 // desktop a Surface does what a user does to the widgets and reads what they show.
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "runtime/data/FileDecl.h"
 #include "runtime/window/HeadlessDesktop.h"
 
 namespace trev {
@@ -46,8 +48,16 @@ class Surface {
   // The open dialog's text (message), items (popup, "|" between) or "" when it is not drawn.
   virtual std::optional<std::string> request(const ModalRequest& m) = 0;
   virtual int windowsShown() = 0;
-  // Called after every script line.
-  virtual void afterStep(int line, const std::string& text) {}
+  // A property as the widget shows it (fonts, colours); nullopt: the model's value stands.
+  virtual std::optional<std::string> prop(const ShownWindow& w, int control, int number) { return std::nullopt; }
+  // The list's open cell editor: {row, column} (1-based) as drawn, {0, 0} when none.
+  virtual std::pair<int, int> editing(const ShownWindow& w, int list) = 0;
+  // Types `text` key by key into the control with the keyboard focus in the active window:
+  // a list (its locator) or a list's open cell.
+  virtual std::string typeKeys(const ShownWindow& w, const std::string& text) = 0;
+  // What is wrong on the screen after a script line (each problem told once a run); `language`
+  // names the language in the messages (0: not said).
+  virtual std::vector<std::string> afterStep(int language) { return {}; }
 };
 
 class Script {
@@ -63,6 +73,12 @@ class Script {
   const ScriptResult& result() const { return result_; }
   // The Qt run: input and reads go through the widgets.
   void setSurface(Surface* s) { surface_ = s; }
+  // `add` finds data files here, by label or physical name (any case).
+  void setFiles(std::function<const FileDecl*(std::string_view)> find) { files_ = std::move(find); }
+  // Called after `language N` set the language: what else follows it (the table names).
+  void setLanguageFollower(std::function<void(int)> f) { followLanguage_ = std::move(f); }
+  // Where `run` looks for a program before the search path (the driver's own folder).
+  void setProgramFolder(std::filesystem::path p) { programFolder_ = std::move(p); }
 
  private:
   bool fail(const std::string& why);
@@ -74,6 +90,11 @@ class Script {
   bool reachable(const ShownWindow& w);
   bool done(const std::string& why);  // a surface action's outcome
   bool setHeadless(const ShownWindow& w, int n, const std::string& arg);
+  bool add(const std::string& rest);
+  bool runProgram(const std::string& rest);
+  bool type(const std::string& text);
+  bool expectEditing(const std::string& rest);
+  std::pair<int, int> editingHeadless(const ShownWindow& w, int list) const;
 
   HeadlessDesktop& desk_;
   std::string name_;
@@ -83,6 +104,15 @@ class Script {
   int lineNo_ = 0;
   std::string lineText_;
   Surface* surface_ = nullptr;
+  int language_ = 0;  // as the script last set it
+  std::function<const FileDecl*(std::string_view)> files_;
+  std::function<void(int)> followLanguage_;
+  std::filesystem::path programFolder_;
+  struct Ran {
+    std::string output;  // standard output and error
+    int exit = 0;
+  };
+  std::optional<Ran> ran_;  // the last `run`
   WindowId picked_ = 0;
   std::uint64_t pickedAt_ = 0;
 };

@@ -9,12 +9,45 @@
 #include <iostream>
 
 #include "core/frame/FontOverride.h"
+#include "core/frame/LanguageSetup.h"
+#include "core/frame/ProgramGlobals.h"
+#include "core/model/DataModel.h"
+#include "core/model/ShippedTables.h"
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
 #include "tools/drive/QtRun.h"
 #include "tools/drive/Script.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The program's data files by label or physical name, any case, for `add`.
+const trev::FileDecl* modelFile(std::string_view name) {
+  auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+  };
+#define TREV_MODEL_FILE(Label, member)                                                         \
+  {                                                                                            \
+    const trev::FileDecl& d = trev::Label##File::declaration();                                \
+    if (same(name, d.label) || same(name, fs::path(d.physicalNameNow()).filename().string())) \
+      return &d;                                                                               \
+  }
+#include "core/model/ModelFiles.def"
+#undef TREV_MODEL_FILE
+  return nullptr;
+}
+
+// What the Language menu changes beside the translator: the reference tables' names.
+void followLanguage(int language) {
+  trev::LanguageNumber = static_cast<trev::SHORT>(language);
+  if (trev::ProgramPath.empty()) trev::ProgramPath = trev::CurrentDirectory();
+  trev::LanguageSetup();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string script, data, desktop = "headless", display;
@@ -48,6 +81,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   bool fresh = data.empty();
+  const fs::path tmp = fs::temp_directory_path();  // before TMPDIR points into the data
   if (fresh) {
     std::string tmpl = (fs::temp_directory_path() / "trev-drive-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) {
@@ -57,16 +91,31 @@ int main(int argc, char** argv) {
     data = tmpl;
   }
   fs::current_path(data);  // the data directory is the current directory, as for the program
+  // The shipped reference tables, as the program's start copies them into a new data directory.
+  if (fresh) trev::CopyShippedTables(trev::ProgramFolder(), fs::current_path().string());
+  // Temporary files of the run (exports, pages, the programs it runs) stay in its data folder.
+  {
+    std::error_code ec;
+    fs::create_directories("tmp", ec);
+    setenv("TMPDIR", (fs::current_path() / "tmp").c_str(), 1);
+  }
 
   trev::iniManager().Init(".\\Trev.INI");
   trev::installFontOverrideHooks();  // as the program does: a script's Trev.INI may change the fonts
+  const fs::path self = fs::path(trev::ProgramFile()).parent_path();
+  auto setUp = [&self](trev::Script& s) {
+    s.setFiles(modelFile);
+    s.setLanguageFollower(followLanguage);
+    s.setProgramFolder(self);
+  };
   trev::ScriptResult r;
   if (desktop == "qt") {
-    r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path()}, in, std::cout);
+    r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path(), setUp}, in, std::cout);
   } else {
     static trev::HeadlessDesktop desk;  // outlives threads that would not end
     trev::setDesktop(&desk);
     trev::Script s(desk, scriptPath.filename().string(), scriptPath.parent_path(), std::cout);
+    setUp(s);
     r = s.run(in);
   }
   std::cout << r.passed << " passed, " << r.failed << " failed" << std::endl;
@@ -74,7 +123,7 @@ int main(int argc, char** argv) {
   if (stuck) std::cout << "trev-drive: program threads did not end" << std::endl;
   if (fresh && !keep) {
     std::error_code ec;
-    fs::current_path(fs::temp_directory_path(), ec);
+    fs::current_path(tmp, ec);
     fs::remove_all(data, ec);
   } else if (keep) {
     std::cout << "data directory: " << data << std::endl;

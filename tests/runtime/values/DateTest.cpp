@@ -73,5 +73,18 @@ TEST(Date, TodayAndClockFollowTheLocalClock) {
   EXPECT_LE(clock, 8640000);
 }
 
+// A fixed day holds until it is released; a fixed day without a time leaves the clock running.
+TEST(Date, FixedTodayHoldsUntilReleased) {
+  const LONG day = DATE(2, 29, 2024);
+  fixTodayForTests(day, 1000 * 100 + 1);
+  EXPECT_EQ(TODAY(), day);
+  EXPECT_EQ(CLOCK(), 100001);
+  fixTodayForTests(day);
+  EXPECT_EQ(TODAY(), day);
+  EXPECT_NE(CLOCK(), 100001);
+  fixTodayForTests(0);
+  EXPECT_NE(TODAY(), day);
+}
+
 }  // namespace
 }  // namespace trev

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/values/Date.h"
 #include "runtime/values/Decimal.h"
 #include "runtime/window/IniManager.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/WindowManager.h"
 #include "tools/drive/KeyNames.h"
+#include "tests/runtime/data/DataFixture.h"
 #include "tools/drive/Script.h"
 
 namespace trev {
@@ -89,6 +91,10 @@ class ScriptTest : public ::testing::Test {
   ScriptResult run(const std::string& script) {
     out_.str("");
     Script s(desk_, "t.drive", dir_, out_);
+    s.setFiles([](std::string_view name) -> const FileDecl* {
+      const FileDecl& d = test::itemDecl();
+      return name == "Items" || name == "items" ? &d : nullptr;
+    });
     std::istringstream in(script);
     return s.run(in);
   }
@@ -201,6 +207,101 @@ TEST_F(ScriptTest, SetLeavesTheFieldAsTabDoes) {
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(r.failed, 0);
   }
+}
+
+// Each field rule of `add`, one line a case: "" passes, else the failure it reports.
+TEST_F(ScriptTest, AddWritesRecordsThroughTheDataLayerAndNamesWhatItRefuses) {
+  struct Case {
+    const char* line;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"add Items ITM:Number=5 ITM:Name=\"Red cow\" ITM:Amount=12.5 ITM:Group=2 ITM:When=29/02/2024", ""},
+      {"add items \"ITM:Name=No number\"", ""},  // the auto-numbered key is numbered
+      {"add Items ITM:Colour=red", "Items has no field ITM:Colour"},
+      {"add Items XYZ:Name=a", "Items has no field XYZ:Name"},
+      {"add Items ITM:Name", "\"ITM:Name\" is not FIELD=VALUE"},
+      {"add Items ITM:When=31/02/2024", "ITM:When=31/02/2024: not a date dd/mm/yyyy"},
+      {"add Items ITM:When=2024-02-01", "ITM:When=2024-02-01: not a date dd/mm/yyyy"},
+      {"add Items ITM:Amount=1.234", "ITM:Amount=1.234: not a number with at most 2 decimals"},
+      {"add Items ITM:Amount=1234567890.5", "ITM:Amount=1234567890.5: too large for the field"},
+      {"add Items ITM:Name=ElevenChars", "ITM:Name=ElevenChars: longer than the field's 10 characters"},
+      {"add Items ITM:Group=70000", "ITM:Group=70000: not a whole number the field holds"},
+      {"add Items ITM:Number=5", "the record was not added to Items"},
+      {"add Items \"ITM:Name=open", "add FILE FIELD=VALUE ... (a quote left open?)"},
+      {"add Nothing ITM:Number=1", "no data file Nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto r = run(std::string(c.line) + "\n");
+    if (*c.failure) {
+      EXPECT_EQ(r.failed, 1);
+      EXPECT_NE(out_.str().find(std::string("t.drive:1: ") + c.line + ": " + c.failure), std::string::npos) << out_.str();
+    } else {
+      EXPECT_EQ(out_.str(), "");
+    }
+  }
+  test::ItemFile file(test::itemDecl());
+  ASSERT_EQ(file.open(), 0);
+  EXPECT_EQ(file.records(), 2) << "a refused record writes nothing";
+  file.rec.Number = 5;
+  ASSERT_EQ(file.get(test::KeyNumber), 0);
+  EXPECT_EQ(std::string(file.rec.Name.view()).substr(0, 7), "Red cow");
+  EXPECT_EQ(Number(file.rec.Amount).text(2), "12.50");
+  EXPECT_EQ(file.rec.Group, 2);
+  EXPECT_EQ(file.rec.When.day, DATE(2, 29, 2024));
+  file.rec.Number = 6;
+  ASSERT_EQ(file.get(test::KeyNumber), 0);
+  EXPECT_EQ(std::string(file.rec.Name.view()).substr(0, 9), "No number");
+  file.close();
+}
+
+// The checks of files, programs, popups, typing and open cells report what they found.
+TEST_F(ScriptTest, FileProgramAndInputChecksNameWhatTheyFound) {
+  registerProcedure("FieldsSample", FieldsSample);
+  {
+    std::ofstream("a.txt") << "same";
+    std::ofstream("b.txt") << "samE";
+  }
+  auto r = run(
+      "expect-exit 0\n"
+      "today 30/02/2024\n"
+      "mkdir ../elsewhere\n"
+      "mkdir made\n"
+      "expect-empty made\n"
+      "expect-empty .\n"
+      "expect-same a.txt b.txt\n"
+      "expect-same a.txt a.txt\n"
+      "run no-such-program-anywhere\n"
+      "run sh -c \"echo said; exit 4\"\n"
+      "expect-exit 4\n"
+      "expect-exit 0\n"
+      "expect-output said\n"
+      "expect-output unsaid\n"
+      "start DriveSample\n"
+      "expect-editing ?LIST none\n"
+      "expect-editing ?LIST 1 *\n"
+      "press ?MENU\n"
+      "expect-popup-items Insert|Change|~Delete\n"
+      "expect-popup-items Insert|Change|Delete\n"
+      "answer Cancel\n"
+      "close\n"
+      "start FieldsSample\n"
+      "type abc\n");
+  EXPECT_EQ(r.passed, 6);
+  EXPECT_EQ(r.failed, 11);
+  EXPECT_EQ(out_.str(),
+            "t.drive:1: expect-exit 0: no program was run\n"
+            "t.drive:2: today 30/02/2024: today needs DD/MM/YYYY and may add HH:MM\n"
+            "t.drive:3: mkdir ../elsewhere: mkdir takes a folder inside the data directory\n"
+            "t.drive:6: expect-empty .: . holds a.txt|b.txt|made\n"
+            "t.drive:7: expect-same a.txt b.txt: they differ from byte 3 (sizes 4 and 4)\n"
+            "t.drive:9: run no-such-program-anywhere: cannot start no-such-program-anywhere: No such file or directory\n"
+            "t.drive:12: expect-exit 0: the program ended with 4\n"
+            "t.drive:14: expect-output unsaid: the program wrote \"said\n\"\n"
+            "t.drive:17: expect-editing ?LIST 1 *: no row is open\n"
+            "t.drive:20: expect-popup-items Insert|Change|Delete: the popup offers \"Insert|Change|~Delete\"\n"
+            "t.drive:24: type abc: the focus is on ?A, neither a list nor an open cell\n");
 }
 
 TEST(Registry, ProceduresAndWindowDefinitionsAreFoundByName) {

@@ -36,6 +36,7 @@ struct EntriesVars {
 
 WindowDef entriesWindow(EntriesVars& v) {
   WindowDef w("Amortization entries");
+  w.minWidth = 450;  // most columns in view
   w.icon = "Patt06e.ico";
   w.list("?LIST")
       .column(ColumnDef("Date", 46, 'R', "@d6"))

@@ -5,7 +5,6 @@
 #include "financial/ShareTradeCalc.h"
 #include "runtime/browse/BrowseManager.h"
 #include "runtime/browse/ViewManager.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -145,7 +144,5 @@ class ShareTradeManager : public FormManager {
 
 void ShareTrade() { runForm<ShareTradeManager>("ShareTrade", shareTradeWindow); }
 TREV_PROCEDURE(ShareTrade);
-// Pictured after a buy of 1000 shares at 20.00.
-TREV_LAYOUT_FIXTURE(ShareTrade, {.steps = {{"?AMOUNT", "1000"}, {"?PRICE", "20"}, {"?OK", ""}}});
 
 }  // namespace trev

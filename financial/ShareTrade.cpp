@@ -85,7 +85,8 @@ class ShareTradeManager : public FormManager {
 
   // The default scale goes in before the list is first read, so a first opening lists it.
   bool Opening() override {
-    if (FillBrokerScale() != 0) message(ERROR(), "DbShare", icon::Exclamation);
+    if (int e = FillBrokerScale())
+      message(ERROR().empty() ? std::string(fileErrorText(e)) : ERROR(), "DbShare", icon::Exclamation);
     return true;
   }
 

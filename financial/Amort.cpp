@@ -2,8 +2,6 @@
 // deletes one (with its opening entry), and the summary of one amortization's totals.
 #include "financial/Amort.h"
 
-#include <vector>
-
 #include "core/model/DataModel.h"
 #include "financial/AmortCalc.h"
 #include "financial/FormSupport.h"

@@ -31,8 +31,7 @@ WindowDef shareTradeWindow(ShareTradeVars& v, ShareTradeControls& c) {
   w.radio("Sell", 2).equate("?RADIOVALUE:RADIO2");
   w.end();
   auto entry = [&](int row, const char* caption, const char* var, ShareTradeVars::Value& value, const char* pic) {
-    int p = w.prompt(caption).equate(std::string("?") + var + ":PROMPT").at(row, 2);
-    (void)p;
+    w.prompt(caption).equate(std::string("?") + var + ":PROMPT").at(row, 2);
     return static_cast<int>(w.entry(var, Var(value), pic).at(row, 3));
   };
   auto result = [&](int row, const char* caption, const char* var, ShareTradeVars::Value& value) {
@@ -50,9 +49,11 @@ WindowDef shareTradeWindow(ShareTradeVars& v, ShareTradeControls& c) {
   result(8, "Broker fee:", "BROKERFEE", v.BROKERFEE);
   result(9, "Added value :", "ADDEDVALUE", v.ADDEDVALUE);
   result(10, "V A T :", "VATCOST", v.VATCOST);
-  c.insert = w.button("&Insert").equate("?INSERT").at(12, 0);
-  c.change = w.button("&Change").equate("?CHANGE").at(12, 1);
-  c.del = w.button("&Delete").equate("?DELETE").at(13, 0);
+  // The bands are edited in the list itself, which waits for the list editor: until then the
+  // buttons say so by being off rather than doing nothing.
+  c.insert = w.button("&Insert").equate("?INSERT").disabled().at(12, 0);
+  c.change = w.button("&Change").equate("?CHANGE").disabled().at(12, 1);
+  c.del = w.button("&Delete").equate("?DELETE").disabled().at(13, 0);
   c.select = w.button("&Select").equate("?SELECT").at(13, 1);
   c.shareTax = result(11, "Share tax :", "SHARETAX", v.SHARETAX);
   result(12, "Cost :", "COST", v.COST);
@@ -76,9 +77,6 @@ class ShareTradeManager : public FormManager {
     if (int l = FormManager::OpenFiles()) return l;
     brw_.Init(c_.list, view_, RelateDbShare(), *this);
     brw_.SELECTCONTROL = c_.select;
-    brw_.INSERTCONTROL = c_.insert;
-    brw_.CHANGECONTROL = c_.change;
-    brw_.DELETECONTROL = c_.del;
     brw_.FILELOADED = 1;  // a scale has a handful of bands
     return level::Benign;
   }

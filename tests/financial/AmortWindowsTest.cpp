@@ -146,7 +146,7 @@ TEST_F(AmortWindows, AFailedWriteLeavesHeaderAndOpeningEntryAsTheyWere) {
   }
 }
 
-TEST_F(AmortWindows, AFirstDateThatAnotherEntryHasIsRefusedBeforeAnythingIsWritten) {
+TEST_F(AmortWindows, AChangeRewritesTheOpeningEntryButRefusesAFirstDateAnotherEntryHas) {
   loan();
   const Stored before = stored();
   START(Amort);
@@ -169,6 +169,22 @@ TEST_F(AmortWindows, AFirstDateThatAnotherEntryHasIsRefusedBeforeAnythingIsWritt
   EXPECT_EQ(after.openingAmount, "2000.00");
   EXPECT_EQ(after.openingBalance, "-2000.00");
   EXPECT_EQ(after.entries, before.entries);
+
+  // An amortization whose entries were all lost gets a fresh opening entry.
+  {
+    DbAEntriesFile e;
+    ASSERT_EQ(e.open(), 0);
+    e.set(DbAEntriesFile::KeyDate);
+    while (e.next() == 0) ASSERT_EQ(e.del(), 0);
+  }
+  press(n("?CHANGE"));
+  type(n("?DBA:StartDebt"), "-500");
+  press(n("?OK"));
+  EXPECT_EQ(caption(), "Amortizations");
+  after = stored();
+  EXPECT_EQ(after.entries, 1);
+  EXPECT_EQ(after.openingAmount, "-500.00");
+  EXPECT_EQ(after.openingBalance, "-500.00");
 }
 
 }  // namespace

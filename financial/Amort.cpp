@@ -184,32 +184,50 @@ class AmortInsertManager : public UpdateFormManager {
     UpdateFromControls();
     DbAmortRecord& h = DbAmort().rec;
     if (int l = AccessDbAEntries().UseFile()) return l;
+    if (int e = LOGOUT(kLockSeconds, {&DbAmort(), &DbAEntries()})) {
+      message(ERROR().empty() ? std::string(fileErrorText(e)) : ERROR(), "DbAmort", icon::Exclamation);
+      return level::Notify;
+    }
+    // Looked at under the locks, so no other window can add the clashing entry meanwhile.
     std::int64_t opening = 0;
     if (clashingDate(h.AmortNumber, h.FirstEntry, opening)) {
+      ROLLBACK();  // nothing written; the locks go before the user is asked anything
       tell("Hierdie amortisasie het reeds 'n inskrywing op hierdie datum.",
            "This amortization already has an entry on this date.");
       window.select(c_.date);
-      return level::Notify;
-    }
-    if (int e = LOGOUT(kLockSeconds, {&DbAmort(), &DbAEntries()})) {
-      message(ERROR().empty() ? std::string(fileErrorText(e)) : ERROR(), "DbAmort", icon::Exclamation);
       return level::Notify;
     }
     h.LastEntry = h.FirstEntry;
     Number start = h.StartDebt;
     h.DebtBalance = start.sign() > 0 ? -start : start;  // an opening balance is never positive
     h.NumbEntries = 1;
-    int l = writeOpeningEntry(opening);
-    if (l == level::Benign) l = insert ? UpdateFormManager::SaveInsert() : UpdateFormManager::SaveChange();
-    if (l != level::Benign) {
-      ROLLBACK();
-      return level::Notify;
-    }
+    // Written without messages: a failure is told once both files are rolled back and unlocked.
+    FileManager& entries = AccessDbAEntries();
+    FileManager& header = AccessDbAmort();
+    const bool rewrite = openingEntry(opening);
+    if ((rewrite ? entries.TryUpdate() : entries.TryInsert()) != LevelBenign)
+      return fail(entries, rewrite ? Msg::PutFailed : Msg::AddFailed);
+    // The header's number never changes here, so it has no link to carry to its entries.
+    if ((insert ? header.TryInsert() : header.TryUpdate()) != LevelBenign)
+      return fail(header, insert ? Msg::AddFailed : Msg::PutFailed);
     if (int e = COMMIT()) {
       message(ERROR().empty() ? std::string(fileErrorText(e)) : ERROR(), "DbAmort", icon::Exclamation);
       return level::Notify;
     }
+    CompleteHistoryEntry();
     return level::Benign;
+  }
+
+  // Rolls both files back, then shows what went wrong with `fm`'s file.
+  static int fail(FileManager& fm, int msg) {
+    const int code = fm.file().error() ? fm.file().error() : ERRORCODE();
+    const std::string text = !fm.file().errorText().empty() ? fm.file().errorText() : ERROR();
+    ROLLBACK();
+    fm.errors().setError(code, text);
+    fm.errors().setFile(fm.FILENAMEVALUE);
+    if (code == DupKeyErr) fm.errors().throwMessage(Msg::DuplicateKey, fm.keyDescription(0));
+    else fm.errors().throwMessage(msg);
+    return level::Notify;
   }
 
   // Whether an entry other than the opening one is dated `date`; `opening` gets the
@@ -228,10 +246,11 @@ class AmortInsertManager : public UpdateFormManager {
     return clash;
   }
 
-  int writeOpeningEntry(std::int64_t opening) {
+  // Fills DbAEntries' buffer with the opening entry: over the stored one (made current; true)
+  // or as a new record (false).
+  static bool openingEntry(std::int64_t opening) {
     const DbAmortRecord& h = DbAmort().rec;
     DbAEntriesFile& f = DbAEntries();
-    FileManager& fm = AccessDbAEntries();
     if (opening && f.getPosition(opening) != 0) opening = 0;  // gone meanwhile: added afresh
     if (!opening) f.clearBuffer();
     f.rec.AmortNumber = h.AmortNumber;
@@ -244,7 +263,7 @@ class AmortInsertManager : public UpdateFormManager {
     f.rec.Interest = 0;
     f.rec.CalcTotal = 0;
     f.rec.AfterTotal = h.DebtBalance;
-    return opening ? fm.Update() : fm.Insert();
+    return opening != 0;
   }
 
   const InsertControls& c_;

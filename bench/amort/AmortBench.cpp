@@ -2,7 +2,8 @@
 // arithmetic with the same decimal types in a plain loop over the SQLite C API: one query in
 // date order, one update by rowid per row and the header's update, in one transaction over
 // both files. Both start from the same files and must leave the same rows. Prints the best of
-// several rounds of each, their ratio, and resident memory after 10 and 100 recalculations.
+// several rounds of each, their ratio, the time to open the entries list on the loan, and
+// resident memory after 10 and 100 recalculations.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -19,9 +20,12 @@
 #include <vector>
 
 #include "core/model/DataModel.h"
+#include "financial/Amort.h"
 #include "financial/AmortCalc.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/data/TrevCollation.h"
+#include "runtime/window/HeadlessDesktop.h"
+#include "runtime/window/Thread.h"
 
 using namespace trev;
 namespace fs = std::filesystem;
@@ -220,6 +224,29 @@ std::pair<double, double> recalculateLayer() {
   return {first, again};
 }
 
+// The entries list opened on the loan as the summary opens it (the recalculation, the count of
+// every entry and the first page), until the headless desktop shows its rows.
+double openEntriesList() {
+  HeadlessDesktop desk;
+  setDesktop(&desk);
+  auto from = std::chrono::steady_clock::now();
+  START([] {
+    DbAmort().clearBuffer();
+    DbAmort().rec.AmortNumber = kLoan;
+    if (AccessDbAmort().TryFetch(DbAmortFile::KeyNumber) != 0) die("the loan is not in the file");
+    AEntriesBrowse(kLoan, kFrequency);
+  });
+  if (!settle(120000)) die("the entries list did not come to rest");
+  double t = seconds(from);
+  auto w = desk.newest();
+  const ControlState* list = w ? w->control(w->number("?LIST")) : nullptr;
+  if (!list || list->rows.empty()) die("the entries list shows no rows");
+  ProgramPort::closeDown();
+  if (!joinAll(10000)) die("the entries list did not close");
+  setDesktop(nullptr);
+  return t;
+}
+
 // The same files afresh before each run, so both sides start from computed fields of 0.
 void restore() {
   for (const char* f : {"DBAMORT.tps", "DBAENTRI.tps"})
@@ -260,6 +287,12 @@ int main(int argc, char** argv) {
   std::printf("%-28s %10.4f s\n", "direct SQLite loop", bestDirect);
   std::printf("%-28s %10.2f   (goal at most 1.5)\n", "ratio", bestLayer / bestDirect);
   std::printf("%-28s %10.4f s\n", "again, nothing to change", bestAgain);
+
+  restore();
+  const double openFirst = openEntriesList();
+  const double openAgain = openEntriesList();
+  std::printf("%-28s %10.4f s\n", "open the entries list", openFirst);
+  std::printf("%-28s %10.4f s\n", "again, nothing to change", openAgain);
 
   // Resident memory over many recalculations on one thread, as one window would run them; the
   // frequency alternates so that every run rewrites the payments.

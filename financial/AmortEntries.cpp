@@ -1,0 +1,358 @@
+// The entries of one amortization: their list, recalculated when it opens and after every
+// use of the entry form, and the form for one payment, debit or credit.
+#include "core/model/DataModel.h"
+#include "financial/Amort.h"
+#include "financial/AmortCalc.h"
+#include "financial/FormSupport.h"
+#include "runtime/browse/BrowseManager.h"
+#include "runtime/browse/Locator.h"
+#include "runtime/browse/UpdateFormManager.h"
+#include "runtime/browse/ViewManager.h"
+#include "runtime/window/LayoutFixture.h"
+#include "runtime/window/ProcedureRegistry.h"
+
+namespace trev {
+
+const char* amortTypeName(SHORT type) {
+  const bool af = currentLanguage() == 2;
+  switch (type) {
+    case 1: return af ? "Betaling" : "Payment";
+    case 2: return af ? "Debiet" : "Debit";
+    case 3: return af ? "Krediet" : "Credit";
+    case 4: return "OpenBal";
+    default: return "";
+  }
+}
+
+namespace {
+
+constexpr SHORT kOpening = 4;
+
+// ---------------------------------------------------------------- the list
+
+struct EntriesVars {
+  LONG EntryCount = 0;
+};
+
+WindowDef entriesWindow(EntriesVars& v) {
+  WindowDef w("Amortization entries");
+  w.minWidth = 450;  // most columns in view
+  w.icon = "Patt06e.ico";
+  w.list("?LIST")
+      .column(ColumnDef("Date", 46, 'R', "@d6"))
+      .column(ColumnDef("Type", 44, 'L', "@s10"))
+      .column(ColumnDef("Interest %", 40, 'R', "@N9.4B"))
+      .column(ColumnDef("Amount", 60, 'R', "@N(14.2)"))
+      .column(ColumnDef("Redemption", 60, 'R', "@N(14.2)B"))
+      .column(ColumnDef("Interest", 60, 'R', "@N(14.2)B"))
+      .column(ColumnDef("Total", 60, 'R', "@N(14.2)B"))
+      .column(ColumnDef("After Total", 60, 'R', "@N(14.2)B"))
+      .at(0, 0, 1, 6);
+  w.prompt("Number of entries :").equate("?LOC:EntryCount:PROMPT").at(1, 0, 1, 2);
+  w.string("LOC:EntryCount", Var(v.EntryCount), "@N3").at(1, 2);
+  w.button("&Insert ").equate("?INSERT").at(2, 0);
+  w.button("Change").equate("?CHANGE").at(2, 1);
+  w.button("&Delete").equate("?DELETE").at(2, 2);
+  w.button("&Select").equate("?SELECT").at(2, 3);
+  w.button("Report").equate("?REPORT").hidden().at(2, 4);
+  w.button("Close").equate("?CLOSE").at(2, 5);
+  return w;
+}
+
+class EntriesBrowseManager : public BrowseManager {
+ public:
+  EntriesBrowseManager(LONG number, LONG frequency, EntriesVars& v)
+      : number_(number), frequency_(frequency), v_(v) {}
+
+  // Every refill counts the amortization's entries first.
+  void ResetFromView() override {
+    LONG n = 0;
+    ForEachInView([&] { ++n; });
+    v_.EntryCount = n;
+    windowManager().window.display(windowManager().window.number("?LOC:EntryCount"));
+  }
+
+  // The opening entry changes only through the amortization's own form.
+  void UpdateButtonStates() override {
+    BrowseManager::UpdateButtonStates();
+    if (!openingHighlighted()) return;
+    Window& w = windowManager().window;
+    for (LONG c : {CHANGECONTROL, DELETECONTROL})
+      if (c) w.disable(c);
+  }
+
+  int Ask(int request) override {
+    if ((request == request::Change || request == request::Delete) && openingHighlighted()) return response::Cancelled;
+    return BrowseManager::Ask(request);
+  }
+
+  // Whatever the form answered, the balances follow the entries again.
+  void AfterUpdateForm(int response) override {
+    BrowseManager::AfterUpdateForm(response);
+    recalculate();
+  }
+
+  LONG frequency() const { return frequency_; }
+
+  void recalculate() {
+    AmortResult r = AmortRecalculate(number_, frequency_);
+    if (!r.ok()) message(r.text, "DbAEntries", icon::Exclamation);
+    Refill();
+  }
+
+ private:
+  bool openingHighlighted() {
+    if (!RecordAvailable()) return false;
+    if (UpdateBuffer() != 0) return false;
+    return DbAEntries().rec.Type == kOpening;
+  }
+
+  LONG number_, frequency_;
+  EntriesVars& v_;
+};
+
+class EntriesManager : public WindowManager {
+ public:
+  EntriesManager(Window& w, LONG number, LONG frequency, EntriesVars& v)
+      : WindowManager(w, {.procedure = "AEntriesBrowse", .label = "BrowseWindow", .kind = skin::Browse,
+                          .closeControl = w.number("?CLOSE"),
+                          .primary = []() -> RelationManager& { return RelateDbAEntries(); }}),
+        number_(number), brw(number, frequency, v) {}
+
+  int OpenFiles() override {
+    RelateDbAEntries().ForceOpenRelated();
+    if (int l = WindowManager::OpenFiles()) return l;
+    brw.Init(window.number("?LIST"), view, RelateDbAEntries(), *this);
+    brw.SELECTCONTROL = window.number("?SELECT");
+    brw.INSERTCONTROL = window.number("?INSERT");
+    brw.CHANGECONTROL = window.number("?CHANGE");
+    brw.DELETECONTROL = window.number("?DELETE");
+    brw.USEWAITCURSOR = 1;
+    brw.FILELOADED = 0;
+    return level::Benign;
+  }
+
+  bool Opening() override {
+    // Recalculated before the list is first read, so it shows the balances as they follow.
+    AmortResult r = AmortRecalculate(number_, brw.frequency());
+    if (!r.ok()) message(r.text, "DbAEntries", icon::Exclamation);
+    if (findProcedure("AmortReport")) window.unhide(window.number("?REPORT"));
+    return true;
+  }
+
+  void BrowseSetup() override {
+    brw.AddSortOrder(DbAEntriesFile::KeyDate);
+    brw.AddRangeLimit("DAE:AmortNumber", Var(number_));
+    locator.Init(0, "DAE:Date", true, brw);
+    brw.AddLocator(locator);
+    brw.AddField("DAE:Date");
+    brw.AddField("DAE:TypeDesc");
+    brw.AddField("DAE:InterestRate");
+    brw.AddField("DAE:Amount");
+    brw.AddField("DAE:Redemption");
+    brw.AddField("DAE:Interest");
+    brw.AddField("DAE:CalcTotal");
+    brw.AddField("DAE:AfterTotal");
+    brw.ASKPROCEDURE = 1;
+  }
+
+  int RunUpdateProcedure(int, int request) override {
+    if (REQUEST == request::View) return response::Cancelled;
+    ThreadRequest = static_cast<BYTE>(request);
+    AEntryForm(number_);
+    return ThreadResponse;
+  }
+
+  int OnAccepted(int control) override {
+    if (control == window.number("?REPORT")) {
+      // The report reads the amortization from DbAmort's buffer.
+      if (const Procedure* report = findProcedure("AmortReport")) (*report)();
+      Reset(true);
+      return level::Notify;
+    }
+    return WindowManager::OnAccepted(control);
+  }
+
+  LONG number_;
+  ViewManager view{DbAEntries()};
+  EntriesBrowseManager brw;
+  EntryLocator locator;
+};
+
+// ---------------------------------------------------------------- the entry form
+
+struct EntryControls {
+  int type, date, rate, ok, cancel;
+};
+
+WindowDef entryWindow(EntryControls& c) {
+  DbAEntriesRecord& r = DbAEntries().rec;
+  WindowDef w("Amortization entry");
+  w.minWidth = 185;  // room for the caption in either language
+  w.icon = "Patt06e.ico";
+  c.type = w.option("Transaction", "DAE:Type", Var(r.Type)).at(0, 0, 1, 2);
+  w.radio("Payment", 1).equate("?DAE:Type:RADIO1");
+  w.radio("Debit", 2).equate("?DAE:Type:RADIO2");
+  w.radio("Credit", 3).equate("?DAE:Type:RADIO3");
+  w.end();
+  c.date = promptedEntry(w, 1, "&Date :", "DAE:Date", Var(r.Date), "@d6");
+  c.rate = promptedEntry(w, 2, "Interest % :", "DAE:InterestRate", Var(r.InterestRate), "@N7.4B").tip("Interest per year");
+  promptedEntry(w, 3, "&Amount :", "DAE:Amount", Var(r.Amount), "@N12.2");
+  c.ok = w.button("OK").equate("?OK").at(4, 0);
+  c.cancel = w.button("Cancel").equate("?CANCEL").at(4, 1);
+  return w;
+}
+
+class EntryFormManager : public UpdateFormManager {
+ public:
+  EntryFormManager(Window& w, const EntryControls& c, LONG number)
+      : UpdateFormManager(w, {.procedure = "AEntryForm", .label = "FormWindow", .kind = skin::Form,
+                              .okControl = c.ok, .cancelControl = c.cancel,
+                              .primary = []() -> RelationManager& { return RelateDbAEntries(); }}),
+        c_(c), number_(number) {
+    AddFileToUpdate(AccessDbAEntries());
+    neverAsk = true;  // only a completed OK stores anything
+  }
+
+  void PrimeFields() override { DbAEntries().rec.AmortNumber = number_; }
+
+  int OnWindowEvent(int event) override {
+    if (event == ev::OpenWindow) {
+      if (DbAEntries().rec.Type != 1) showRow(window, c_.rate, false);
+      DbAEntries().rec.AmortNumber = number_;
+      // The header gives the first date for the date check.
+      DbAmort().rec.AmortNumber = number_;
+      if (AccessDbAmort().TryFetch(DbAmortFile::KeyNumber) != 0) DbAmort().clearBuffer();
+    }
+    return UpdateFormManager::OnWindowEvent(event);
+  }
+
+  int OnAccepted(int control) override {
+    if (control == c_.type) {
+      typeAccepted();
+      return level::Benign;
+    }
+    if (control == c_.rate) {
+      rateAccepted();
+      return level::Benign;
+    }
+    if (control == c_.ok && (REQUEST == request::Insert || REQUEST == request::Change)) {
+      UpdateFromControls();
+      typeAccepted();
+      if (!rateAccepted()) return level::Notify;
+      if (DbAEntries().rec.Date < DbAmort().rec.FirstEntry) {
+        tell("Datum voor begin datum. Invoeg gekanselleer!", "Date before opening entry. Insert cancelled!");
+        RESPONSE = response::Cancelled;
+        window.post(ev::CloseWindow);
+        return level::Notify;
+      }
+    }
+    return UpdateFormManager::OnAccepted(control);
+  }
+
+ private:
+  void typeAccepted() {
+    DbAEntriesRecord& r = DbAEntries().rec;
+    if (r.Type < 1 || r.Type > 3) return;
+    r.TypeDesc = amortTypeName(r.Type);
+    if (r.Type != 1) {
+      r.InterestRate = 0;
+      r.Interest = 0;
+    }
+    showRow(window, c_.rate, r.Type == 1);
+    window.display(c_.rate);
+  }
+
+  // The rate must lie within the file's range; a rate outside it keeps the entry from being
+  // stored, without a message.
+  bool rateAccepted() {
+    if (AccessDbAEntries().CheckField(5, false) != LevelBenign) {
+      window.select(c_.rate);
+      return false;
+    }
+    return true;
+  }
+
+  const EntryControls& c_;
+  LONG number_;
+};
+
+}  // namespace
+
+void AEntriesBrowse(LONG amortNumber, LONG frequency) {
+  if (frequency <= 0) {
+    tell("Hierdie amortisasie het geen geldige frekwensie nie. Verander dit eers.",
+         "This amortization has no valid frequency. Change it first.");
+    ThreadResponse = response::Cancelled;
+    return;
+  }
+  EntriesVars v;
+  Window w(entriesWindow(v), "AEntriesBrowse");
+  EntriesManager wm(w, amortNumber, frequency, v);
+  ThreadResponse = static_cast<BYTE>(wm.Run());
+}
+
+void AEntryForm(LONG amortNumber) {
+  EntryControls c{};
+  Window w(entryWindow(c), "AEntryForm");
+  EntryFormManager wm(w, c, amortNumber);
+  ThreadResponse = static_cast<BYTE>(wm.Run());
+}
+
+TREV_WINDOW_DEF(AEntriesBrowse, "BrowseWindow", [] {
+  static EntriesVars v;
+  return entriesWindow(v);
+});
+TREV_WINDOW_DEF(AEntryForm, "FormWindow", [] {
+  static EntryControls c{};
+  return entryWindow(c);
+});
+
+namespace {
+// The worked example: 1,000.00 from 1 March 2024, monthly; payments of 100.00 and 5.00 at
+// 12 %, a debit of 50.00 and a credit of 64.10.
+void workedExample() {
+  if (AccessDbAmort().UseFile() || AccessDbAEntries().UseFile()) return;
+  if (AccessDbAmort().PrimeRecord()) return;
+  DbAmortRecord& h = DbAmort().rec;
+  h.Desciption = "Tractor";
+  h.FirstEntry = DATE(3, 1, 2024);
+  h.StartDebt = 1000;
+  AccessDbAmort().Insert();
+  struct {
+    int month;
+    SHORT type;
+    int rate;
+    const char* amount;
+  } const entries[] = {{3, 4, 0, "1000"}, {4, 1, 12, "100"}, {5, 1, 12, "5"}, {6, 2, 0, "50"}, {7, 3, 0, "64.10"}};
+  for (const auto& x : entries) {
+    DbAEntriesRecord& e = DbAEntries().rec;
+    DbAEntries().clearBuffer();
+    e.AmortNumber = h.AmortNumber;
+    e.Date = DATE(x.month, 1, 2024);
+    e.Type = x.type;
+    e.TypeDesc = amortTypeName(x.type);
+    e.InterestRate = x.rate;
+    e.Amount = Number::parse(x.amount);
+    AccessDbAEntries().Insert();
+  }
+}
+void firstAmortization() {
+  AccessDbAmort().UseFile();
+  DbAmort().clearBuffer();
+  DbAmort().rec.AmortNumber = 1;
+  AccessDbAmort().TryFetch(DbAmortFile::KeyNumber);
+}
+}  // namespace
+
+TREV_LAYOUT_FIXTURE(AEntriesBrowse, {.data = workedExample, .open = [] {
+                                       firstAmortization();
+                                       AEntriesBrowse(1, 12);
+                                     }});
+TREV_LAYOUT_FIXTURE(AEntryForm, {.data = workedExample, .open = [] {
+                                   firstAmortization();
+                                   ThreadRequest = request::Insert;
+                                   AEntryForm(1);
+                                 }});
+
+}  // namespace trev

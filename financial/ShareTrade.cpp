@@ -1,0 +1,147 @@
+// Share trading: the costs of buying or selling a parcel of shares against the brokerage
+// scale kept in DbShare, listed beside the inputs.
+#include "core/model/DataModel.h"
+#include "financial/FormSupport.h"
+#include "financial/ShareTradeCalc.h"
+#include "runtime/browse/BrowseManager.h"
+#include "runtime/browse/ViewManager.h"
+#include "runtime/window/ProcedureRegistry.h"
+
+namespace trev {
+
+void ShareTrade();
+
+namespace {
+
+struct ShareTradeControls {
+  int list, buySell, amount, price, ok, close;
+  int insert, change, del, select;
+  int shareTax, breakEven;
+};
+
+WindowDef shareTradeWindow(ShareTradeVars& v, ShareTradeControls& c) {
+  WindowDef w("Share trading");
+  w.icon = "TINCALC.ICO";
+  c.list = w.list("?LIST")
+               .column(ColumnDef("Amount", 60, 'R', "@N12.2"))
+               .column(ColumnDef("Perc", 50, 'L', "@N14.4"))
+               .at(0, 0, 12, 2);
+  c.buySell = w.option("Buy / Sell", "RADIOVALUE", Var(v.RADIOVALUE)).at(0, 2, 1, 2);
+  w.radio("Buy", 1).equate("?RADIOVALUE:RADIO1");
+  w.radio("Sell", 2).equate("?RADIOVALUE:RADIO2");
+  w.end();
+  auto entry = [&](int row, const char* caption, const char* var, ShareTradeVars::Value& value, const char* pic) {
+    w.prompt(caption).equate(std::string("?") + var + ":PROMPT").at(row, 2);
+    return static_cast<int>(w.entry(var, Var(value), pic).at(row, 3));
+  };
+  auto result = [&](int row, const char* caption, const char* var, ShareTradeVars::Value& value) {
+    w.prompt(caption).equate(std::string("?") + var + ":PROMPT").at(row, 2);
+    return static_cast<int>(w.string(var, Var(value), "@N12.2B").justify('R').at(row, 3));
+  };
+  c.amount = entry(1, "Qty :", "AMOUNT", v.AMOUNT, "@N13.2B");
+  c.price = entry(2, "Price:", "PRICE", v.PRICE, "@N12.2B");
+  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(3, 2);
+  c.close = w.button("Exit").equate("?CLOSE").icon("Exit03.ico").at(3, 3);
+  entry(4, "Levy :", "LEVY", v.LEVY, "@N-16.6B");
+  entry(5, "VAT % :", "VAT", v.VAT, "@N-16.6B");
+  entry(6, "Tax % :", "TAX", v.TAX, "@N-16.6B");
+  result(7, "Basic levy :", "BASICLEVY", v.BASICLEVY);
+  result(8, "Broker fee:", "BROKERFEE", v.BROKERFEE);
+  result(9, "Added value :", "ADDEDVALUE", v.ADDEDVALUE);
+  result(10, "V A T :", "VATCOST", v.VATCOST);
+  // The bands are edited in the list itself, which waits for the list editor: until then the
+  // buttons say so by being off rather than doing nothing.
+  c.insert = w.button("&Insert").equate("?INSERT").disabled().at(12, 0);
+  c.change = w.button("&Change").equate("?CHANGE").disabled().at(12, 1);
+  c.del = w.button("&Delete").equate("?DELETE").disabled().at(13, 0);
+  c.select = w.button("&Select").equate("?SELECT").at(13, 1);
+  c.shareTax = result(11, "Share tax :", "SHARETAX", v.SHARETAX);
+  result(12, "Cost :", "COST", v.COST);
+  result(13, "Transaction value :", "TRANSVALUE", v.TRANSVALUE);
+  result(14, "Total :", "TOTALPAID", v.TOTALPAID);
+  result(15, "Effective price per share :", "EFFECTPRICE", v.EFFECTPRICE);
+  w.string("TEST2", Var(v.TEST2), "@N-16.6B").justify('R').at(16, 3);
+  c.breakEven = result(17, "Break-even sell price :", "BREAKEVEN", v.BREAKEVEN);
+  return w;
+}
+
+class ShareTradeManager : public FormManager {
+ public:
+  ShareTradeManager(Window& w, ShareTradeVars& v, ShareTradeControls& c)
+      : FormManager(w, {.procedure = "ShareTrade", .label = "BrowseWindow", .kind = skin::Browse, .okControl = c.ok,
+                        .closeControl = c.close,
+                        .primary = []() -> RelationManager& { return RelateDbShare(); }}),
+        v_(v), c_(c) {}
+
+  int OpenFiles() override {
+    if (int l = FormManager::OpenFiles()) return l;
+    brw_.Init(c_.list, view_, RelateDbShare(), *this);
+    brw_.SELECTCONTROL = c_.select;
+    brw_.FILELOADED = 1;  // a scale has a handful of bands
+    return level::Benign;
+  }
+
+  // The default scale goes in before the list is first read, so a first opening lists it.
+  bool Opening() override {
+    if (int e = FillBrokerScale())
+      message(ERROR().empty() ? std::string(fileErrorText(e)) : ERROR(), "DbShare", icon::Exclamation);
+    return true;
+  }
+
+  void BrowseSetup() override {
+    brw_.AddSortOrder(ViewManager::NoKey);  // the bands as stored
+    brw_.AddField("DBS:Amount");
+    brw_.AddField("DBS:Percentage");
+  }
+
+  int OnAccepted(int control) override {
+    if (control == c_.buySell) {
+      const bool buy = v_.RADIOVALUE == 1;
+      showRow(window, c_.shareTax, buy);
+      showRow(window, c_.breakEven, buy);
+      return level::Benign;
+    }
+    if (control == c_.ok) {
+      calculate();
+      return FormManager::OnAccepted(control);
+    }
+    return FormManager::OnAccepted(control);
+  }
+
+ private:
+  void calculate() {
+    UpdateFromControls();
+    ShareTradeResult r = ShareTradeCalculate(v_);
+    window.display();
+    switch (r.outcome) {
+      case ShareTradeOutcome::Done: break;
+      case ShareTradeOutcome::Missing:
+        tell("Tik data in asb.", "Please insert data");
+        window.select(c_.amount);
+        break;
+      case ShareTradeOutcome::TooLarge:
+        tell("Die transaksiewaarde is te groot vir die makelaarskaal.",
+             "The transaction value is too large for the brokerage scale.");
+        window.select(c_.amount);
+        break;
+      case ShareTradeOutcome::FileError:
+      case ShareTradeOutcome::WidthsNotSaved:
+        message(r.text, "DbShare", icon::Exclamation);
+        break;
+    }
+    // The list is read again whatever happened, keeping its row.
+    Reset(true);
+  }
+
+  ShareTradeVars& v_;
+  ShareTradeControls& c_;
+  ViewManager view_{DbShare()};
+  BrowseManager brw_;
+};
+
+}  // namespace
+
+void ShareTrade() { runForm<ShareTradeManager>("ShareTrade", shareTradeWindow); }
+TREV_PROCEDURE(ShareTrade);
+
+}  // namespace trev

@@ -1,0 +1,191 @@
+// The amortization form's save through the headless desktop: the header and its opening entry
+// are written together or not at all, and the form stays open when they cannot be.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "core/model/DataModel.h"
+#include "core/model/Dictionary.h"
+#include "financial/Amort.h"
+#include "tests/runtime/window/DeskFixture.h"
+
+namespace trev {
+namespace {
+
+struct Stored {
+  long long amortizations = 0;
+  std::string startDebt;   // amortization 1's, as stored ("" when it is not there)
+  std::string openingAmount, openingBalance;  // its opening entry's
+  long long entries = 0;
+};
+
+class AmortWindows : public DeskFixture {
+ protected:
+  void TearDown() override {
+    DeskFixture::TearDown();
+    DictionaryKill();
+  }
+  // Amortization 1 of 1,000.00 from 1 March 2024 with its opening entry and one payment.
+  static void loan() {
+    ASSERT_EQ(AccessDbAmort().Open(), 0);
+    ASSERT_EQ(AccessDbAEntries().Open(), 0);
+    DbAmort().clearBuffer();
+    DbAmort().rec.AmortNumber = 1;
+    DbAmort().rec.Frequency = 12;
+    DbAmort().rec.FirstEntry = DATE(3, 1, 2024);
+    DbAmort().rec.StartDebt = 1000;
+    ASSERT_EQ(DbAmort().add(), 0);
+    for (int month : {3, 4}) {
+      DbAEntries().clearBuffer();
+      DbAEntries().rec.AmortNumber = 1;
+      DbAEntries().rec.Date = DATE(month, 1, 2024);
+      DbAEntries().rec.Type = month == 3 ? 4 : 1;
+      DbAEntries().rec.Amount = month == 3 ? 1000 : 100;
+      DbAEntries().rec.AfterTotal = month == 3 ? -1000 : 0;
+      ASSERT_EQ(DbAEntries().add(), 0);
+    }
+    AccessDbAEntries().Close();
+    AccessDbAmort().Close();
+  }
+  static Stored stored() {
+    Stored s;
+    DbAmortFile h;
+    EXPECT_EQ(h.open(), 0);
+    s.amortizations = h.records();
+    h.rec.AmortNumber = 1;
+    if (h.get(DbAmortFile::KeyNumber) == 0) s.startDebt = h.rec.StartDebt.text();
+    DbAEntriesFile e;
+    EXPECT_EQ(e.open(), 0);
+    s.entries = e.records();
+    e.set(DbAEntriesFile::KeyDate);
+    while (e.next() == 0)
+      if (e.rec.AmortNumber == 1 && e.rec.Type == 4) {
+        s.openingAmount = e.rec.Amount.text();
+        s.openingBalance = e.rec.AfterTotal.text();
+      }
+    return s;
+  }
+  // Makes a file refuse one kind of write ("INSERT" or "UPDATE") from now on.
+  static void refuse(const char* file, const char* what) {
+    sqlite3* db;
+    ASSERT_EQ(sqlite3_open(file, &db), SQLITE_OK);
+    std::string sql = std::string("CREATE TRIGGER stop BEFORE ") + what +
+                      " ON data BEGIN SELECT RAISE(ABORT, 'disk trouble'); END";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  int n(const char* equate) {
+    auto w = desk.newest();
+    return w ? w->number(equate) : 0;
+  }
+  std::string caption() {
+    auto w = desk.newest();
+    return w ? w->snap.caption : std::string();
+  }
+  // Answers every message box until none is left, No where it is offered (no retry, no
+  // save); returns their texts joined.
+  std::string answerAll() {
+    std::string texts;
+    for (int i = 0; i < 5; ++i) {
+      auto m = desk.pendingModal();
+      if (!m) break;
+      texts += m->text + "\n";
+      answer(m->buttons & button::No ? button::No : button::Ok);
+    }
+    return texts;
+  }
+};
+
+TEST_F(AmortWindows, AFailedWriteLeavesHeaderAndOpeningEntryAsTheyWere) {
+  const struct {
+    const char* name;
+    bool insert;
+    const char* file;
+    const char* write;
+    const char* message;  // part of the file's message
+  } cases[] = {
+      // The new amortization's opening entry cannot be added: no header is stored either.
+      {"insert, entry refused", true, "DBAENTRI.tps", "INSERT", "adding a record"},
+      // The new header cannot be written over its reserved record: the entry goes too.
+      {"insert, header refused", true, "DBAMORT.tps", "UPDATE", "adding a record"},
+      // A change whose opening entry cannot be rewritten keeps the old start debt.
+      {"change, entry refused", false, "DBAENTRI.tps", "UPDATE", "changing a record"},
+      // A change whose header cannot be written keeps the old opening entry.
+      {"change, header refused", false, "DBAMORT.tps", "UPDATE", "changing a record"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("DBAMORT.tps");
+    std::filesystem::remove("DBAENTRI.tps");
+    loan();
+    const Stored before = stored();
+    refuse(c.file, c.write);
+    START(Amort);
+    rest();
+    press(n(c.insert ? "?INSERT" : "?CHANGE"));
+    ASSERT_EQ(caption(), "Amortization input");
+    type(n("?DBA:FirstEntry"), "01/01/2025");
+    type(n("?DBA:StartDebt"), "2000");
+    press(n("?OK"));
+    EXPECT_NE(answerAll().find(c.message), std::string::npos);
+    // The form stays open with what was typed.
+    EXPECT_EQ(caption(), "Amortization input");
+    Stored after = stored();
+    EXPECT_EQ(after.startDebt, before.startDebt);
+    EXPECT_EQ(after.openingAmount, before.openingAmount);
+    EXPECT_EQ(after.openingBalance, before.openingBalance);
+    EXPECT_EQ(after.entries, before.entries);
+    // Cancelled, the reserved number goes again.
+    press(n("?CANCEL"));
+    answerAll();
+    EXPECT_EQ(caption(), "Amortizations");
+    EXPECT_EQ(stored().amortizations, 1);
+    press(n("?CLOSE"));
+    ASSERT_TRUE(joinAll(10000));
+  }
+}
+
+TEST_F(AmortWindows, AChangeRewritesTheOpeningEntryButRefusesAFirstDateAnotherEntryHas) {
+  loan();
+  const Stored before = stored();
+  START(Amort);
+  rest();
+  press(n("?CHANGE"));
+  type(n("?DBA:FirstEntry"), "01/04/2024");
+  type(n("?DBA:StartDebt"), "2000");
+  press(n("?OK"));
+  EXPECT_EQ(answerAll(), "This amortization already has an entry on this date.\n");
+  EXPECT_EQ(desk.newest()->snap.focus, n("?DBA:FirstEntry"));
+  Stored after = stored();
+  EXPECT_EQ(after.startDebt, before.startDebt);
+  EXPECT_EQ(after.openingAmount, before.openingAmount);
+  // Its own opening date is no clash: the opening entry is rewritten, never added twice.
+  type(n("?DBA:FirstEntry"), "01/03/2024");
+  press(n("?OK"));
+  EXPECT_EQ(caption(), "Amortizations");
+  after = stored();
+  EXPECT_EQ(after.startDebt, "2000.00");
+  EXPECT_EQ(after.openingAmount, "2000.00");
+  EXPECT_EQ(after.openingBalance, "-2000.00");
+  EXPECT_EQ(after.entries, before.entries);
+
+  // An amortization whose entries were all lost gets a fresh opening entry.
+  {
+    DbAEntriesFile e;
+    ASSERT_EQ(e.open(), 0);
+    e.set(DbAEntriesFile::KeyDate);
+    while (e.next() == 0) ASSERT_EQ(e.del(), 0);
+  }
+  press(n("?CHANGE"));
+  type(n("?DBA:StartDebt"), "-500");
+  press(n("?OK"));
+  EXPECT_EQ(caption(), "Amortizations");
+  after = stored();
+  EXPECT_EQ(after.entries, 1);
+  EXPECT_EQ(after.openingAmount, "-500.00");
+  EXPECT_EQ(after.openingBalance, "-500.00");
+}
+
+}  // namespace
+}  // namespace trev

@@ -101,15 +101,11 @@ class ShareTradeManager : public FormManager {
       showRow(window, c_.breakEven, buy);
       return level::Benign;
     }
-    if (control == c_.ok) {
-      calculate();
-      return FormManager::OnAccepted(control);
-    }
     return FormManager::OnAccepted(control);
   }
 
  private:
-  void calculate() {
+  void calculate() override {
     UpdateFromControls();
     ShareTradeResult r = ShareTradeCalculate(v_);
     window.display();

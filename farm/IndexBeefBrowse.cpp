@@ -15,6 +15,7 @@ struct GroupsControls {
 
 WindowDef groupsWindow(GroupsControls& c) {
   WindowDef w("Beef index groups");
+  w.width = 330;  // every column in view
   w.sheet("?SHEET1").at(0, 0, 1, 5);
   w.tab("GroupNumber").equate("?TAB1");
   c.list = w.list("?LIST")

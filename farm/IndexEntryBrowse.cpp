@@ -27,6 +27,7 @@ WindowDef entriesWindow(EntriesState& s) {
   EntriesControls& c = s.c;
   BeefTotals& t = s.totals;
   WindowDef w("Index entries");
+  w.width = 660;  // every column in view
   // The day, weight, gain and index columns are wide enough for any 16-bit value ("8,200",
   // "1,000"), which four places would show as "####".
   w.sheet("?SHEET1").at(0, 0, 1, 7);
@@ -44,20 +45,24 @@ WindowDef entriesWindow(EntriesState& s) {
                .column(ColumnDef("Index", 24, 'R', "@N6B"));
   w.end();
   w.end();
-  // The footer: the count, four sums and five averages of the whole group.
+  // The footer: the count, four sums and five averages of the whole group, each in the
+  // column of its measure. Read-only fields keep the rows a table, not lines of text.
+  auto total = [&](const char* name, Var v, const char* picture, int row, int column) {
+    return w.entry(name, v, picture).readOnly().skip().at(row, column);
+  };
   c.footerFirst = w.prompt("Animals :").equate("?COUNTER:PROMPT").at(1, 0);
-  w.string("COUNTER", Var(t.COUNTER), "@n-7").at(1, 1);
+  total("COUNTER", Var(t.COUNTER), "@n-7", 1, 1);
   w.prompt("Sum :").equate("?TOTALBEGIN:PROMPT").at(2, 0);
-  w.string("TOTALBEGIN", Var(t.TOTALBEGIN), "@N13B").at(2, 2);
-  w.string("TOTALEND", Var(t.TOTALEND), "@N13B").at(2, 3);
-  w.string("TOTALCORR", Var(t.TOTALCORR), "@N13B").at(2, 4);
-  w.string("TOTALADG", Var(t.TOTALADG), "@N13B").at(2, 5);
+  total("TOTALBEGIN", Var(t.TOTALBEGIN), "@N13B", 2, 2);
+  total("TOTALEND", Var(t.TOTALEND), "@N13B", 2, 3);
+  total("TOTALCORR", Var(t.TOTALCORR), "@N13B", 2, 4);
+  total("TOTALADG", Var(t.TOTALADG), "@N13B", 2, 5);
   w.prompt("Average :").equate("?DAYSAVG:PROMPT").at(3, 0);
-  w.string("DAYSAVG", Var(t.DAYSAVG), "@N6B").at(3, 1);
-  w.string("BEGINAVG", Var(t.BEGINAVG), "@N6B").at(3, 2);
-  w.string("ENDAVG", Var(t.ENDAVG), "@N6B").at(3, 3);
-  w.string("CORRAVG", Var(t.CORRAVG), "@N6B").at(3, 4);
-  c.footerLast = w.string("ADGAVG", Var(t.ADGAVG), "@N6B").at(3, 5);
+  total("DAYSAVG", Var(t.DAYSAVG), "@N6B", 3, 1);
+  total("BEGINAVG", Var(t.BEGINAVG), "@N6B", 3, 2);
+  total("ENDAVG", Var(t.ENDAVG), "@N6B", 3, 3);
+  total("CORRAVG", Var(t.CORRAVG), "@N6B", 3, 4);
+  c.footerLast = total("ADGAVG", Var(t.ADGAVG), "@N6B", 3, 5);
   c.insert = w.button("&Insert").equate("?INSERT").at(4, 0);
   c.change = w.button("&Change").equate("?CHANGE").at(4, 1);
   c.remove = w.button("&Delete").equate("?DELETE").at(4, 2);

@@ -227,6 +227,8 @@ TREV_LAYOUT_FIXTURE(IndexEntryBrowse, {.data = [] {
                                            e.rec.EndWeight = static_cast<SHORT>(210 + 20 * i);
                                            e.add();
                                          }
+                                         BeefTotals t;
+                                         RecalcBeefIndex(1, g.rec.CorrDays, t);
                                          AccessDbBeefEntries().Close();
                                          AccessDbBeefGroups().Close();
                                        },

@@ -74,6 +74,10 @@ class GroupForm : public UpdateFormManager {
     AddFileToUpdate(AccessDbBeefGroups());
   }
 
+  // A new group is primed with its type's description, so that a form left untouched has
+  // nothing to save.
+  void PrimeFields() override { setIndexType(DbBeefGroups().rec); }
+
   bool Opening() override {
     SetIndexType();
     return true;

@@ -9,6 +9,7 @@
 #include "farm/BrowseMonth.h"
 #include "farm/IndexBeef.h"
 #include "runtime/window/HeadlessDesktop.h"
+#include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
 
 namespace trev {
@@ -216,6 +217,44 @@ TEST_F(BeefWindows, FailedWriteIsToldAndTheListStillRefills) {
   EXPECT_EQ(cell(0, 4), "91");
   EXPECT_EQ(cell(0, 8), "989");
   EXPECT_EQ(cell(0, 9), "100");
+}
+
+// The printed list is another part of the program: once it is there, "Report" shows and calls
+// it with request 4 and the list's group in the group buffer, and the list is read again after.
+TEST_F(BeefWindows, ReportShowsOnceItsProcedureIsThere) {
+  oneAnimalGroup();
+  auto open = [] {
+    START([] {
+      AccessDbBeefGroups().Open();
+      DbBeefGroups().rec.GroupNumber = 1;
+      DbBeefGroups().get(DbBeefGroupsFile::KeyGroupNumber);
+      IndexEntryBrowse();
+      AccessDbBeefGroups().Close();
+    });
+  };
+  open();
+  ShownWindow w = win();
+  EXPECT_FALSE(w.shows(w.number("?BUTTON5")));
+  ProgramPort::input(w.snap.id, {.kind = InputKind::CloseBox});
+  ASSERT_TRUE(joinAll(10000));
+
+  if (findProcedure("BeefIndexReport")) GTEST_SKIP() << "the real report is part of this program";
+  static std::atomic<int> calls{0}, request{-1}, group{-1};
+  registerProcedure("BeefIndexReport", [] {
+    ++calls;
+    request = ThreadRequest;
+    group = DbBeefGroups().rec.GroupNumber;
+    DbBeefEntries().clearBuffer();  // what a report's own reading leaves behind
+  });
+  open();
+  w = win();
+  ASSERT_TRUE(w.shows(w.number("?BUTTON5")));
+  press("?BUTTON5");
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(request, request::Select);
+  EXPECT_EQ(group, 1);
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(cell(0, 1), "A1");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/model/DataModel.h"
 #include "farm/IndexBeef.h"
 #include "runtime/browse/BrowseManager.h"
+#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -15,7 +16,7 @@ struct GroupsControls {
 
 WindowDef groupsWindow(GroupsControls& c) {
   WindowDef w("Beef index groups");
-  w.width = 330;  // every column in view
+  w.width = 465;  // every column in view
   w.sheet("?SHEET1").at(0, 0, 1, 5);
   w.tab("GroupNumber").equate("?TAB1");
   c.list = w.list("?LIST")
@@ -110,5 +111,20 @@ class GroupsWindow : public WindowManager {
 
 void IndexBeefBrowse() { runForm<GroupsWindow>("IndexBeefBrowse", groupsWindow); }
 TREV_PROCEDURE(IndexBeefBrowse);
+// Two groups to show.
+TREV_LAYOUT_FIXTURE(IndexBeefBrowse, {.data = [] {
+                                        AccessDbBeefGroups().Open();
+                                        DbBeefGroupsFile& g = DbBeefGroups();
+                                        const char* names[] = {"Weaners", "Yearlings"};
+                                        for (SHORT n = 1; n <= 2; ++n) {
+                                          g.clearBuffer();
+                                          g.rec.GroupNumber = n;
+                                          g.rec.GroupDescription = names[n - 1];
+                                          g.rec.IndexType = static_cast<SHORT>(n == 1 ? 2 : 3);
+                                          setIndexType(g.rec);
+                                          g.add();
+                                        }
+                                        AccessDbBeefGroups().Close();
+                                      }});
 
 }  // namespace trev

@@ -163,11 +163,15 @@ class EntriesWindow : public WindowManager {
       failed = CalcBeefIndex(group_, s_.group.CorrDays, Number(s_.totals.ADGAVG));
       brw_.Refill();
     }
-    f.flush();
+    // A commit that fails leaves the entries as they were: the list shows them again.
+    if (int e = f.flush(); e && !failed) {
+      failed = BeefWriteError{e, f.errorText().empty() ? std::string(fileErrorText(e)) : f.errorText()};
+      brw_.Refill();
+    }
     // The list goes on from the record the form left, as it now stands.
     if (!formRecord || f.getPosition(formRecord) != 0) f.restoreBuffer(formBuffer);
     if (failed)
-      tell("Die beesindeks kon nie geskryf word nie: " + failed->text,
+      tell("Die vleisindeks kon nie geskryf word nie: " + failed->text,
            "The beef index could not be written: " + failed->text);
   }
 

@@ -156,11 +156,23 @@ void ListControl::setThumb(int percent) {
 
 void ListControl::placeThumb() {
   const int w = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : 0;
-  setViewportMargins(0, 0, w, 0);
+  // The headings live in the top margin the tree view keeps for them.
+  const int top = isHeaderHidden() ? 0 : header()->height();
+  setViewportMargins(0, top, w, 0);
+  if (top) {
+    const QRect v = viewport()->geometry();
+    header()->setGeometry(v.left(), v.top() - top, v.width(), top);
+  }
   if (thumb_ && programScrolled_) {
     const QRect v = viewport()->geometry();
     thumb_->setGeometry(v.right() + 1, v.top(), w, v.height());
   }
+}
+
+// The tree view sets its margins for the headings alone: the thumb's is put back after it.
+void ListControl::updateGeometries() {
+  QTreeView::updateGeometries();
+  if (programScrolled_) placeThumb();
 }
 
 void ListControl::resizeEvent(QResizeEvent* event) {

@@ -52,6 +52,7 @@ class ListControl : public QTreeView {
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void updateGeometries() override;
 
  private:
   QStandardItemModel model_;

@@ -1,5 +1,9 @@
 #include "farm/BeefIndexCalc.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "core/model/DataModel.h"
 #include "runtime/values/IntegerStore.h"
 
@@ -82,27 +86,36 @@ int SumBeefEntries(SHORT group, BeefTotals& t, const std::function<void(const Db
 }
 
 std::optional<BeefWriteError> CalcBeefIndex(SHORT group, SHORT corrDays, const Number& adgAverage) {
-  std::optional<BeefWriteError> failed;
-  auto write = [&](DbBeefEntriesFile& f) {
-    int e = f.put();
-    if (e == RecordNotAvailErr) e = f.add();  // a record gone from under the walk is added again
-    if (e) failed = BeefWriteError{e, f.errorText().empty() ? std::string(fileErrorText(e)) : f.errorText()};
-    return !e;
+  DbBeefEntriesFile& f = DbBeefEntries();
+  // Each pass reads the group's entries first and writes them afterwards, each by its position:
+  // a write makes the walk's read-ahead stale, and walking on from each written entry would
+  // seek through the group again for every animal.
+  auto pass = [&](const std::function<void(DbBeefEntriesRecord&)>& compute) -> std::optional<BeefWriteError> {
+    std::vector<std::pair<std::int64_t, RecordCopy>> entries;
+    if (int e = eachEntry(group, [&](DbBeefEntriesFile& file) {
+          entries.emplace_back(file.position(), file.saveBuffer());
+          return true;
+        }))
+      return BeefWriteError{e, std::string(fileErrorText(e))};
+    for (const auto& [position, read] : entries) {
+      // An entry gone from under the pass is added again, as it was read.
+      const bool there = f.getPosition(position) == 0;
+      if (!there) f.restoreBuffer(read);
+      compute(f.rec);
+      int e = there ? f.put() : RecordNotAvailErr;
+      if (e == RecordNotAvailErr) e = f.add();
+      if (e) return BeefWriteError{e, f.errorText().empty() ? std::string(fileErrorText(e)) : f.errorText()};
+    }
+    return std::nullopt;
   };
-  int e = eachEntry(group, [&](DbBeefEntriesFile& f) {
-    BeefFigures b = beefFigures(f.rec.BeginDate, f.rec.WeightDate, f.rec.BeginWeight, f.rec.EndWeight, corrDays);
-    f.rec.Days = b.days;
-    f.rec.CorrWeight = b.corrWeight;
-    f.rec.ADG = b.adg;
-    return write(f);
-  });
-  if (!failed && !e)
-    e = eachEntry(group, [&](DbBeefEntriesFile& f) {
-      f.rec.Index = beefIndex(f.rec.ADG, adgAverage);
-      return write(f);
-    });
-  if (!failed && e) failed = BeefWriteError{e, std::string(fileErrorText(e))};
-  return failed;
+  if (auto failed = pass([&](DbBeefEntriesRecord& r) {
+        BeefFigures b = beefFigures(r.BeginDate, r.WeightDate, r.BeginWeight, r.EndWeight, corrDays);
+        r.Days = b.days;
+        r.CorrWeight = b.corrWeight;
+        r.ADG = b.adg;
+      }))
+    return failed;
+  return pass([&](DbBeefEntriesRecord& r) { r.Index = beefIndex(r.ADG, adgAverage); });
 }
 
 std::optional<BeefWriteError> RecalcBeefIndex(SHORT group, SHORT corrDays, BeefTotals& t,

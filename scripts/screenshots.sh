@@ -23,5 +23,7 @@ run 1   # first start: the first account, then the frame in English
 run 2   # the same user logs in; the frame in Afrikaans
 # Every window, drawn offscreen; it checks each one's layout on the way and writes index.html.
 "$build/bin/trev-layout-check" --shots "$out" || echo "screenshots.sh: the layout check found problems (above)" >&2
+# The beef index's entries with their computed figures, by the name the pictures know them by.
+if [ -f "$out/IndexEntryBrowse-en.png" ]; then cp "$out/IndexEntryBrowse-en.png" "$out/beef-entries.png"; fi
 ls "$out"/*.png
 echo "index: $out/index.html"

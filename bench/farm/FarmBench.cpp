@@ -1,6 +1,8 @@
 // The beef-index recalculation with its refill on 2,000 animals, and the statistics refill
 // with the graph's reload on 10,000 pairs, each against the same reads and writes made
-// directly with the SQLite C API in one transaction on a copy of the same file. Prints the
+// directly with the SQLite C API in one transaction on a copy of the same file. The beef
+// index is measured twice: the calculation alone, and the entries window's whole answer to a
+// returning entry form (headless), its list refills and the page of rows included. Prints the
 // best of several rounds of each side and the ratio layer / direct.
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -15,8 +17,12 @@
 
 #include "core/model/DataModel.h"
 #include "farm/BeefIndexCalc.h"
+#include "farm/IndexBeef.h"
 #include "farm/StatsCalc.h"
 #include "runtime/data/TrevCollation.h"
+#include "runtime/values/Picture.h"
+#include "runtime/window/HeadlessDesktop.h"
+#include "runtime/window/Thread.h"
 
 using namespace trev;
 
@@ -53,7 +59,15 @@ sqlite3_stmt* prep(sqlite3* db, const char* sql) {
 // others of other groups and projects.
 void populate(int animals, int pairs) {
   std::filesystem::remove("DBBEEFEN.tps");
+  std::filesystem::remove("DBBEEFGR.tps");
   std::filesystem::remove("STATSENT.tps");
+  AccessDbBeefGroups().Open();
+  DbBeefGroups().clearBuffer();
+  DbBeefGroups().rec.GroupNumber = kGroup;
+  DbBeefGroups().rec.IndexType = 2;
+  setIndexType(DbBeefGroups().rec);
+  DbBeefGroups().add();
+  AccessDbBeefGroups().Close();
   AccessDbBeefEntries().Open();
   AccessStatsEntries().Open();
   DbBeefEntriesFile& b = DbBeefEntries();
@@ -93,7 +107,7 @@ struct Row {
 
 // The recalculation's reads and writes: two runs of figures and indexes, each entry read and
 // written back whole as the layer does, each run closed by the footer's sums.
-long long directBeef(sqlite3* db) {
+long long directBeef(sqlite3* db, bool window = false) {
   sqlite3_stmt* rows = prep(db,
                             "SELECT _pos, GroupNumber, AnimalNumber, BeginDate, WeightDate, Days, BeginWeight, "
                             "EndWeight, CorrWeight, ADG, \"Index\" FROM data "
@@ -143,8 +157,31 @@ long long directBeef(sqlite3* db) {
     sqlite3_reset(sums);
     average = n ? Dec<5, 0>(Number(adg) / Number(n)) : Dec<5, 0>();
   };
+  // What the window adds to each refill: the page of rows in view, through the columns' pictures.
+  sqlite3_stmt* page = prep(db,
+                            "SELECT GroupNumber, AnimalNumber, BeginDate, WeightDate, Days, BeginWeight, EndWeight, "
+                            "CorrWeight, ADG, \"Index\" FROM data WHERE GroupNumber = ?1 AND GroupNumber <> 0 "
+                            "ORDER BY GroupNumber, _pos LIMIT 11");
+  std::size_t shown = 0;
+  auto rowsInView = [&] {
+    if (!window) return;
+    static const char* pictures[] = {"@n3", "", "@D6B", "@D6B", "@N6B", "@N6B", "@N6B", "@N6B", "@N6B", "@N6B"};
+    sqlite3_bind_int(page, 1, kGroup);
+    std::vector<std::vector<std::string>> rows;
+    while (sqlite3_step(page) == SQLITE_ROW) {
+      std::vector<std::string> texts;
+      for (int c = 0; c < 10; ++c) {
+        LONG v = sqlite3_column_int(page, c);
+        texts.push_back(c == 1 ? std::string(reinterpret_cast<const char*>(sqlite3_column_text(page, c)))
+                               : format(Var(v), pictures[c]));
+      }
+      rows.push_back(std::move(texts));
+    }
+    sqlite3_reset(page);
+    shown += rows.size();
+  };
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-  refill();  // the list's opening refill
+  if (!window) refill();  // the list's opening refill (the window's was made before it is timed)
   for (int run = 0; run < 2; ++run) {
     for (Row& r : read()) {
       BeefFigures f = beefFigures(r.begin, r.weigh, static_cast<SHORT>(r.beginWeight),
@@ -159,9 +196,15 @@ long long directBeef(sqlite3* db) {
       put(r);
     }
     refill();
+    rowsInView();
   }
   check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-  for (auto* s : {rows, write, sums}) sqlite3_finalize(s);
+  if (window) {
+    // The list's own refill after the form, around the record the form left.
+    refill();
+    rowsInView();
+  }
+  for (auto* s : {rows, write, sums, page}) sqlite3_finalize(s);
   return total;
 }
 
@@ -201,8 +244,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);
 
-  double beef[2] = {1e9, 1e9}, stats[2] = {1e9, 1e9};
-  long long checks[4] = {};
+  double beef[2] = {1e9, 1e9}, stats[2] = {1e9, 1e9}, window[2] = {1e9, 1e9};
+  long long checks[6] = {};
+  HeadlessDesktop desk;
+  setDesktop(&desk);
   std::thread([&] {
     DictionaryInit();
     for (int round = 0; round < rounds; ++round) {
@@ -238,6 +283,44 @@ int main(int argc, char** argv) {
       checks[3] = directStats(db);
       stats[1] = std::min(stats[1], seconds(t));
       sqlite3_close(db);
+
+      // The entries window: opened on the group, the entry form opened and cancelled; timed
+      // from Cancel to every thread idle again.
+      populate(animals, 0);
+      std::filesystem::copy_file("DBBEEFEN.tps", "direct-window.db", std::filesystem::copy_options::overwrite_existing);
+      START([] {
+        AccessDbBeefGroups().Open();
+        DbBeefGroups().rec.GroupNumber = kGroup;
+        DbBeefGroups().get(DbBeefGroupsFile::KeyGroupNumber);
+        IndexEntryBrowse();
+        AccessDbBeefGroups().Close();
+      });
+      settle(60000);
+      auto press = [&](const char* equate) {
+        ShownWindow w = *desk.newest();
+        ProgramPort::input(w.snap.id, {.kind = InputKind::Press, .control = w.number(equate)});
+      };
+      press("?INSERT");
+      settle(60000);
+      t = std::chrono::steady_clock::now();
+      press("?CANCEL");
+      settle(60000);
+      window[0] = std::min(window[0], seconds(t));
+      ShownWindow list = *desk.newest();
+      checks[4] = 0;
+      for (const char* sum : {"?TOTALBEGIN", "?TOTALEND", "?TOTALCORR", "?TOTALADG"}) {
+        std::string text = list.control(list.number(sum))->text;
+        std::erase(text, ',');
+        checks[4] += std::atoll(text.c_str());
+      }
+      ProgramPort::input(list.snap.id, {.kind = InputKind::CloseBox});
+      settle(60000);
+      joinAll(60000);
+      db = openDirect("direct-window.db");
+      t = std::chrono::steady_clock::now();
+      checks[5] = directBeef(db, true);
+      window[1] = std::min(window[1], seconds(t));
+      sqlite3_close(db);
     }
     DictionaryKill();
   }).join();
@@ -246,6 +329,9 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir);
   std::printf("beef index, %d animals, two runs with their refills: layer %.4f s, direct %.4f s, ratio %.2f%s\n",
               animals, beef[0], beef[1], beef[0] / beef[1], checks[0] == checks[1] ? "" : " (results differ!)");
+  std::printf("beef index, %d animals, the entries window after a returning form: layer %.4f s, direct %.4f s, "
+              "ratio %.2f%s\n",
+              animals, window[0], window[1], window[0] / window[1], checks[4] == checks[5] ? "" : " (results differ!)");
   std::printf("statistics, %d pairs, refill and graph reload: layer %.4f s, direct %.4f s, ratio %.2f%s\n", pairs,
               stats[0], stats[1], stats[0] / stats[1], checks[2] == checks[3] ? "" : " (results differ!)");
   return 0;

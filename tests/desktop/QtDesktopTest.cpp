@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QWindow>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "DesktopTestApp.h"
@@ -414,6 +415,13 @@ TEST_F(QtDesktopTest, AProgramScrolledListSendsItsScrollKeys) {
       }
     open(s);
     auto* lc = widget<ListControl>(10, "?LIST");
+    // The headings stay above the rows, the program's thumb or not, also as the list is resized.
+    lc->window()->resize(lc->window()->size() + QSize(20, 20));
+    QTest::qWait(50);
+    EXPECT_TRUE(lc->header()->isVisible());
+    EXPECT_GT(lc->header()->height(), 0);
+    EXPECT_GE(lc->header()->geometry().top(), 0) << "scrolled " << scrolled;
+    EXPECT_LE(lc->header()->geometry().bottom(), lc->viewport()->geometry().top()) << "scrolled " << scrolled;
     lc->setFocus();
     QTest::keyClick(lc, Qt::Key_Up);
     QTest::keyClick(lc, Qt::Key_PageDown);

@@ -1,0 +1,249 @@
+// The animals of one beef-index group with the group's totals under them. Every return of the
+// entry form recalculates the whole group, so each index refers to the current average gain.
+#include "core/forms/Form.h"
+#include "core/model/DataModel.h"
+#include "farm/BeefIndexCalc.h"
+#include "farm/IndexBeef.h"
+#include "runtime/browse/BrowseManager.h"
+#include "runtime/window/LayoutFixture.h"
+#include "runtime/window/ProcedureRegistry.h"
+
+namespace trev {
+
+namespace {
+
+struct EntriesControls {
+  int list = 0, insert = 0, change = 0, remove = 0, report = 0, exit = 0;
+  int footerFirst = 0, footerLast = 0;
+};
+
+struct EntriesState {
+  DbBeefGroupsRecord group{};  // the group as the list was opened with it
+  BeefTotals totals;
+  EntriesControls c;
+};
+
+WindowDef entriesWindow(EntriesState& s) {
+  EntriesControls& c = s.c;
+  BeefTotals& t = s.totals;
+  WindowDef w("Index entries");
+  w.width = 660;  // every column in view
+  // The day, weight, gain and index columns are wide enough for any 16-bit value ("8,200",
+  // "1,000"), which four places would show as "####".
+  w.sheet("?SHEET1").at(0, 0, 1, 7);
+  w.tab("Group").equate("?TAB1");
+  c.list = w.list("?LIST")
+               .column(ColumnDef("Group Number", 34, 'R', "@n3"))
+               .column(ColumnDef("Animal Number", 40, 'L', "@s6"))
+               .column(ColumnDef("Begin Date", 40, 'R', "@D6B"))
+               .column(ColumnDef("Weight Date", 40, 'R', "@D6B"))
+               .column(ColumnDef("Days", 24, 'R', "@N6B"))
+               .column(ColumnDef("Begin Weight", 34, 'R', "@N6B"))
+               .column(ColumnDef("End Weight", 34, 'R', "@N6B"))
+               .column(ColumnDef("Corr Weight", 34, 'R', "@N6B"))
+               .column(ColumnDef("ADG", 24, 'R', "@N6B"))
+               .column(ColumnDef("Index", 24, 'R', "@N6B"));
+  w.end();
+  w.end();
+  // The footer: the count, four sums and five averages of the whole group, each in the
+  // column of its measure. Read-only fields keep the rows a table, not lines of text.
+  auto total = [&](const char* name, Var v, const char* picture, int row, int column) {
+    return w.entry(name, v, picture).readOnly().skip().at(row, column);
+  };
+  c.footerFirst = w.prompt("Animals :").equate("?COUNTER:PROMPT").at(1, 0);
+  total("COUNTER", Var(t.COUNTER), "@n-7", 1, 1);
+  w.prompt("Sum :").equate("?TOTALBEGIN:PROMPT").at(2, 0);
+  total("TOTALBEGIN", Var(t.TOTALBEGIN), "@N13B", 2, 2);
+  total("TOTALEND", Var(t.TOTALEND), "@N13B", 2, 3);
+  total("TOTALCORR", Var(t.TOTALCORR), "@N13B", 2, 4);
+  total("TOTALADG", Var(t.TOTALADG), "@N13B", 2, 5);
+  w.prompt("Average :").equate("?DAYSAVG:PROMPT").at(3, 0);
+  total("DAYSAVG", Var(t.DAYSAVG), "@N6B", 3, 1);
+  total("BEGINAVG", Var(t.BEGINAVG), "@N6B", 3, 2);
+  total("ENDAVG", Var(t.ENDAVG), "@N6B", 3, 3);
+  total("CORRAVG", Var(t.CORRAVG), "@N6B", 3, 4);
+  c.footerLast = total("ADGAVG", Var(t.ADGAVG), "@N6B", 3, 5);
+  c.insert = w.button("&Insert").equate("?INSERT").at(4, 0);
+  c.change = w.button("&Change").equate("?CHANGE").at(4, 1);
+  c.remove = w.button("&Delete").equate("?DELETE").at(4, 2);
+  // The printed list shows only once its procedure is part of the program.
+  c.report = w.button("Report").equate("?BUTTON5").hidden().at(4, 3);
+  c.exit = w.button("Exit").equate("?CLOSE").at(4, 5);
+  return w;
+}
+
+class EntriesWindow;
+
+// The list's refill reads the whole group for the footer, then the rows in view.
+class EntriesList : public BrowseManager {
+ public:
+  explicit EntriesList(EntriesWindow& owner) : owner_(owner) {}
+  void ResetFromView() override;
+  void AfterUpdateForm(int response) override;
+
+ private:
+  EntriesWindow& owner_;
+};
+
+class EntriesWindow : public WindowManager {
+ public:
+  EntriesWindow(Window& w, EntriesState& s)
+      : WindowManager(w, {.procedure = "IndexEntryBrowse", .label = "BrowseWindow", .kind = skin::Browse,
+                          .closeControl = s.c.exit, .firstField = s.c.list,
+                          .primary = []() -> RelationManager& { return RelateDbBeefEntries(); }}),
+        s_(s) {}
+
+  int OpenFiles() override {
+    if (int l = WindowManager::OpenFiles()) return l;
+    brw_.Init(s_.c.list, view_, RelateDbBeefEntries(), *this);
+    if (REQUEST != request::View) {
+      brw_.INSERTCONTROL = s_.c.insert;
+      brw_.CHANGECONTROL = s_.c.change;
+      brw_.DELETECONTROL = s_.c.remove;
+    }
+    brw_.USEWAITCURSOR = 1;
+    return level::Benign;
+  }
+
+  bool Opening() override {
+    if (findProcedure("BeefIndexReport")) window.unhide(s_.c.report);
+    return true;
+  }
+
+  void BrowseSetup() override {
+    group_ = s_.group.GroupNumber;
+    brw_.AddSortOrder(DbBeefEntriesFile::KeyGroup);
+    brw_.AddRangeLimit("DBE:GroupNumber", Var(group_));
+    locator_.Init(0, "DBE:GroupNumber", true, brw_);
+    brw_.AddLocator(locator_);
+    for (const char* f : {"DBE:GroupNumber", "DBE:AnimalNumber", "DBE:BeginDate", "DBE:WeightDate", "DBE:Days",
+                          "DBE:BeginWeight", "DBE:EndWeight", "DBE:CorrWeight", "DBE:ADG", "DBE:Index"})
+      brw_.AddField(f);
+    brw_.ASKPROCEDURE = 1;
+  }
+
+  int RunUpdateProcedure(int, int request) override {
+    // The form reads the group's limits from the group buffer.
+    DbBeefGroups().rec = s_.group;
+    ThreadRequest = static_cast<BYTE>(request);
+    IndexEntryForm();
+    return ThreadResponse;
+  }
+
+  int OnAccepted(int control) override {
+    if (control == s_.c.report) {
+      if (const Procedure* report = findProcedure("BeefIndexReport")) {
+        UpdateFromControls();
+        DbBeefGroups().rec = s_.group;
+        ThreadRequest = request::Select;
+        (*report)();
+        brw_.Refill();
+      }
+      return level::Notify;
+    }
+    return WindowManager::OnAccepted(control);
+  }
+
+  // The footer of the whole group; a read that fails leaves it as it was.
+  void sumEntries() {
+    BeefTotals t = s_.totals;
+    if (SumBeefEntries(group_, t) == 0) s_.totals = t;
+    for (int n = s_.c.footerFirst; n <= s_.c.footerLast; ++n) window.display(n);
+  }
+
+  // Two runs over the group, each closed by the list's refill, in one transaction: the
+  // indexes written last use the average of the gains the first run wrote.
+  void recalcBeefIndex() {
+    DbBeefEntriesFile& f = DbBeefEntries();
+    const std::int64_t formRecord = f.hasCurrent() ? f.position() : 0;
+    const RecordCopy formBuffer = f.saveBuffer();
+    f.stream();
+    std::optional<BeefWriteError> failed;
+    for (int run = 0; run < 2 && !failed; ++run) {
+      failed = CalcBeefIndex(group_, s_.group.CorrDays, Number(s_.totals.ADGAVG));
+      brw_.Refill();
+    }
+    // A commit that fails leaves the entries as they were: the list shows them again.
+    if (int e = f.flush(); e && !failed) {
+      failed = BeefWriteError{e, f.errorText().empty() ? std::string(fileErrorText(e)) : f.errorText()};
+      brw_.Refill();
+    }
+    // The list goes on from the record the form left, as it now stands.
+    if (!formRecord || f.getPosition(formRecord) != 0) f.restoreBuffer(formBuffer);
+    if (failed)
+      tell("Die vleisindeks kon nie geskryf word nie: " + failed->text,
+           "The beef index could not be written: " + failed->text);
+  }
+
+ private:
+  EntriesState& s_;
+  SHORT group_ = 0;
+  ViewManager view_{DbBeefEntries()};
+  EntriesList brw_{*this};
+  IncrementalLocator locator_;
+};
+
+void EntriesList::ResetFromView() { owner_.sumEntries(); }
+
+void EntriesList::AfterUpdateForm(int response) {
+  owner_.recalcBeefIndex();
+  BrowseManager::AfterUpdateForm(response);
+}
+
+void runEntries(EntriesState& s) {
+  s.group = DbBeefGroups().rec;
+  Window window(entriesWindow(s), "IndexEntryBrowse");
+  EntriesWindow manager(window, s);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+  DbBeefGroups().rec = s.group;
+}
+
+}  // namespace
+
+void IndexEntryBrowse() {
+  EntriesState s;
+  runEntries(s);
+}
+
+TREV_WINDOW_DEF(IndexEntryBrowse, "BrowseWindow", [] {
+  static EntriesState s;
+  return entriesWindow(s);
+});
+// As the groups list opens it: a weaning group of two animals.
+TREV_LAYOUT_FIXTURE(IndexEntryBrowse, {.data = [] {
+                                         AccessDbBeefGroups().Open();
+                                         DbBeefGroupsFile& g = DbBeefGroups();
+                                         g.clearBuffer();
+                                         g.rec.GroupNumber = 1;
+                                         g.rec.GroupDescription = "Weaners";
+                                         g.rec.IndexType = 2;
+                                         setIndexType(g.rec);
+                                         g.add();
+                                         AccessDbBeefEntries().Open();
+                                         DbBeefEntriesFile& e = DbBeefEntries();
+                                         for (int i = 0; i < 2; ++i) {
+                                           e.clearBuffer();
+                                           e.rec.GroupNumber = 1;
+                                           e.rec.AnimalNumber = i ? "B7" : "A12";
+                                           e.rec.BeginDate = DATE(3, 1, 2024);
+                                           e.rec.WeightDate = DATE(9, 1, 2024) + i;
+                                           e.rec.BeginWeight = static_cast<SHORT>(30 + i);
+                                           e.rec.EndWeight = static_cast<SHORT>(210 + 20 * i);
+                                           e.add();
+                                         }
+                                         BeefTotals t;
+                                         RecalcBeefIndex(1, g.rec.CorrDays, t);
+                                         AccessDbBeefEntries().Close();
+                                         AccessDbBeefGroups().Close();
+                                       },
+                                       .open = [] {
+                                         DbBeefGroupsFile& g = DbBeefGroups();
+                                         AccessDbBeefGroups().Open();
+                                         g.clearBuffer();
+                                         g.rec.GroupNumber = 1;
+                                         g.get(DbBeefGroupsFile::KeyGroupNumber);
+                                         IndexEntryBrowse();
+                                         AccessDbBeefGroups().Close();
+                                       }});
+
+}  // namespace trev

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <iostream>
 
+#include <QGuiApplication>
+
+#include "desktop/pages/PagePrinter.h"
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
 #include "tools/drive/QtRun.h"
@@ -58,10 +61,18 @@ int main(int argc, char** argv) {
   fs::current_path(data);  // the data directory is the current directory, as for the program
 
   trev::iniManager().Init(".\\Trev.INI");
+  // The run's temporary files (a report's pages) and printed jobs stay in its data directory.
+  fs::create_directories("tmp");
+  setenv("TMPDIR", (fs::current_path() / "tmp").c_str(), 1);
+  trev::setPrintSink((fs::current_path() / "printed").string());
   trev::ScriptResult r;
   if (desktop == "qt") {
     r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path()}, in, std::cout);
   } else {
+    // Pages are still painted (previews, exports, prints): Qt's painter without any window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* painting = new QGuiApplication(argc, argv);
+    (void)painting;
     static trev::HeadlessDesktop desk;  // outlives threads that would not end
     trev::setDesktop(&desk);
     trev::Script s(desk, scriptPath.filename().string(), scriptPath.parent_path(), std::cout);

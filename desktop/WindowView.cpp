@@ -341,6 +341,17 @@ void WindowView::apply(const ControlState& s) {
       item.widget->setVisible(!s.hidden);
       break;
   }
+  // A control placed by position follows the position the program gives it (the previewer's
+  // page views as the layout and the window's size change).
+  if (item.def.layout.row < 0 && item.def.layout.width > 0 && item.def.layout.height > 0) {
+    auto num = [&](int p, int fallback) {
+      auto e = s.extra.find(p);
+      return e == s.extra.end() ? fallback : std::atoi(e->second.c_str());
+    };
+    const QRect want(du_.px(num(prop::XPos, item.def.layout.x)), du_.py(num(prop::YPos, item.def.layout.y)),
+                     du_.px(num(prop::Width, item.def.layout.width)), du_.py(num(prop::Height, item.def.layout.height)));
+    if (item.widget->geometry() != want) item.widget->setGeometry(want);
+  }
   applying_ = was;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "core/forms/Bilingual.h"
 #include "core/preview/Premiere.h"
@@ -16,6 +17,7 @@
 #include "runtime/report/ExportFileName.h"
 #include "runtime/report/MapPdfPermissions.h"
 #include "runtime/report/ReportDef.h"
+#include "runtime/values/FString.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Window.h"
 #include "runtime/window/WindowManager.h"
@@ -74,56 +76,56 @@ WindowDef PreviewWindowDef() {
   w.font.name = "Segoe UI";
   w.resizable = true;
   w.modal = true;
-  w.width = 500;
+  w.width = 556;
   w.height = 300;
-  w.minWidth = 500;
+  w.minWidth = 556;
   w.minHeight = 300;
-  w.label("Page").equate("?STRING1").hidden().geometry(4, 6, 20, 10);
+  w.label("Page").equate("?STRING1").hidden().geometry(4, 6, 30, 10);
   w.button("Zoom In").equate("?ZOOMIN").icon("pvZoomin.ico").tip("Zoom in on a page of the report (Use '+' Key)")
-      .geometry(4, 4, 44, 14);
+      .geometry(4, 4, 46, 14);
   w.button("Zoom Out").equate("?ZOOMOUT").icon("pvZoomout.ico").tip("Zoom out on a page of the report (Use '-' Key)")
-      .geometry(50, 4, 44, 14);
+      .geometry(52, 4, 48, 14);
   w.button("Layout").equate("?PAGESBUTTON").icon("pvPages.ico").tip("Select the number of pages to view")
-      .geometry(96, 4, 40, 14);
+      .geometry(102, 4, 42, 14);
   w.button("Select All Pages").equate("?SELECTALL").icon("pvselect.ico")
-      .tip("Select all pages to print (Use 'CtrlA' Key)").geometry(138, 4, 64, 14);
+      .tip("Select all pages to print (Use 'CtrlA' Key)").geometry(146, 4, 80, 14);
   w.button("Select No Pages").equate("?SELECTNONE").icon("pvcancel.ico")
-      .tip("Select no pages to print (Use 'CtrlN' Key)").geometry(204, 4, 64, 14);
+      .tip("Select no pages to print (Use 'CtrlN' Key)").geometry(228, 4, 82, 14);
   ControlDef search;
   search.kind = ControlKind::Entry;
   search.equate = "?PR:SEARCH";
   search.picture = "@s255";
-  search.layout = Layout{-1, -1, 1, 1, 272, 4, 96, 13};
+  search.layout = Layout{-1, -1, 1, 1, 312, 4, 94, 13};
   w.add(search);
-  w.button("Search").equate("?SEARCHBUTTON").icon("pvsearch.ico").geometry(370, 4, 34, 14);
-  w.group().equate("?IMAGESGROUP").geometry(4, 22, 470, 250);
+  w.button("Search").equate("?SEARCHBUTTON").icon("pvsearch.ico").geometry(408, 4, 40, 14);
+  w.group().equate("?IMAGESGROUP").geometry(4, 22, 530, 250);
   w.end();
-  w.list("?THUMBLIST").column(ColumnDef("", 8)).geometry(478, 22, 14, 250);
-  w.label("Page").equate("?STRING2").geometry(4, 280, 20, 10);
-  w.box().equate("?PAGENUMBERBOX").geometry(26, 276, 32, 18);
+  w.list("?THUMBLIST").column(ColumnDef("", 8)).geometry(538, 22, 14, 250);
+  w.label("Page").equate("?STRING2").geometry(4, 280, 30, 10);
+  w.box().equate("?PAGENUMBERBOX").geometry(36, 276, 32, 18);
   ControlDef number;
   number.kind = ControlKind::Entry;
   number.equate = "?PR:PAGENUMBER";
   number.picture = "@n4";
-  number.layout = Layout{-1, -1, 1, 1, 28, 278, 28, 13};
+  number.layout = Layout{-1, -1, 1, 1, 38, 278, 28, 13};
   w.add(number);
-  w.label("/ 0").equate("?PR:OUTOF").geometry(60, 280, 30, 10);
-  w.button("|<").equate("?FIRSTPAGE").tip("Go to the first page (Use 'Home' Key)").geometry(92, 278, 18, 14);
-  w.button("<").equate("?PREVIOUSPAGE").tip("Go to the previous page (Use 'PgUp' Key)").geometry(112, 278, 18, 14);
-  w.button(">").equate("?NEXTPAGE").tip("Go to the next page (Use 'PgDn' Key)").geometry(132, 278, 18, 14);
-  w.button(">|").equate("?LASTPAGE").tip("Go to the last page (Use 'End' Key)").geometry(152, 278, 18, 14);
-  w.button("Select Printer").equate("?SELECTPRINTER").icon("pvselectprinter.ico").geometry(174, 278, 62, 14);
-  w.button("SaveAs").equate("?SAVEASBUTTON").icon("pvexcel.ico").geometry(240, 278, 40, 14);
-  w.button("v").equate("?SAVEASADVANCED").icon("pvdrop.ico").geometry(280, 278, 12, 14);
-  w.button("Print").equate("?PRINTBUTTON").icon("pvprint.ico").geometry(296, 278, 36, 14);
-  w.button("v").equate("?PRINTADVANCED").icon("pvdrop.ico").geometry(332, 278, 12, 14);
-  w.button("Email").equate("?EMAILBUTTON").icon("pvemail.ico").geometry(348, 278, 36, 14);
-  w.button("v").equate("?EMAILADVANCED").icon("pvdrop.ico").geometry(384, 278, 12, 14);
+  w.label("/ 0").equate("?PR:OUTOF").geometry(70, 280, 30, 10);
+  w.button("|<").equate("?FIRSTPAGE").tip("Go to the first page (Use 'Home' Key)").geometry(102, 278, 28, 14);
+  w.button("<").equate("?PREVIOUSPAGE").tip("Go to the previous page (Use 'PgUp' Key)").geometry(132, 278, 28, 14);
+  w.button(">").equate("?NEXTPAGE").tip("Go to the next page (Use 'PgDn' Key)").geometry(162, 278, 28, 14);
+  w.button(">|").equate("?LASTPAGE").tip("Go to the last page (Use 'End' Key)").geometry(192, 278, 28, 14);
+  w.button("Select Printer").equate("?SELECTPRINTER").icon("pvselectprinter.ico").geometry(224, 278, 68, 14);
+  w.button("SaveAs").equate("?SAVEASBUTTON").icon("pvexcel.ico").geometry(296, 278, 40, 14);
+  w.button("v").equate("?SAVEASADVANCED").icon("pvdrop.ico").geometry(338, 278, 28, 14);
+  w.button("Print").equate("?PRINTBUTTON").icon("pvprint.ico").geometry(370, 278, 38, 14);
+  w.button("v").equate("?PRINTADVANCED").icon("pvdrop.ico").geometry(410, 278, 28, 14);
+  w.button("Email").equate("?EMAILBUTTON").icon("pvemail.ico").geometry(442, 278, 38, 14);
+  w.button("v").equate("?EMAILADVANCED").icon("pvdrop.ico").geometry(482, 278, 28, 14);
   w.button("Cl&ose").equate("?CLOSEBUTTON").icon("pvclose.ico").tip("Exit without printing the report")
-      .geometry(432, 278, 42, 14);
-  w.button("Word").equate("?SAVEASWORDBUTTON").icon("pvword.ico").geometry(408, 4, 22, 14);
-  w.button("Excel").equate("?SAVEASEXCELBUTTON").icon("pvexcel.ico").geometry(432, 4, 24, 14);
-  w.button("PDF").equate("?SAVEASPDFBUTTON").icon("pvpdf.ico").geometry(458, 4, 20, 14);
+      .geometry(514, 278, 40, 14);
+  w.button("Word").equate("?SAVEASWORDBUTTON").icon("pvword.ico").geometry(452, 4, 32, 14);
+  w.button("Excel").equate("?SAVEASEXCELBUTTON").icon("pvexcel.ico").geometry(486, 4, 34, 14);
+  w.button("PDF").equate("?SAVEASPDFBUTTON").icon("pvpdf.ico").geometry(522, 4, 30, 14);
   return w;
 }
 
@@ -259,13 +261,13 @@ class PremiereManager : public WindowManager {
     WindowGeometry g = window.geometry();
     int dw = g.width > 0 ? g.width - designWidth_ : 0;
     int dh = g.height > 0 ? g.height - designHeight_ : 0;
-    return {std::max(60, 470 + dw), std::max(60, 250 + dh)};
+    return {std::max(60, 530 + dw), std::max(60, 250 + dh)};
   }
 
   // Moves the controls below and to the right of the page area with the window's edges.
   void resizeControls() {
     auto [w, h] = area();
-    int dw = w - 470, dh = h - 250;
+    int dw = w - 530, dh = h - 250;
     auto place = [&](int control, int x, int y, int width, int height) {
       window.setProp(control, prop::XPos, long(x));
       window.setProp(control, prop::YPos, long(y));
@@ -273,7 +275,7 @@ class PremiereManager : public WindowManager {
       window.setProp(control, prop::Height, long(height));
     };
     place(pv::ImagesGroup, 4, 22, w, h);
-    place(pv::ThumbList, 478 + dw, 22, 14, h);
+    place(pv::ThumbList, 538 + dw, 22, 14, h);
     for (int c : {pv::PageLabel2, pv::PageNumberBox, pv::PageNumber, pv::OutOf, pv::First, pv::Previous, pv::Next,
                   pv::Last, pv::SelectPrinter, pv::SaveAs, pv::SaveAsMenu, pv::Print, pv::PrintMenu, pv::Email,
                   pv::EmailMenu}) {
@@ -743,5 +745,56 @@ int OpenOutputFile(const std::string& fileName, const std::string& viewer) {
           say("Fout", "Error"), icon::Exclamation);
   return 1;
 }
+
+}  // namespace trev
+
+// ---------------------------------------------------------------- layout fixtures
+
+#include "runtime/report/PageFolder.h"
+#include "runtime/report/ReportEngine.h"
+#include "runtime/window/LayoutFixture.h"
+
+namespace trev {
+namespace {
+
+// A three-page sample report for the windows that show pages.
+void withSamplePages(const std::function<void(const std::vector<std::string>&)>& use) {
+  FString<25> name;
+  ReportDef def("Sample");
+  def.pageHeader(1000, 1000, 6000, 500);
+  def.label("Name").at(73, 100);
+  int detail = def.detail();
+  def.field("NAME", name, "@s25").at(52, 0);
+  PageFolder folder;
+  ReportEngine engine(def, folder);
+  bool ok = engine.begin();
+  for (int i = 1; ok && i <= 100; ++i) {
+    name = "Name " + std::to_string(i);
+    ok = engine.detail(detail);
+  }
+  if (ok && engine.end()) use(engine.pageFiles());
+}
+
+PreviewParms sampleParms() {
+  PreviewParms p;
+  p.REPORTNAME = "Sample";
+  p.PDFFILENAME = "Sample.pdf";
+  p.EXCELFILENAME = "Sample.xlsx";
+  p.WORDFILENAME = "Sample.docx";
+  return p;
+}
+
+}  // namespace
+
+TREV_LAYOUT_FIXTURE(Premiere, {.open = [] {
+  withSamplePages([](const std::vector<std::string>& pages) { RunPremiere(pages, sampleParms()); });
+}});
+TREV_LAYOUT_FIXTURE(PremiereGetData, {.open = [] {
+  std::string name = "/home/user/Sample.pdf", password;
+  PremiereGetData("Filename", "Password", "*.pdf", name, false, password);
+}});
+TREV_LAYOUT_FIXTURE(PremiereCreatePDFFromQueue, {.open = [] { PremiereCreatePDFFromQueue({}, sampleParms()); }});
+TREV_LAYOUT_FIXTURE(PremiereCreateExcelFromQueue, {.open = [] { PremiereCreateExcelFromQueue({}, sampleParms()); }});
+TREV_LAYOUT_FIXTURE(PremiereCreateWordFromQueue, {.open = [] { PremiereCreateWordFromQueue({}, sampleParms()); }});
 
 }  // namespace trev

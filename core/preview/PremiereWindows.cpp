@@ -511,8 +511,9 @@ WindowDef GetDataWindowDef() {
   ControlDef ans;
   ans.kind = ControlKind::Entry;
   ans.equate = "?ANS";
-  ans.picture = "@s255";
-  ans.maxLength = 255;
+  // Room for any path: a long name is never cut.
+  ans.picture = "@s4096";
+  ans.maxLength = 4096;
   ans.layout = Layout{0, 1};
   w.add(ans);
   w.button("...").equate("?LOOKUPBUTTON").icon("lookup.ico").at(0, 2);

@@ -76,56 +76,56 @@ WindowDef PreviewWindowDef() {
   w.font.name = "Segoe UI";
   w.resizable = true;
   w.modal = true;
-  w.width = 556;
+  w.width = 642;
   w.height = 300;
-  w.minWidth = 556;
+  w.minWidth = 642;
   w.minHeight = 300;
-  w.label("Page").equate("?STRING1").hidden().geometry(4, 6, 30, 10);
+  w.label("Page").equate("?STRING1").hidden().geometry(4, 6, 34, 10);
   w.button("Zoom In").equate("?ZOOMIN").icon("pvZoomin.ico").tip("Zoom in on a page of the report (Use '+' Key)")
-      .geometry(4, 4, 46, 14);
+      .geometry(4, 4, 56, 14);
   w.button("Zoom Out").equate("?ZOOMOUT").icon("pvZoomout.ico").tip("Zoom out on a page of the report (Use '-' Key)")
-      .geometry(52, 4, 48, 14);
+      .geometry(62, 4, 56, 14);
   w.button("Layout").equate("?PAGESBUTTON").icon("pvPages.ico").tip("Select the number of pages to view")
-      .geometry(102, 4, 42, 14);
+      .geometry(120, 4, 50, 14);
   w.button("Select All Pages").equate("?SELECTALL").icon("pvselect.ico")
-      .tip("Select all pages to print (Use 'CtrlA' Key)").geometry(146, 4, 80, 14);
+      .tip("Select all pages to print (Use 'CtrlA' Key)").geometry(172, 4, 88, 14);
   w.button("Select No Pages").equate("?SELECTNONE").icon("pvcancel.ico")
-      .tip("Select no pages to print (Use 'CtrlN' Key)").geometry(228, 4, 82, 14);
+      .tip("Select no pages to print (Use 'CtrlN' Key)").geometry(262, 4, 92, 14);
   ControlDef search;
   search.kind = ControlKind::Entry;
   search.equate = "?PR:SEARCH";
   search.picture = "@s255";
-  search.layout = Layout{-1, -1, 1, 1, 312, 4, 94, 13};
+  search.layout = Layout{-1, -1, 1, 1, 358, 4, 96, 13};
   w.add(search);
-  w.button("Search").equate("?SEARCHBUTTON").icon("pvsearch.ico").geometry(408, 4, 40, 14);
-  w.group().equate("?IMAGESGROUP").geometry(4, 22, 530, 250);
+  w.button("Search").equate("?SEARCHBUTTON").icon("pvsearch.ico").geometry(456, 4, 46, 14);
+  w.group().equate("?IMAGESGROUP").geometry(4, 22, 616, 250);
   w.end();
-  w.list("?THUMBLIST").column(ColumnDef("", 8)).geometry(538, 22, 14, 250);
-  w.label("Page").equate("?STRING2").geometry(4, 280, 30, 10);
-  w.box().equate("?PAGENUMBERBOX").geometry(36, 276, 32, 18);
+  w.list("?THUMBLIST").column(ColumnDef("", 8)).geometry(624, 22, 14, 250);
+  w.label("Page").equate("?STRING2").geometry(4, 280, 34, 10);
+  w.box().equate("?PAGENUMBERBOX").geometry(40, 276, 32, 18);
   ControlDef number;
   number.kind = ControlKind::Entry;
   number.equate = "?PR:PAGENUMBER";
   number.picture = "@n4";
-  number.layout = Layout{-1, -1, 1, 1, 38, 278, 28, 13};
+  number.layout = Layout{-1, -1, 1, 1, 42, 278, 28, 13};
   w.add(number);
-  w.label("/ 0").equate("?PR:OUTOF").geometry(70, 280, 30, 10);
-  w.button("|<").equate("?FIRSTPAGE").tip("Go to the first page (Use 'Home' Key)").geometry(102, 278, 28, 14);
-  w.button("<").equate("?PREVIOUSPAGE").tip("Go to the previous page (Use 'PgUp' Key)").geometry(132, 278, 28, 14);
-  w.button(">").equate("?NEXTPAGE").tip("Go to the next page (Use 'PgDn' Key)").geometry(162, 278, 28, 14);
-  w.button(">|").equate("?LASTPAGE").tip("Go to the last page (Use 'End' Key)").geometry(192, 278, 28, 14);
-  w.button("Select Printer").equate("?SELECTPRINTER").icon("pvselectprinter.ico").geometry(224, 278, 68, 14);
-  w.button("SaveAs").equate("?SAVEASBUTTON").icon("pvexcel.ico").geometry(296, 278, 40, 14);
-  w.button("v").equate("?SAVEASADVANCED").icon("pvdrop.ico").geometry(338, 278, 28, 14);
-  w.button("Print").equate("?PRINTBUTTON").icon("pvprint.ico").geometry(370, 278, 38, 14);
-  w.button("v").equate("?PRINTADVANCED").icon("pvdrop.ico").geometry(410, 278, 28, 14);
-  w.button("Email").equate("?EMAILBUTTON").icon("pvemail.ico").geometry(442, 278, 38, 14);
-  w.button("v").equate("?EMAILADVANCED").icon("pvdrop.ico").geometry(482, 278, 28, 14);
+  w.label("/ 0").equate("?PR:OUTOF").geometry(76, 280, 30, 10);
+  w.button("|<").equate("?FIRSTPAGE").tip("Go to the first page (Use 'Home' Key)").geometry(108, 278, 26, 14);
+  w.button("<").equate("?PREVIOUSPAGE").tip("Go to the previous page (Use 'PgUp' Key)").geometry(136, 278, 26, 14);
+  w.button(">").equate("?NEXTPAGE").tip("Go to the next page (Use 'PgDn' Key)").geometry(164, 278, 26, 14);
+  w.button(">|").equate("?LASTPAGE").tip("Go to the last page (Use 'End' Key)").geometry(192, 278, 26, 14);
+  w.button("Select Printer").equate("?SELECTPRINTER").icon("pvselectprinter.ico").geometry(222, 278, 80, 14);
+  w.button("SaveAs").equate("?SAVEASBUTTON").icon("pvexcel.ico").geometry(306, 278, 56, 14);
+  w.button("v").equate("?SAVEASADVANCED").icon("pvdrop.ico").geometry(362, 278, 20, 14);
+  w.button("Print").equate("?PRINTBUTTON").icon("pvprint.ico").geometry(386, 278, 44, 14);
+  w.button("v").equate("?PRINTADVANCED").icon("pvdrop.ico").geometry(430, 278, 20, 14);
+  w.button("Email").equate("?EMAILBUTTON").icon("pvemail.ico").geometry(454, 278, 44, 14);
+  w.button("v").equate("?EMAILADVANCED").icon("pvdrop.ico").geometry(498, 278, 20, 14);
   w.button("Cl&ose").equate("?CLOSEBUTTON").icon("pvclose.ico").tip("Exit without printing the report")
-      .geometry(514, 278, 40, 14);
-  w.button("Word").equate("?SAVEASWORDBUTTON").icon("pvword.ico").geometry(452, 4, 32, 14);
-  w.button("Excel").equate("?SAVEASEXCELBUTTON").icon("pvexcel.ico").geometry(486, 4, 34, 14);
-  w.button("PDF").equate("?SAVEASPDFBUTTON").icon("pvpdf.ico").geometry(522, 4, 30, 14);
+      .geometry(578, 278, 60, 14);
+  w.button("Word").equate("?SAVEASWORDBUTTON").icon("pvword.ico").geometry(506, 4, 44, 14);
+  w.button("Excel").equate("?SAVEASEXCELBUTTON").icon("pvexcel.ico").geometry(552, 4, 44, 14);
+  w.button("PDF").equate("?SAVEASPDFBUTTON").icon("pvpdf.ico").geometry(598, 4, 40, 14);
   return w;
 }
 
@@ -261,13 +261,13 @@ class PremiereManager : public WindowManager {
     WindowGeometry g = window.geometry();
     int dw = g.width > 0 ? g.width - designWidth_ : 0;
     int dh = g.height > 0 ? g.height - designHeight_ : 0;
-    return {std::max(60, 530 + dw), std::max(60, 250 + dh)};
+    return {std::max(60, 616 + dw), std::max(60, 250 + dh)};
   }
 
   // Moves the controls below and to the right of the page area with the window's edges.
   void resizeControls() {
     auto [w, h] = area();
-    int dw = w - 530, dh = h - 250;
+    int dw = w - 616, dh = h - 250;
     auto place = [&](int control, int x, int y, int width, int height) {
       window.setProp(control, prop::XPos, long(x));
       window.setProp(control, prop::YPos, long(y));
@@ -275,7 +275,7 @@ class PremiereManager : public WindowManager {
       window.setProp(control, prop::Height, long(height));
     };
     place(pv::ImagesGroup, 4, 22, w, h);
-    place(pv::ThumbList, 538 + dw, 22, 14, h);
+    place(pv::ThumbList, 624 + dw, 22, 14, h);
     for (int c : {pv::PageLabel2, pv::PageNumberBox, pv::PageNumber, pv::OutOf, pv::First, pv::Previous, pv::Next,
                   pv::Last, pv::SelectPrinter, pv::SaveAs, pv::SaveAsMenu, pv::Print, pv::PrintMenu, pv::Email,
                   pv::EmailMenu}) {
@@ -762,6 +762,7 @@ namespace {
 void withSamplePages(const std::function<void(const std::vector<std::string>&)>& use) {
   FString<25> name;
   ReportDef def("Sample");
+  def.body(1000, 1600, 6000, 8000);
   def.pageHeader(1000, 1000, 6000, 500);
   def.label("Name").at(73, 100);
   int detail = def.detail();

@@ -109,7 +109,7 @@ TEST_F(ReportRun, PagesLiveAsLongAsThePreview) {
   EXPECT_NE(text.find("Page    3"), std::string::npos) << text;
   EXPECT_FALSE(desk.byCaption("Progress...").has_value());
   ProgramPort::input(preview->snap.id, {.kind = InputKind::CloseBox});
-  settle(10000);
+  ASSERT_TRUE(joinAll(10000));
   EXPECT_TRUE(tempFiles().empty());
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
 }
@@ -131,7 +131,8 @@ TEST_F(ReportRun, CancelEndsTheRunWithoutPreviewOrPages) {
   auto progress = waitFor("Progress...");
   ASSERT_TRUE(progress.has_value());
   ProgramPort::input(progress->snap.id, {.kind = InputKind::Press, .control = progressctl::Cancel});
-  for (int i = 0; i < 100 && desk.newest(); ++i) settle(10000);
+  // The run ends with its window: the thread's closing steps are done once it has ended.
+  ASSERT_TRUE(joinAll(10000));
   EXPECT_FALSE(desk.newest().has_value());
   EXPECT_FALSE(desk.everCaptioned("Report Preview"));
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));

@@ -2,6 +2,7 @@
 // recurs on, under the date and time it was printed.
 #include "core/model/DataModel.h"
 #include "core/preview/ReportManager.h"
+#include "core/preview/ReportRegistry.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/FString.h"
 #include "runtime/window/ProcedureRegistry.h"
@@ -96,5 +97,10 @@ void PrintDates() {
 }
 TREV_PROCEDURE(PrintDates);
 TREV_WINDOW_DEF(PrintDates, "ProgressWindow", ReportProgressWindow);
+TREV_REPORT_DEF(PrintDates, [] {
+  static PrintDatesLocals loc;
+  int detail = 0;
+  return printDatesReport(loc, detail);
+});
 
 }  // namespace trev

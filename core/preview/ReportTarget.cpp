@@ -17,7 +17,8 @@ int ReportTarget::type(int control) const {
 }
 
 std::string ReportTarget::text(int control) const {
-  if (control == 0) return r_.name;
+  // A report has no caption to translate.
+  if (control == 0) return {};
   const ReportControl* c = r_.find(control);
   if (!c) return {};
   if (c->kind == ReportControlKind::Label) return c->text;
@@ -39,6 +40,34 @@ void ReportTarget::setText(int control, std::string_view t) {
     } catch (const std::exception&) {
     }
   }
+}
+
+}  // namespace trev
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/preview/ReportRegistry.h"
+
+namespace trev {
+namespace {
+std::mutex registryMutex;
+std::vector<RegisteredReport>& registry() {
+  static std::vector<RegisteredReport> r;
+  return r;
+}
+}  // namespace
+
+void registerReportDef(std::string procedure, std::function<ReportDef()> make) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  registry().push_back({std::move(procedure), std::move(make)});
+}
+
+std::vector<RegisteredReport> reportDefinitions() {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  std::vector<RegisteredReport> r = registry();
+  std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.procedure < b.procedure; });
+  return r;
 }
 
 }  // namespace trev

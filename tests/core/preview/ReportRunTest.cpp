@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/lang/Translator.h"
 #include "core/model/Dictionary.h"
 #include "core/preview/ReportManager.h"
 #include "core/preview/ReportTarget.h"
@@ -136,6 +137,26 @@ TEST_F(ReportRun, CancelEndsTheRunWithoutPreviewOrPages) {
   EXPECT_FALSE(desk.newest().has_value());
   EXPECT_FALSE(desk.everCaptioned("Report Preview"));
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+TEST_F(ReportRun, TheReportPrintsInTheUsersLanguage) {
+  const fs::path shipped = fs::path(TREV_BIN_DIR) / "TRVlan.tps";
+  if (!fs::exists(shipped)) GTEST_SKIP() << "no language file built";
+  fs::create_directories(dir_ / "lang");
+  fs::copy_file(shipped, dir_ / "lang" / "TRVlan.tps");
+  translator().InitTranslation((dir_ / "lang").string() + "/", "TRV", mode::Translate, 2, 0, 0);
+  dates(1);
+  START(PrintDates, 25000);
+  auto preview = waitFor("Verslagvoorskou");
+  ASSERT_TRUE(preview.has_value());
+  std::vector<fs::path> pages = tempFiles();
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string text = pageText(*readPageSvg(pages[0].string()));
+  ProgramPort::input(preview->snap.id, {.kind = InputKind::CloseBox});
+  ASSERT_TRUE(joinAll(10000));
+  translator().KillTranslation();
+  for (const char* af : {"Gedruk op .:", "Naam", "Maand & dag", "Bladsy    1", "Name 00001 March, 2"})
+    EXPECT_NE(text.find(af), std::string::npos) << af << " in\n" << text;
 }
 
 TEST(ReportTargetTest, TranslatedTextsAndPicturesPrint) {

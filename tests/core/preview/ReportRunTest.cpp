@@ -9,6 +9,7 @@
 
 #include "core/lang/Translator.h"
 #include "core/model/Dictionary.h"
+#include "core/preview/PremiereWindows.h"
 #include "core/preview/ReportManager.h"
 #include "core/preview/ReportTarget.h"
 #include "runtime/report/PageSvg.h"
@@ -157,6 +158,64 @@ TEST_F(ReportRun, TheReportPrintsInTheUsersLanguage) {
   translator().KillTranslation();
   for (const char* af : {"Gedruk op .:", "Naam", "Maand & dag", "Bladsy    1", "Name 00001 March, 2"})
     EXPECT_NE(text.find(af), std::string::npos) << af << " in\n" << text;
+}
+
+TEST_F(ReportRun, ThePageAreaGrowsWithTheWindow) {
+  dates(100);
+  START(PrintDates, 25000);
+  auto before = waitFor("Report Preview");
+  ASSERT_TRUE(before.has_value());
+  auto num = [](const ShownWindow& w, const char* equate, int property) {
+    const ControlState* c = w.control(w.number(equate));
+    auto it = c ? c->extra.find(property) : c->extra.end();
+    return c && it != c->extra.end() ? std::atoi(it->second.c_str()) : -1;
+  };
+  UserInput grow{.kind = InputKind::Geometry};
+  grow.geometry = {10, 10, before->snap.def.width + 100, before->snap.def.height + 60};
+  ProgramPort::input(before->snap.id, grow);
+  settle(10000);
+  auto after = desk.byCaption("Report Preview");
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(num(*after, "?VIEWIMAGE1", prop::Width), num(*before, "?VIEWIMAGE1", prop::Width) + 100);
+  EXPECT_EQ(num(*after, "?VIEWIMAGE1", prop::Height), num(*before, "?VIEWIMAGE1", prop::Height) + 60);
+  EXPECT_GT(num(*after, "?VIEWIMAGE1", prop::NoWidth), num(*before, "?VIEWIMAGE1", prop::NoWidth));
+  EXPECT_EQ(num(*after, "?CLOSEBUTTON", prop::XPos), num(*before, "?CLOSEBUTTON", prop::XPos) + 100);
+  EXPECT_EQ(num(*after, "?CLOSEBUTTON", prop::YPos), num(*before, "?CLOSEBUTTON", prop::YPos) + 60);
+  EXPECT_EQ(num(*after, "?PRINTBUTTON", prop::XPos), num(*before, "?PRINTBUTTON", prop::XPos));
+  EXPECT_EQ(num(*after, "?THUMBLIST", prop::Height), num(*before, "?THUMBLIST", prop::Height) + 60);
+}
+
+int openResult = -1;
+std::string openViewer;
+void openSample() { openResult = OpenOutputFile("/tmp/Sample report.pdf", openViewer); }
+
+TEST_F(ReportRun, OpeningAFileReportsEveryFailure) {
+  struct Case {
+    const char* viewer;
+    int result;
+    const char* says;
+  } cases[] = {
+      {"true", 0, nullptr},
+      {"false", 1, "Operating System is unable to start previewer for [/tmp/Sample report.pdf], Errorcode=1"},
+      {"trev-no-such-viewer", 1, "unable to start previewer for [/tmp/Sample report.pdf]"},
+  };
+  for (const Case& c : cases) {
+    openViewer = c.viewer;
+    openResult = -1;
+    START(openSample, 25000);
+    settle(10000);
+    auto m = desk.pendingModal();
+    if (c.says) {
+      ASSERT_TRUE(m.has_value()) << c.viewer;
+      EXPECT_NE(m->text.find(c.says), std::string::npos) << m->text;
+      EXPECT_EQ(m->caption, "Error");
+      desk.answer(m->id, ModalAnswer{button::Ok, 0, {}});
+    } else {
+      EXPECT_FALSE(m.has_value()) << c.viewer;
+    }
+    ASSERT_TRUE(joinAll(10000));
+    EXPECT_EQ(openResult, c.result) << c.viewer;
+  }
 }
 
 TEST(ReportTargetTest, TranslatedTextsAndPicturesPrint) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <QSvgRenderer>
+#include <QWheelEvent>
 
 namespace trev {
 
@@ -55,6 +56,22 @@ void ImageControl::paintEvent(QPaintEvent*) {
   const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawPixmap(target, pixmap_);
+}
+
+}  // namespace trev
+
+namespace trev {
+
+// The wheel moves a page taller than its view as the Up and Down keys do, a notch at a time.
+void ImageControl::wheelEvent(QWheelEvent* event) {
+  if (!page_) {
+    RegionControl::wheelEvent(event);
+    return;
+  }
+  const int notches = event->angleDelta().y() / 120;
+  scroll_ = std::clamp(scroll_ - notches * 25, 0, 255);
+  update();
+  event->accept();
 }
 
 }  // namespace trev

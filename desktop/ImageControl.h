@@ -25,6 +25,7 @@ class ImageControl : public RegionControl {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   QPixmap pixmap_;

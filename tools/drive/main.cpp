@@ -64,6 +64,13 @@ int main(int argc, char** argv) {
   // The run's temporary files (a report's pages) and printed jobs stay in its data directory.
   fs::create_directories("tmp");
   setenv("TMPDIR", (fs::current_path() / "tmp").c_str(), 1);
+  // Qt's runtime folder too, made private as Qt wants it, unless the session has one.
+  if (!std::getenv("XDG_RUNTIME_DIR")) {
+    fs::path runtime = fs::current_path() / "tmp" / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  }
   trev::setPrintSink((fs::current_path() / "printed").string());
   trev::ScriptResult r;
   if (desktop == "qt") {

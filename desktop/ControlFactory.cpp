@@ -376,7 +376,17 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
     case ControlKind::Image: {
       auto* i = static_cast<ImageControl*>(w);
       const std::string& file = !s.text.empty() ? s.text : !s.icon.empty() ? s.icon : d.text;
-      i->setPixmap(ImageFinder::pixmap(file));
+      // A report page (the previewer's views) is drawn from its file at the size asked for.
+      if (file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0 && file.front() == '/') {
+        auto num = [&](int p) {
+          auto it = s.extra.find(p);
+          return it == s.extra.end() ? 0 : std::atoi(it->second.c_str());
+        };
+        i->setPage(QString::fromStdString(file), QSize(du.px(num(prop::NoWidth)), du.py(num(prop::NoHeight))),
+                   num(prop::VScrollPos));
+      } else {
+        i->setPixmap(ImageFinder::pixmap(file));
+      }
       break;
     }
     case ControlKind::Progress: {

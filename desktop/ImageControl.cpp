@@ -2,13 +2,32 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <QSvgRenderer>
+#include <QWheelEvent>
+
 namespace trev {
 
 ImageControl::ImageControl(QWidget* parent) : RegionControl(parent) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+ImageControl::~ImageControl() = default;
+
+void ImageControl::setPage(const QString& path, QSize picture, int scroll) {
+  if (path != pagePath_) {
+    pagePath_ = path;
+    page_ = std::make_unique<QSvgRenderer>(path);
+    if (!page_->isValid()) page_.reset();
+  }
+  picture_ = picture;
+  scroll_ = scroll;
+  update();
+}
+
 void ImageControl::setPixmap(const QPixmap& pixmap) {
+  page_.reset();
+  pagePath_.clear();
   pixmap_ = pixmap;
   updateGeometry();
   update();
@@ -21,11 +40,38 @@ QSize ImageControl::sizeHint() const {
 void ImageControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (autoFillBackground()) painter.fillRect(rect(), palette().window());
+  if (page_) {
+    // The page as white paper at its picture size, centred across, scrolled down.
+    QSizeF size = picture_.isEmpty() ? page_->defaultSize().toSizeF().scaled(QSizeF(this->size()), Qt::KeepAspectRatio)
+                                     : QSizeF(picture_);
+    const double spare = std::max(0.0, size.height() - height());
+    const QRectF target(std::max(0.0, (width() - size.width()) / 2), -spare * scroll_ / 255.0, size.width(),
+                        size.height());
+    painter.fillRect(target, Qt::white);
+    page_->render(&painter, target);
+    return;
+  }
   if (pixmap_.isNull()) return;
   const QSize size = pixmap_.deviceIndependentSize().toSize().scaled(this->size(), Qt::KeepAspectRatio);
   const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawPixmap(target, pixmap_);
+}
+
+}  // namespace trev
+
+namespace trev {
+
+// The wheel moves a page taller than its view as the Up and Down keys do, a notch at a time.
+void ImageControl::wheelEvent(QWheelEvent* event) {
+  if (!page_) {
+    RegionControl::wheelEvent(event);
+    return;
+  }
+  const int notches = event->angleDelta().y() / 120;
+  scroll_ = std::clamp(scroll_ - notches * 25, 0, 255);
+  update();
+  event->accept();
 }
 
 }  // namespace trev

@@ -1,5 +1,9 @@
 #pragma once
 #include <QPixmap>
+#include <QString>
+#include <memory>
+
+class QSvgRenderer;
 
 #include "desktop/RegionControl.h"
 
@@ -10,15 +14,25 @@ class ImageControl : public RegionControl {
   Q_OBJECT
  public:
   explicit ImageControl(QWidget* parent = nullptr);
+  ~ImageControl() override;
   void setPixmap(const QPixmap& pixmap);
   const QPixmap& pixmap() const { return pixmap_; }
+  // A report page file (SVG) drawn by the renderer at `picture` pixels (an empty size fits the
+  // control), scrolled down by `scroll` of 255 when taller than the control.
+  void setPage(const QString& path, QSize picture, int scroll);
+  bool showsPage() const { return bool(page_); }
   QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   QPixmap pixmap_;
+  QString pagePath_;
+  std::unique_ptr<QSvgRenderer> page_;
+  QSize picture_;
+  int scroll_ = 0;
 };
 
 }  // namespace trev

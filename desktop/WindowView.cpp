@@ -386,6 +386,17 @@ void WindowView::apply(const ControlState& s) {
       item.widget->setVisible(!s.hidden);
       break;
   }
+  // A control placed by position follows the position the program gives it (the previewer's
+  // page views as the layout and the window's size change).
+  if (item.def.layout.row < 0 && item.def.layout.width > 0 && item.def.layout.height > 0) {
+    auto num = [&](int p, int fallback) {
+      auto e = s.extra.find(p);
+      return e == s.extra.end() ? fallback : std::atoi(e->second.c_str());
+    };
+    const QRect want(du_.px(num(prop::XPos, item.def.layout.x)), du_.py(num(prop::YPos, item.def.layout.y)),
+                     du_.px(num(prop::Width, item.def.layout.width)), du_.py(num(prop::Height, item.def.layout.height)));
+    if (item.widget->geometry() != want) item.widget->setGeometry(want);
+  }
   applying_ = was;
 }
 
@@ -449,7 +460,9 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
       // A box drawn around controls that share its cells lies beneath them: clicks reach them.
       if (d.kind == ControlKind::Box || d.kind == ControlKind::Panel) w->lower();
     } else if (d.layout.width > 0 && d.layout.height > 0) {
-      // Designed geometry: the Parts that compute positions (a hit-tested grid, page views) need it exact.
+      // Designed geometry: the Parts that compute positions (a hit-tested grid, page views) need it
+      // exact, so no kind's minimum width widens it.
+      w->setMinimumWidth(0);
       w->setGeometry(du_.px(d.layout.x), du_.py(d.layout.y), du_.px(d.layout.width), du_.py(d.layout.height));
       w->raise();
       placed = placed.united(w->geometry());
@@ -525,6 +538,7 @@ void WindowView::place(int number) {
   if (d.layout.row >= 0 && grid) {
     grid->addWidget(w, d.layout.row, std::max(0, d.layout.column), d.layout.rowSpan, d.layout.columnSpan);
   } else if (d.layout.width > 0 && d.layout.height > 0) {
+    w->setMinimumWidth(0);
     w->setGeometry(du_.px(d.layout.x), du_.py(d.layout.y), du_.px(d.layout.width), du_.py(d.layout.height));
     w->raise();
   } else if (grid) {

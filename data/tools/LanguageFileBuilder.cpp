@@ -24,6 +24,8 @@
 #include "core/lang/ControlTypeTable.h"
 #include "core/lang/DefinitionPacking.h"
 #include "core/lang/Translator.h"
+#include "core/preview/ReportRegistry.h"
+#include "core/preview/ReportTarget.h"
 #include "runtime/window/HeadlessDesktop.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
@@ -101,6 +103,18 @@ void openEveryWindow() {
       error(r.procedure + " (" + r.label + "): its window definition cannot be built: " + x.what());
     }
   }
+  // Reports are translated as windows are, under the label "Report"; their texts are their
+  // labels and the pictures of their fields.
+  for (const RegisteredReport& r : reportDefinitions()) {
+    ReportDef def = r.make();
+    ReportTarget t(def);
+    translator().TranslateWindow(t, "Report", r.procedure, "Trev", def.lastField(), 0);
+    CapturedWindow c{r.procedure, "Report", def.lastField(), {}};
+    c.controls.push_back({0, t.type(0), "#caption", t.text(0), {}, false});
+    for (const ReportControl& rc : def.controls())
+      c.controls.push_back({rc.number, t.type(rc.number), rc.equate, t.text(rc.number), {}, false});
+    captured.push_back(std::move(c));
+  }
   translator().TranslateText("Language", "LanguageMenu", "Main", "Trev", 0);
   frameHooks().translateWindow = capture;
   for (const std::string& name : procedureNames()) {
@@ -168,12 +182,14 @@ void reportErrors(const AfrikaansTexts& texts) {
 void translateWindows(const fs::path& folder) {
   std::set<std::string> used;
   for (const CapturedWindow& w : captured) {
-    fs::path file = folder / (w.procedure + ".af");
+    // A report's texts have a file of their own beside its window's: <Procedure>.report.af.
+    const std::string stem = w.label == "Report" ? w.procedure + ".report" : w.procedure;
+    fs::path file = folder / (stem + ".af");
     if (!fs::exists(file)) {
       error(w.procedure + " (" + w.label + "): no Afrikaans texts (" + file.filename().string() + ")");
       continue;
     }
-    const bool first = used.insert(w.procedure).second;
+    const bool first = used.insert(stem).second;
     AfrikaansTexts texts = readAfrikaansTexts(file);
     if (first) reportErrors(texts);
     LONG structure = structureOf(w.procedure, w.label);

@@ -4,6 +4,8 @@
 #include "runtime/report/PageSvg.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <mutex>
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,6 +18,23 @@ namespace trev {
 long effectiveCopies(long copies) { return copies < 1 || copies > 1000 ? 1 : copies; }
 
 namespace {
+
+std::mutex sinkMutex;
+std::string sinkFolder;
+int sinkJobs = 0;
+
+// The next job file of the sink, "" without one.
+std::string nextSinkFile() {
+  std::lock_guard<std::mutex> lock(sinkMutex);
+  if (sinkFolder.empty()) return {};
+  std::filesystem::create_directories(sinkFolder);
+  return sinkFolder + "/job" + std::to_string(++sinkJobs) + ".pdf";
+}
+
+bool hasSink() {
+  std::lock_guard<std::mutex> lock(sinkMutex);
+  return !sinkFolder.empty();
+}
 
 // The page's paper, upright, turned as the job says.
 QPageLayout layoutFor(const Page& page, Orientation orientation) {
@@ -35,6 +54,12 @@ QRectF fitted(const Page& page, const QRectF& paper) {
 
 } // namespace
 
+void setPrintSink(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(sinkMutex);
+  sinkFolder = folder;
+  sinkJobs = 0;
+}
+
 PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob& job) {
   PrintResult result;
   if (pageFiles.empty()) {
@@ -47,12 +72,13 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
     result.status = ExportResult::failure(error);
     return result;
   }
-  if (!job.printer.empty() && job.outputFile.empty() &&
+  const bool sink = job.outputFile.empty() && hasSink();
+  if (!sink && !job.printer.empty() && job.outputFile.empty() &&
       QPrinterInfo::printerInfo(QString::fromStdString(job.printer)).isNull()) {
     result.status = ExportResult::failure("No printer named " + job.printer);
     return result;
   }
-  if (job.printer.empty() && job.outputFile.empty() && QPrinterInfo::defaultPrinter().isNull()) {
+  if (!sink && job.printer.empty() && job.outputFile.empty() && QPrinterInfo::defaultPrinter().isNull()) {
     result.status = ExportResult::failure("No printer is set up");
     return result;
   }
@@ -60,9 +86,10 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
   long copies = effectiveCopies(job.copies);
   for (long copy = 0; copy < copies; ++copy) {
     QPrinter printer(QPrinter::HighResolution);
-    if (!job.outputFile.empty()) {
+    const std::string outputFile = sink ? nextSinkFile() : job.outputFile;
+    if (!outputFile.empty()) {
       printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QString::fromStdString(job.outputFile));
+      printer.setOutputFileName(QString::fromStdString(outputFile));
     } else if (!job.printer.empty()) {
       printer.setPrinterName(QString::fromStdString(job.printer));
     }

@@ -29,4 +29,8 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
 // The copies that printPages makes for a requested count.
 long effectiveCopies(long copies);
 
+// A folder that takes every job that names no output file instead of a printer: job1.pdf,
+// job2.pdf, ... (the test driver's printer). Empty: jobs go to printers.
+void setPrintSink(const std::string& folder);
+
 } // namespace trev

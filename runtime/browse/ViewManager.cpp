@@ -171,9 +171,82 @@ int ViewManager::AddSortOrder(int key) {
 
 void ViewManager::SetOrder(int order) {
   if (order >= 1 && order <= static_cast<int>(orders_.size())) order_ = order;
+  clearGroup();
 }
 
 int ViewManager::key() const { return order_ ? cur().key : NoKey; }
+
+void ViewManager::AppendOrder(std::string_view field) {
+  if (!order_) AddSortOrder(NoKey);
+  cur().append = file_.decl().layout.find(field);
+  clearGroup();
+}
+
+void ViewManager::clearGroup() {
+  group_.clear();
+  groupAt_ = 0;
+  ahead_.clear();
+  aheadError_ = 0;
+}
+
+namespace {
+// Two values of one field, in the order its key would put them.
+int compareField(const FieldDesc& d, const void* a, const void* b) {
+  if (isText(d)) {
+    int c = TrevCollation::compare(textOf(d, a), textOf(d, b));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  return compareNumbers(numberOf(d, a), numberOf(d, b));
+}
+}  // namespace
+
+bool ViewManager::sameKeyValue(const RecordCopy& a, const RecordCopy& b) const {
+  if (cur().key == NoKey) return false;
+  for (const KeyPart& part : file_.decl().keys[static_cast<std::size_t>(cur().key)].parts) {
+    const FieldDesc& d = file_.decl().layout.fields[static_cast<std::size_t>(part.field)];
+    if (compareField(d, a.data(), b.data()) != 0) return false;
+  }
+  return true;
+}
+
+int ViewManager::stepAppended(bool forward) {
+  if (groupAt_ >= group_.size() || groupForward_ != forward) {
+    // A turn of direction starts from where the file stands.
+    if (groupForward_ != forward) clearGroup();
+    group_.clear();
+    groupAt_ = 0;
+    groupForward_ = forward;
+    if (!ahead_.empty()) {
+      group_.push_back(std::move(ahead_.front()));
+      ahead_.clear();
+    } else if (aheadError_) {
+      return aheadError_;
+    } else {
+      if (int e = step(forward)) return e;
+      group_.push_back({file_.saveBuffer(), file_.position()});
+    }
+    for (;;) {
+      if (int e = step(forward)) {
+        aheadError_ = e;
+        break;
+      }
+      Held h{file_.saveBuffer(), file_.position()};
+      if (!sameKeyValue(h.record, group_.front().record)) {
+        ahead_.push_back(std::move(h));
+        break;
+      }
+      group_.push_back(std::move(h));
+    }
+    const FieldDesc& d = file_.decl().layout.fields[static_cast<std::size_t>(cur().append)];
+    std::stable_sort(group_.begin(), group_.end(), [&](const Held& a, const Held& b) {
+      int c = compareField(d, a.record.data(), b.record.data());
+      if (c == 0) c = a.position < b.position ? -1 : a.position > b.position ? 1 : 0;
+      return forward ? c < 0 : c > 0;
+    });
+  }
+  file_.restoreBuffer(group_[groupAt_++].record);
+  return 0;
+}
 
 void ViewManager::AddRangeLimit(std::string_view field, Var value) {
   if (!order_) AddSortOrder(NoKey);
@@ -239,6 +312,7 @@ void ViewManager::extremeAfterRange(bool high) {
 
 int ViewManager::Reset() {
   skipPos_ = 0;
+  clearGroup();
   if (!order_) AddSortOrder(NoKey);
   if (int e = Open(); e && e != IsOpenErr) return e;
   const Order& o = cur();
@@ -253,6 +327,7 @@ int ViewManager::Reset() {
 
 int ViewManager::ResetToEnd() {
   skipPos_ = 0;
+  clearGroup();
   if (!order_) AddSortOrder(NoKey);
   if (int e = Open(); e && e != IsOpenErr) return e;
   const Order& o = cur();
@@ -267,6 +342,7 @@ int ViewManager::ResetToEnd() {
 
 int ViewManager::ResetFromBuffer() {
   skipPos_ = 0;
+  clearGroup();
   if (!order_) AddSortOrder(NoKey);
   if (int e = Open(); e && e != IsOpenErr) return e;
   const Order& o = cur();
@@ -276,6 +352,7 @@ int ViewManager::ResetFromBuffer() {
 }
 
 int ViewManager::ResetAt(const RecordCopy& record, std::int64_t position) {
+  clearGroup();
   if (!order_) AddSortOrder(NoKey);
   if (int e = Open(); e && e != IsOpenErr) return e;
   skipPos_ = 0;
@@ -320,8 +397,8 @@ int ViewManager::step(bool forward) {
   }
 }
 
-int ViewManager::Next() { return step(true); }
-int ViewManager::Previous() { return step(false); }
+int ViewManager::Next() { return order_ && cur().append >= 0 ? stepAppended(true) : step(true); }
+int ViewManager::Previous() { return order_ && cur().append >= 0 ? stepAppended(false) : step(false); }
 
 int ViewManager::ResetNear(int percent) {
   percent = std::clamp(percent, 0, 100);

@@ -64,6 +64,9 @@ class ViewManager {
   // Adds an order (a key index of the file, or NoKey) and makes it current; returns its
   // number, 1, 2, ...
   int AddSortOrder(int key);
+  // A field that orders the records of equal key value in the current order (by its value,
+  // then as stored). Reading goes through the records of one key value at a time.
+  void AppendOrder(std::string_view field);
   // Range limits and filters belong to the current order.
   void AddRangeLimit(std::string_view field, Var value);
   void SetFilter(Filter f);
@@ -101,6 +104,11 @@ class ViewManager {
     std::vector<Range> ranges;
     Filter filter;
     bool leading = false;  // the range fields are the key's first parts: reading stops past them
+    int append = -1;       // the appended field (0-based), -1 none
+  };
+  struct Held {
+    RecordCopy record;
+    std::int64_t position = 0;
   };
   Order& cur() { return orders_[order_ - 1]; }
   const Order& cur() const { return orders_[order_ - 1]; }
@@ -108,11 +116,21 @@ class ViewManager {
   void putRange();
   void extremeAfterRange(bool high);  // key parts after the range to their lowest or highest
   int step(bool forward);
+  int stepAppended(bool forward);
+  bool sameKeyValue(const RecordCopy& a, const RecordCopy& b) const;
+  void clearGroup();
 
   KeyedFile& file_;
   std::vector<Order> orders_;
   int order_ = 0;
   std::int64_t skipPos_ = 0;  // set by ResetAt: the record it resumes at
+  // With an appended order: the records of one key value, sorted, and where reading is in them;
+  // the first record of the next key value read already, or why there is none.
+  std::vector<Held> group_;
+  std::size_t groupAt_ = 0;
+  bool groupForward_ = true;
+  std::vector<Held> ahead_;
+  int aheadError_ = 0;
 };
 
 }  // namespace trev

@@ -8,11 +8,14 @@
 #include <fstream>
 #include <iostream>
 
+#include <QGuiApplication>
+
 #include "core/frame/FontOverride.h"
 #include "core/frame/LanguageSetup.h"
 #include "core/frame/ProgramGlobals.h"
 #include "core/model/DataModel.h"
 #include "core/model/ShippedTables.h"
+#include "desktop/pages/PagePrinter.h"
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
 #include "tools/drive/QtRun.h"
@@ -108,10 +111,22 @@ int main(int argc, char** argv) {
     s.setLanguageFollower(followLanguage);
     s.setProgramFolder(self);
   };
+  // Qt's runtime folder too, made private as Qt wants it, unless the session has one.
+  if (!std::getenv("XDG_RUNTIME_DIR")) {
+    fs::path runtime = fs::current_path() / "tmp" / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  }
+  trev::setPrintSink((fs::current_path() / "printed").string());
   trev::ScriptResult r;
   if (desktop == "qt") {
     r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path(), setUp}, in, std::cout);
   } else {
+    // Pages are still painted (previews, exports, prints): Qt's painter without any window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* painting = new QGuiApplication(argc, argv);
+    (void)painting;
     static trev::HeadlessDesktop desk;  // outlives threads that would not end
     trev::setDesktop(&desk);
     trev::Script s(desk, scriptPath.filename().string(), scriptPath.parent_path(), std::cout);

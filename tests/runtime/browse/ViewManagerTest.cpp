@@ -189,3 +189,61 @@ TEST_F(ViewTest, ThumbOverTextKeysInterpolatesTheLetters) {
 
 }  // namespace
 }  // namespace trev
+
+namespace trev {
+namespace {
+
+class AppendedOrderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("trev-append-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    ASSERT_EQ(AccessDbBeefEntries().Open(), 0);
+    // Entered in no particular order: group, animal.
+    for (auto [group, animal] : std::vector<std::pair<SHORT, const char*>>{
+             {2, "9"}, {1, "9"}, {2, "10"}, {1, "10"}, {1, "2"}, {3, "1"}, {2, "2"}, {1, "B7"}, {1, "a8"}}) {
+      auto& f = DbBeefEntries();
+      f.clearBuffer();
+      f.rec.GroupNumber = group;
+      f.rec.AnimalNumber = animal;
+      ASSERT_EQ(f.add(), 0);
+    }
+  }
+  void TearDown() override {
+    AccessDbBeefEntries().Close();
+    DictionaryKill();
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::vector<std::string> read(ViewManager& v, bool forward = true) {
+    std::vector<std::string> got;
+    while ((forward ? v.Next() : v.Previous()) == 0)
+      got.push_back(std::to_string(DbBeefEntries().rec.GroupNumber) + ":" + DbBeefEntries().rec.AnimalNumber.trimmed());
+    return got;
+  }
+  std::filesystem::path dir_, old_;
+};
+
+TEST_F(AppendedOrderTest, EqualKeysFollowTheAppendedFieldBothWays) {
+  ViewManager v(DbBeefEntries());
+  v.AddSortOrder(DbBeefEntriesFile::KeyGroup);
+  v.AppendOrder("DBE:AnimalNumber");
+  v.Reset();
+  // Text order: "10" before "2" before "9"; letters without regard to case.
+  EXPECT_EQ(read(v), (std::vector<std::string>{"1:10", "1:2", "1:9", "1:a8", "1:B7", "2:10", "2:2", "2:9", "3:1"}));
+  v.ResetToEnd();
+  EXPECT_EQ(read(v, false), (std::vector<std::string>{"3:1", "2:9", "2:2", "2:10", "1:B7", "1:a8", "1:9", "1:2", "1:10"}));
+  // Within a range limit, as a report of one group reads it.
+  SHORT group = 2;
+  v.AddRangeLimit("DBE:GroupNumber", Var(group));
+  v.Reset();
+  EXPECT_EQ(read(v), (std::vector<std::string>{"2:10", "2:2", "2:9"}));
+  group = 4;
+  v.Reset();
+  EXPECT_TRUE(read(v).empty());
+}
+
+}  // namespace
+}  // namespace trev

@@ -1,0 +1,251 @@
+// A report run from start to end on a program thread: the progress window, the preview, and no
+// page file left behind after the preview is closed or the run cancelled.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "core/lang/Translator.h"
+#include "core/model/Dictionary.h"
+#include "core/preview/PremiereWindows.h"
+#include "core/preview/ReportManager.h"
+#include "core/preview/ReportTarget.h"
+#include "runtime/report/PageSvg.h"
+#include "runtime/report/PageText.h"
+#include "runtime/window/HeadlessDesktop.h"
+#include "runtime/window/IniManager.h"
+#include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/Thread.h"
+
+namespace trev {
+
+void PrintDates();
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReportRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("trev-reportrun-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "tmp");
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    oldTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+    iniManager().Init(".\\Trev.INI");
+    setDesktop(&desk);
+  }
+  void TearDown() override {
+    desk.autoAnswer(button::Cancel);
+    while (auto w = desk.newest()) {
+      ProgramPort::input(w->snap.id, {.kind = InputKind::CloseBox});
+      settle(10000);
+    }
+    ProgramPort::closeDown();
+    EXPECT_TRUE(joinAll(10000));
+    setDesktop(nullptr);
+    iniManager().Kill();
+    if (oldTmp_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", oldTmp_.c_str(), 1);
+    fs::current_path(old_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void dates(int count) {
+    ASSERT_EQ(AccessDbBirth().Open(), 0);
+    DbBirth().stream();
+    for (int i = 1; i <= count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Name %05d", i);
+      DbBirth().clearBuffer();
+      DbBirth().rec.BirthdayNumber = ULONG(i);
+      DbBirth().rec.Name = name;
+      DbBirth().rec.Month = "March";
+      DbBirth().rec.Day = BYTE(i % 28 + 1);
+      ASSERT_EQ(DbBirth().add(), 0);
+    }
+    DbBirth().flush();
+    AccessDbBirth().Close();
+    DictionaryKill();
+  }
+  // Every file under the run's temporary folder.
+  std::vector<fs::path> tempFiles() {
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(dir_ / "tmp"))
+      if (e.is_regular_file()) files.push_back(e.path());
+    return files;
+  }
+  std::optional<ShownWindow> waitFor(const std::string& caption) {
+    for (int i = 0; i < 500; ++i) {
+      settle(10000);
+      if (auto w = desk.byCaption(caption)) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+  }
+  HeadlessDesktop desk;
+  fs::path dir_, old_;
+  std::string oldTmp_;
+};
+
+TEST_F(ReportRun, PagesLiveAsLongAsThePreview) {
+  dates(70);
+  START(PrintDates, 25000);
+  auto preview = waitFor("Report Preview");
+  ASSERT_TRUE(preview.has_value());
+  EXPECT_EQ(preview->control(preview->number("?PR:OUTOF"))->text, "/ 3");
+  std::vector<fs::path> pages = tempFiles();
+  ASSERT_EQ(pages.size(), 3u);
+  auto last = readPageSvg(pages.back().string());
+  ASSERT_TRUE(last.has_value());
+  const std::string text = pageText(*last);
+  EXPECT_NE(text.find("Name 00070 March, 15"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page    3"), std::string::npos) << text;
+  EXPECT_FALSE(desk.byCaption("Progress...").has_value());
+  ProgramPort::input(preview->snap.id, {.kind = InputKind::CloseBox});
+  ASSERT_TRUE(joinAll(10000));
+  EXPECT_TRUE(tempFiles().empty());
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+TEST_F(ReportRun, NoRecordsStillGiveOnePage) {
+  dates(0);
+  START(PrintDates, 25000);
+  auto preview = waitFor("Report Preview");
+  ASSERT_TRUE(preview.has_value());
+  EXPECT_EQ(preview->control(preview->number("?PR:OUTOF"))->text, "/ 1");
+  std::vector<fs::path> pages = tempFiles();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pageText(*readPageSvg(pages[0].string())).find("Month & Day"), std::string::npos);
+}
+
+TEST_F(ReportRun, CancelEndsTheRunWithoutPreviewOrPages) {
+  dates(40000);
+  START(PrintDates, 25000);
+  auto progress = waitFor("Progress...");
+  ASSERT_TRUE(progress.has_value());
+  ProgramPort::input(progress->snap.id, {.kind = InputKind::Press, .control = progressctl::Cancel});
+  // The run ends with its window: the thread's closing steps are done once it has ended.
+  ASSERT_TRUE(joinAll(10000));
+  EXPECT_FALSE(desk.newest().has_value());
+  EXPECT_FALSE(desk.everCaptioned("Report Preview"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+TEST_F(ReportRun, TheReportPrintsInTheUsersLanguage) {
+  const fs::path shipped = fs::path(TREV_BIN_DIR) / "TRVlan.tps";
+  if (!fs::exists(shipped)) GTEST_SKIP() << "no language file built";
+  fs::create_directories(dir_ / "lang");
+  fs::copy_file(shipped, dir_ / "lang" / "TRVlan.tps");
+  translator().InitTranslation((dir_ / "lang").string() + "/", "TRV", mode::Translate, 2, 0, 0);
+  dates(1);
+  START(PrintDates, 25000);
+  auto preview = waitFor("Verslagvoorskou");
+  ASSERT_TRUE(preview.has_value());
+  std::vector<fs::path> pages = tempFiles();
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string text = pageText(*readPageSvg(pages[0].string()));
+  ProgramPort::input(preview->snap.id, {.kind = InputKind::CloseBox});
+  ASSERT_TRUE(joinAll(10000));
+  translator().KillTranslation();
+  for (const char* af : {"Gedruk op .:", "Naam", "Maand & dag", "Bladsy    1", "Name 00001 March, 2"})
+    EXPECT_NE(text.find(af), std::string::npos) << af << " in\n" << text;
+}
+
+TEST_F(ReportRun, ThePageAreaGrowsWithTheWindow) {
+  dates(100);
+  START(PrintDates, 25000);
+  auto before = waitFor("Report Preview");
+  ASSERT_TRUE(before.has_value());
+  auto num = [](const ShownWindow& w, const char* equate, int property) {
+    const ControlState* c = w.control(w.number(equate));
+    auto it = c ? c->extra.find(property) : c->extra.end();
+    return c && it != c->extra.end() ? std::atoi(it->second.c_str()) : -1;
+  };
+  UserInput grow{.kind = InputKind::Geometry};
+  grow.geometry = {10, 10, before->snap.def.width + 100, before->snap.def.height + 60};
+  ProgramPort::input(before->snap.id, grow);
+  settle(10000);
+  auto after = desk.byCaption("Report Preview");
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(num(*after, "?VIEWIMAGE1", prop::Width), num(*before, "?VIEWIMAGE1", prop::Width) + 100);
+  EXPECT_EQ(num(*after, "?VIEWIMAGE1", prop::Height), num(*before, "?VIEWIMAGE1", prop::Height) + 60);
+  EXPECT_GT(num(*after, "?VIEWIMAGE1", prop::NoWidth), num(*before, "?VIEWIMAGE1", prop::NoWidth));
+  EXPECT_EQ(num(*after, "?CLOSEBUTTON", prop::XPos), num(*before, "?CLOSEBUTTON", prop::XPos) + 100);
+  EXPECT_EQ(num(*after, "?CLOSEBUTTON", prop::YPos), num(*before, "?CLOSEBUTTON", prop::YPos) + 60);
+  EXPECT_EQ(num(*after, "?PRINTBUTTON", prop::XPos), num(*before, "?PRINTBUTTON", prop::XPos));
+  EXPECT_EQ(num(*after, "?THUMBLIST", prop::Height), num(*before, "?THUMBLIST", prop::Height) + 60);
+}
+
+int openResult = -1;
+std::string openViewer;
+void openSample() { openResult = OpenOutputFile("/tmp/Sample report.pdf", openViewer); }
+
+TEST_F(ReportRun, OpeningAFileReportsEveryFailure) {
+  struct Case {
+    const char* viewer;
+    int result;
+    const char* says;
+  } cases[] = {
+      {"true", 0, nullptr},
+      {"false", 1, "Operating System is unable to start previewer for [/tmp/Sample report.pdf], Errorcode=1"},
+      {"trev-no-such-viewer", 1, "unable to start previewer for [/tmp/Sample report.pdf]"},
+  };
+  for (const Case& c : cases) {
+    openViewer = c.viewer;
+    openResult = -1;
+    START(openSample, 25000);
+    settle(10000);
+    auto m = desk.pendingModal();
+    if (c.says) {
+      ASSERT_TRUE(m.has_value()) << c.viewer;
+      EXPECT_NE(m->text.find(c.says), std::string::npos) << m->text;
+      EXPECT_EQ(m->caption, "Error");
+      desk.answer(m->id, ModalAnswer{button::Ok, 0, {}});
+    } else {
+      EXPECT_FALSE(m.has_value()) << c.viewer;
+    }
+    ASSERT_TRUE(joinAll(10000));
+    EXPECT_EQ(openResult, c.result) << c.viewer;
+  }
+}
+
+TEST(ReportTargetTest, TranslatedTextsAndPicturesPrint) {
+  FString<10> name;
+  ReportDef def("Sample");
+  def.pageHeader(1000, 1000, 6000, 500);
+  int heading = def.label("Name").at(73, 100);
+  int detail = def.detail();
+  def.field("NAME", name, "@s10").at(52, 0);
+  def.pageFooter(1000, 9000, 6000, 217);
+  int page = def.pageNumber("@pPage <<<#p").at(5250, 0);
+  ReportTarget t(def);
+  EXPECT_EQ(t.text(page), "@pPage <<<#p");
+  EXPECT_EQ(t.type(heading), typeCode(ControlKind::String));
+  t.setText(heading, "Naam");
+  t.setText(page, "@pBladsy <<<#p");
+  t.setText(detail + 100, "nothing there");
+  // A picture the engine cannot read is refused: the report still prints.
+  t.setText(def.find("?NAME")->number, "@q!");
+  PageFolder folder;
+  ReportEngine e(def, folder);
+  ASSERT_TRUE(e.begin());
+  name = "Koos";
+  ASSERT_TRUE(e.detail(detail));
+  ASSERT_TRUE(e.end());
+  std::string text = pageText(*readPageSvg(e.pageFiles()[0]));
+  EXPECT_NE(text.find("Naam"), std::string::npos) << text;
+  EXPECT_NE(text.find("Bladsy    1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Koos"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace trev

@@ -1,0 +1,48 @@
+#include "desktop/ImageControl.h"
+
+#include <QImage>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "DesktopTestApp.h"
+#include "runtime/report/PageFolder.h"
+#include "runtime/report/PageSvg.h"
+
+namespace trev {
+namespace {
+
+// A report page taller than its image control: its foot (a black band) shows once scrolled down,
+// by the program's position or by the wheel.
+TEST(ImageControlTest, APageScrollsToItsFoot) {
+  test::app();
+  PageFolder folder;
+  Page page;
+  page.add(PageFill{0, 10000, 8500, 1000, 0x000000});
+  ASSERT_TRUE(writePageSvg(page, folder.pagePath(1)));
+  const QString path = QString::fromStdString(folder.pagePath(1));
+
+  ImageControl image;
+  image.resize(200, 200);
+  image.show();
+  auto bottom = [&] { return QColor(image.grab().toImage().pixel(100, 195)); };
+  image.setPage(path, QSize(200, 259), 0);
+  ASSERT_TRUE(image.showsPage());
+  EXPECT_EQ(bottom(), QColor(Qt::white));
+  image.setPage(path, QSize(200, 259), 255);
+  EXPECT_EQ(bottom(), QColor(Qt::black));
+
+  image.setPage(path, QSize(200, 259), 0);
+  for (int notch = 0; notch < 11; ++notch) {
+    QWheelEvent wheel(QPointF(100, 100), image.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&image, &wheel);
+  }
+  EXPECT_EQ(bottom(), QColor(Qt::black));
+
+  // A picture again: no page any more.
+  image.setPixmap(QPixmap(10, 10));
+  EXPECT_FALSE(image.showsPage());
+}
+
+}  // namespace
+}  // namespace trev

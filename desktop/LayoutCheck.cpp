@@ -189,7 +189,11 @@ class Checker {
       if (text.isEmpty() || e->echoMode() != QLineEdit::Normal) return;
       // A picture never shows more characters than its width: a longer text is what the user
       // typed and the program refused, and it scrolls in its field as any typing does.
-      if (const int chars = ControlFactory::pictureWidth(d.picture); chars > 0 && text.size() > chars) return;
+      const int chars = ControlFactory::pictureWidth(d.picture);
+      if (chars > 0 && text.size() > chars) return;
+      // A text field wider than the 40 characters a field is drawn for (a path, a note) scrolls
+      // by design; a number always shows whole.
+      if (chars > 40 && !ControlFactory::numericPicture(d.picture)) return;
       const QMargins m = e->textMargins();
       const int frame = e->hasFrame() ? 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
       const int need = fm.horizontalAdvance(text) + m.left() + m.right() + frame + 4;

@@ -447,6 +447,32 @@ TEST_F(QtDesktopTest, AProgramScrolledListSendsItsScrollKeys) {
   }
 }
 
+TEST_F(QtDesktopTest, AListsMouseClicksArriveAsTheirOwnCodes) {
+  // A chooser tells a left double click (one row), a right click (all) and a right double
+  // click (none) apart.
+  WindowDef d("Rows");
+  d.list("?LIST").column({"Name", 40});
+  WindowSnapshot s = snapshot(10, 2, d);
+  for (auto& st : s.controls)
+    if (st.number == d.number("?LIST")) st.rows = {{"a"}, {"b"}};
+  open(s);
+  auto* lc = widget<ListControl>(10, "?LIST");
+  const QPoint row2 = lc->visualRect(lc->model()->index(1, 0)).center();
+  // A double click is a click and then the second press.
+  auto twice = [&](Qt::MouseButton b) {
+    QTest::mouseClick(lc->viewport(), b, {}, row2);
+    QTest::mouseDClick(lc->viewport(), b, {}, row2);
+  };
+  twice(Qt::LeftButton);
+  QTest::mouseClick(lc->viewport(), Qt::RightButton, {}, row2);
+  twice(Qt::RightButton);
+  QCoreApplication::processEvents();
+  std::vector<int> codes;
+  for (const auto& in : program.inputsOf(10, InputKind::Mouse)) codes.push_back(in.code);
+  EXPECT_EQ(codes, (std::vector<int>{key::MouseLeft2, key::MouseRight, key::MouseRight, key::MouseRight2}));
+  close(10);
+}
+
 TEST_F(QtDesktopTest, CloseBoxOnlyAsksTheProgram) {
   open(snapshot(10, 2, formDef("Loans")));
   desk->host(10)->close();

@@ -11,6 +11,7 @@
 #include "financial/CoinageStore.h"
 #include "runtime/browse/BrowseManager.h"
 #include "runtime/values/Picture.h"
+#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -297,5 +298,8 @@ void Change() { runForm<ChangeManager>("Change", changeWindow); }
 void Note() { runForm<NoteManager>("Note", noteWindow); }
 TREV_PROCEDURE(Change);
 TREV_PROCEDURE(Note);
+// Checked and pictured as it is used: two splits listed with their totals, the chooser open beside it.
+TREV_LAYOUT_FIXTURE(Change, {.steps = {{"?AMOUNT", "388.88"}, {"?OK", ""}, {"?AMOUNT", "50"}, {"?OK", ""},
+                                       {"?CHOOSENOTES", ""}}});
 
 }  // namespace trev

@@ -206,6 +206,7 @@ struct EntriesControls {
 
 WindowDef entriesWindow(EntriesVars& v, EntriesControls& c) {
   WindowDef w("Machine entries");
+  w.width = 440;  // every column of the list in view
   c.sheet = w.sheet("?SHEET1").at(0, 0, 1, 6);
   w.tab("All").equate("?TAB1");
   w.end();

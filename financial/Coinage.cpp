@@ -298,8 +298,7 @@ void Change() { runForm<ChangeManager>("Change", changeWindow); }
 void Note() { runForm<NoteManager>("Note", noteWindow); }
 TREV_PROCEDURE(Change);
 TREV_PROCEDURE(Note);
-// Checked and pictured as it is used: two splits listed with their totals, the chooser open beside it.
-TREV_LAYOUT_FIXTURE(Change, {.steps = {{"?AMOUNT", "388.88"}, {"?OK", ""}, {"?AMOUNT", "50"}, {"?OK", ""},
-                                       {"?CHOOSENOTES", ""}}});
+// The chooser opens only from the coinage window: it is checked and pictured from there.
+TREV_LAYOUT_FIXTURE(Change, {.steps = {{"?CHOOSENOTES", ""}}});
 
 }  // namespace trev

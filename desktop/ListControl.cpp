@@ -166,11 +166,20 @@ void ListControl::setThumb(int percent) {
 
 void ListControl::placeThumb() {
   const int w = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : 0;
-  setViewportMargins(0, 0, w, 0);
-  if (thumb_ && programScrolled_) {
-    const QRect v = viewport()->geometry();
-    thumb_->setGeometry(v.right() + 1, v.top(), w, v.height());
-  }
+  // The top margin is the header's: without it the rows would cover the column headings.
+  const int top = header()->isHidden() ? 0 : header()->sizeHint().height();
+  setViewportMargins(0, top, w, 0);
+  const QRect v = viewport()->geometry();
+  if (top) header()->setGeometry(v.left(), v.top() - top, v.width(), top);
+  if (thumb_ && programScrolled_) thumb_->setGeometry(v.right() + 1, v.top(), w, v.height());
+}
+
+void ListControl::updateGeometries() {
+  QTreeView::updateGeometries();
+  if (placing_) return;
+  placing_ = true;
+  placeThumb();
+  placing_ = false;
 }
 
 void ListControl::resizeEvent(QResizeEvent* event) {

@@ -54,12 +54,14 @@ class ListControl : public QTreeView {
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void updateGeometries() override;
 
  private:
   QStandardItemModel model_;
   std::vector<Column> columns_;
   QList<QIcon> icons_;
   bool fromProgram_ = false;
+  bool placing_ = false;
   bool programScrolled_ = false;
   QScrollBar* thumb_ = nullptr;
   void placeThumb();

@@ -41,9 +41,13 @@ WindowDef changeWindow(ChangeVars& v, ChangeControls& c) {
   c.chooseNotes = w.button("Choose Notes ").equate("?CHOOSENOTES").icon("Kleingld.ico").at(0, 3, 1, 2);
   {
     Ctl list = w.list("?LIST").at(1, 0, 1, kCoinCount + 1);
-    list.column(ColumnDef("Units", 56, 'R', "@n-14.2"));
+    auto numeric = [](ColumnDef c) {
+      c.headerAlign = 'R';
+      return c;
+    };
+    list.column(numeric(ColumnDef("Units", 56, 'R', "@n-14.2")));
     // The headers are set again from DbCoins when the window opens.
-    for (int i = 0; i < kCoinCount; ++i) list.column(ColumnDef(coinHeader(coinValue(i)), 40, 'R', "@n12"));
+    for (int i = 0; i < kCoinCount; ++i) list.column(numeric(ColumnDef(coinHeader(coinValue(i)), 40, 'R', "@n12")));
     c.list = list;
   }
   for (int i = 0; i < kCoinCount; ++i)

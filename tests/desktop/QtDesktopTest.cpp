@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+
 #include "DesktopTestApp.h"
 #include "FakeProgram.h"
 #include "desktop/FrameWindow.h"
@@ -444,6 +446,32 @@ TEST_F(QtDesktopTest, AProgramScrolledListSendsItsScrollKeys) {
     close(10);
     std::lock_guard lock(program.m);
     program.inputs.clear();
+  }
+}
+
+TEST_F(QtDesktopTest, AListShowsItsColumnHeadingsAboveItsRows) {
+  // Also a browse's list, whose own thumb takes a margin at the right.
+  for (bool scrolled : {false, true}) {
+    WindowDef d("Rows");
+    d.list("?LIST").column({"Name", 40}).column({"Value", 30, 'R'});
+    WindowSnapshot s = snapshot(10, 2, d);
+    for (auto& st : s.controls)
+      if (st.number == d.number("?LIST")) {
+        st.rows = {{"a", "1"}};
+        if (scrolled) st.extra[prop::Imm] = "1";
+      }
+    open(s);
+    auto* lc = widget<ListControl>(10, "?LIST");
+    // As after the user sizes the window.
+    lc->resize(lc->width() + 20, lc->height() + 20);
+    QCoreApplication::processEvents();
+    QHeaderView* h = lc->header();
+    ASSERT_TRUE(h->isVisible()) << scrolled;
+    EXPECT_GT(h->height(), 0) << scrolled;
+    EXPECT_GE(h->geometry().top(), 0) << "the headings inside the list, " << scrolled;
+    EXPECT_GE(lc->viewport()->geometry().top(), h->geometry().bottom()) << "rows below the headings, " << scrolled;
+    if (scrolled) EXPECT_GE(lc->thumb()->geometry().left(), lc->viewport()->geometry().right()) << "the thumb beside the rows";
+    close(10);
   }
 }
 

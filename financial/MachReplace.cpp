@@ -32,7 +32,11 @@ WindowDef machReplaceWindow() {
   w.sheet("?SHEET1").at(0, 0, 1, 5);
   w.tab("Number").equate("?TAB1");
   w.list("?LIST")
-      .column(ColumnDef("Mach No", 36, 'R', "@N4"))
+      .column([] {
+        ColumnDef c("Mach No", 36, 'R', "@N4");
+        c.headerAlign = 'R';
+        return c;
+      }())
       .column(ColumnDef("Description", 90, 'L', "@s20"));
   w.end();
   w.end();
@@ -206,7 +210,7 @@ struct EntriesControls {
 
 WindowDef entriesWindow(EntriesVars& v, EntriesControls& c) {
   WindowDef w("Machine entries");
-  w.width = 440;  // every column of the list in view
+  w.width = 500;  // every column of the list in view, in either language
   c.sheet = w.sheet("?SHEET1").at(0, 0, 1, 6);
   w.tab("All").equate("?TAB1");
   w.end();
@@ -215,14 +219,19 @@ WindowDef entriesWindow(EntriesVars& v, EntriesControls& c) {
   w.tab("PV").equate("?TAB3");
   w.end();
   w.end();
+  auto figure = [](const char* header, int width, const char* picture) {
+    ColumnDef c(header, width, 'R', picture);
+    c.headerAlign = 'R';
+    return c;
+  };
   c.list = w.list("?LIST")
                .at(1, 0, 1, 6)
-               .column(ColumnDef("Year", 24, 'R', "@N3"))
-               .column(ColumnDef("Repair Cost", 56, 'R', "@N12.2"))
-               .column(ColumnDef("Depreciation", 56, 'R', "@N12.2"))
-               .column(ColumnDef("Resale Value", 56, 'R', "@N12.2"))
-               .column(ColumnDef("New Cost Price", 60, 'R', "@N12.2"))
-               .column(ColumnDef("Present Value", 60, 'R', "@N-13.2B"));
+               .column(figure("Year", 24, "@N3"))
+               .column(figure("Repair Cost", 56, "@N12.2"))
+               .column(figure("Depreciation", 56, "@N12.2"))
+               .column(figure("Resale Value", 56, "@N12.2"))
+               .column(figure("New Cost Price", 60, "@N12.2"))
+               .column(figure("Present Value", 60, "@N-13.2B"));
   w.label("Optimum replacement of machine is after :").equate("?STRING1").at(2, 0, 1, 3);
   c.optimum = w.string("LOC:Optimum", Var(v.optimum.year), "@N3").at(2, 3);
   w.label("years").equate("?STRING2").at(2, 4);

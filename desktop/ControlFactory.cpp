@@ -148,6 +148,13 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       break;
     case ControlKind::List: {
       auto* l = new ListControl(parent);
+      // A list's icon list ("~Smalltik.ico|~Smcross.ico"): icon n shows for an icon column's value n.
+      if (!d.icon.empty()) {
+        QList<QIcon> icons;
+        for (const QString& name : QString::fromStdString(d.icon).split('|'))
+          icons << ImageFinder::icon((name.startsWith('~') ? name.mid(1) : name).toStdString());
+        l->setIcons(icons);
+      }
       w = l;
       break;
     }

@@ -95,6 +95,16 @@ QString ListControl::cell(int row, int column) const {
 
 int ListControl::columnAt(int x) const { return header()->logicalIndexAt(x); }
 
+void ListControl::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second click of a right double click is its own mouse code, not a left double click.
+  if (event->button() == Qt::RightButton) {
+    const QModelIndex i = indexAt(event->position().toPoint());
+    emit rightDoubleClicked(i.isValid() ? i.row() : -1, event->globalPosition().toPoint());
+    return;
+  }
+  QTreeView::mouseDoubleClickEvent(event);
+}
+
 void ListControl::mousePressEvent(QMouseEvent* event) {
   // A right click reports where it was; the chosen row stays the program's, as in a list box.
   if (event->button() != Qt::RightButton) QTreeView::mousePressEvent(event);

@@ -42,6 +42,7 @@ class ListControl : public QTreeView {
   void rowChosen(int row);  // by the user: click or keys
   void rowActivated(int row);  // double click or Enter
   void rightClicked(int row, int column, QPoint globalPos);
+  void rightDoubleClicked(int row, QPoint globalPos);
   // Keys the program handles itself in a list: typed characters (locators), Backspace,
   // Insert, Delete, Enter; when program-scrolled also Up, Down, Page Up, Page Down, Home, End.
   void keyed(int code, const QString& text);
@@ -49,6 +50,7 @@ class ListControl : public QTreeView {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -292,6 +292,9 @@ void WindowView::wire(Item& item) {
       connect(list, &ListControl::rightClicked, this, [this, n, list](int row, int, QPoint global) {
         send(InputKind::Mouse, n, {}, row + 1, key::MouseRight, toUnits(list, list->mapFromGlobal(global)));
       });
+      connect(list, &ListControl::rightDoubleClicked, this, [this, n, list](int row, QPoint global) {
+        send(InputKind::Mouse, n, {}, row + 1, key::MouseRight2, toUnits(list, list->mapFromGlobal(global)));
+      });
       connect(list, &ListControl::keyed, this,
               [this, n](int code, const QString& text) { send(InputKind::Key, n, text, 0, code); });
       connect(list, &ListControl::thumbMoved, this,

@@ -11,7 +11,7 @@ const FileDecl& DbCoinageFile::declaration() {
     f.label = "DbCoinage";
     f.prefix = "DCC";
     f.physicalName = "DBCOINAG";
-    f.version = 1;
+    f.version = 2;
     f.layout = makeLayout<R>({
         TREV_FIELD(R, Amount),
         TREV_FIELD(R, Value1),

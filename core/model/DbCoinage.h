@@ -3,23 +3,25 @@
 
 namespace trev {
 
-// DbCoinage (DCC, 62 bytes, structure version 1): coinage breakdowns of the open coinage window.
+// DbCoinage (DCC, 146 bytes, structure version 2): coinage breakdowns of the open coinage window.
+// The counts are whole numbers of 19 digits, so every 64-bit count fits (1,000.00 in cents is
+// 100,000, more than version 1's 4-byte decimals held).
 struct DbCoinageRecord {
   FieldDec<6, 2> Amount;
-  FieldDec<4, 2> Value1;
-  FieldDec<4, 2> Value2;
-  FieldDec<4, 2> Value3;
-  FieldDec<4, 2> Value4;
-  FieldDec<4, 2> Value5;
-  FieldDec<4, 2> Value6;
-  FieldDec<4, 2> Value7;
-  FieldDec<4, 2> Value8;
-  FieldDec<4, 2> Value9;
-  FieldDec<4, 2> Value10;
-  FieldDec<4, 2> Value11;
-  FieldDec<4, 2> Value12;
-  FieldDec<4, 2> Value13;
-  FieldDec<4, 2> Value14;
+  FieldDec<10, 0> Value1;
+  FieldDec<10, 0> Value2;
+  FieldDec<10, 0> Value3;
+  FieldDec<10, 0> Value4;
+  FieldDec<10, 0> Value5;
+  FieldDec<10, 0> Value6;
+  FieldDec<10, 0> Value7;
+  FieldDec<10, 0> Value8;
+  FieldDec<10, 0> Value9;
+  FieldDec<10, 0> Value10;
+  FieldDec<10, 0> Value11;
+  FieldDec<10, 0> Value12;
+  FieldDec<10, 0> Value13;
+  FieldDec<10, 0> Value14;
 };
 
 class DbCoinageFile : public TypedFile<DbCoinageRecord> {

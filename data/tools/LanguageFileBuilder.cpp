@@ -42,6 +42,7 @@ struct CapturedControl {
   int type = 0;
   std::string equate, text, tip;
   bool picture = false;  // its text is the picture of a bound variable
+  long columns = 0;      // lists: the number of columns, each with its heading
 };
 
 struct CapturedWindow {
@@ -79,7 +80,8 @@ void capture(Window& w, std::string_view label, std::string_view procedure, int 
     const CtlRec* r = w.state().ctl(d.number);
     bool bound = r && r->def.var.isBound() && !r->def.picture.empty();
     if ((last > 0 && d.number > 0 && d.number <= last) || (last < 0 && d.number < 0 && d.number >= last))
-      c.controls.push_back({d.number, typeCode(d.kind), d.equate, t.text(d.number), d.tip, bound});
+      c.controls.push_back({d.number, typeCode(d.kind), d.equate, t.text(d.number), d.tip, bound,
+                            isListKind(d.kind) ? static_cast<long>(w.columns(d.number).size()) : 0});
   }
   captured.push_back(std::move(c));
 }
@@ -209,6 +211,16 @@ void translateWindows(const fs::path& folder) {
       if (c.picture && !line.text.empty()) {
         error(where + line.equate + " shows a variable: its text is its picture");
         continue;
+      }
+      if (isListKind(static_cast<ControlKind>(c.type)) && !line.text.empty()) {
+        // A list's headings follow its text as "~A~B~": one for every column, no more.
+        const long tildes = static_cast<long>(std::count(line.text.begin(), line.text.end(), '~'));
+        const long headings = tildes > 0 ? tildes - 1 : 0;
+        if (headings != c.columns) {
+          error(where + line.equate + " gives " + std::to_string(headings) + " headings for " +
+                std::to_string(c.columns) + " columns (written ~A~B~)");
+          continue;
+        }
       }
       if (!line.text.empty()) given.insert(c.number);
       if (!line.tip.empty()) tipGiven.insert(c.number);

@@ -18,6 +18,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+
 #include "DesktopTestApp.h"
 #include "FakeProgram.h"
 #include "desktop/FrameWindow.h"
@@ -453,6 +455,58 @@ TEST_F(QtDesktopTest, AProgramScrolledListSendsItsScrollKeys) {
     std::lock_guard lock(program.m);
     program.inputs.clear();
   }
+}
+
+TEST_F(QtDesktopTest, AListShowsItsColumnHeadingsAboveItsRows) {
+  // Also a browse's list, whose own thumb takes a margin at the right.
+  for (bool scrolled : {false, true}) {
+    WindowDef d("Rows");
+    d.list("?LIST").column({"Name", 40}).column({"Value", 30, 'R'});
+    WindowSnapshot s = snapshot(10, 2, d);
+    for (auto& st : s.controls)
+      if (st.number == d.number("?LIST")) {
+        st.rows = {{"a", "1"}};
+        if (scrolled) st.extra[prop::Imm] = "1";
+      }
+    open(s);
+    auto* lc = widget<ListControl>(10, "?LIST");
+    // As after the user sizes the window.
+    lc->resize(lc->width() + 20, lc->height() + 20);
+    QCoreApplication::processEvents();
+    QHeaderView* h = lc->header();
+    ASSERT_TRUE(h->isVisible()) << scrolled;
+    EXPECT_GT(h->height(), 0) << scrolled;
+    EXPECT_GE(h->geometry().top(), 0) << "the headings inside the list, " << scrolled;
+    EXPECT_GE(lc->viewport()->geometry().top(), h->geometry().bottom()) << "rows below the headings, " << scrolled;
+    if (scrolled) EXPECT_GE(lc->thumb()->geometry().left(), lc->viewport()->geometry().right()) << "the thumb beside the rows";
+    close(10);
+  }
+}
+
+TEST_F(QtDesktopTest, AListsMouseClicksArriveAsTheirOwnCodes) {
+  // A chooser tells a left double click (one row), a right click (all) and a right double
+  // click (none) apart.
+  WindowDef d("Rows");
+  d.list("?LIST").column({"Name", 40});
+  WindowSnapshot s = snapshot(10, 2, d);
+  for (auto& st : s.controls)
+    if (st.number == d.number("?LIST")) st.rows = {{"a"}, {"b"}};
+  open(s);
+  auto* lc = widget<ListControl>(10, "?LIST");
+  const QPoint row2 = lc->visualRect(lc->model()->index(1, 0)).center();
+  // A double click is a click and then the second press.
+  auto twice = [&](Qt::MouseButton b) {
+    QTest::mouseClick(lc->viewport(), b, {}, row2);
+    QTest::mouseDClick(lc->viewport(), b, {}, row2);
+  };
+  twice(Qt::LeftButton);
+  QTest::mouseClick(lc->viewport(), Qt::RightButton, {}, row2);
+  twice(Qt::RightButton);
+  QCoreApplication::processEvents();
+  std::vector<int> codes;
+  for (const auto& in : program.inputsOf(10, InputKind::Mouse)) codes.push_back(in.code);
+  EXPECT_EQ(codes, (std::vector<int>{key::MouseLeft2, key::MouseRight, key::MouseRight, key::MouseRight2}));
+  close(10);
 }
 
 TEST_F(QtDesktopTest, CloseBoxOnlyAsksTheProgram) {

@@ -18,7 +18,7 @@ TEST(DataModelLayout, EveryFileHasItsNamesSizeAndVersion) {
       {t.dbMachine, "DBM", "DBMACHIN", 62, 1, 1},    {t.dbMEntries, "DME", "DBMENTRI", 77, 1, 3},
       {t.dbBeefGroups, "DBI", "DBBEEFGR", 42, 2, 1}, {t.dbBeefEntries, "DBE", "DBBEEFEN", 28, 2, 5},
       {t.statsProjects, "STP", "STATSPRO", 32, 0, 2}, {t.statsEntries, "STE", "STATSENT", 10, 0, 4},
-      {t.dbBirth, "DBB", "DBBIRTH", 44, 1, 3},        {t.dbCoinage, "DCC", "DBCOINAG", 62, 1, 1},
+      {t.dbBirth, "DBB", "DBBIRTH", 44, 1, 3},        {t.dbCoinage, "DCC", "DBCOINAG", 146, 2, 1},
       {t.dbCoins, "DBC", "DBCOINS", 5, 1, 1},         {t.dbShare, "DBS", "DBSHARE", 24, 2, 1},
       {t.dbMonth, "DMO", "DBMONTH", 19, 1, 2},        {t.dbConv, "DCO", "DBCONV", 33, 1, 1},
       {t.tablePos, "POS", "TABLEPOS", 92, 6, 3},      {t.tableTel, "TEL", "TABLETEL", 43, 1, 2},

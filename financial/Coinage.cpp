@@ -124,9 +124,7 @@ class ChangeManager : public FormManager {
     }
     int level = FormManager::OnAccepted(control);
     if (level != level::Benign) return level;
-    if (control == c_.ok) {
-      calculate();
-    } else if (control == c_.chooseNotes) {
+    if (control == c_.chooseNotes) {
       UpdateFromControls();
       START(Note, 25000);
       Reset();
@@ -139,7 +137,7 @@ class ChangeManager : public FormManager {
   }
 
  private:
-  void calculate() {
+  void calculate() override {
     UpdateFromControls();
     CoinSplit split = CoinageCalculate(v_.AMOUNT, chosenCoins(DbCoins()));
     CoinMessage m = coinageMessage(split.rest);

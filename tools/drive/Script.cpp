@@ -1,6 +1,7 @@
 #include "tools/drive/Script.h"
 
 #include <algorithm>
+#include <fstream>
 #include <cctype>
 #include <istream>
 #include <ostream>
@@ -368,7 +369,25 @@ bool Script::line(int number_, const std::string& raw) {
     return !ec || fail("cannot copy " + from.string() + ": " + ec.message());
   }
 
+  if (cmd == "MKDIR") {
+    std::error_code ec;
+    fs::create_directories(fs::current_path() / rest, ec);
+    return !ec || fail("cannot make " + rest + ": " + ec.message());
+  }
+
   // --- checks ---
+  if (cmd == "EXPECT-SAME") {
+    auto [a, b] = split(rest);
+    auto bytes = [](const std::string& p, bool* ok) {
+      std::ifstream in(resolveFileName(p), std::ios::binary);
+      *ok = static_cast<bool>(in);
+      return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    bool okA = false, okB = false;
+    const std::string x = bytes(a, &okA), y = bytes(trim(b), &okB);
+    if (!okA || !okB) return check(false, "cannot read " + (okA ? trim(b) : a));
+    return check(x == y, a + " and " + trim(b) + " differ");
+  }
   if (cmd == "EXPECT-MESSAGE") {
     auto m = desk_.pendingModal();
     if (!m || m->kind != ModalKind::Message) return check(false, "no message box is open");

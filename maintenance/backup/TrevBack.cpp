@@ -199,6 +199,8 @@ struct RestoreVars {
 WindowDef restoreBackupsDef(RestoreVars& v) {
   WindowDef d("Restore a Backup");
   d.icon = "Restore.ico";
+  d.width = 260;
+  d.height = 150;
   d.label("Select which file to restore from please").equate("?STRING1").at(0, 0, 1, 4);
   d.list("?LIST")
       .column({"#", 16, 'R', "@n3"})
@@ -410,7 +412,6 @@ void ProgramMain() {
 }
 
 TREV_PROCEDURE_AS("ProgramMain", ProgramMain);
-TREV_PROCEDURE_AS("Main", Main);
 TREV_PROCEDURE_AS("MakeBackups", MakeBackups);
 TREV_PROCEDURE_AS("RestoreBackups", RestoreBackups);
 

@@ -217,9 +217,10 @@ TEST_F(KilledRestore, NoRollbackJournalOfAnOldFileMeetsARestoredOne) {
       while (s.next() == 0) s.del();
       return COMMIT() == 0;
     });
-    crashed = !done && fs::exists(data_ / "DBBIRTH.tps-journal") && fs::exists(data_ / "STATSPRO.tps-journal");
+    // Killed after it wrote into DbBirth: the old file is half changed, its journal hot.
+    crashed = !done && fs::exists(data_ / "DBBIRTH.tps-journal") && bytesOf(data_ / "DBBIRTH.tps") != old_set_["DBBIRTH.tps"];
   }
-  ASSERT_TRUE(crashed) << "no step left both journals";
+  ASSERT_TRUE(crashed) << "no step left DbBirth written with its hot journal";
   backup::Outcome o = backup::restoreArchive(data_.string(), (gens_ / "Trev01.Zip").string(), backup::runZipProgram(zipProgram()));
   ASSERT_TRUE(o.ok) << o.detail;
   EXPECT_FALSE(fs::exists(data_ / "DBBIRTH.tps-journal"));

@@ -1,9 +1,12 @@
 // Backup and restore as the windows run them: the rotation of the generations with the copy,
 // what a failing zip step leaves, the restore's checks and its refusals.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/data/DataSet.h"
+#include "runtime/data/FileIoHook.h"
+#include "runtime/data/FileTransaction.h"
 #include "tests/maintenance/backup/BackupFixture.h"
 
 namespace trev::test {
@@ -65,6 +68,63 @@ TEST_F(Backup, AFirstBackupWritesGenerationOneAndTheSameBytesAtTheLocation) {
   auto left = treeOf(gens_);
   EXPECT_EQ(left.size(), 1u) << "nothing but the archive: " << left.begin()->first;
   EXPECT_EQ(treeOf(ext_).size(), 1u);
+}
+
+TEST_F(Backup, AnIniFileThatIsALinkIsBackedUpByItsContent) {
+  makeData(1);
+  writeText(root_ / "shared.ini", "[Shared]\nA=1\n");
+  fs::create_symlink(root_ / "shared.ini", data_ / "Link.ini");
+  ASSERT_TRUE(backup::makeBackup(names(), backup::runZipProgram(zipProgram())).ok);
+  auto inside = unpacked(gens_ / "Trev01.Zip");
+  EXPECT_TRUE(inside["Link.ini"] == "[Shared]\nA=1\n");
+}
+
+// A commit across two files killed midway, in a child, after it wrote into DbBirth: its hot
+// journal stays beside it, and a raw copy of the file would hold half the commit.
+void crashInsideACommit(const fs::path& data) {
+  const std::string before = bytesOf(data / "DBBIRTH.tps");
+  for (int k = 1; k < 400; ++k) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int step = 0;
+      file_io::setHook([&](file_io::Event, std::string_view) {
+        if (++step == k) ::raise(SIGKILL);
+      });
+      DbBirthFile b;
+      StatsProjectsFile s;
+      if (b.open() || s.open() || LOGOUT(1, {&b, &s})) _exit(1);
+      b.set(DbBirthFile::BirthdayNumberKey);
+      while (b.next() == 0) b.del();
+      s.setPhysical();
+      while (s.next() == 0) s.del();
+      _exit(COMMIT() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (fs::exists(data / "DBBIRTH.tps-journal") && bytesOf(data / "DBBIRTH.tps") != before) return;
+  }
+  ADD_FAILURE() << "no kill left DbBirth written with its hot journal";
+}
+
+TEST_F(Backup, AFileLeftHalfWrittenByACrashIsBackedUpAsItWasBeforeTheCommit) {
+  makeData(12);
+  crashInsideACommit(data_);
+  ASSERT_TRUE(backup::makeBackup(names(), backup::runZipProgram(zipProgram())).ok);
+  // The archive's files open through the layer with every record the commit would have deleted.
+  fs::path other = root_ / "other";
+  fs::create_directory(other);
+  ASSERT_EQ(backup::runZipProgram(zipProgram())({"-ext", "-over=all", (gens_ / "Trev01.Zip").string()}, other.string()), 0);
+  fs::current_path(other);
+  DbBirthFile b;
+  ASSERT_EQ(b.open(), 0) << b.errorText();
+  EXPECT_EQ(b.records(), 12);
+  StatsProjectsFile s;
+  ASSERT_EQ(s.open(), 0) << s.errorText();
+  EXPECT_EQ(s.records(), 2);
+  b.close();
+  s.close();
+  fs::current_path(data_);
+  EXPECT_FALSE(fs::exists(data_ / "DBBIRTH.tps-journal")) << "rolled back in place";
 }
 
 TEST_F(Backup, TheRotationKeepsThreeGenerationsAndAFailingZipStepLeavesEveryArchiveAsItWas) {

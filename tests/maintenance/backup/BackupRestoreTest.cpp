@@ -254,12 +254,30 @@ TEST_F(Restore, TheArchivesFilesReplaceTheirsAndEverythingElseStays) {
 TEST_F(Restore, IsRefusedWhileAFileOfTheSetIsOpen) {
   fs::path archive = archiveThenChange();
   auto before = treeOf(data_);
-  DbBirthFile open;
-  ASSERT_EQ(open.open(), 0);
+  // Another process (a running Trev) has DbBirth open until told to go.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t helper = fork();
+  if (helper == 0) {
+    DbBirthFile open;
+    char c = open.open() == 0 ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    (void)!read(go[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
   Outcome o = backup::restoreArchive(data_.string(), archive.string(), backup::runZipProgram(zipProgram()));
   EXPECT_EQ(o.message, backup::kTrevOpen);
-  open.close();
   EXPECT_EQ(differences(treeOf(data_), before), "");
+  (void)!write(go[1], "x", 1);
+  int status = 0;
+  waitpid(helper, &status, 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  o = backup::restoreArchive(data_.string(), archive.string(), backup::runZipProgram(zipProgram()));
+  EXPECT_TRUE(o.ok) << "once the other process closed it: " << o.message << " " << o.detail;
 }
 
 TEST_F(Restore, AnArchiveThatFailsItsChecksReplacesNothing) {

@@ -389,7 +389,9 @@ void Main() {
 void ProgramMain() {
   // Bound by name when the program loads; without the library the program does not start.
   if (!FILE_EXISTS) {
-    void* lib = dlopen("libfenlu32.so", RTLD_NOW);
+    // Beside the program first, then wherever the loader looks.
+    void* lib = dlopen((ProgramFolder() + "libfenlu32.so").c_str(), RTLD_NOW);
+    if (!lib) lib = dlopen("libfenlu32.so", RTLD_NOW);
     FILE_EXISTS = lib ? reinterpret_cast<FileExistsFn>(dlsym(lib, "FILE_EXISTS")) : nullptr;
     if (!FILE_EXISTS) {
       std::fprintf(stderr, "trevback: libfenlu32.so: %s\n", dlerror());

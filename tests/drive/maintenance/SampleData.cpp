@@ -10,9 +10,8 @@ namespace trev {
 
 namespace {
 
-void SampleData() {
-  const std::string here = std::filesystem::current_path().string();
-  std::ofstream("Marov.Ini") << "[USER]\nProg=Trev\n[SPECS]\nVersion=1.0b\nPath=" << here << "\n";
+// The data files alone, without the shared settings.
+void SampleFiles() {
   std::ofstream("Trev.INI") << "[Main]\nX=10\n";
   {
     DbBirthFile f;
@@ -31,8 +30,15 @@ void SampleData() {
   e.create();
 }
 
+void SampleData() {
+  const std::string here = std::filesystem::current_path().string();
+  std::ofstream("Marov.Ini") << "[USER]\nProg=Trev\n[SPECS]\nVersion=1.0b\nPath=" << here << "\n";
+  SampleFiles();
+}
+
 }  // namespace
 
 TREV_PROCEDURE(SampleData);
+TREV_PROCEDURE(SampleFiles);
 
 }  // namespace trev

@@ -1,6 +1,11 @@
 // Test only, in trevback-drive: a small data directory as the main program leaves it (shared
 // settings naming this folder and the prefix, a few data files, the program's INI).
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 
 #include "core/model/DataModel.h"
@@ -36,9 +41,41 @@ void SampleData() {
   SampleFiles();
 }
 
+pid_t helper = 0;
+
+// Another process that has DbBirth open (as a running Trev would) until ReleaseDataFile.
+void HoldDataFile() {
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  const pid_t driver = getpid();
+  helper = fork();
+  if (helper == 0) {
+    // Not PR_SET_PDEATHSIG: that fires when the forking thread ends, which is at once here.
+    DbBirthFile f;
+    char c = f.open() == 0 ? 'y' : 'n';
+    if (c == 'n') fprintf(stderr, "helper: %s\n", f.errorText().c_str());
+    (void)!write(ready[1], &c, 1);
+    while (getppid() == driver) usleep(100000);
+    _exit(0);
+  }
+  char c = 0;
+  (void)!read(ready[0], &c, 1);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+void ReleaseDataFile() {
+  if (helper <= 0) return;
+  kill(helper, SIGKILL);
+  waitpid(helper, nullptr, 0);
+  helper = 0;
+}
+
 }  // namespace
 
 TREV_PROCEDURE(SampleData);
+TREV_PROCEDURE(HoldDataFile);
+TREV_PROCEDURE(ReleaseDataFile);
 TREV_PROCEDURE(SampleFiles);
 
 }  // namespace trev

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "core/model/DataModel.h"
+#include "maintenance/backup/BackupRestore.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -71,9 +72,43 @@ void ReleaseDataFile() {
   helper = 0;
 }
 
+pid_t running = 0;
+
+// Another backup run, in another process, stopped inside its first zip step until
+// StopRunningBackup kills it.
+void RunningBackup() {
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  const pid_t driver = getpid();
+  running = fork();
+  if (running == 0) {
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::create_directory("ext");
+    backup::makeBackup({here, here, "Trev", here + "/ext"}, [&](const std::vector<std::string>&, const std::string&) {
+      (void)!write(ready[1], "y", 1);
+      while (getppid() == driver) usleep(100000);
+      return 1;
+    });
+    _exit(0);
+  }
+  char c = 0;
+  (void)!read(ready[0], &c, 1);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+void StopRunningBackup() {
+  if (running <= 0) return;
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  running = 0;
+}
+
 }  // namespace
 
 TREV_PROCEDURE(SampleData);
+TREV_PROCEDURE(RunningBackup);
+TREV_PROCEDURE(StopRunningBackup);
 TREV_PROCEDURE(HoldDataFile);
 TREV_PROCEDURE(ReleaseDataFile);
 TREV_PROCEDURE(SampleFiles);

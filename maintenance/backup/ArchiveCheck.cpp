@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "core/model/DataModel.h"
 #include "runtime/data/FileUpgrade.h"
 #include "runtime/data/KeyedFileImpl.h"
 #include "runtime/data/TrevCollation.h"
@@ -43,6 +44,15 @@ const char* expectedLabel(const std::string& name) {
   return nullptr;
 }
 
+// The program's declaration of a label, or nullptr.
+const FileDecl* declarationOf(const std::string& label) {
+#define TREV_MODEL_FILE(l, member) \
+  if (strcasecmp(label.c_str(), #l) == 0) return &l##File::declaration();
+#include "core/model/ModelFiles.def"
+#undef TREV_MODEL_FILE
+  return nullptr;
+}
+
 }  // namespace
 
 std::string checkDataFile(const std::string& path, const std::string& name) {
@@ -73,7 +83,7 @@ std::string checkDataFile(const std::string& path, const std::string& name) {
   if (appId != kApplicationId) return "not a data file of this program";
 
   sqlite3_stmt* rows = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT label, version FROM _meta", -1, &rows, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db, "SELECT label, version, signature FROM _meta", -1, &rows, nullptr) != SQLITE_OK)
     return "not a data file of this program";
   bool holdsLabel = label == nullptr;
   std::string why;
@@ -82,10 +92,15 @@ std::string checkDataFile(const std::string& path, const std::string& name) {
     std::string stored = t ? t : "";
     int version = sqlite3_column_int(rows, 1);
     if (label && strcasecmp(stored.c_str(), label) == 0) holdsLabel = true;
+    const char* sig = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
     int mine = FileUpgrade::registeredVersion(stored);
+    const FileDecl* decl = declarationOf(stored);
     if (mine >= 0 && version > mine)
       why = "structure version " + std::to_string(version) + " of " + stored + " is newer than this program's " +
             std::to_string(mine);
+    // Opened by the program, it would be refused the same way.
+    else if (decl && version == decl->version && (sig ? sig : "") != decl->signature())
+      why = "the layout of " + stored + " differs from this program's at the same structure version";
   }
   sqlite3_finalize(rows);
   if (!why.empty()) return why;

@@ -334,6 +334,27 @@ TEST_F(Restore, AnArchiveThatFailsItsChecksReplacesNothing) {
          return zipOf(craft, "newer.Zip");
        },
        "newer"},
+      {"another layout at the same structure version",
+       [&] {
+         fresh();
+         struct Wider {
+           ULONG BirthdayNumber;
+           FString<40> Name;
+         };
+         static FileDecl other = [] {
+           FileDecl d = DbBirthFile::declaration();
+           d.layout = makeLayout<Wider>({TREV_FIELD(Wider, BirthdayNumber), TREV_FIELD(Wider, Name)});
+           d.keys.clear();
+           return d;
+         }();
+         fs::path here = fs::current_path();
+         fs::current_path(craft);
+         TypedFile<Wider> f{other};
+         EXPECT_EQ(f.create(), 0);
+         fs::current_path(here);
+         return zipOf(craft, "layout.Zip");
+       },
+       "layout"},
       {"a name leaving the folder",
        [&] {
          fs::copy_file(data_ / "DBBIRTH.tps", fresh() / "DBBIRTH.tps");

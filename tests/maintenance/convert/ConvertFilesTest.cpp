@@ -62,6 +62,36 @@ void writeBirths(int version, int count) {
   f.close();
 }
 
+// DbShare of structure version 1 with `count` scale rows.
+const FileDecl& shareAt1() {
+  static const FileDecl d = [] {
+    FileDecl f = DbShareFile::declaration();
+    f.version = 1;
+    return f;
+  }();
+  return d;
+}
+
+void writeShares(int count) {
+  TypedFile<DbShareRecord> f{shareAt1()};
+  ASSERT_EQ(f.create(), 0) << f.errorText();
+  ASSERT_EQ(f.open(), 0) << f.errorText();
+  for (int i = 1; i <= count; ++i) {
+    f.clearBuffer();
+    f.rec.Amount = i * 1000;
+    ASSERT_EQ(f.add(), 0) << f.errorText();
+  }
+}
+
+// The rows of DbShare: as current, or (-1) when it does not open as current, as version 1.
+int shares(bool* converted) {
+  DbShareFile f;
+  *converted = f.open() == 0;
+  if (*converted) return static_cast<int>(f.records());
+  TypedFile<DbShareRecord> old{shareAt1()};
+  return old.open() == 0 ? static_cast<int>(old.records()) : -1;
+}
+
 // The records of the current DbBirth, or -1 when it does not open as current.
 int birthsAsCurrent() {
   DbBirthFile f;
@@ -138,14 +168,16 @@ TEST_F(ConvertFiles, AnOlderFileIsConvertedWithItsRecordsANewerOneStopsTheRunUnt
   EXPECT_NE(shown.back().text.find("DBBIRTH"), std::string::npos) << shown.back().text;
 }
 
-TEST_F(ConvertFiles, AKillAnywhereInAConversionLeavesTheFileOldWithItsRecordsOrConverted) {
+TEST_F(ConvertFiles, AKillAnywhereInTheConversionsLeavesEachFileOldWithItsRecordsOrConverted) {
   fs::path pristine = dir_ / "pristine";
   fs::create_directory(pristine);
   fs::current_path(pristine);
   // Every other file current already: the steps counted are the conversion's.
   ASSERT_EQ(run(), 0);
   fs::remove(pristine / "DBBIRTH.tps");
+  fs::remove(pristine / "DBSHARE.tps");
   writeBirths(0, 40);
+  writeShares(7);
   bool finished = false;
   for (int k = 1; !finished && k < 2000 && !HasFailure(); ++k) {
     fs::path here = dir_ / ("k" + std::to_string(k));
@@ -173,6 +205,9 @@ TEST_F(ConvertFiles, AKillAnywhereInAConversionLeavesTheFileOldWithItsRecordsOrC
     } else {
       EXPECT_EQ(current, 40) << "killed at step " << k;
     }
+    bool converted = false;
+    EXPECT_EQ(shares(&converted), 7) << "killed at step " << k << (converted ? ", converted" : ", old");
+    if (finished) EXPECT_TRUE(converted);
     fs::current_path(dir_);
     fs::remove_all(here);
   }

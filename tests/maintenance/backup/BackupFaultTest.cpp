@@ -35,21 +35,9 @@ bool runKilledAt(int k, Fn fn) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Runs fn in a child killed after the given time. True when it ended first.
-template <class Fn>
-bool runKilledAfter(std::chrono::microseconds after, Fn fn) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(fn() ? 0 : 1);
-  std::this_thread::sleep_for(after);
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // No process but this one works in a folder under root: a zip program of a killed run dies
 // with it (it may take a moment to go).
-bool noZipLeft(const fs::path& root) {
+bool noZipLeft(const fs::path& root, int tries = 200) {
   auto anyInside = [&] {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator("/proc", ec)) {
@@ -60,11 +48,11 @@ bool noZipLeft(const fs::path& root) {
     }
     return false;
   };
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < tries; ++i) {
     if (!anyInside()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
+  return !anyInside();
 }
 
 class Killed : public BackupTest {
@@ -123,21 +111,55 @@ TEST_F(Killed, ABackupKilledAtAnyStepLeavesEveryArchiveAsBeforeOrTheRunComplete)
 TEST_F(Killed, ABackupKilledWhileTheZipProgramRunsLeavesNoZipProgramAndNoTrace) {
   prepareBackup();
   auto zip = backup::runZipProgram(zipProgram());
+  // How long one zip run takes here.
   auto t0 = std::chrono::steady_clock::now();
-  restorePristine();
-  ASSERT_TRUE(runKilledAt(0, [&] { return backup::makeBackup(names(), zip).ok; }));
-  auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  ASSERT_EQ(zip({"-test", (gens_ / "Trev01.Zip").string()}, root_.string()), 1) << "an archive of text fails";
+  auto oneRun = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   std::mt19937 random(20261213);
-  std::uniform_int_distribution<long> at(0, whole.count());
+  std::uniform_int_distribution<int> which(1, 3);
+  std::uniform_int_distribution<long> at(0, std::max<long>(oneRun.count() * 2, 1000));
   for (int i = 0; i < 20 && !HasFailure(); ++i) {
     restorePristine();
-    auto after = std::chrono::microseconds(at(random));
-    runKilledAfter(after, [&] { return backup::makeBackup(names(), zip).ok; });
+    // The child tells as each zip run starts; it is killed a random moment into the chosen one.
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    const int run = which(random);
+    const auto after = std::chrono::microseconds(at(random));
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(started[0]);
+      backup::ZipRun told = [&](const std::vector<std::string>& args, const std::string& folder) {
+        (void)!write(started[1], "z", 1);
+        return zip(args, folder);
+      };
+      _exit(backup::makeBackup(names(), told).ok ? 0 : 1);
+    }
+    close(started[1]);
+    char c;
+    int seen = 0;
+    while (seen < run && read(started[0], &c, 1) == 1) ++seen;
+    std::this_thread::sleep_for(after);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(started[0]);
     ASSERT_TRUE(noZipLeft(root_)) << "a zip program outlived its caller";
     backup::finishInterrupted(data_.string(), gens_.string());
     std::string state = backupState();
-    EXPECT_TRUE(state == "before" || state == "complete") << "killed after " << after.count() << " us: " << state;
+    EXPECT_TRUE(state == "before" || state == "complete")
+        << "killed " << after.count() << " us into zip run " << run << ": " << state;
   }
+}
+
+TEST_F(Killed, TheZipProgramDiesWithItsCaller) {
+  // A zip program that would run for a minute, in a folder under the test's.
+  pid_t pid = fork();
+  if (pid == 0) _exit(backup::runZipProgram("/bin/sleep")({"60"}, gens_.string()) == 0 ? 0 : 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_FALSE(noZipLeft(root_, 0)) << "the zip program runs";
+  ::kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(noZipLeft(root_, 200)) << "the zip program outlived its caller";
 }
 
 class KilledRestore : public BackupTest {

@@ -13,6 +13,7 @@ enum class Event {
   Delete,  // SQLite deletes a journal (the point where a commit becomes final)
   Rename,  // the layer's own renames and removals (backup, create)
   Remove,
+  Create,  // a file or folder the layer or a maintenance program makes outside SQLite
 };
 
 using Hook = std::function<void(Event, std::string_view path)>;
@@ -23,7 +24,7 @@ using Hook = std::function<void(Event, std::string_view path)>;
 // a commit at an exact step.
 void setHook(Hook hook);
 
-// The layer's own renames and removals outside SQLite report here (nothing when no hook is set).
+// The layer's own creations, renames and removals outside SQLite report here (nothing when no hook is set).
 void note(Event e, std::string_view path);
 
 }  // namespace trev::file_io

@@ -1,5 +1,7 @@
 #include "runtime/data/FileUpgrade.h"
 
+#include "runtime/data/DataSet.h"
+
 #include <strings.h>
 
 #include <map>
@@ -109,8 +111,13 @@ int FileUpgrade::open(KeyedFile& file, int mode) {
   }
   int e = file.open(mode);
   if (e != InvalidRecordErr) return e;
-  if (int c = convert(file)) return c;
-  return file.open(mode);
+  // The conversion writes the file outside an open: a restore must wait for it too.
+  std::string held;
+  if (int h = dataset::enterForFile(file.impl_->path, file.impl_->lockWaitMs, &held)) return file.fail(h);
+  int c = convert(file);
+  if (c == 0) c = file.open(mode);
+  if (!held.empty()) dataset::leaveShared(held);
+  return c;
 }
 
 int FileUpgrade::convert(KeyedFile& file) {

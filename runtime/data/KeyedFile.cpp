@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "runtime/data/DataSet.h"
 #include "runtime/data/FileIoHook.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/data/KeyedFileImpl.h"
@@ -713,6 +714,8 @@ void KeyedFile::Impl::closeConnection() {
   ownRoute.finalizeAll();
   if (own) sqlite3_close_v2(own);
   own = nullptr;
+  if (!setDir.empty()) dataset::leaveShared(setDir);
+  setDir.clear();
   ownRoute.db = nullptr;
   order = -2;
   pendingRow = -1;
@@ -753,12 +756,22 @@ int KeyedFile::open(int mode) {
   }
   bool exists;
   m.path = Impl::resolve(decl_.physicalNameNow(), &exists);
-  if (!exists) return m.refuse(NoFileErr, std::string(fileErrorText(NoFileErr)));
+  // A restore replaces the set only while no process has a file of it open; one that was
+  // interrupted is finished first, so the name is looked up again after.
+  if (int e = dataset::enterForFile(m.path, m.lockWaitMs, &m.setDir))
+    return m.refuse(e, "the data files are being restored; try again when the restore has finished");
+  m.path = Impl::resolve(decl_.physicalNameNow(), &exists);
+  auto leave = [&](int e) {
+    if (!m.setDir.empty()) dataset::leaveShared(m.setDir);
+    m.setDir.clear();
+    return e;
+  };
+  if (!exists) return leave(m.refuse(NoFileErr, std::string(fileErrorText(NoFileErr))));
   if (!Impl::headerIsSqlite(m.path)) {
     StoredInfo none;
-    return m.checkStored(none, false);
+    return leave(m.checkStored(none, false));
   }
-  if (int e = m.openConnection(mode)) return e;
+  if (int e = m.openConnection(mode)) return leave(e);
   if (int e = m.checkOwn()) {
     m.closeConnection();
     return e;
@@ -794,6 +807,17 @@ int KeyedFile::create() {
   Impl& m = *impl_;
   bool exists;
   std::string target = Impl::resolve(decl_.physicalNameNow(), &exists);
+  // Never made while a restore replaces the set.
+  std::string held;
+  if (int e = dataset::enterForFile(target, m.lockWaitMs, &held))
+    return fail(e, target + ": the data files are being restored; try again when the restore has finished", target);
+  struct Leave {
+    std::string dir;
+    ~Leave() {
+      if (!dir.empty()) dataset::leaveShared(dir);
+    }
+  } leaveAfter{held};
+  target = Impl::resolve(decl_.physicalNameNow(), &exists);
   auto fail = [&](int code, const std::string& why) { return this->fail(code, target + ": " + why, target); };
   auto buildInto = [&](sqlite3* db, bool fresh) -> int {
     char* msg = nullptr;

@@ -66,6 +66,7 @@ struct KeyedFile::Impl {
   bool readOnly = false;
   bool exclusive = false;  // read-write DenyAll: its connection holds the file's lock
   int lockWaitMs = 5000;
+  std::string setDir;  // the data directory whose restore lock this open holds ("" none)
 
   int order = -2;  // -2 no order chosen, -1 stored order, else a key
   Anchor fwd, back;

@@ -3,7 +3,9 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -158,6 +160,36 @@ int RUN(const std::vector<std::string>& argv, bool wait) {
   if (WIFEXITED(status)) {
     int code = WEXITSTATUS(status);
     // posix_spawnp reports a missing program through the child's exit code 127
+    return code == 127 ? -4 : code;
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -4;
+}
+
+int RUN(const std::vector<std::string>& argv, const std::string& folder) {
+  if (argv.empty()) return -4;
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t parent = getpid();
+  // Only async-signal-safe calls between fork and exec: this process has other threads.
+  pid_t pid = fork();
+  if (pid < 0) return -4;
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);  // the caller died before the line above
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  {
+    Unlocked u;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (WIFEXITED(status)) {
+    int code = WEXITSTATUS(status);
     return code == 127 ? -4 : code;
   }
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

@@ -38,6 +38,9 @@ void setThreadHooks(std::function<void()> onStart, std::function<void()> onEnd);
 // go of the program lock until the child ends and gets its exit code; without, 0 once it
 // started. -4 when it cannot be started; 128 + signal when it was killed.
 int RUN(const std::vector<std::string>& argv, bool wait);
+// As RUN with wait, the child started in folder (this process's own folder never changes)
+// and killed when the calling thread ends (so a helper never outlives a killed caller).
+int RUN(const std::vector<std::string>& argv, const std::string& folder);
 
 // Lets go of the program lock for a stretch that touches no shared state.
 class Unlocked {

@@ -320,7 +320,13 @@ int main(int argc, char** argv) {
       if (desk.view(id) && desk.view(id)->def().type == WindowType::Frame) run.frame = id;
     if (!run.frame) run.fail("the start-up opened no frame");
     const std::set<WindowId> keep = run.frame ? std::set<WindowId>{run.frame} : std::set<WindowId>{};
-    for (int language : {1, 2}) {
+    // The maintenance programs' windows are English only (their checks are built with this set).
+#ifdef TREV_LAYOUT_ENGLISH_ONLY
+    const int languages[] = {1};
+#else
+    const int languages[] = {1, 2};
+#endif
+    for (int language : languages) {
       run.language = language;
       if (language == 2) {
         WindowView* frame = desk.view(run.frame);
@@ -345,7 +351,12 @@ int main(int argc, char** argv) {
     // this time, in Afrikaans, then the frame once more.
     run.closeAll({});
     if (!joinAll(10000)) run.fail("the program did not end when its frame closed");
-    if (only.isEmpty()) {
+#ifdef TREV_LAYOUT_ENGLISH_ONLY
+    const bool secondStart = false;
+#else
+    const bool secondStart = only.isEmpty();
+#endif
+    if (secondStart) {
       run.language = 2;
       run.check("ProgramMain", {}, std::vector<LayoutStep>{{"?USERNAME", "boer"}, {"?PASSWORD", "Skerm-Skoot-2025"}, {"?OK", ""}});
       run.closeAll({});

@@ -1,0 +1,492 @@
+#include "maintenance/backup/BackupRestore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "maintenance/backup/ArchiveCheck.h"
+#include "runtime/data/DataSet.h"
+#include "runtime/data/FileIoHook.h"
+#include "runtime/values/Date.h"
+#include "runtime/window/Thread.h"
+
+namespace fs = std::filesystem;
+
+namespace trev::backup {
+
+namespace {
+
+constexpr const char* kWork = ".TrevBack";         // the backup's private folder in D
+constexpr const char* kJournal = "TrevBack.jnl";    // the backup's journal in D
+constexpr const char* kRunLock = "TrevBack.lck";    // one backup or restore at a time
+const std::vector<std::string> kPatterns = {"db*.tps", "tab*.tps", "stats*.tps", "*.ini"};
+
+std::string join(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
+bool exists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+std::string errnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+void removeFile(const std::string& p) {
+  if (!exists(p)) return;
+  file_io::note(file_io::Event::Remove, p);
+  ::unlink(p.c_str());
+}
+void removeTree(const std::string& p) {
+  if (!exists(p)) return;
+  file_io::note(file_io::Event::Remove, p);
+  std::error_code ec;
+  fs::remove_all(p, ec);
+}
+bool renameFile(const std::string& from, const std::string& to) {
+  file_io::note(file_io::Event::Rename, to);
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+bool makeFolder(const std::string& p) {
+  file_io::note(file_io::Event::Create, p);
+  return ::mkdir(p.c_str(), 0700) == 0 || errno == EEXIST;
+}
+bool syncFile(const std::string& p) {
+  file_io::note(file_io::Event::Sync, p);
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+std::string folderOf(const std::string& p) {
+  std::string d = fs::path(p).parent_path().string();
+  return d.empty() ? "." : d;
+}
+
+// Writes bytes to a new file and syncs it; "" or the reason.
+std::string writeWhole(const std::string& path, const std::string& bytes) {
+  file_io::note(file_io::Event::Create, path);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errnoText(path);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    std::size_t piece = std::min<std::size_t>(bytes.size() - done, 1 << 20);
+    file_io::note(file_io::Event::Write, path);
+    ssize_t n = ::write(fd, bytes.data() + done, piece);
+    if (n <= 0) {
+      std::string why = errnoText(path);
+      ::close(fd);
+      return why;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  file_io::note(file_io::Event::Sync, path);
+  bool ok = ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  return ok ? std::string() : errnoText(path);
+}
+
+// Copies a file by content (a link followed); "" or the reason.
+std::string copyWhole(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return errnoText(from);
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) return errnoText(from);
+  return writeWhole(to, all.str());
+}
+
+// An advisory lock held for one run, across processes.
+class RunLock {
+ public:
+  bool take(const std::string& dir) {
+    fd_ = ::open(join(dir, kRunLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return true;  // a folder nobody may write: nothing to back up into or restore
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  ~RunLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// ------------------------------------------------------------------ the snapshot
+
+// Copies every data file of the set through SQLite's backup interface while a read
+// transaction holds each of them at once (a transaction across files is in the copy whole or
+// not at all; a file a crash left with a hot journal is rolled back first), and every *.ini by
+// content. A file another program keeps locked makes it let go of all and try again.
+std::string snapshot(const std::string& dataDir, const std::string& into) {
+  std::vector<std::string> data, ini;
+  std::error_code ec;
+  for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!dataset::isSetName(name)) continue;
+    if (!fs::is_regular_file(it->path(), ec)) continue;  // a link to a file counts, a folder not
+    (dataset::isDataFileName(name) ? data : ini).push_back(name);
+  }
+  if (ec) return errnoText(dataDir);
+  // No restore of this directory may swap files while they are read.
+  if (dataset::enterShared(dataDir, 30000) != 0) return dataDir + ": the data files are being restored";
+  struct Leave {
+    std::string d;
+    ~Leave() { dataset::leaveShared(d); }
+  } leave{dataDir};
+
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    std::vector<sqlite3*> from(data.size(), nullptr);
+    auto closeAll = [&] {
+      for (sqlite3* db : from) {
+        if (!db) continue;
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+      }
+    };
+    std::string failed;
+    bool busy = false;
+    for (std::size_t i = 0; i < data.size() && failed.empty() && !busy; ++i) {
+      const std::string path = join(dataDir, data[i]);
+      int rc = sqlite3_open_v2(path.c_str(), &from[i], SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(from[i], 200);
+        rc = sqlite3_exec(from[i], "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+      }
+      if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+        busy = true;
+      else if (rc != SQLITE_OK)
+        failed = path + ": " + (from[i] ? sqlite3_errmsg(from[i]) : sqlite3_errstr(rc));
+    }
+    for (std::size_t i = 0; i < data.size() && failed.empty() && !busy; ++i) {
+      const std::string to = join(into, data[i]);
+      file_io::note(file_io::Event::Create, to);
+      sqlite3* dst = nullptr;
+      int rc = sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(dst, "main", from[i], "main");
+        if (!b) {
+          rc = sqlite3_errcode(dst);
+        } else {
+          rc = sqlite3_backup_step(b, -1);
+          rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+          int fin = sqlite3_backup_finish(b);
+          if (rc == SQLITE_OK) rc = fin;
+        }
+      }
+      if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) busy = true;
+      else if (rc != SQLITE_OK) failed = join(dataDir, data[i]) + ": " + (dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc));
+      sqlite3_close_v2(dst);
+    }
+    closeAll();
+    if (!failed.empty()) return failed;
+    if (!busy) break;
+    if (std::chrono::steady_clock::now() >= until) return dataDir + ": the data files stayed locked by another program";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  for (const std::string& name : ini)
+    if (std::string why = copyWhole(join(dataDir, name), join(into, name)); !why.empty()) return why;
+  if (data.empty()) return dataDir + ": no data file to back up";
+  return {};
+}
+
+// ------------------------------------------------------------------ the backup journal
+
+struct BackupJournal {
+  bool valid = false;
+  bool decided = false;            // "commit": the run is complete once rolled forward
+  std::string prefix, copy, copyTemp;
+  bool had[4] = {false, false, false, false};  // which generations existed when decided
+};
+
+std::string journalText(const BackupJournal& j) {
+  std::ostringstream o;
+  o << "TREVBACK 1\n" << (j.decided ? "commit" : "prepare") << "\n";
+  o << "P\t" << j.prefix << "\nC\t" << j.copy << "\nT\t" << j.copyTemp << "\n";
+  o << "H\t" << j.had[1] << j.had[2] << j.had[3] << "\nEND\n";
+  return o.str();
+}
+
+BackupJournal readBackupJournal(const std::string& path) {
+  BackupJournal j;
+  std::ifstream in(path);
+  std::string line;
+  if (!std::getline(in, line) || line != "TREVBACK 1") return j;
+  if (!std::getline(in, line) || (line != "commit" && line != "prepare")) return j;
+  j.decided = line == "commit";
+  while (std::getline(in, line)) {
+    if (line == "END") {
+      j.valid = !j.prefix.empty() && j.prefix.find('/') == std::string::npos;
+      return j;
+    }
+    auto tab = line.find('\t');
+    if (tab == std::string::npos) return j;
+    std::string key = line.substr(0, tab), value = line.substr(tab + 1);
+    if (key == "P") j.prefix = value;
+    else if (key == "C") j.copy = value;
+    else if (key == "T") j.copyTemp = value;
+    else if (key == "H" && value.size() == 3)
+      for (int k = 1; k <= 3; ++k) j.had[k] = value[k - 1] == '1';
+  }
+  return j;
+}
+
+// Written aside, synced, then renamed into place: a journal is whole or absent.
+std::string writeJournal(const std::string& drive, const BackupJournal& j) {
+  const std::string path = join(drive, kJournal), temp = path + ".new";
+  if (std::string why = writeWhole(temp, journalText(j)); !why.empty()) {
+    removeFile(temp);
+    return why;
+  }
+  if (!renameFile(temp, path)) {
+    std::string why = errnoText(path);
+    removeFile(temp);
+    return why;
+  }
+  dataset::syncDirectory(drive);
+  return {};
+}
+
+std::string gen(const std::string& drive, const std::string& prefix, int k) {
+  return join(drive, prefix + "0" + std::to_string(k) + ".Zip");
+}
+
+// Completes a decided run, whatever part of it was done: each rename is made only while its
+// source is still there and its target free, so running it again changes nothing.
+void rollForward(const std::string& drive, const BackupJournal& j) {
+  if (!j.copyTemp.empty() && exists(j.copyTemp)) {
+    renameFile(j.copyTemp, j.copy);  // over the old copy, never removed first
+    dataset::syncDirectory(folderOf(j.copy));
+  }
+  const std::string fresh = join(join(drive, kWork), "new.Zip");
+  const std::string g1 = gen(drive, j.prefix, 1), g2 = gen(drive, j.prefix, 2), g3 = gen(drive, j.prefix, 3);
+  const std::string old3 = join(drive, j.prefix + "03.Old");
+  if (exists(fresh)) {
+    auto move = [&](bool had, const std::string& from, const std::string& to) {
+      if (had && exists(from) && !exists(to)) {
+        renameFile(from, to);
+        dataset::syncDirectory(drive);
+      }
+    };
+    move(j.had[3], g3, old3);
+    move(j.had[2], g2, g3);
+    move(j.had[1], g1, g2);
+    move(true, fresh, g1);
+  }
+  removeFile(old3);
+  dataset::syncDirectory(drive);
+}
+
+void finishBackup(const std::string& drive) {
+  const std::string path = join(drive, kJournal);
+  removeFile(path + ".new");
+  if (exists(path)) {
+    BackupJournal j = readBackupJournal(path);
+    if (j.valid && j.decided) rollForward(drive, j);
+    else if (j.valid && !j.copyTemp.empty()) removeFile(j.copyTemp);
+  }
+  removeTree(join(drive, kWork));
+  if (exists(path)) {
+    removeFile(path);
+    dataset::syncDirectory(drive);
+  }
+}
+
+int run(const ZipRun& zip, std::vector<std::string> args, const std::string& folder) { return zip(args, folder); }
+
+std::string absolute(const std::string& p) {
+  std::error_code ec;
+  fs::path a = fs::absolute(p, ec);
+  return ec ? p : a.lexically_normal().string();
+}
+
+}  // namespace
+
+std::string generation(const Names& n, int k) { return gen(n.drive, n.prefix, k); }
+
+std::string copyAt(const Names& n) {
+  std::string l = n.location;
+  while (l.size() > 1 && l.back() == '/') l.pop_back();
+  return l == "/" ? "/" + n.prefix + ".Zip" : l + "/" + n.prefix + ".Zip";
+}
+
+std::string copyFailedMessage(const std::string& location) { return "Error with ZIP file on disk " + location; }
+
+std::string zipProgramBesideMe() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("trevzip") : (self.parent_path() / "trevzip").string();
+}
+
+ZipRun runZipProgram(std::string program) {
+  return [program](const std::vector<std::string>& args, const std::string& folder) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RUN(argv, folder);
+  };
+}
+
+Outcome makeBackup(const Names& names, const ZipRun& zip) {
+  Names n = names;
+  n.drive = absolute(n.drive);
+  n.dataDir = absolute(n.dataDir);
+  const std::string copy = absolute(copyAt(names));
+  RunLock lock;
+  if (!lock.take(n.dataDir)) return {false, kBusy, {}};
+  finishBackup(n.drive);
+
+  BackupJournal j;
+  j.prefix = n.prefix;
+  j.copy = copy;
+  j.copyTemp = copy + ".new";
+  const std::string work = join(n.drive, kWork), snap = join(work, "snap"), fresh = join(work, "new.Zip");
+  auto fail = [&](std::string message, std::string detail) {
+    removeFile(j.copyTemp);
+    removeTree(work);
+    removeFile(join(n.drive, kJournal));
+    dataset::syncDirectory(n.drive);
+    return Outcome{false, std::move(message), std::move(detail)};
+  };
+  // The journal names the temporaries before any exists, so a kill leaves nothing behind.
+  if (std::string why = writeJournal(n.drive, j); !why.empty()) return {false, kLocalFailed, why};
+  if (!makeFolder(work) || !makeFolder(snap)) return fail(kLocalFailed, errnoText(work));
+  if (std::string why = snapshot(n.dataDir, snap); !why.empty()) return fail(kLocalFailed, why);
+
+  std::vector<std::string> add{"-add", fresh};
+  add.insert(add.end(), kPatterns.begin(), kPatterns.end());
+  if (int rc = run(zip, add, snap); rc != 0) return fail(kLocalFailed, fresh + ": the zip program ended with " + std::to_string(rc));
+  if (int rc = run(zip, {"-test", fresh}, work); rc != 0)
+    return fail(kLocalFailed, fresh + ": the test ended with " + std::to_string(rc));
+  if (!syncFile(fresh)) return fail(kLocalFailed, errnoText(fresh));
+
+  if (std::string why = copyWhole(fresh, j.copyTemp); !why.empty()) return fail(copyFailedMessage(names.location), why);
+  if (int rc = run(zip, {"-test", j.copyTemp}, work); rc != 0)
+    return fail(copyFailedMessage(names.location), j.copyTemp + ": the test ended with " + std::to_string(rc));
+
+  // Decided: from here the run completes, now or at the next start.
+  for (int k = 1; k <= 3; ++k) j.had[k] = exists(gen(n.drive, n.prefix, k));
+  removeFile(join(n.drive, n.prefix + "03.Old"));
+  j.decided = true;
+  if (std::string why = writeJournal(n.drive, j); !why.empty()) return fail(kLocalFailed, why);
+  finishBackup(n.drive);
+  return {true, {}, {}};
+}
+
+Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveIn, const ZipRun& zip) {
+  const std::string dataDir = absolute(dataDirIn), archive = absolute(archiveIn);
+  RunLock lock;
+  if (!lock.take(dataDir)) return {false, kBusy, {}};
+  dataset::ExclusiveHold hold;
+  if (!hold.acquire(dataDir)) return {false, kTrevOpen, {}};
+  dataset::finishInterruptedRestore(dataDir);
+
+  const std::string work = join(dataDir, dataset::kRestoreWork);
+  auto fail = [&](std::string detail) {
+    removeTree(work);
+    return Outcome{false, kRestoreFailed, std::move(detail)};
+  };
+  if (int rc = run(zip, {"-test", archive}, dataDir); rc != 0)
+    return fail(archive + ": the archive's test ended with " + std::to_string(rc));
+  if (!makeFolder(work)) return fail(errnoText(work));
+  const std::string unpacked = join(work, "unpacked");
+  if (!makeFolder(unpacked)) return fail(errnoText(unpacked));
+  if (int rc = run(zip, {"-ext", "-over=all", archive}, unpacked); rc != 0)
+    return fail(archive + ": the extraction ended with " + std::to_string(rc));
+
+  // Only top-level ordinary files of the set; the existing spelling of a name is kept.
+  std::map<std::string, std::string> present;  // upper-cased name -> name in the data directory
+  std::error_code ec;
+  for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string(), up = name;
+    for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    present.emplace(up, name);
+  }
+  std::vector<dataset::SwapEntry> entries;
+  std::map<std::string, bool> taken;
+  bool anyData = false;
+  int staged = 0;
+  std::vector<fs::directory_entry> found;
+  for (fs::directory_iterator it(unpacked, ec), end; !ec && it != end; it.increment(ec)) found.push_back(*it);
+  std::sort(found.begin(), found.end());
+  for (const auto& e : found) {
+    const std::string name = e.path().filename().string();
+    if (!dataset::isSetName(name) || !e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+    std::string up = name;
+    for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (taken[up]) continue;
+    taken[up] = true;
+    if (dataset::isDataFileName(name)) {
+      if (std::string why = checkDataFile(e.path().string(), name); !why.empty()) return fail(name + ": " + why);
+      anyData = true;
+    }
+    // Staged under a plain name in the work folder, the swap's source.
+    const std::string stagedName = "f" + std::to_string(++staged);
+    if (!renameFile(e.path().string(), join(work, stagedName))) return fail(errnoText(name));
+    auto p = present.find(up);
+    entries.push_back({stagedName, p != present.end() ? p->second : name});
+  }
+  if (!anyData) return fail(archive + ": the archive holds no data file");
+  removeTree(unpacked);
+  for (const auto& e : entries)
+    if (!syncFile(join(work, e.staged))) return fail(errnoText(e.staged));
+
+  // A crash may have left a file of the set half written: rolled back now, against the old
+  // file it belongs to, before the swap removes its journal.
+  for (const auto& [up, name] : present) {
+    if (!dataset::isDataFileName(name) || !exists(join(dataDir, name + "-journal"))) continue;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(join(dataDir, name).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+      sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+  }
+  if (std::string why = dataset::commitRestore(dataDir, entries); !why.empty()) return {false, kRestoreFailed, why};
+  return {true, {}, {}};
+}
+
+void finishInterrupted(const std::string& dataDirIn, const std::string& driveIn) {
+  const std::string dataDir = absolute(dataDirIn);
+  RunLock lock;
+  if (!lock.take(dataDir)) return;
+  finishBackup(absolute(driveIn));
+  dataset::ExclusiveHold hold;
+  if (hold.acquire(dataDir)) dataset::finishInterruptedRestore(dataDir);
+}
+
+std::vector<ArchiveEntry> listArchives(const std::string& drive) {
+  std::vector<ArchiveEntry> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(drive, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".zip") != 0) continue;
+    struct stat st;
+    if (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    ArchiveEntry a;
+    a.name = name;
+    a.size = st.st_size;
+    std::tm local{};
+    localtime_r(&st.st_mtime, &local);
+    a.date = DATE(local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+    a.time = (local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec) * 100L + 1;
+    out.push_back(a);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const ArchiveEntry& a, const ArchiveEntry& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
+  return out;
+}
+
+}  // namespace trev::backup

@@ -1,0 +1,260 @@
+#include "runtime/data/DataSet.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "runtime/data/FileError.h"
+#include "runtime/data/FileIoHook.h"
+
+namespace fs = std::filesystem;
+
+namespace trev::dataset {
+
+namespace {
+
+bool startsWithNoCase(std::string_view s, std::string_view head) {
+  return s.size() >= head.size() && strncasecmp(s.data(), head.data(), head.size()) == 0;
+}
+bool endsWithNoCase(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && strncasecmp(s.data() + s.size() - tail.size(), tail.data(), tail.size()) == 0;
+}
+
+std::string join(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
+
+int openLockFile(const std::string& dir) {
+  const std::string p = join(dir, kLockFile);
+  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A folder nobody may write: an existing lock file still locks when opened for reading.
+  if (fd < 0) fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  return fd;
+}
+
+// flock, trying again until waitMs have passed (a lock is never broken).
+bool lockWithin(int fd, int op, int waitMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (::flock(fd, op | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+struct Held {
+  int fd = -1;
+  int count = 0;
+};
+std::mutex heldMutex;
+std::map<std::string, Held> held;
+
+std::string keyOf(const std::string& dir) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+  return p.empty() ? dir : p.string();
+}
+
+bool safeName(const std::string& n) {
+  return !n.empty() && n.find('/') == std::string::npos && n != "." && n != "..";
+}
+
+struct Journal {
+  bool valid = false;
+  std::vector<SwapEntry> entries;
+};
+
+Journal readJournal(const std::string& path) {
+  Journal j;
+  std::ifstream in(path);
+  std::string line;
+  if (!std::getline(in, line) || line != "TREV-RESTORE 1") return j;
+  while (std::getline(in, line)) {
+    if (line == "END") {
+      j.valid = true;
+      return j;
+    }
+    auto tab = line.find('\t');
+    if (tab == std::string::npos) return j;
+    SwapEntry e{line.substr(0, tab), line.substr(tab + 1)};
+    if (!safeName(e.staged) || !safeName(e.target)) return j;
+    j.entries.push_back(std::move(e));
+  }
+  return j;
+}
+
+void removeWork(const std::string& dir) {
+  const std::string work = join(dir, kRestoreWork);
+  std::error_code ec;
+  if (!fs::exists(work, ec)) return;
+  file_io::note(file_io::Event::Remove, work);
+  fs::remove_all(work, ec);
+}
+
+}  // namespace
+
+bool isDataFileName(std::string_view name) {
+  if (!endsWithNoCase(name, ".tps")) return false;
+  return startsWithNoCase(name, "db") || startsWithNoCase(name, "tab") || startsWithNoCase(name, "stats");
+}
+
+bool isSetName(std::string_view name) { return isDataFileName(name) || endsWithNoCase(name, ".ini"); }
+
+void syncDirectory(const std::string& dir) {
+  file_io::note(file_io::Event::Sync, dir);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+int enterShared(const std::string& dir, int waitMs) {
+  const std::string key = keyOf(dir);
+  {
+    std::lock_guard l(heldMutex);
+    auto it = held.find(key);
+    if (it != held.end()) {
+      ++it->second.count;
+      return 0;
+    }
+  }
+  int fd = openLockFile(key);
+  if (fd >= 0) {
+    std::error_code ec;
+    const bool left = fs::exists(join(key, kRestoreJournal), ec) || fs::exists(join(key, kRestoreWork), ec);
+    // A restore that was killed is finished (or undone) before any file of the set opens.
+    if (left) {
+      if (!lockWithin(fd, LOCK_EX, waitMs)) {
+        ::close(fd);
+        return NoAccessErr;
+      }
+      finishInterruptedRestore(key);
+    }
+    if (!lockWithin(fd, LOCK_SH, waitMs)) {
+      ::close(fd);
+      return NoAccessErr;
+    }
+  }
+  std::lock_guard l(heldMutex);
+  auto [it, fresh] = held.try_emplace(key, Held{fd, 0});
+  if (!fresh && fd >= 0) ::close(fd);  // another thread of ours got there first
+  ++it->second.count;
+  return 0;
+}
+
+void leaveShared(const std::string& dir) {
+  std::lock_guard l(heldMutex);
+  auto it = held.find(keyOf(dir));
+  if (it == held.end()) return;
+  if (--it->second.count == 0) {
+    if (it->second.fd >= 0) ::close(it->second.fd);
+    held.erase(it);
+  }
+}
+
+int enterForFile(const std::string& path, int waitMs, std::string* heldDir) {
+  heldDir->clear();
+  fs::path p(path);
+  if (!isDataFileName(p.filename().string())) return 0;
+  std::string dir = p.parent_path().string();
+  if (dir.empty()) dir = ".";
+  if (int e = enterShared(dir, waitMs)) return e;
+  *heldDir = dir;
+  return 0;
+}
+
+ExclusiveHold::~ExclusiveHold() { release(); }
+
+bool ExclusiveHold::acquire(const std::string& dir) {
+  release();
+  int fd = openLockFile(dir);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void ExclusiveHold::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::string commitRestore(const std::string& dir, const std::vector<SwapEntry>& entries) {
+  for (const SwapEntry& e : entries)
+    if (!safeName(e.staged) || !safeName(e.target)) return "unsafe name " + e.staged;
+  std::ostringstream text;
+  text << "TREV-RESTORE 1\n";
+  for (const SwapEntry& e : entries) text << e.staged << '\t' << e.target << '\n';
+  text << "END\n";
+  const std::string body = text.str();
+  const std::string journal = join(dir, kRestoreJournal), temp = journal + ".new";
+  file_io::note(file_io::Event::JournalCreate, temp);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return temp + ": " + std::strerror(errno);
+  file_io::note(file_io::Event::Write, temp);
+  bool ok = ::write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
+  file_io::note(file_io::Event::Sync, temp);
+  ok = ok && ::fsync(fd) == 0;
+  ::close(fd);
+  if (ok) {
+    file_io::note(file_io::Event::Rename, journal);
+    ok = ::rename(temp.c_str(), journal.c_str()) == 0;
+  }
+  if (!ok) {
+    std::string why = journal + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return why;
+  }
+  // The restore counts from here.
+  syncDirectory(dir);
+  return finishInterruptedRestore(dir) ? std::string() : journal + ": the swap did not finish";
+}
+
+bool finishInterruptedRestore(const std::string& dir) {
+  const std::string journal = join(dir, kRestoreJournal);
+  std::error_code ec;
+  if (fs::exists(journal + ".new", ec)) {
+    file_io::note(file_io::Event::Remove, journal + ".new");
+    ::unlink((journal + ".new").c_str());
+  }
+  if (!fs::exists(journal, ec)) {
+    removeWork(dir);
+    return true;
+  }
+  Journal j = readJournal(journal);
+  bool done = true;
+  if (j.valid) {
+    const std::string work = join(dir, kRestoreWork);
+    for (const SwapEntry& e : j.entries) {
+      const std::string from = join(work, e.staged), to = join(dir, e.target);
+      if (!fs::exists(from, ec)) continue;  // moved before the interruption
+      // A rollback journal of the old file must never meet the restored one.
+      file_io::note(file_io::Event::Remove, to + "-journal");
+      ::unlink((to + "-journal").c_str());
+      file_io::note(file_io::Event::Rename, to);
+      if (::rename(from.c_str(), to.c_str()) != 0) done = false;
+    }
+    syncDirectory(dir);
+  }
+  if (!done) return false;
+  removeWork(dir);
+  file_io::note(file_io::Event::Remove, journal);
+  ::unlink(journal.c_str());
+  syncDirectory(dir);
+  return true;
+}
+
+}  // namespace trev::dataset

@@ -1,0 +1,407 @@
+// Backup and restore as the windows run them: the rotation of the generations with the copy,
+// what a failing zip step leaves, the restore's checks and its refusals.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "runtime/data/DataSet.h"
+#include "runtime/data/FileIoHook.h"
+#include "runtime/data/FileTransaction.h"
+#include "tests/maintenance/backup/BackupFixture.h"
+
+namespace trev::test {
+namespace {
+
+using backup::Outcome;
+
+// The real zip program, failing its k-th run instead (0: never) as a zip program that cannot
+// write or read would.
+backup::ZipRun zipFailingRun(int k, int* runs) {
+  auto real = backup::runZipProgram(zipProgram());
+  return [=](const std::vector<std::string>& args, const std::string& folder) {
+    if (++*runs == k) return 1;
+    return real(args, folder);
+  };
+}
+
+int unzipTest(const fs::path& archive) {
+  std::string cmd = "unzip -tqq '" + archive.string() + "' >/dev/null 2>&1";
+  return std::system(cmd.c_str());
+}
+
+// A zip whose entries carry any name (as a hostile or careless tool writes them): each
+// entry's bytes from a file.
+fs::path rawZip(const fs::path& to, const std::vector<std::pair<std::string, fs::path>>& entries) {
+  std::string script = "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1],'w')\nfor i in range(2,len(sys.argv),2):\n"
+                       " z.write(sys.argv[i+1],sys.argv[i])\nz.close()\n";
+  fs::path py = to.string() + ".py";
+  writeText(py, script);
+  std::string cmd = "/usr/bin/python3 '" + py.string() + "' '" + to.string() + "'";
+  for (const auto& [name, from] : entries) cmd += " '" + name + "' '" + from.string() + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  fs::remove(py);
+  return to;
+}
+
+std::string unzipList(const fs::path& archive) {
+  std::string cmd = "unzip -Z1 '" + archive.string() + "' 2>/dev/null | sort | tr '\\n' ' '";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  while (p && fgets(buf, sizeof buf, p)) out += buf;
+  if (p) pclose(p);
+  return out;
+}
+
+class Backup : public BackupTest {};
+
+TEST_F(Backup, AFirstBackupWritesGenerationOneAndTheSameBytesAtTheLocation) {
+  makeData(5);
+  int runs = 0;
+  Outcome o = backup::makeBackup(names(), zipFailingRun(0, &runs));
+  ASSERT_TRUE(o.ok) << o.message << "\n" << o.detail;
+  EXPECT_EQ(runs, 3) << "add, test, test of the copy";
+  const std::string one = bytesOf(gens_ / "Trev01.Zip");
+  EXPECT_TRUE(bytesOf(ext_ / "Trev.Zip") == one);
+  EXPECT_EQ(unzipTest(gens_ / "Trev01.Zip"), 0);
+  EXPECT_EQ(unzipList(gens_ / "Trev01.Zip"), "DBBIRTH.tps Marov.ini STATSPRO.tps TabbroE.tps Trev.INI ");
+  auto left = treeOf(gens_);
+  EXPECT_EQ(left.size(), 1u) << "nothing but the archive: " << left.begin()->first;
+  EXPECT_EQ(treeOf(ext_).size(), 1u);
+}
+
+TEST_F(Backup, AnIniFileThatIsALinkIsBackedUpByItsContent) {
+  makeData(1);
+  writeText(root_ / "shared.ini", "[Shared]\nA=1\n");
+  fs::create_symlink(root_ / "shared.ini", data_ / "Link.ini");
+  ASSERT_TRUE(backup::makeBackup(names(), backup::runZipProgram(zipProgram())).ok);
+  auto inside = unpacked(gens_ / "Trev01.Zip");
+  EXPECT_TRUE(inside["Link.ini"] == "[Shared]\nA=1\n");
+}
+
+// A commit across two files killed midway, in a child, after it wrote into DbBirth: its hot
+// journal stays beside it, and a raw copy of the file would hold half the commit.
+void crashInsideACommit(const fs::path& data) {
+  const std::string before = bytesOf(data / "DBBIRTH.tps");
+  for (int k = 1; k < 400; ++k) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int step = 0;
+      file_io::setHook([&](file_io::Event, std::string_view) {
+        if (++step == k) ::raise(SIGKILL);
+      });
+      DbBirthFile b;
+      StatsProjectsFile s;
+      if (b.open() || s.open() || LOGOUT(1, {&b, &s})) _exit(1);
+      b.set(DbBirthFile::BirthdayNumberKey);
+      while (b.next() == 0) b.del();
+      s.setPhysical();
+      while (s.next() == 0) s.del();
+      _exit(COMMIT() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (fs::exists(data / "DBBIRTH.tps-journal") && bytesOf(data / "DBBIRTH.tps") != before) return;
+  }
+  ADD_FAILURE() << "no kill left DbBirth written with its hot journal";
+}
+
+TEST_F(Backup, AFileLeftHalfWrittenByACrashIsBackedUpAsItWasBeforeTheCommit) {
+  makeData(12);
+  crashInsideACommit(data_);
+  ASSERT_TRUE(backup::makeBackup(names(), backup::runZipProgram(zipProgram())).ok);
+  // The archive's files open through the layer with every record the commit would have deleted.
+  fs::path other = root_ / "other";
+  fs::create_directory(other);
+  ASSERT_EQ(backup::runZipProgram(zipProgram())({"-ext", "-over=all", (gens_ / "Trev01.Zip").string()}, other.string()), 0);
+  fs::current_path(other);
+  DbBirthFile b;
+  ASSERT_EQ(b.open(), 0) << b.errorText();
+  EXPECT_EQ(b.records(), 12);
+  StatsProjectsFile s;
+  ASSERT_EQ(s.open(), 0) << s.errorText();
+  EXPECT_EQ(s.records(), 2);
+  b.close();
+  s.close();
+  fs::current_path(data_);
+  EXPECT_FALSE(fs::exists(data_ / "DBBIRTH.tps-journal")) << "rolled back in place";
+}
+
+TEST_F(Backup, TheRotationKeepsThreeGenerationsAndAFailingZipStepLeavesEveryArchiveAsItWas) {
+  makeData(3);
+  for (int had = 0; had <= 3; ++had) {
+    for (int failAt = 0; failAt <= 3; ++failAt) {
+      SCOPED_TRACE("generations before " + std::to_string(had) + ", zip run failing " + std::to_string(failAt));
+      fs::remove_all(gens_);
+      fs::remove_all(ext_);
+      fs::create_directory(gens_);
+      fs::create_directory(ext_);
+      for (int k = 1; k <= had; ++k) writeText(gens_ / ("Trev0" + std::to_string(k) + ".Zip"), "old " + std::to_string(k));
+      writeText(ext_ / "Trev.Zip", "old copy");
+      auto gensBefore = treeOf(gens_), extBefore = treeOf(ext_), dataBefore = treeOf(data_);
+      int runs = 0;
+      Outcome o = backup::makeBackup(names(), zipFailingRun(failAt, &runs));
+      EXPECT_EQ(differences(treeOf(data_), dataBefore), "") << "the data are never touched";
+      if (failAt > 0) {
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.message, failAt <= 2 ? std::string(backup::kLocalFailed) : backup::copyFailedMessage(ext_.string()));
+        EXPECT_EQ(differences(treeOf(gens_), gensBefore), "");
+        EXPECT_EQ(differences(treeOf(ext_), extBefore), "");
+        continue;
+      }
+      ASSERT_TRUE(o.ok) << o.message << "\n" << o.detail;
+      auto after = treeOf(gens_);
+      std::map<std::string, std::string> want;
+      want["Trev01.Zip"] = after["Trev01.Zip"];
+      for (int k = 2; k <= std::min(had + 1, 3); ++k)
+        want["Trev0" + std::to_string(k) + ".Zip"] = "old " + std::to_string(k - 1);
+      EXPECT_EQ(differences(after, want), "");
+      EXPECT_EQ(unzipTest(gens_ / "Trev01.Zip"), 0);
+      EXPECT_TRUE(bytesOf(ext_ / "Trev.Zip") == after["Trev01.Zip"]);
+      EXPECT_EQ(treeOf(ext_).size(), 1u);
+    }
+  }
+}
+
+TEST_F(Backup, TheCopyGoesIntoTheChosenFolderWithOrWithoutItsTrailingSlash) {
+  makeData(1);
+  for (const std::string& loc : {ext_.string(), ext_.string() + "/"}) {
+    fs::remove(ext_ / "Trev.Zip");
+    int runs = 0;
+    ASSERT_TRUE(backup::makeBackup(names(loc), zipFailingRun(0, &runs)).ok) << loc;
+    EXPECT_TRUE(fs::exists(ext_ / "Trev.Zip")) << loc;
+  }
+  EXPECT_EQ(backup::copyAt({"", "", "P", "/"}), "/P.Zip");
+}
+
+TEST_F(Backup, ASecondRunWhileOneIsRunningIsRefused) {
+  makeData(1);
+  auto real = backup::runZipProgram(zipProgram());
+  Outcome inner;
+  bool asked = false;
+  backup::ZipRun zip = [&](const std::vector<std::string>& args, const std::string& folder) {
+    if (!asked) {
+      asked = true;
+      int runs = 0;
+      inner = backup::makeBackup(names(), zipFailingRun(0, &runs));
+      Outcome restore = backup::restoreArchive(data_.string(), (gens_ / "none.Zip").string(), real);
+      EXPECT_EQ(restore.message, backup::kBusy);
+    }
+    return real(args, folder);
+  };
+  ASSERT_TRUE(backup::makeBackup(names(), zip).ok);
+  EXPECT_FALSE(inner.ok);
+  EXPECT_EQ(inner.message, backup::kBusy);
+}
+
+TEST_F(Backup, TheListHoldsTheArchivesOfTheDriveInNameOrder) {
+  EXPECT_TRUE(backup::listArchives(gens_.string()).empty());
+  writeText(gens_ / "Trev02.Zip", "12345");
+  writeText(gens_ / "trev01.zip", "1");
+  writeText(gens_ / "Trev.Zip.new", "x");
+  fs::create_directory(gens_ / "folder.Zip");
+  auto list = backup::listArchives(gens_.string());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "trev01.zip");
+  EXPECT_EQ(list[1].name, "Trev02.Zip");
+  EXPECT_EQ(list[1].size, 5);
+  EXPECT_GT(list[1].date, 0);
+  EXPECT_GT(list[1].time, 0);
+}
+
+// ------------------------------------------------------------------------- restore
+
+class Restore : public BackupTest {
+ protected:
+  // An archive of the data as they are now, then the data changed.
+  fs::path archiveThenChange() {
+    makeData(4, "archived");
+    int runs = 0;
+    Outcome o = backup::makeBackup(names(), zipFailingRun(0, &runs));
+    EXPECT_TRUE(o.ok) << o.detail;
+    archived_ = unpacked(gens_ / "Trev01.Zip");
+    makeData(9, "later");
+    writeText(data_ / "DBMONTH.tps", bytesOf(data_ / "STATSPRO.tps"));  // a file the archive lacks
+    return gens_ / "Trev01.Zip";
+  }
+  // A zip of the named files of a folder, made by the zip program.
+  fs::path zipOf(const fs::path& folder, const std::string& name) {
+    fs::path to = root_ / name;
+    auto zip = backup::runZipProgram(zipProgram());
+    EXPECT_EQ(zip({"-add", to.string(), "*"}, folder.string()), 0);
+    return to;
+  }
+  std::map<std::string, std::string> archived_;
+};
+
+TEST_F(Restore, TheArchivesFilesReplaceTheirsAndEverythingElseStays) {
+  fs::path archive = archiveThenChange();
+  const std::string month = bytesOf(data_ / "DBMONTH.tps"), notes = bytesOf(data_ / "notes.txt");
+  Outcome o = backup::restoreArchive(data_.string(), archive.string(), backup::runZipProgram(zipProgram()));
+  ASSERT_TRUE(o.ok) << o.message << "\n" << o.detail;
+  auto now = treeOf(data_);
+  for (const char* f : {"DBBIRTH.tps", "STATSPRO.tps", "TabbroE.tps", "Marov.ini", "Trev.INI"})
+    EXPECT_TRUE(now[f] == archived_[f]) << f << " is not the archive's";
+  EXPECT_EQ(archived_.size(), 5u);
+  EXPECT_TRUE(now["DBMONTH.tps"] == month) << "a file the archive lacks stays";
+  EXPECT_TRUE(now["notes.txt"] == notes);
+  EXPECT_EQ(now.size(), 7u) << "nothing left beside the files";
+  DbBirthFile f;
+  ASSERT_EQ(f.open(), 0) << f.errorText();
+  EXPECT_EQ(f.records(), 4);
+}
+
+TEST_F(Restore, IsRefusedWhileAFileOfTheSetIsOpen) {
+  fs::path archive = archiveThenChange();
+  auto before = treeOf(data_);
+  // Another process (a running Trev) has DbBirth open until told to go.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t helper = fork();
+  if (helper == 0) {
+    DbBirthFile open;
+    char c = open.open() == 0 ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    (void)!read(go[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  Outcome o = backup::restoreArchive(data_.string(), archive.string(), backup::runZipProgram(zipProgram()));
+  EXPECT_EQ(o.message, backup::kTrevOpen);
+  EXPECT_EQ(differences(treeOf(data_), before), "");
+  (void)!write(go[1], "x", 1);
+  int status = 0;
+  waitpid(helper, &status, 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  o = backup::restoreArchive(data_.string(), archive.string(), backup::runZipProgram(zipProgram()));
+  EXPECT_TRUE(o.ok) << "once the other process closed it: " << o.message << " " << o.detail;
+}
+
+TEST_F(Restore, AnArchiveThatFailsItsChecksReplacesNothing) {
+  fs::path good = archiveThenChange();
+  auto before = treeOf(data_);
+  fs::path craft = root_ / "craft";
+  auto fresh = [&] {
+    fs::remove_all(craft);
+    fs::create_directory(craft);
+    return craft;
+  };
+  struct Case {
+    const char* what;
+    std::function<fs::path()> make;
+    const char* reason;  // in the detail line
+  };
+  const Case cases[] = {
+      {"not a zip", [&] { writeText(root_ / "junk.Zip", "PK not really"); return root_ / "junk.Zip"; }, "test"},
+      {"damaged data file",
+       [&] {
+         writeText(fresh() / "DBBIRTH.tps", std::string(4096, 'x'));
+         return zipOf(craft, "damaged.Zip");
+       },
+       "DBBIRTH.tps"},
+      {"foreign data file",
+       [&] {
+         fresh();
+         std::system(("sqlite3 '" + (craft / "DBBIRTH.tps").string() + "' 'CREATE TABLE t(x)' 2>/dev/null").c_str());
+         if (!fs::exists(craft / "DBBIRTH.tps")) {  // no sqlite3 shell: a file of ours under another's name
+           fs::copy_file(data_ / "STATSPRO.tps", craft / "DBBIRTH.tps");
+         }
+         return zipOf(craft, "foreign.Zip");
+       },
+       "DBBIRTH.tps"},
+      {"another file's data under the name",
+       [&] {
+         fs::copy_file(data_ / "STATSPRO.tps", fresh() / "DBBIRTH.tps");
+         return zipOf(craft, "renamed.Zip");
+       },
+       "does not hold DbBirth"},
+      {"newer structure",
+       [&] {
+         fresh();
+         static FileDecl later = [] {
+           FileDecl d = DbBirthFile::declaration();
+           d.version = 9;
+           return d;
+         }();
+         fs::path here = fs::current_path();
+         fs::current_path(craft);
+         TypedFile<DbBirthRecord> f{later};
+         EXPECT_EQ(f.create(), 0);
+         fs::current_path(here);
+         return zipOf(craft, "newer.Zip");
+       },
+       "newer"},
+      {"another layout at the same structure version",
+       [&] {
+         fresh();
+         struct Wider {
+           ULONG BirthdayNumber;
+           FString<40> Name;
+         };
+         static FileDecl other = [] {
+           FileDecl d = DbBirthFile::declaration();
+           d.layout = makeLayout<Wider>({TREV_FIELD(Wider, BirthdayNumber), TREV_FIELD(Wider, Name)});
+           d.keys.clear();
+           return d;
+         }();
+         fs::path here = fs::current_path();
+         fs::current_path(craft);
+         TypedFile<Wider> f{other};
+         EXPECT_EQ(f.create(), 0);
+         fs::current_path(here);
+         return zipOf(craft, "layout.Zip");
+       },
+       "layout"},
+      {"a name leaving the folder",
+       [&] {
+         fs::copy_file(data_ / "DBBIRTH.tps", fresh() / "DBBIRTH.tps");
+         writeText(craft / "x", "x");
+         return rawZip(root_ / "escape.Zip", {{"DBBIRTH.tps", craft / "DBBIRTH.tps"}, {"../x", craft / "x"}});
+       },
+       "escape.Zip"},
+      {"empty",
+       [&] { return rawZip(root_ / "empty.Zip", {}); },
+       "no data file"},
+      {"no data file",
+       [&] {
+         writeText(fresh() / "Marov.ini", "[USER]\n");
+         writeText(craft / "readme.txt", "x");
+         return zipOf(craft, "nodata.Zip");
+       },
+       "no data file"},
+  };
+  for (const Case& c : cases) {
+    fs::path archive = c.make();
+    Outcome o = backup::restoreArchive(data_.string(), archive.string(), backup::runZipProgram(zipProgram()));
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_EQ(o.message, backup::kRestoreFailed) << c.what;
+    EXPECT_NE(o.detail.find(c.reason), std::string::npos) << c.what << ": " << o.detail;
+    EXPECT_EQ(differences(treeOf(data_), before), "") << c.what;
+  }
+  (void)good;
+}
+
+TEST_F(Restore, NamesOutsideTheSetOrBelowTheTopAreLeftOut) {
+  archiveThenChange();
+  fs::path craft = root_ / "craft";
+  fs::create_directory(craft);
+  fs::copy_file(data_ / "DBBIRTH.tps", craft / "DBBIRTH.tps");
+  writeText(craft / "run.sh", "#!/bin/sh\n");
+  writeText(craft / "Marov.ini", "[x]\n");
+  rawZip(root_ / "mixed.Zip",
+         {{"DBBIRTH.tps", craft / "DBBIRTH.tps"}, {"run.sh", craft / "run.sh"}, {"sub/Marov.ini", craft / "Marov.ini"}});
+  auto zip = backup::runZipProgram(zipProgram());
+  const std::string marov = bytesOf(data_ / "Marov.ini");
+  Outcome o = backup::restoreArchive(data_.string(), (root_ / "mixed.Zip").string(), zip);
+  ASSERT_TRUE(o.ok) << o.detail;
+  EXPECT_FALSE(fs::exists(data_ / "run.sh"));
+  EXPECT_TRUE(bytesOf(data_ / "DBBIRTH.tps") == bytesOf(craft / "DBBIRTH.tps"));
+  EXPECT_FALSE(fs::exists(data_ / "sub"));
+  EXPECT_TRUE(bytesOf(data_ / "Marov.ini") == marov);
+}
+
+}  // namespace
+}  // namespace trev::test

@@ -34,8 +34,10 @@ CoinageStore::~CoinageStore() {
   file_.reset();
   if (!folder_.empty()) {
     std::error_code ec;
-    // Only what this store made: its file, SQLite's journal beside it, the folder.
-    for (const char* leftover : {"/DbCoinage.tps", "/DbCoinage.tps-journal"}) std::filesystem::remove(folder_ + leftover, ec);
+    // Only what this store made: its file, SQLite's journal beside it, the data layer's lock
+    // file for a folder with data files in it, the folder.
+    for (const char* leftover : {"/DbCoinage.tps", "/DbCoinage.tps-journal", "/Trev.lck"})
+      std::filesystem::remove(folder_ + leftover, ec);
     std::filesystem::remove(folder_, ec);
   }
 }

@@ -10,12 +10,16 @@
 
 #include <QGuiApplication>
 
+// The main program's driver (not TrevBack's or TrevConv's) also knows its data files, reference
+// tables, font override and printer.
+#ifdef TREV_DRIVE_MAIN_PROGRAM
 #include "core/frame/FontOverride.h"
 #include "core/frame/LanguageSetup.h"
 #include "core/frame/ProgramGlobals.h"
 #include "core/model/DataModel.h"
 #include "core/model/ShippedTables.h"
 #include "desktop/pages/PagePrinter.h"
+#endif
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
 #include "tools/drive/QtRun.h"
@@ -25,6 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef TREV_DRIVE_MAIN_PROGRAM
 // The program's data files by label or physical name, any case, for `add`.
 const trev::FileDecl* modelFile(std::string_view name) {
   auto same = [](std::string_view a, std::string_view b) {
@@ -49,6 +54,7 @@ void followLanguage(int language) {
   if (trev::ProgramPath.empty()) trev::ProgramPath = trev::CurrentDirectory();
   trev::LanguageSetup();
 }
+#endif
 
 }  // namespace
 
@@ -95,7 +101,9 @@ int main(int argc, char** argv) {
   }
   fs::current_path(data);  // the data directory is the current directory, as for the program
   // The shipped reference tables, as the program's start copies them into a new data directory.
+#ifdef TREV_DRIVE_MAIN_PROGRAM
   if (fresh) trev::CopyShippedTables(trev::ProgramFolder(), fs::current_path().string());
+#endif
   // Temporary files of the run (exports, pages, the programs it runs) stay in its data folder.
   {
     std::error_code ec;
@@ -104,11 +112,16 @@ int main(int argc, char** argv) {
   }
 
   trev::iniManager().Init(".\\Trev.INI");
+#ifdef TREV_DRIVE_MAIN_PROGRAM
   trev::installFontOverrideHooks();  // as the program does: a script's Trev.INI may change the fonts
-  const fs::path self = fs::path(trev::ProgramFile()).parent_path();
+#endif
+  std::error_code selfError;
+  const fs::path self = fs::read_symlink("/proc/self/exe", selfError).parent_path();
   auto setUp = [&self](trev::Script& s) {
+#ifdef TREV_DRIVE_MAIN_PROGRAM
     s.setFiles(modelFile);
     s.setLanguageFollower(followLanguage);
+#endif
     s.setProgramFolder(self);
   };
   // Qt's runtime folder too, made private as Qt wants it, unless the session has one.
@@ -118,7 +131,9 @@ int main(int argc, char** argv) {
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
+#ifdef TREV_DRIVE_MAIN_PROGRAM
   trev::setPrintSink((fs::current_path() / "printed").string());
+#endif
   trev::ScriptResult r;
   if (desktop == "qt") {
     r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path(), setUp}, in, std::cout);

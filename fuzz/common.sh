@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by fuzz/*/build.sh. fuzz_build OUTDIR NAME SOURCE... [-- LINK_ARGUMENT...] builds
 # OUTDIR/fuzz-NAME under libFuzzer with the address and undefined-behaviour sanitizers. Each
 # source is compiled on its own (at most FUZZ_JOBS at a time, default 4), so that a CXX of
@@ -16,10 +17,10 @@ fuzz_build() {
     shift
   done
   (($#)) && shift
-  local objdir="$out/obj/$name" objects=() running=0 i=0
+  local objdir="$out/obj/$name" objects=() running=0 i=0 obj
   mkdir -p "$objdir"
   for src in "${sources[@]}"; do
-    local obj="$objdir/$i-$(basename "$src" .cpp).o"
+    obj="$objdir/$i-$(basename "$src" .cpp).o"
     i=$((i + 1))
     objects+=("$obj")
     # shellcheck disable=SC2086

@@ -6,6 +6,7 @@
 set -euo pipefail
 out=${1:?usage: build.sh OUTDIR}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=fuzz/common.sh
 . "$here/../common.sh"
 fuzz_build "$out" definition "$here/DefinitionFuzz.cpp" \
   "$fuzz_root/core/lang/DefinitionPacking.cpp" "$fuzz_root/core/lang/FieldList.cpp" -- -lz

@@ -5,6 +5,7 @@
 set -euo pipefail
 out=${1:?usage: build.sh OUTDIR}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=fuzz/common.sh
 . "$here/../common.sh"
 values="$fuzz_root/runtime/values"
 fuzz_build "$out" ini "$here/IniFuzz.cpp" \

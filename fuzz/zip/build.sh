@@ -6,6 +6,7 @@
 set -euo pipefail
 out=${1:?usage: build.sh OUTDIR}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=fuzz/common.sh
 . "$here/../common.sh"
 zip="$fuzz_root/kits/zip"
 read -r -a fuzz_cflags <<<"-I$fuzz_root $(pkg-config --cflags libzip)"

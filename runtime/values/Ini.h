@@ -21,6 +21,7 @@ class IniFile {
   std::string get(std::string_view section, std::string_view key, std::string_view deflt = {}) const;
   // false (nothing changed) for what the file could not give back: a line break anywhere, a
   // section name with "]", a key with "=" or one that would read as a comment or section.
+  // A value with blanks around it, or in quotes itself, is written in quotes: get gives it back.
   bool put(std::string_view section, std::string_view key, std::string_view value);
   void remove(std::string_view section, std::string_view key);
   std::vector<std::string> sections() const;

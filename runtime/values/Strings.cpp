@@ -11,8 +11,6 @@ namespace trev {
 
 namespace {
 
-inline bool starts(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
 // Byte offset of character index i (0-based); s.size() when past the end.
 std::size_t offsetOf(std::string_view s, std::size_t i) { return fstring_detail::bytesOfChars(s, i); }
 
@@ -24,7 +22,7 @@ std::string mapCase(std::string_view s, bool upper) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       out += static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
-    } else if (c == 0xC3 && i + 1 < s.size()) {
+    } else if (c == 0xC3 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
       unsigned cp = 0xC0 + (static_cast<unsigned char>(s[i + 1]) & 0x3F);
       if (upper && cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) cp -= 0x20;
       if (!upper && cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) cp += 0x20;

@@ -31,6 +31,7 @@ TEST(Strings, SlicesAndSearchesCountCharacters) {
 TEST(Strings, CaseClipAndJustify) {
   EXPECT_EQ(UPPER(std::string("save ") + e), std::string("SAVE ") + "\xC3\x8A");
   EXPECT_EQ(LOWER("TRANSLATE \xC3\x8A\xC3\x8B"), "translate \xC3\xAA\xC3\xAB");
+  EXPECT_EQ(UPPER("\xC3" "a"), "\xC3" "A");  // a stray lead byte leaves the letter after it a letter
   EXPECT_EQ(CLIP("  ab  "), "  ab");
   EXPECT_EQ(CLIP("   "), "");
   EXPECT_EQ(LEFT("  ab "), "ab   ");

@@ -166,7 +166,7 @@ std::string joined(const std::vector<std::string>& v) {
   return r;
 }
 // A property of a control as the model holds it (what the program's own prop read gives).
-std::string modelProp(const ShownWindow& w, const ControlState& c, int number) {
+std::string modelProp(const ControlState& c, int number) {
   switch (number) {
     case prop::Text: return c.text;
     case prop::Tip: return c.tip;
@@ -190,7 +190,6 @@ std::string modelProp(const ShownWindow& w, const ControlState& c, int number) {
     case prop::RangeHigh: return std::to_string(c.rangeHigh);
     case prop::ColumnCount: return std::to_string(c.columns.size());
     default: {
-      (void)w;
       auto it = c.extra.find(number);
       return it == c.extra.end() ? std::string() : it->second;
     }
@@ -681,7 +680,7 @@ bool Script::line(int number_, const std::string& raw) {
       if (!pn) return fail("expect-prop ?EQ NUMBER TEXT");
       std::optional<std::string> got;
       if (surface_) got = surface_->prop(*w, n, static_cast<int>(*pn));
-      if (!got) got = modelProp(*w, c, static_cast<int>(*pn));
+      if (!got) got = modelProp(c, static_cast<int>(*pn));
       return check(shows(*got, want), equate + " property " + num + " is \"" + trim(*got) + "\"");
     }
     if (cmd == "EXPECT-HIDDEN") return check(!v.visible, equate + " is visible");

@@ -166,7 +166,10 @@ std::string joined(const std::vector<std::string>& v) {
   return r;
 }
 // A property of a control as the model holds it (what the program's own prop read gives).
-std::string modelProp(const ControlState& c, int number) {
+// A control without a font of its own reports its window's.
+std::string modelProp(const ShownWindow& w, const ControlState& c, int number) {
+  const FontDef& own = c.font;
+  const FontDef& win = w.snap.def.font;
   switch (number) {
     case prop::Text: return c.text;
     case prop::Tip: return c.tip;
@@ -176,11 +179,11 @@ std::string modelProp(const ControlState& c, int number) {
     case prop::Disable: return c.disabled ? "1" : "";
     case prop::ReadOnly: return c.readOnly ? "1" : "";
     case prop::Required: return c.required ? "1" : "";
-    case prop::FontName: return c.font.name;
-    case prop::FontSize: return std::to_string(c.font.size);
-    case prop::FontColor: return std::to_string(c.font.color);
-    case prop::FontStyle: return std::to_string(c.font.style);
-    case prop::FontCharset: return std::to_string(c.font.charset);
+    case prop::FontName: return own.name.empty() ? win.name : own.name;
+    case prop::FontSize: return std::to_string(own.size ? own.size : win.size);
+    case prop::FontColor: return std::to_string(own.color);
+    case prop::FontStyle: return std::to_string(own.style ? own.style : win.style);
+    case prop::FontCharset: return std::to_string(own.charset ? own.charset : win.charset);
     case prop::Background: return std::to_string(c.background);
     case prop::Value:
     case prop::Selected:
@@ -680,7 +683,7 @@ bool Script::line(int number_, const std::string& raw) {
       if (!pn) return fail("expect-prop ?EQ NUMBER TEXT");
       std::optional<std::string> got;
       if (surface_) got = surface_->prop(*w, n, static_cast<int>(*pn));
-      if (!got) got = modelProp(c, static_cast<int>(*pn));
+      if (!got) got = modelProp(*w, c, static_cast<int>(*pn));
       return check(shows(*got, want), equate + " property " + num + " is \"" + trim(*got) + "\"");
     }
     if (cmd == "EXPECT-HIDDEN") return check(!v.visible, equate + " is visible");

@@ -28,10 +28,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <set>
-#include <chrono>
-#include <cctype>
 #include <thread>
 
 #include "desktop/FrameWindow.h"

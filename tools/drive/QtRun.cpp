@@ -28,10 +28,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <set>
-#include <chrono>
-#include <cctype>
 #include <thread>
 
 #include "desktop/FrameWindow.h"
@@ -446,14 +446,20 @@ class QtSurface : public Surface {
       const QFont f = wd->font(), plain = QApplication::font();
       auto bgr = [](const QColor& c) { return std::to_string(c.red() | c.green() << 8 | c.blue() << 16); };
       switch (number) {
-        case prop::FontName:
-          return f.family() == plain.family() ? st->font.name : f.family().toStdString();
-        case prop::FontSize:
-          return f.pointSize() == plain.pointSize() && !st->font.size ? std::string("0") : std::to_string(f.pointSize());
+        // The program's font as the window shows it: the control's own, else the window's.
+        case prop::FontName: {
+          const std::string said = st->font.name.empty() ? w.snap.def.font.name : st->font.name;
+          return f.family() == plain.family() && said.empty() ? std::string() : f.family().toStdString();
+        }
+        case prop::FontSize: {
+          const int said = st->font.size ? st->font.size : w.snap.def.font.size;
+          return f.pointSize() == plain.pointSize() && !said ? std::string("0") : std::to_string(f.pointSize());
+        }
         case prop::FontStyle: {
+          const int said = st->font.style ? st->font.style : w.snap.def.font.style;
           const int style = (f.bold() ? fontStyle::Bold : fontStyle::Regular) | (f.italic() ? fontStyle::Italic : 0) |
                             (f.underline() ? fontStyle::Underline : 0);
-          return style == fontStyle::Regular && !st->font.style ? std::string("0") : std::to_string(style);
+          return style == fontStyle::Regular && !said ? std::string("0") : std::to_string(style);
         }
         case prop::FontColor: {
           const QColor c = wd->palette().color(wd->foregroundRole());

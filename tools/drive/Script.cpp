@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -166,7 +168,10 @@ std::string joined(const std::vector<std::string>& v) {
   return r;
 }
 // A property of a control as the model holds it (what the program's own prop read gives).
+// A control without a font of its own reports its window's.
 std::string modelProp(const ShownWindow& w, const ControlState& c, int number) {
+  const FontDef& own = c.font;
+  const FontDef& win = w.snap.def.font;
   switch (number) {
     case prop::Text: return c.text;
     case prop::Tip: return c.tip;
@@ -176,11 +181,11 @@ std::string modelProp(const ShownWindow& w, const ControlState& c, int number) {
     case prop::Disable: return c.disabled ? "1" : "";
     case prop::ReadOnly: return c.readOnly ? "1" : "";
     case prop::Required: return c.required ? "1" : "";
-    case prop::FontName: return c.font.name;
-    case prop::FontSize: return std::to_string(c.font.size);
-    case prop::FontColor: return std::to_string(c.font.color);
-    case prop::FontStyle: return std::to_string(c.font.style);
-    case prop::FontCharset: return std::to_string(c.font.charset);
+    case prop::FontName: return own.name.empty() ? win.name : own.name;
+    case prop::FontSize: return std::to_string(own.size ? own.size : win.size);
+    case prop::FontColor: return std::to_string(own.color);
+    case prop::FontStyle: return std::to_string(own.style ? own.style : win.style);
+    case prop::FontCharset: return std::to_string(own.charset ? own.charset : win.charset);
     case prop::Background: return std::to_string(c.background);
     case prop::Value:
     case prop::Selected:
@@ -190,7 +195,6 @@ std::string modelProp(const ShownWindow& w, const ControlState& c, int number) {
     case prop::RangeHigh: return std::to_string(c.rangeHigh);
     case prop::ColumnCount: return std::to_string(c.columns.size());
     default: {
-      (void)w;
       auto it = c.extra.find(number);
       return it == c.extra.end() ? std::string() : it->second;
     }

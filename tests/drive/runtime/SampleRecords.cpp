@@ -1,6 +1,6 @@
 // A sample window of the driver's own scripts: it lists the amortizations read through the
 // data layer, shows the date and time, takes characters typed in its list, edits a list cell
-// in place, offers a popup and shows a result in its own colour and style.
+// in place, offers a popup and shows a result in its own font, colour and style.
 #include "core/model/DbAmort.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/FString.h"
@@ -46,6 +46,8 @@ class RecordsManager : public WindowManager {
       window.alert(key::Enter);
       window.setFontColor(window.number("?RESULT"), color::Red);
       window.setProp(window.number("?RESULT"), prop::FontStyle, fontStyle::Bold);
+      window.setProp(window.number("?RESULT"), prop::FontName, "Liberation Mono");
+      window.setProp(window.number("?RESULT"), prop::FontSize, 12L);
       reload();
     }
     return WindowManager::OnWindowEvent(e);

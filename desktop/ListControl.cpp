@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cstdlib>
 
 #include "desktop/KeyCodes.h"
@@ -124,6 +125,21 @@ void ListControl::keyPressEvent(QKeyEvent* event) {
   QTreeView::keyPressEvent(event);
 }
 
+QSize ListControl::sizeHint() const {
+  QSize hint = QTreeView::sizeHint();
+  int columns = 0;
+  // The last column stretches: its own width may not be known yet. Headings may get wider
+  // once the window's style is on: each column has two characters to spare.
+  const int spare = 2 * fontMetrics().averageCharWidth();
+  for (int c = 0; c < model_.columnCount(); ++c)
+    columns += std::max({columnWidth(c), header()->sectionSizeHint(c),
+                         c < int(columns_.size()) ? columns_[c].width : 0}) + spare;
+  const int bar = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : verticalScrollBar()->sizeHint().width();
+  const int wanted = columns + bar + 2 * frameWidth();
+  hint.setWidth(std::min(std::max(hint.width(), wanted), 1600));
+  return hint;
+}
+
 void ListControl::setProgramScrolled(bool on) {
   if (on == programScrolled_) return;
   programScrolled_ = on;
@@ -156,11 +172,20 @@ void ListControl::setThumb(int percent) {
 
 void ListControl::placeThumb() {
   const int w = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : 0;
-  setViewportMargins(0, 0, w, 0);
+  // The headings keep their room above the rows (the view's own layout sets it, the thumb's
+  // margin must not take it away).
+  const int top = isHeaderHidden() ? 0 : header()->sizeHint().height();
+  if (viewportMargins() != QMargins(0, top, w, 0)) setViewportMargins(0, top, w, 0);
   if (thumb_ && programScrolled_) {
     const QRect v = viewport()->geometry();
     thumb_->setGeometry(v.right() + 1, v.top(), w, v.height());
+    if (top) header()->setGeometry(v.left(), v.top() - top, v.width(), top);
   }
+}
+
+void ListControl::updateGeometries() {
+  QTreeView::updateGeometries();
+  if (programScrolled_) placeThumb();
 }
 
 void ListControl::resizeEvent(QResizeEvent* event) {

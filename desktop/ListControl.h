@@ -37,6 +37,8 @@ class ListControl : public QTreeView {
   bool programScrolled() const { return programScrolled_; }
   void setThumb(int percent);  // where the program says the rows shown lie
   QScrollBar* thumb() const { return thumb_; }
+  // Wide enough for every column as designed (widened to heading and picture).
+  QSize sizeHint() const override;
 
  signals:
   void rowChosen(int row);  // by the user: click or keys
@@ -52,6 +54,7 @@ class ListControl : public QTreeView {
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void updateGeometries() override;
 
  private:
   QStandardItemModel model_;

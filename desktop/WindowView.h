@@ -86,6 +86,8 @@ class WindowView : public QWidget {
   void apply(const ControlState& state);
   void layoutContainer(QWidget* container, const std::vector<int>& children);
   void place(int number);
+  bool isCellEditor(const ControlDef& d) const;  // an entry over a cell of a list's open row
+  void placeCell(Item& item);
   void setBuddies();
   QWidget* containerOf(int parent) const;
   void send(InputKind kind, int control, const QString& text = {}, int row = 0, int code = 0, QPoint at = {});

@@ -117,7 +117,7 @@ void ListControl::keyPressEvent(QKeyEvent* event) {
   const bool scroll = programScrolled_ && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
                                            k == Qt::Key_PageDown || k == Qt::Key_Home || k == Qt::Key_End);
   if (printable || scroll || k == Qt::Key_Backspace || k == Qt::Key_Insert || k == Qt::Key_Delete || k == Qt::Key_Return ||
-      k == Qt::Key_Enter) {
+      k == Qt::Key_Enter || k == Qt::Key_Menu) {
     emit keyed(KeyCodes::fromEvent(event), event->text());
     event->accept();
     return;

@@ -45,7 +45,8 @@ class ListControl : public QTreeView {
   void rowActivated(int row);  // double click or Enter
   void rightClicked(int row, int column, QPoint globalPos);
   // Keys the program handles itself in a list: typed characters (locators), Backspace,
-  // Insert, Delete, Enter; when program-scrolled also Up, Down, Page Up, Page Down, Home, End.
+  // Insert, Delete, Enter, the context-menu key; when program-scrolled also Up, Down, Page Up,
+  // Page Down, Home, End.
   void keyed(int code, const QString& text);
   void thumbMoved(int percent, bool dropped);  // program-scrolled lists
 

@@ -33,7 +33,7 @@ char typedChar(int code) {
 std::vector<int> listKeys() {
   std::vector<int> k = {key::Up,          key::Down,          key::PgUp,           key::PgDn,
                         key::Home,        key::End,           key::Home + key::Ctrl, key::End + key::Ctrl,
-                        key::Insert,      key::Delete,        key::Enter + key::Ctrl, key::Backspace,
+                        key::Insert,      key::Delete,        key::Enter + key::Ctrl, key::Backspace, key::Apps,
                         key::Space,       188,                189,                 189 + key::Shift,
                         190,              191,                key::Quote};
   for (int c = 'A'; c <= 'Z'; ++c) k.push_back(c), k.push_back(c + key::Shift);
@@ -591,6 +591,9 @@ bool BrowseManager::takeKey(int code) {
       return true;
     case key::Enter + key::Ctrl:
       if (usable(CHANGECONTROL)) Ask(request::Change);
+      return true;
+    case key::Apps:  // the context-menu key: the right-click menu
+      if (USEPOPUP) popupMenu();
       return true;
     default: break;
   }

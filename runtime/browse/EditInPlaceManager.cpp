@@ -86,6 +86,7 @@ bool EditInPlaceManager::Begin(BrowseManager& b, int request, int column) {
     if (!b.RecordAvailable() || b.UpdateBuffer()) return false;
   } else {
     if (fm.PrimeRecord() != LevelBenign) return false;
+    b.view().PrimeRange();
     PrimeRecord();
     b.insertBlankRow();
   }

@@ -53,7 +53,8 @@ class EditInPlaceManager {
   // Before a changed row is written: false refuses it (the hook tells the user why) and
   // the row stays open.
   virtual bool CompleteRow() { return true; }
-  // A new row's record, after the file manager cleared it and gave it its defaults.
+  // A new row's record, after the file manager cleared it, gave it its defaults and its
+  // auto-number and the browse's range its values.
   virtual void PrimeRecord() {}
 
   enum class Leave { Ask, Save, Abandon };

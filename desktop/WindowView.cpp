@@ -255,11 +255,17 @@ void WindowView::wire(Item& item) {
     case ControlKind::List: {
       auto* list = static_cast<ListControl*>(w);
       connect(list, &ListControl::rowChosen, this, [this, n](int row) { send(InputKind::Choose, n, {}, row + 1); });
-      connect(list, &ListControl::rowActivated, this, [this, n, list](int row) {
-        send(InputKind::Mouse, n, {}, row + 1, key::MouseLeft2, toUnits(list, list->mapFromGlobal(QCursor::pos())));
+      // A list's mouse position is from the top left of its rows, as a program finds the
+      // column under it by the column widths.
+      auto inRows = [this, list](QPoint global) {
+        const QPoint p = list->viewport()->mapFromGlobal(global);
+        return QPoint(int(p.x() / du_.x), int(p.y() / du_.y));
+      };
+      connect(list, &ListControl::rowActivated, this, [this, n, inRows](int row) {
+        send(InputKind::Mouse, n, {}, row + 1, key::MouseLeft2, inRows(QCursor::pos()));
       });
-      connect(list, &ListControl::rightClicked, this, [this, n, list](int row, int, QPoint global) {
-        send(InputKind::Mouse, n, {}, row + 1, key::MouseRight, toUnits(list, list->mapFromGlobal(global)));
+      connect(list, &ListControl::rightClicked, this, [this, n, inRows](int row, int, QPoint global) {
+        send(InputKind::Mouse, n, {}, row + 1, key::MouseRight, inRows(global));
       });
       connect(list, &ListControl::keyed, this,
               [this, n](int code, const QString& text) { send(InputKind::Key, n, text, 0, code); });

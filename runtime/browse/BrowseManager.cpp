@@ -101,6 +101,7 @@ void BrowseManager::ForEachInView(const std::function<void()>& each) {
 
 void BrowseManager::readAll() {
   q_.clear();
+  file().setReadAhead(512);  // the whole view in as few reads as the file allows
   if (view_->Reset()) return;
   while (view_->Next() == 0) {
     ListEntry e;
@@ -173,6 +174,9 @@ void BrowseManager::fillFrom(bool fromStart, bool fromEnd, const RecordCopy* at,
 
 void BrowseManager::Refill() {
   blank_ = -1;
+  // The first fill reads in the order the browse chooses, not the one its set-up added last.
+  if (!filled_)
+    if (int o = ChooseSortOrder(); o != view_->order()) view_->SetOrder(o);
   readAhead();
   if (USEWAITCURSOR) setCursor(Cursor::Wait);
   ResetFromView();
@@ -563,7 +567,7 @@ void BrowseManager::popupMenu() {
     shown.push_back(&a);
   }
   if (shown.empty()) return;
-  int chosen = popup(items, w.mouseX(), w.mouseY());
+  int chosen = popup(items);  // at the mouse
   if (chosen < 1 || chosen > static_cast<int>(shown.size())) return;
   const Action& a = *shown[static_cast<std::size_t>(chosen - 1)];
   if (w.isDisabled(a.control) || w.isHidden(a.control)) return;

@@ -199,6 +199,10 @@ TEST_F(ReferenceBrowseTest, EditingInTheList) {
        {Row(1), K(Change), T("?TGV:Measure", "GOAT"), K(Enter), Msg("Duplicate Key Error"), A(Ok), K(Esc)}, {Same},
        ""},
       {"GenVolumes inserts nothing", "GenVolumes", three, {K(Ins)}, {Same}, ""},
+      {"GenVolumes: a double click opens the row in the clicked column", "GenVolumes", three,
+       {Row(3), {Step::DoubleClick, 70}}, {Same}, "?TGV:Equivalent", 3},
+      {"GenVolumes: the context-menu key offers Change", "GenVolumes", three,
+       {Row(1), K(key::Apps), {Step::Popup, 1}}, {Same}, "?TGV:Measure", 3},
       {"Close saves the open row and closes", "Teething", three, {K(Ins), T("?TTE:Animal", "Horse"), P("?CLOSE")},
        plusHorse, "<no window>"},
   };

@@ -179,6 +179,10 @@ namespace {
 void someCodes() {
   if (AccessTablePos().Open() == 0) {
     auto& f = TablePos();
+    if (f.records() != 0) {  // the second language's run finds them there
+      AccessTablePos().Close();
+      return;
+    }
     const char* rows[][4] = {{"Arcadia", "0083", "0007", "Pretoria"},
                              {"Kaapstad", "8000", "8001", "Kaapstad"},
                              {"Pietersburg", "0699", "0700", "Polokwane"}};

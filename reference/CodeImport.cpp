@@ -30,9 +30,10 @@ struct ReadCodesControls {
 
 WindowDef readCodesDef(bool postal, Var name) {
   WindowDef d(postal ? "Read Postal Codes" : "Read Dailing Codes");
-  d.prompt("&Select which File .:").equate("?SELECTFILE:PROMPT");
-  d.button("...").equate("?LOOKUPFILE");
-  d.entry("LOC:FILENAME", name, "@s128");
+  // One row: the prompt, the name and "..." beside it; the buttons below.
+  d.prompt("&Select which File .:").equate("?SELECTFILE:PROMPT").at(0, 0);
+  d.button("...").equate("?LOOKUPFILE").at(0, 2);
+  d.entry("LOC:FILENAME", name, "@s128").at(0, 1);
   d.button("&Update").equate("?UPDATETRAN").msg("Start importing and updating thetransactions")
       .tip("Start importing and updating thetransactions");
   d.button("Cancel").equate("?CANCEL").msg("Cancel the import").tip("Cancel the import");

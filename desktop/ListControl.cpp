@@ -29,7 +29,8 @@ ListControl::ListControl(QWidget* parent) : QTreeView(parent) {
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
     if (!fromProgram_) emit rowChosen(now.isValid() ? now.row() : -1);
   });
-  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { emit rowActivated(i.row()); });
+  connect(this, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex& i) { emit rowActivated(i.row(), doubleClickAt_); });
 }
 
 void ListControl::setColumns(const std::vector<Column>& columns) {
@@ -95,6 +96,11 @@ QString ListControl::cell(int row, int column) const {
 }
 
 int ListControl::columnAt(int x) const { return header()->logicalIndexAt(x); }
+
+void ListControl::mouseDoubleClickEvent(QMouseEvent* event) {
+  doubleClickAt_ = viewport()->mapToGlobal(event->position().toPoint());
+  QTreeView::mouseDoubleClickEvent(event);
+}
 
 void ListControl::mousePressEvent(QMouseEvent* event) {
   // A right click reports where it was; the chosen row stays the program's, as in a list box.

@@ -42,7 +42,7 @@ class ListControl : public QTreeView {
 
  signals:
   void rowChosen(int row);  // by the user: click or keys
-  void rowActivated(int row);  // double click or Enter
+  void rowActivated(int row, QPoint globalPos);  // double click, where it was
   void rightClicked(int row, int column, QPoint globalPos);
   // Keys the program handles itself in a list: typed characters (locators), Backspace,
   // Insert, Delete, Enter, the context-menu key; when program-scrolled also Up, Down, Page Up,
@@ -52,6 +52,7 @@ class ListControl : public QTreeView {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -64,6 +65,7 @@ class ListControl : public QTreeView {
   bool fromProgram_ = false;
   bool programScrolled_ = false;
   QScrollBar* thumb_ = nullptr;
+  QPoint doubleClickAt_;  // global
   void placeThumb();
 };
 

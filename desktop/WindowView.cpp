@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,14 +256,26 @@ void WindowView::wire(Item& item) {
     case ControlKind::List: {
       auto* list = static_cast<ListControl*>(w);
       connect(list, &ListControl::rowChosen, this, [this, n](int row) { send(InputKind::Choose, n, {}, row + 1); });
-      // A list's mouse position is from the top left of its rows, as a program finds the
-      // column under it by the column widths.
-      auto inRows = [this, list](QPoint global) {
+      // A list's mouse position is from the top left of its rows. Across, it is told in the
+      // columns' designed widths (the drawn ones are wider for their headings and pictures),
+      // so that a program finds the column under it by those widths.
+      auto inRows = [this, n, list](QPoint global) {
         const QPoint p = list->viewport()->mapFromGlobal(global);
-        return QPoint(int(p.x() / du_.x), int(p.y() / du_.y));
+        int x = int(p.x() / du_.x);
+        const int c = list->columnAt(p.x());
+        const ControlState* st = state(n);
+        if (st && c >= 0 && c < int(st->columns.size())) {
+          auto* h = list->header();
+          int left = 0;
+          for (int i = 0; i < c; ++i) left += st->columns[std::size_t(i)].width;
+          const int within = p.x() - h->sectionViewportPosition(c);
+          const int size = std::max(1, h->sectionSize(c));
+          x = left + within * std::max(1, st->columns[std::size_t(c)].width) / size;
+        }
+        return QPoint(x, int(p.y() / du_.y));
       };
-      connect(list, &ListControl::rowActivated, this, [this, n, inRows](int row) {
-        send(InputKind::Mouse, n, {}, row + 1, key::MouseLeft2, inRows(QCursor::pos()));
+      connect(list, &ListControl::rowActivated, this, [this, n, inRows](int row, QPoint global) {
+        send(InputKind::Mouse, n, {}, row + 1, key::MouseLeft2, inRows(global));
       });
       connect(list, &ListControl::rightClicked, this, [this, n, inRows](int row, int, QPoint global) {
         send(InputKind::Mouse, n, {}, row + 1, key::MouseRight, inRows(global));

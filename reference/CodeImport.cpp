@@ -9,6 +9,7 @@
 #include "reference/CodeImportText.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/data/TrevCollation.h"
+#include "runtime/values/Strings.h"
 #include "runtime/window/FileSelector.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
@@ -152,7 +153,10 @@ class ReadCodesWindow : public WindowManager {
     if (f.setFromBuffer(TableTelFile::NAAMKEY) != 0) return false;
     int e = 0;
     while ((e = f.next()) == 0) {
+      // The key groups a place's spellings together (case and accents); the same place is
+      // the same letters in any case.
       if (TrevCollation::compare(trimmed(f.rec.PlekNaam.view()), trimmed(t.place)) != 0) break;
+      if (UPPER(trimmed(f.rec.PlekNaam.view())) != UPPER(trimmed(t.place))) continue;
       if (trimmed(f.rec.SkakelKode.view()) == trimmed(t.code)) {
         found = true;
         break;

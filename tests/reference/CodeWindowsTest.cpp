@@ -197,14 +197,16 @@ TEST_F(CodeWindowsTest, FailureIsToldInAfrikaans) {
 // A line replaces the row of the same place (any case) and code (exact), otherwise it is
 // added; a file imported twice gives what one import gives.
 TEST_F(CodeWindowsTest, DiallingImportMergesOnPlaceAndCode) {
-  tel({{"PRETORIA", "012"}, {"Pretoria", "0123"}, {"Durban", "031"}});
+  tel({{"PRETORIA", "012"}, {"Pretoria", "0123"}, {"Durban", "031"}, {"Pretória", "012"}});
   write("tel.csv",
         "012,a,b,c,d,e,\"Pretoria\"\n"   // replaces PRETORIA 012 (place written as in the line)
         "0123,,,,,,pretoria\n"           // replaces Pretoria 0123, the second code of the place
         "031 ,,,,,,Durban North\n"       // a new place
         "012,,,,,,Pretoria\n"            // the same line twice: one row
         "\n");
-  const std::vector<std::string> want = {"Durban North|031", "Durban|031", "Pretoria|012", "pretoria|0123", "|"};
+  // The accented spelling is another place: it stays as it is.
+  const std::vector<std::string> want = {"Durban North|031", "Durban|031", "Pretoria|012", "Pretória|012",
+                                         "pretoria|0123", "|"};
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
     start(ReadTelCodes);

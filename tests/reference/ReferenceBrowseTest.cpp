@@ -32,6 +32,7 @@ struct Case {
   std::vector<std::string> stored; // after; {"*same*"}: as before
   const char* editing;             // the editor with the focus afterwards ("" none)
   int shown = -1;                  // rows the list shows afterwards (-1: as many as stored)
+  const char* highlighted = nullptr;  // the highlighted row's first column afterwards, when given
 };
 
 const int Ins = key::Insert, Del = key::Delete, Up = key::Up, Down = key::Down, Tab = key::Tab,
@@ -148,6 +149,10 @@ class ReferenceBrowseTest : public DeskFixture {
 TEST_F(ReferenceBrowseTest, EditingInTheList) {
   const std::vector<std::string> three = {"Cattle", "Sheep", "Goat"};
   const std::vector<std::string> plusHorse = {"Cattle", "Sheep", "Goat", "Horse"};
+  // More rows than the list shows at once (ten).
+  const std::vector<std::string> twelve = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "B1", "B2", "B3"};
+  std::vector<std::string> twelvePlus = twelve;
+  twelvePlus.push_back("Horse");
   const Case cases[] = {
       {"Enter saves a new row", "Teething", three, {K(Ins), T("?TTE:Animal", "Horse"), K(Enter)}, plusHorse, ""},
       {"the new row opens below the highlighted one", "Teething", three, {Row(1), K(Ins)}, {Same}, "?TTE:Animal", 4},
@@ -181,6 +186,12 @@ TEST_F(ReferenceBrowseTest, EditingInTheList) {
        {K(Ins), T("?TTE:Animal", "Horse"), K(Up)}, plusHorse, ""},
       {"moving the focus away saves without asking", "Teething", three,
        {K(Ins), T("?TTE:Animal", "Horse"), Row(1)}, plusHorse, ""},
+      {"a new row below the last one shown: the page moves on by one", "Teething", twelve,
+       {Row(10), K(Ins)}, {Same}, "?TTE:Animal", 10},
+      {"a new row at the foot of a page is saved at the table's end", "Teething", twelve,
+       {Row(10), K(Ins), T("?TTE:Animal", "Horse"), K(Enter)}, twelvePlus, "", 10, "Horse"},
+      {"Esc at the foot of a page brings the page back", "Teething", twelve, {Row(10), K(Ins), K(Esc)}, {Same}, "",
+       10, "B1"},
       {"an empty table opens its first row", "Teething", {}, {K(Ins), T("?TTE:Animal", "Horse"), K(Enter)},
        {"Horse"}, ""},
       {"the right-click menu inserts", "Teething", three,
@@ -225,6 +236,12 @@ TEST_F(ReferenceBrowseTest, EditingInTheList) {
       if (*c.editing) EXPECT_EQ(focusEquate(), c.editing);
       else EXPECT_EQ(focusEquate(), "?LIST");
       EXPECT_EQ(listRows(), c.shown >= 0 ? c.shown : static_cast<int>(want.size()));
+      if (c.highlighted) {
+        auto w = desk.newest();
+        const ControlState* list = w->control(w->number("?LIST"));
+        ASSERT_GE(list->value, 1);
+        EXPECT_EQ(trimmed(list->rows[static_cast<std::size_t>(list->value - 1)][0]), c.highlighted);
+      }
       if (*c.editing) {
         UserInput esc = ui(InputKind::Key, 0);
         esc.code = Esc;

@@ -197,7 +197,10 @@ void WindowView::addControl(const ControlDef& d) {
     auto* e = new CellEditor(list->viewport());
     e->setObjectName(QString::fromStdString(d.equate));
     if (ControlFactory::numericPicture(d.picture)) e->setAlignment(Qt::AlignRight);
+    // A thin line round each cell shows which row is open; the cell's height leaves no room
+    // for a field's full frame.
     e->setFrame(false);
+    e->setStyleSheet("QLineEdit { border: 1px solid palette(mid); padding: 0px 1px; }");
     item.widget = e;
     e->setVisible(!d.hidden);
   } else {

@@ -142,7 +142,7 @@ QSize ListControl::sizeHint() const {
                          c < int(columns_.size()) ? columns_[c].width : 0}) + spare;
   const int bar = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : verticalScrollBar()->sizeHint().width();
   const int wanted = columns + bar + 2 * frameWidth();
-  hint.setWidth(std::min(std::max(hint.width(), wanted), 1600));
+  hint.setWidth(std::min(std::max(hint.width(), wanted), 1100));  // within a small screen
   return hint;
 }
 

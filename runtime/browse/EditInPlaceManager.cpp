@@ -49,7 +49,8 @@ void EditInPlaceManager::makeEditors() {
   BrowseManager& b = *browse_;
   Window& w = b.windowManager().window;
   if (!editors_.empty()) return;
-  const auto& cols = w.columns(b.listControl());
+  // A copy: each control made below may move the window's controls, the list's among them.
+  const std::vector<ColumnDef> cols = w.columns(b.listControl());
   KeyedFile& f = b.file();
   for (std::size_t i = 0; i < b.columns_.size(); ++i) {
     const int field = b.columns_[i].field;

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include "desktop/KeyCodes.h"
 #include "runtime/window/Events.h"
 
 namespace trev {
@@ -39,6 +40,25 @@ void EntryField::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QLineEdit::keyPressEvent(event);
+}
+
+bool CellEditor::event(QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    switch (k->key()) {
+      case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
+      case Qt::Key_Escape: case Qt::Key_Up: case Qt::Key_Down:
+        if (!plain) break;
+        commit(0);  // the text first, then the key's step
+        emit keyed(KeyCodes::fromEvent(k));
+        k->accept();
+        return true;
+      default:
+        break;
+    }
+  }
+  return EntryField::event(e);
 }
 
 }  // namespace trev

@@ -21,10 +21,25 @@ class EntryField : public QLineEdit {
  protected:
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void commit(int leftBy);
 
  private:
-  void commit(int leftBy);
   bool edited_ = false;
+};
+
+// The entry over one cell of a list's open row. The program moves between the cells and
+// rows itself: Tab, Shift+Tab, Enter, Esc, Up and Down go to it (after any typed text), never
+// to Qt's focus chain or the window's default button.
+class CellEditor : public EntryField {
+  Q_OBJECT
+ public:
+  using EntryField::EntryField;
+
+ signals:
+  void keyed(int code);
+
+ protected:
+  bool event(QEvent* event) override;
 };
 
 }  // namespace trev

@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cstdlib>
 
 #include "desktop/KeyCodes.h"
@@ -28,7 +29,8 @@ ListControl::ListControl(QWidget* parent) : QTreeView(parent) {
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
     if (!fromProgram_) emit rowChosen(now.isValid() ? now.row() : -1);
   });
-  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { emit rowActivated(i.row()); });
+  connect(this, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex& i) { emit rowActivated(i.row(), doubleClickAt_); });
 }
 
 void ListControl::setColumns(const std::vector<Column>& columns) {
@@ -96,6 +98,7 @@ QString ListControl::cell(int row, int column) const {
 int ListControl::columnAt(int x) const { return header()->logicalIndexAt(x); }
 
 void ListControl::mouseDoubleClickEvent(QMouseEvent* event) {
+  doubleClickAt_ = viewport()->mapToGlobal(event->position().toPoint());
   // The second click of a right double click is its own mouse code, not a left double click.
   if (event->button() == Qt::RightButton) {
     const QModelIndex i = indexAt(event->position().toPoint());
@@ -126,12 +129,27 @@ void ListControl::keyPressEvent(QKeyEvent* event) {
   const bool scroll = programScrolled_ && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
                                            k == Qt::Key_PageDown || k == Qt::Key_Home || k == Qt::Key_End);
   if (printable || scroll || k == Qt::Key_Backspace || k == Qt::Key_Insert || k == Qt::Key_Delete || k == Qt::Key_Return ||
-      k == Qt::Key_Enter) {
+      k == Qt::Key_Enter || k == Qt::Key_Menu) {
     emit keyed(KeyCodes::fromEvent(event), event->text());
     event->accept();
     return;
   }
   QTreeView::keyPressEvent(event);
+}
+
+QSize ListControl::sizeHint() const {
+  QSize hint = QTreeView::sizeHint();
+  int columns = 0;
+  // The last column stretches: its own width may not be known yet. Headings may get wider
+  // once the window's style is on: each column has two characters to spare.
+  const int spare = 2 * fontMetrics().averageCharWidth();
+  for (int c = 0; c < model_.columnCount(); ++c)
+    columns += std::max({columnWidth(c), header()->sectionSizeHint(c),
+                         c < int(columns_.size()) ? columns_[c].width : 0}) + spare;
+  const int bar = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : verticalScrollBar()->sizeHint().width();
+  const int wanted = columns + bar + 2 * frameWidth();
+  hint.setWidth(std::min(std::max(hint.width(), wanted), 1100));  // within a small screen
+  return hint;
 }
 
 void ListControl::setProgramScrolled(bool on) {
@@ -166,9 +184,9 @@ void ListControl::setThumb(int percent) {
 
 void ListControl::placeThumb() {
   const int w = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : 0;
-  // The headings live in the top margin the tree view keeps for them.
-  const int top = isHeaderHidden() ? 0 : header()->height();
-  setViewportMargins(0, top, w, 0);
+  // The headings keep their room above the rows: the thumb's margin must not take it away.
+  const int top = isHeaderHidden() ? 0 : header()->sizeHint().height();
+  if (viewportMargins() != QMargins(0, top, w, 0)) setViewportMargins(0, top, w, 0);
   if (top) {
     const QRect v = viewport()->geometry();
     header()->setGeometry(v.left(), v.top() - top, v.width(), top);
@@ -176,6 +194,7 @@ void ListControl::placeThumb() {
   if (thumb_ && programScrolled_) {
     const QRect v = viewport()->geometry();
     thumb_->setGeometry(v.right() + 1, v.top(), w, v.height());
+    if (top) header()->setGeometry(v.left(), v.top() - top, v.width(), top);
   }
 }
 

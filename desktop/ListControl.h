@@ -37,14 +37,17 @@ class ListControl : public QTreeView {
   bool programScrolled() const { return programScrolled_; }
   void setThumb(int percent);  // where the program says the rows shown lie
   QScrollBar* thumb() const { return thumb_; }
+  // Wide enough for every column as designed (widened to heading and picture).
+  QSize sizeHint() const override;
 
  signals:
   void rowChosen(int row);  // by the user: click or keys
-  void rowActivated(int row);  // double click or Enter
+  void rowActivated(int row, QPoint globalPos);  // double click, where it was
   void rightClicked(int row, int column, QPoint globalPos);
   void rightDoubleClicked(int row, QPoint globalPos);
   // Keys the program handles itself in a list: typed characters (locators), Backspace,
-  // Insert, Delete, Enter; when program-scrolled also Up, Down, Page Up, Page Down, Home, End.
+  // Insert, Delete, Enter, the context-menu key; when program-scrolled also Up, Down, Page Up,
+  // Page Down, Home, End.
   void keyed(int code, const QString& text);
   void thumbMoved(int percent, bool dropped);  // program-scrolled lists
 
@@ -63,6 +66,7 @@ class ListControl : public QTreeView {
   bool fromProgram_ = false;
   bool programScrolled_ = false;
   QScrollBar* thumb_ = nullptr;
+  QPoint doubleClickAt_;  // global
   void placeThumb();
 };
 

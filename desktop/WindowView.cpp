@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -232,6 +234,18 @@ void WindowView::addControl(const ControlDef& d) {
     item.index = sheet->addTab(page, QString::fromStdString(d.text));
     item.widget = page;
     children_[page];  // a page gets a grid even when empty
+  } else if (isCellEditor(d)) {
+    // Over a cell of its list's highlighted row, inside the list's viewport.
+    auto* list = static_cast<ListControl*>(items_.at(d.parent).widget);
+    auto* e = new CellEditor(list->viewport());
+    e->setObjectName(QString::fromStdString(d.equate));
+    if (ControlFactory::numericPicture(d.picture)) e->setAlignment(Qt::AlignRight);
+    // A thin line round each cell shows which row is open; the cell's height leaves no room
+    // for a field's full frame.
+    e->setFrame(false);
+    e->setStyleSheet("QLineEdit { border: 1px solid palette(mid); padding: 0px 1px; }");
+    item.widget = e;
+    e->setVisible(!d.hidden);
   } else {
     QWidget* container = containerOf(d.parent);
     item.widget = ControlFactory::create(d, container, du_);
@@ -256,6 +270,8 @@ void WindowView::wire(Item& item) {
     case ControlKind::Entry:
       connect(static_cast<EntryField*>(w), &EntryField::committed, this,
               [this, n](const QString& text, int leftBy) { send(InputKind::Text, n, text, 0, leftBy); });
+      if (auto* cell = qobject_cast<CellEditor*>(w))
+        connect(cell, &CellEditor::keyed, this, [this, n](int code) { send(InputKind::Key, n, {}, 0, code); });
       break;
     case ControlKind::Text:
       connect(static_cast<TextField*>(w), &TextField::committed, this,
@@ -286,11 +302,29 @@ void WindowView::wire(Item& item) {
     case ControlKind::List: {
       auto* list = static_cast<ListControl*>(w);
       connect(list, &ListControl::rowChosen, this, [this, n](int row) { send(InputKind::Choose, n, {}, row + 1); });
-      connect(list, &ListControl::rowActivated, this, [this, n, list](int row) {
-        send(InputKind::Mouse, n, {}, row + 1, key::MouseLeft2, toUnits(list, list->mapFromGlobal(QCursor::pos())));
+      // A list's mouse position is from the top left of its rows. Across, it is told in the
+      // columns' designed widths (the drawn ones are wider for their headings and pictures),
+      // so that a program finds the column under it by those widths.
+      auto inRows = [this, n, list](QPoint global) {
+        const QPoint p = list->viewport()->mapFromGlobal(global);
+        int x = int(p.x() / du_.x);
+        const int c = list->columnAt(p.x());
+        const ControlState* st = state(n);
+        if (st && c >= 0 && c < int(st->columns.size())) {
+          auto* h = list->header();
+          int left = 0;
+          for (int i = 0; i < c; ++i) left += st->columns[std::size_t(i)].width;
+          const int within = p.x() - h->sectionViewportPosition(c);
+          const int size = std::max(1, h->sectionSize(c));
+          x = left + within * std::max(1, st->columns[std::size_t(c)].width) / size;
+        }
+        return QPoint(x, int(p.y() / du_.y));
+      };
+      connect(list, &ListControl::rowActivated, this, [this, n, inRows](int row, QPoint global) {
+        send(InputKind::Mouse, n, {}, row + 1, key::MouseLeft2, inRows(global));
       });
-      connect(list, &ListControl::rightClicked, this, [this, n, list](int row, int, QPoint global) {
-        send(InputKind::Mouse, n, {}, row + 1, key::MouseRight, toUnits(list, list->mapFromGlobal(global)));
+      connect(list, &ListControl::rightClicked, this, [this, n, inRows](int row, int, QPoint global) {
+        send(InputKind::Mouse, n, {}, row + 1, key::MouseRight, inRows(global));
       });
       connect(list, &ListControl::rightDoubleClicked, this, [this, n, list](int row, QPoint global) {
         send(InputKind::Mouse, n, {}, row + 1, key::MouseRight2, toUnits(list, list->mapFromGlobal(global)));
@@ -299,6 +333,11 @@ void WindowView::wire(Item& item) {
               [this, n](int code, const QString& text) { send(InputKind::Key, n, text, 0, code); });
       connect(list, &ListControl::thumbMoved, this,
               [this, n](int percent, bool dropped) { send(InputKind::Scroll, n, {}, percent, dropped ? 1 : 0); });
+      // An open row's editors stay over their cells when the columns scroll sideways.
+      connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, n] {
+        for (auto& [number, other] : items_)
+          if (isCellEditor(other.def) && other.def.parent == n) placeCell(other);
+      });
       break;
     }
     case ControlKind::DropList:
@@ -400,7 +439,34 @@ void WindowView::apply(const ControlState& s) {
                      du_.px(num(prop::Width, item.def.layout.width)), du_.py(num(prop::Height, item.def.layout.height)));
     if (item.widget->geometry() != want) item.widget->setGeometry(want);
   }
+  // A list's open row follows the highlight; a cell editor its cell.
+  if (item.def.kind == ControlKind::List) {
+    for (auto& [number, other] : items_)
+      if (isCellEditor(other.def) && other.def.parent == item.def.number) placeCell(other);
+  } else if (isCellEditor(item.def)) {
+    placeCell(item);
+  }
   applying_ = was;
+}
+
+bool WindowView::isCellEditor(const ControlDef& d) const {
+  if (d.kind != ControlKind::Entry || !d.parent) return false;
+  auto it = items_.find(d.parent);
+  return it != items_.end() && it->second.def.kind == ControlKind::List && it->second.widget;
+}
+
+void WindowView::placeCell(Item& item) {
+  auto* list = qobject_cast<ListControl*>(widget(item.def.parent));
+  if (!list || !item.widget) return;
+  const int row = list->currentRow();
+  const QModelIndex at = list->model()->index(row, std::max(0, item.def.layout.column));
+  if (row < 0 || !at.isValid()) {
+    item.widget->hide();
+    return;
+  }
+  item.widget->setGeometry(list->visualRect(at).intersected(list->viewport()->rect()));
+  item.widget->setVisible(!item.state.hidden);
+  item.widget->raise();
 }
 
 void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kids) {
@@ -535,6 +601,10 @@ void WindowView::place(int number) {
     w->show();
     return;
   }
+  if (isCellEditor(d)) {
+    placeCell(it->second);
+    return;
+  }
   QWidget* container = w->parentWidget();
   if (!container->layout()) layoutContainer(container, {});
   auto* grid = qobject_cast<QGridLayout*>(container->layout());
@@ -656,6 +726,14 @@ void WindowView::focusControl(int number, int row) {
   applying_ = true;
   lastFocus_ = number;
   if (auto* list = qobject_cast<ListControl*>(w); list && row > 0) list->setCurrentRow(row - 1);
+  // An open row's cell comes into view before it takes the focus.
+  if (auto it = items_.find(number); it != items_.end() && isCellEditor(it->second.def))
+    if (auto* list = qobject_cast<ListControl*>(widget(it->second.def.parent))) {
+      const QModelIndex cell = list->model()->index(list->currentRow(), std::max(0, it->second.def.layout.column));
+      if (cell.isValid()) list->scrollTo(cell);
+      for (auto& [n, other] : items_)
+        if (isCellEditor(other.def) && other.def.parent == it->second.def.parent) placeCell(other);
+    }
   w->setFocus(Qt::OtherFocusReason);
   if (auto* entry = qobject_cast<QLineEdit*>(w)) entry->selectAll();
   applying_ = false;

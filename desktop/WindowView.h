@@ -91,6 +91,8 @@ class WindowView : public QWidget {
   void apply(const ControlState& state);
   void layoutContainer(QWidget* container, const std::vector<int>& children);
   void place(int number);
+  bool isCellEditor(const ControlDef& d) const;  // an entry over a cell of a list's open row
+  void placeCell(Item& item);
   void setBuddies();
   void placeCellEditors();
   QWidget* containerOf(int parent) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/browse/EditInPlaceManager.h"
 #include "runtime/values/Picture.h"
 #include "runtime/window/Thread.h"
 
@@ -32,7 +33,7 @@ char typedChar(int code) {
 std::vector<int> listKeys() {
   std::vector<int> k = {key::Up,          key::Down,          key::PgUp,           key::PgDn,
                         key::Home,        key::End,           key::Home + key::Ctrl, key::End + key::Ctrl,
-                        key::Insert,      key::Delete,        key::Enter + key::Ctrl, key::Backspace,
+                        key::Insert,      key::Delete,        key::Enter + key::Ctrl, key::Backspace, key::Apps,
                         key::Space,       188,                189,                 189 + key::Shift,
                         190,              191,                key::Quote};
   for (int c = 'A'; c <= 'Z'; ++c) k.push_back(c), k.push_back(c + key::Shift);
@@ -100,6 +101,7 @@ void BrowseManager::ForEachInView(const std::function<void()>& each) {
 
 void BrowseManager::readAll() {
   q_.clear();
+  file().setReadAhead(512);  // the whole view in as few reads as the file allows
   if (view_->Reset()) return;
   while (view_->Next() == 0) {
     ListEntry e;
@@ -171,6 +173,10 @@ void BrowseManager::fillFrom(bool fromStart, bool fromEnd, const RecordCopy* at,
 }
 
 void BrowseManager::Refill() {
+  blank_ = -1;
+  // The first fill reads in the order the browse chooses, not the one its set-up added last.
+  if (!filled_)
+    if (int o = ChooseSortOrder(); o != view_->order()) view_->SetOrder(o);
   readAhead();
   if (USEWAITCURSOR) setCursor(Cursor::Wait);
   ResetFromView();
@@ -419,10 +425,15 @@ void BrowseManager::Locate() {
 
 // ---------------------------------------------------------------- requests
 
-int BrowseManager::Ask(int request) {
-  if (!ASKPROCEDURE) return response::Cancelled;
+int BrowseManager::Ask(int request, int column) {
   // A browse opened for viewing changes nothing.
   if (wm_->REQUEST == request::View) return response::Cancelled;
+  if (!ASKPROCEDURE) {
+    if (request == request::Delete) return deleteHighlighted();
+    if (EIP && (request == request::Insert || request == request::Change))
+      return EIP->Begin(*this, request, column) ? response::Completed : response::Cancelled;
+    return response::Cancelled;
+  }
   if (request == request::Insert) {
     file().clearBuffer();
   } else if (!RecordAvailable()) {
@@ -443,6 +454,11 @@ void BrowseManager::AfterUpdateForm(int response) {
     return;
   }
   // The form leaves its record in the buffer: the list is read again around it.
+  refreshOnBuffer();
+}
+
+void BrowseManager::refreshOnBuffer() {
+  blank_ = -1;
   RecordCopy changed = file().saveBuffer();
   std::int64_t pos = file().hasCurrent() ? file().position() : 0;
   if (!view_->InView()) pos = 0;
@@ -463,6 +479,59 @@ void BrowseManager::AfterUpdateForm(int response) {
   if (USEWAITCURSOR) setCursor(Cursor::Normal);
   filled_ = true;
   loaded();
+}
+
+int BrowseManager::deleteHighlighted() {
+  if (!RecordAvailable()) return response::Cancelled;
+  if (UpdateBuffer()) {
+    Refill();
+    return response::Cancelled;
+  }
+  // DELETEACTION 1 deletes at once; otherwise the relation manager asks first.
+  int l = primary_->Delete(DELETEACTION != 1);
+  Refill();
+  return l == level::Benign ? response::Completed : response::Cancelled;
+}
+
+void BrowseManager::insertBlankRow() {
+  ListEntry e;
+  e.texts.assign(columns_.size(), std::string());
+  if (q_.empty()) {
+    q_.push_back(std::move(e));
+    sel_ = top_ = 0;
+  } else {
+    q_.insert(q_.begin() + static_cast<std::ptrdiff_t>(sel_ + 1), std::move(e));
+    ++sel_;
+    const std::size_t page = static_cast<std::size_t>(std::max(1, pageRows));
+    // A page-loaded list holds one page: the row falling out is the one farthest away.
+    if (!FILELOADED && q_.size() > page) {
+      if (sel_ + 1 >= q_.size()) q_.pop_front(), --sel_;
+      else q_.pop_back();
+    }
+  }
+  blank_ = static_cast<std::ptrdiff_t>(sel_);
+  show();
+}
+
+void BrowseManager::dropBlankRow() {
+  if (blank_ >= 0 && static_cast<std::size_t>(blank_) < q_.size() && q_[static_cast<std::size_t>(blank_)].position == 0) {
+    q_.erase(q_.begin() + blank_);
+    sel_ = blank_ > 0 ? static_cast<std::size_t>(blank_ - 1) : 0;
+    if (top_ > sel_) top_ = sel_;
+  }
+  blank_ = -1;
+  if (q_.empty()) filled_ = false;
+  Refill();
+}
+
+int BrowseManager::columnAtX(int x) const {
+  const auto& cols = wm_->window.columns(list_);
+  int left = 0;
+  for (std::size_t i = 0; i < cols.size() && i < columns_.size(); ++i) {
+    left += cols[i].width;
+    if (x < left) return static_cast<int>(i) + 1;
+  }
+  return std::max<int>(1, static_cast<int>(std::min(cols.size(), columns_.size())));
 }
 
 void BrowseManager::Select() {
@@ -498,7 +567,7 @@ void BrowseManager::popupMenu() {
     shown.push_back(&a);
   }
   if (shown.empty()) return;
-  int chosen = popup(items, w.mouseX(), w.mouseY());
+  int chosen = popup(items);  // at the mouse
   if (chosen < 1 || chosen > static_cast<int>(shown.size())) return;
   const Action& a = *shown[static_cast<std::size_t>(chosen - 1)];
   if (w.isDisabled(a.control) || w.isHidden(a.control)) return;
@@ -527,6 +596,9 @@ bool BrowseManager::takeKey(int code) {
     case key::Enter + key::Ctrl:
       if (usable(CHANGECONTROL)) Ask(request::Change);
       return true;
+    case key::Apps:  // the context-menu key: the right-click menu
+      if (USEPOPUP) popupMenu();
+      return true;
     default: break;
   }
   Locator* l = locator();
@@ -544,6 +616,9 @@ Locator* BrowseManager::locator() const {
 
 int BrowseManager::TakeEvent() {
   Window& w = wm_->window;
+  // An open row takes the events first: its keys, and the focus leaving it.
+  if (EIP && EIP->editing())
+    if (int l = EIP->TakeEvent(); l != level::Benign) return l;
   const int e = w.event(), c = w.field();
   if (!filled_) Refill();
   readAhead();
@@ -581,7 +656,7 @@ int BrowseManager::TakeEvent() {
     case ev::MouseDown:
       if (w.keycode() == key::MouseLeft2) {
         if (wm_->REQUEST == request::Select) Select();
-        else if (CHANGECONTROL && !w.isDisabled(CHANGECONTROL)) Ask(request::Change);
+        else if (CHANGECONTROL && !w.isDisabled(CHANGECONTROL)) Ask(request::Change, columnAtX(w.mouseX()));
         return level::Notify;
       }
       if (w.keycode() == key::MouseRight && USEPOPUP) {

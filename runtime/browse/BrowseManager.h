@@ -28,6 +28,8 @@
 
 namespace trev {
 
+class EditInPlaceManager;
+
 struct ListEntry {
   std::vector<std::string> texts;  // one per column, as shown
   BYTE mark = 0;
@@ -52,6 +54,9 @@ class BrowseManager : public WindowComponent {
   BYTE USEPOPUP = 1, EDITVIAPOPUP = 1, USEWAITCURSOR = 0;
   // In-place editing settings, kept for the list editor.
   BYTE ARROWACTION = 0, DELETEACTION = 0, ENTERACTION = 0, TABACTION = 0, FOCUSLOSSACTION = 0;
+  // Without an update form (ASKPROCEDURE 0) Insert and Change open the row in the list here;
+  // Delete removes the highlighted record (DELETEACTION 1: without asking).
+  EditInPlaceManager* EIP = nullptr;
   int pageRows = 10;       // rows the list shows at once
 
   // --- set-up ---
@@ -76,8 +81,9 @@ class BrowseManager : public WindowComponent {
   virtual void ResetFromView() {}
   // One queue entry from the record buffer: the paired fields through their columns' pictures.
   virtual void FillQueueEntry(ListEntry& e);
-  // Insert, change or delete through the update form (ASKPROCEDURE 1); returns the response.
-  virtual int Ask(int request);
+  // Insert, change or delete through the update form (ASKPROCEDURE 1), or in the list
+  // (ASKPROCEDURE 0, with EIP); returns the response. column: where a change opens the row.
+  virtual int Ask(int request, int column = 1);
 
   // --- what procedures and tests use ---
   void ForEachInView(const std::function<void()>& each);  // every record of the current order
@@ -100,6 +106,7 @@ class BrowseManager : public WindowComponent {
   void Reset(bool force) override;
 
  private:
+  friend class EditInPlaceManager;
   struct Column {
     int field = 0;  // 0-based
   };
@@ -113,6 +120,14 @@ class BrowseManager : public WindowComponent {
   void show();
   void loaded();                 // after any move: buffer, buttons, list control
   int findPosition(std::int64_t pos) const;
+  // The list read again around the record in the buffer (a record just saved), highlighted.
+  void refreshOnBuffer();
+  // A blank row below the highlighted one (the first of an empty list), highlighted; the
+  // record buffer is left alone.
+  void insertBlankRow();
+  void dropBlankRow();  // the blank row goes; the row above it is highlighted again
+  int deleteHighlighted();
+  int columnAtX(int x) const;  // 1-based list column under a mouse x (dialog units), at least 1
 
   WindowManager* wm_ = nullptr;
   ViewManager* view_ = nullptr;
@@ -123,6 +138,7 @@ class BrowseManager : public WindowComponent {
   std::deque<ListEntry> q_;
   std::size_t top_ = 0, sel_ = 0;   // first shown and highlighted entries of q_
   bool filled_ = false;
+  std::ptrdiff_t blank_ = -1;  // the blank row's entry in q_ while a new row is open
   int thumb_ = 0;  // page-loaded: where the thumb was put last (approximate: ends and drops)
 };
 

@@ -90,6 +90,10 @@ class ViewManager {
   int Previous();
   // Whether the buffer's record belongs to the view (range and filter).
   bool InView() const;
+  // A new record of the current order gets its range values (a child its parent's number).
+  void PrimeRange() {
+    if (order_) putRange();
+  }
   // An approximate start for a thumb at `percent` of the view: the key's first part (or the
   // record position in stored order) interpolated between the first and last records.
   int ResetNear(int percent);

@@ -5,7 +5,8 @@
 // shown and hidden again, and with the message box its Calculate or OK gives on empty input.
 // Prints one line per problem and a last line "N windows, N problems"; exit status 1 when
 // there is a problem. With --shots it also saves a picture of every window, box and the
-// frame, the calculator after a calculation, and an index page showing them side by side.
+// frame, a window after its fixture's steps, the calculator after a calculation, and an
+// index page showing them side by side.
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -180,6 +182,9 @@ struct Run {
   void answerBoxes() {
     for (MessageDialog* box : boxes())
       if (!box->press(button::Ok) && !box->press(button::Yes) && !box->buttons().isEmpty()) box->buttons().first()->click();
+    // A file dialog a window opens by itself (an importer's) is cancelled.
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* files = qobject_cast<QFileDialog*>(top); files && files->isVisible()) files->reject();
     pump();
   }
 
@@ -257,10 +262,18 @@ struct Run {
     checkFresh();
     if (seen.empty() && boxes().isEmpty())
       fail(QString("\"%1\" language %2: no window opened").arg(qname).arg(language));
-    for (const LayoutStep& s : steps ? *steps : fixture ? fixture->steps : std::vector<LayoutStep>{}) {
+    const std::vector<LayoutStep>& todo = steps ? *steps : fixture ? fixture->steps : std::vector<LayoutStep>{};
+    for (const LayoutStep& s : todo) {
       if (!step(s)) break;
       checkFresh();
     }
+    // A tool's own steps (a row being added) are checked and pictured as they leave it.
+    if (!steps && !todo.empty())
+      for (WindowId id : std::set<WindowId>(seen))
+        if (desk.view(id) && id != frame) {
+          report(layoutProblems(*desk.host(id), language), " (after its fixture's steps)");
+          shoot(desk.host(id), qname, "steps");
+        }
     for (WindowId id : std::set<WindowId>(seen)) {
       if (!desk.view(id)) continue;
       showHidden(id, desk.host(id) ? desk.host(id)->windowTitle() : qname);

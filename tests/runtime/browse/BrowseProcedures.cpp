@@ -1,5 +1,6 @@
 #include "BrowseProcedures.h"
 
+#include "runtime/browse/EditInPlaceManager.h"
 #include "runtime/window/HeadlessDesktop.h"
 
 namespace trev::browsetest {
@@ -161,6 +162,59 @@ class PostBrowseWindow : public WindowManager {
   EntryLocator entry[4];
 };
 
+class EntriesEditor : public EditInPlaceManager {
+ public:
+  int TakeEditorEvent(int column, int event, int keycode) override {
+    ++inPlaceCounts().editorEvents;
+    if (column == 1 && event == ev::Accepted && keycode == key::Tab) {
+      EditColumn(3);
+      return level::Notify;
+    }
+    return level::Benign;
+  }
+  void AfterEditorEvent(int, int, int) override { ++inPlaceCounts().afterEvents; }
+  bool CompleteRow() override {
+    if (DbAEntries().rec.Amount.isZero()) {
+      message("An entry needs an amount.", "Entry", icon::Exclamation);
+      return false;
+    }
+    return true;
+  }
+  void PrimeRecord() override { DbAEntries().rec.Type = 7; }
+};
+
+class EntriesInPlaceWindow : public WindowManager {
+ public:
+  explicit EntriesInPlaceWindow(Window& w)
+      : WindowManager(w, {.procedure = "EntriesInPlace", .label = "BrowseWindow", .kind = skin::Browse,
+                          .closeControl = w.number("?CLOSE"),
+                          .primary = []() -> RelationManager& { return RelateDbAEntries(); }}) {}
+  int OpenFiles() override {
+    if (int l = WindowManager::OpenFiles()) return l;
+    brw.Init(window.number("?LIST"), view, RelateDbAEntries(), *this);
+    brw.INSERTCONTROL = window.number("?INSERT");
+    brw.CHANGECONTROL = window.number("?CHANGE");
+    brw.DELETECONTROL = window.number("?DELETE");
+    brw.ASKPROCEDURE = 0;
+    brw.EIP = &eip;
+    brw.DELETEACTION = 1;
+    brw.pageRows = options().pageRows;
+    return level::Benign;
+  }
+  void BrowseSetup() override {
+    parent = options().parent;
+    brw.AddSortOrder(DbAEntriesFile::KeyNumber);
+    brw.AddRangeLimit("DAE:AmortNumber", Var(parent));
+    brw.AddField("DAE:Date");
+    brw.AddField("DAE:Type");
+    brw.AddField("DAE:Amount");
+  }
+  LONG parent = 0;
+  ViewManager view{DbAEntries()};
+  BrowseManager brw;
+  EntriesEditor eip;
+};
+
 WindowDef browseDef(const char* caption, std::vector<ColumnDef> columns) {
   WindowDef d(caption);
   auto list = d.list("?LIST");
@@ -251,6 +305,19 @@ void PostBrowse() {
   d.button("Close").equate("?CLOSE");
   Window w(d, "PostBrowse");
   PostBrowseWindow wm(w);
+  ThreadResponse = static_cast<BYTE>(wm.Run());
+}
+
+InPlaceCounts& inPlaceCounts() {
+  static InPlaceCounts c;
+  return c;
+}
+
+void EntriesInPlace() {
+  WindowDef d = browseDef("Entries in place", {ColumnDef("Date", 50, 'L', "@d6"), ColumnDef("Type", 30, 'R', "@n_5"),
+                                               ColumnDef("Amount", 50, 'R', "@n-12.2")});
+  Window w(d, "EntriesInPlace");
+  EntriesInPlaceWindow wm(w);
   ThreadResponse = static_cast<BYTE>(wm.Run());
 }
 

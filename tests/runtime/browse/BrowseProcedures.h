@@ -39,6 +39,15 @@ void EntriesBrowse();
 void EntryForm();
 // Postal codes by post office, code or place (one tab each; any other tab: by post office).
 void PostBrowse();
+// One amortization's entries (ranged on options().parent) edited in the list, with the
+// in-place hooks: a new row's type is primed to 7; an amount of 0 is refused with a message;
+// leaving the date with Tab goes straight on to the amount; every editor event is counted.
+void EntriesInPlace();
+struct InPlaceCounts {
+  std::atomic<int> editorEvents{0};
+  std::atomic<int> afterEvents{0};
+};
+InPlaceCounts& inPlaceCounts();
 // Starts a procedure on a new thread with a request, recording its response and the
 // amortization number in the buffer when it ends.
 void startWith(void (*proc)(), int request);

@@ -1,0 +1,279 @@
+// The postal and dialling-code browses and their importers, headless.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+
+#include "core/model/DataModel.h"
+#include "core/model/Dictionary.h"
+#include "reference/CodeBrowses.h"
+#include "runtime/window/WindowManager.h"
+#include "tests/runtime/window/DeskFixture.h"
+
+namespace trev {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CodeWindowsTest : public DeskFixture {
+ protected:
+  void TearDown() override {
+    DeskFixture::TearDown();
+    DictionaryKill();
+    frameHooks().getLanguage = nullptr;
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out << text;
+  }
+  void postal(std::initializer_list<std::array<const char*, 4>> rows) {
+    ASSERT_EQ(AccessTablePos().Open(), 0);
+    auto& f = TablePos();
+    for (const auto& r : rows) {
+      f.clearBuffer();
+      f.rec.PostOffice = r[0];
+      f.rec.PosKode = r[1];
+      f.rec.StraatKode = r[2];
+      f.rec.PlekNaam = r[3];
+      ASSERT_EQ(f.add(), 0);
+    }
+    AccessTablePos().Close();
+  }
+  void tel(std::initializer_list<std::array<const char*, 2>> rows) {
+    ASSERT_EQ(AccessTableTel().Open(), 0);
+    auto& f = TableTel();
+    for (const auto& r : rows) {
+      f.clearBuffer();
+      f.rec.PlekNaam = r[0];
+      f.rec.SkakelKode = r[1];
+      ASSERT_EQ(f.add(), 0);
+    }
+    AccessTableTel().Close();
+  }
+  // Every stored row, stored order, fields joined by "|".
+  std::vector<std::string> postalRows() {
+    std::vector<std::string> out;
+    EXPECT_EQ(AccessTablePos().Open(), 0);
+    auto& f = TablePos();
+    f.setPhysical();
+    while (f.next() == 0)
+      out.push_back(f.rec.PostOffice.trimmed() + "|" + f.rec.PosKode.trimmed() + "|" + f.rec.StraatKode.trimmed() +
+                    "|" + f.rec.PlekNaam.trimmed());
+    AccessTablePos().Close();
+    return out;
+  }
+  std::vector<std::string> telRows() {
+    std::vector<std::string> out;
+    EXPECT_EQ(AccessTableTel().Open(), 0);
+    auto& f = TableTel();
+    f.setPhysical();
+    while (f.next() == 0) out.push_back(f.rec.PlekNaam.trimmed() + "|" + f.rec.SkakelKode.trimmed());
+    AccessTableTel().Close();
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  void start(void (*proc)()) {
+    START(proc, 25000);
+    rest();
+  }
+  int n(const char* equate) {
+    auto w = desk.newest();
+    return w ? w->number(equate) : 0;
+  }
+  // Answers the file dialog that opens with the window (empty: Cancel).
+  void chooseFile(const std::string& name) {
+    auto m = desk.pendingModal();
+    ASSERT_TRUE(m.has_value() && m->kind == ModalKind::FileOpen) << "no file dialog";
+    EXPECT_EQ(m->title, "Select the Import File");
+    EXPECT_EQ(m->filterDescription, "All Files");
+    desk.answer(m->id, ModalAnswer{0, 0, name.empty() ? std::string() : (dir_ / name).string()});
+    rest();
+  }
+  void typeName(const std::string& name) {
+    UserInput in = ui(InputKind::Text, n("?LOC:FILENAME"));
+    in.text = name;
+    input(in);
+  }
+  void key(int code) {
+    UserInput in = ui(InputKind::Key, 0);
+    in.code = code;
+    input(in);
+  }
+  std::string highlighted() {
+    auto w = desk.newest();
+    const ControlState* list = w->control(w->number("?LIST"));
+    if (list->value < 1) return "<none>";
+    std::string s = list->rows[static_cast<std::size_t>(list->value - 1)][0];
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+  void tab(int number) {
+    UserInput in = ui(InputKind::Choose, n("?SHEET1"));
+    in.row = number;
+    input(in);
+  }
+};
+
+const char* const kPostalFile =
+    "\"Pretoria\",\"0001\",\"0002\",\"-\"\r\n"
+    "\"Arcadia\",\"0083\",\"0007\",\"Pretoria\"\r\n"
+    "\r\n"
+    "\"Kaapstad\",\"8000\",\"8001\",\"-\",\"extra\"\n";
+
+TEST_F(CodeWindowsTest, PostalImportReplacesTheRowsAndRenamesTheFile) {
+  postal({{"Old", "1", "2", "Old"}});
+  write("postal.csv", kPostalFile);
+  write("postal.his", "an older import");
+  start(ReadPostalCodes);
+  chooseFile("postal.csv");
+  EXPECT_EQ(shows(n("?LOC:FILENAME")).find((dir_ / "postal.csv").string()), 0u);
+  press(n("?UPDATETRAN"));
+  EXPECT_FALSE(desk.newest().has_value()) << "the window closes after an import";
+  const std::vector<std::string> want = {"Pretoria|0001|0002|Pretoria", "Arcadia|0083|0007|Pretoria", "|||",
+                                         "Kaapstad|8000|8001|Kaapstad"};
+  EXPECT_EQ(postalRows(), want);
+  EXPECT_FALSE(fs::exists(dir_ / "postal.csv"));
+  std::ifstream his(dir_ / "postal.his");
+  std::string first;
+  std::getline(his, first);
+  EXPECT_EQ(first, "\"Pretoria\",\"0001\",\"0002\",\"-\"\r");
+
+  // The same file again gives the same table.
+  fs::rename(dir_ / "postal.his", dir_ / "postal.csv");
+  start(ReadPostalCodes);
+  chooseFile("postal.csv");
+  press(n("?UPDATETRAN"));
+  EXPECT_EQ(postalRows(), want);
+}
+
+// Cancel, an empty name and a file that cannot be read leave the table and the files alone.
+TEST_F(CodeWindowsTest, NothingImportedLeavesTheTable) {
+  postal({{"Old", "1", "2", "Old"}});
+  write("postal.csv", kPostalFile);
+  const std::vector<std::string> before = {"Old|1|2|Old"};
+  struct {
+    const char* name;
+    std::function<void()> steps;
+    const char* message;
+  } cases[] = {
+      {"Cancel", [&] { chooseFile("postal.csv"); press(n("?CANCEL")); }, ""},
+      {"close box", [&] { chooseFile("postal.csv"); input(ui(InputKind::CloseBox)); }, ""},
+      {"no name", [&] { chooseFile(""); press(n("?UPDATETRAN")); }, ""},
+      {"a missing file", [&] { chooseFile(""); typeName("missing.csv"); press(n("?UPDATETRAN")); },
+       "The file missing.csv could not be read. Nothing was imported."},
+      {"a folder", [&] { chooseFile(""); typeName("."); press(n("?UPDATETRAN")); },
+       "The file . could not be read. Nothing was imported."},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(ReadPostalCodes);
+    c.steps();
+    if (*c.message) {
+      auto m = desk.pendingModal();
+      ASSERT_TRUE(m.has_value());
+      EXPECT_EQ(m->text, c.message);
+      answer(button::Ok);
+    }
+    EXPECT_FALSE(desk.newest().has_value());
+    EXPECT_EQ(postalRows(), before);
+    EXPECT_TRUE(fs::exists(dir_ / "postal.csv"));
+    EXPECT_FALSE(fs::exists(dir_ / "postal.his"));
+  }
+}
+
+TEST_F(CodeWindowsTest, FailureIsToldInAfrikaans) {
+  frameHooks().getLanguage = [] { return 2; };
+  start(ReadTelCodes);
+  chooseFile("");
+  typeName("weg.csv");
+  press(n("?UPDATETRAN"));
+  auto m = desk.pendingModal();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->text, "Die lêer weg.csv kon nie gelees word nie. Niks is ingevoer nie.");
+  answer(button::Ok);
+}
+
+// A line replaces the row of the same place (any case) and code (exact), otherwise it is
+// added; a file imported twice gives what one import gives.
+TEST_F(CodeWindowsTest, DiallingImportMergesOnPlaceAndCode) {
+  tel({{"PRETORIA", "012"}, {"Pretoria", "0123"}, {"Durban", "031"}, {"Pretória", "012"}});
+  write("tel.csv",
+        "012,a,b,c,d,e,\"Pretoria\"\n"   // replaces PRETORIA 012 (place written as in the line)
+        "0123,,,,,,pretoria\n"           // replaces Pretoria 0123, the second code of the place
+        "031 ,,,,,,Durban North\n"       // a new place
+        "012,,,,,,Pretoria\n"            // the same line twice: one row
+        "\n");
+  // The accented spelling is another place: it stays as it is.
+  const std::vector<std::string> want = {"Durban North|031", "Durban|031", "Pretoria|012", "Pretória|012",
+                                         "pretoria|0123", "|"};
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    start(ReadTelCodes);
+    chooseFile("tel.csv");
+    press(n("?UPDATETRAN"));
+    EXPECT_EQ(telRows(), want);
+    ASSERT_TRUE(fs::exists(dir_ / "tel.his"));
+    fs::rename(dir_ / "tel.his", dir_ / "tel.csv");
+  }
+}
+
+// Each order keeps its own search text; Backspace takes its last character off.
+TEST_F(CodeWindowsTest, PostCodesLocateAsTheUserTypes) {
+  postal({{"Arcadia", "0083", "0007", "Pretoria"},
+          {"Pretoria", "0001", "0002", "Pretoria"},
+          {"Paarl", "7646", "7620", "Paarl"},
+          {"pretoria-noord", "0116", "0182", "Pretoria North"},
+          {"Durban", "4001", "4000", "Durban"}});
+  start(PostCodes);
+  EXPECT_EQ(highlighted(), "Arcadia");
+  for (int k : {'P', 'R', 'E', 'T', 'O', 'R', 'I', 'A', '-'}) key(k + (k == '-' ? 189 - '-' : 0));
+  EXPECT_EQ(highlighted(), "pretoria-noord");
+  for (int i = 0; i < 7; ++i) key(key::Backspace);
+  EXPECT_EQ(highlighted(), "Pretoria");  // "PR"
+  key(key::Backspace);
+  EXPECT_EQ(highlighted(), "Paarl");  // "P"
+  tab(2);  // by code: its own search text, empty
+  EXPECT_EQ(highlighted(), "Pretoria");
+  key('7');
+  EXPECT_EQ(highlighted(), "Paarl");
+  tab(1);
+  key('R');  // "P" kept on this tab: "PR"
+  EXPECT_EQ(highlighted(), "Pretoria");
+}
+
+TEST_F(CodeWindowsTest, DialCodesStepThroughTheRowsOfALetter) {
+  tel({{"Bloemfontein", "051"}, {"Benoni", "011"}, {"Durban", "031"}, {"Brits", "012"}, {"Alberton", "011"}});
+  start(DialCodes);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 4; ++i) {
+    key('B');
+    seen.push_back(highlighted());
+  }
+  // Past the last B the first B again.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Benoni", "Bloemfontein", "Brits", "Benoni"}));
+  key('D');
+  EXPECT_EQ(highlighted(), "Durban");
+  key('D');  // on the last row the step down stays there, and it begins with the letter
+  EXPECT_EQ(highlighted(), "Durban");
+  key('A');
+  EXPECT_EQ(highlighted(), "Alberton");
+}
+
+TEST_F(CodeWindowsTest, PostCodesAddARowInTheList) {
+  start(PostCodes);
+  EXPECT_EQ(desk.newest()->control(n("?LIST"))->rows.size(), 0u);
+  for (char c : std::string("Z")) key(c);  // typing in an empty list moves nothing
+  key(key::Insert);
+  UserInput in = ui(InputKind::Text, n("?POS:PostOffice"));
+  in.text = "Zeerust";
+  input(in);
+  in = ui(InputKind::Text, n("?POS:PosKode"));
+  in.text = "2865";
+  input(in);
+  key(key::Enter);
+  EXPECT_EQ(postalRows(), (std::vector<std::string>{"Zeerust|2865||"}));
+}
+
+}  // namespace
+}  // namespace trev

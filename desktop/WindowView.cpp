@@ -152,39 +152,7 @@ void WindowView::build(const WindowSnapshot& s) {
   for (auto& [number, item] : items_)
     if (item.widget && (item.def.kind == ControlKind::Box || item.def.kind == ControlKind::Panel)) item.widget->lower();
   setBuddies();
-  placeCellEditors();
   applying_ = false;
-}
-
-// A list's open cell (its Edit property per column names the editing control) is edited in
-// place: the control lies over the cell of the selected row, inside the list.
-void WindowView::placeCellEditors() {
-  std::set<QWidget*> open;
-  for (auto& [number, item] : items_) {
-    auto* list = qobject_cast<ListControl*>(item.widget);
-    if (!list) continue;
-    for (const auto& [key, value] : item.state.extra) {
-      if (key / 1000 != prop::Edit || key % 1000 == 0) continue;
-      QWidget* editor = widget(std::atoi(value.c_str()));
-      const int row = int(item.state.value) - 1, column = key % 1000 - 1;
-      if (!editor || editor == list || row < 0 || row >= list->rowCount()) continue;
-      if (editor->parentWidget() != list->viewport()) {
-        if (QLayout* l = editor->parentWidget() ? editor->parentWidget()->layout() : nullptr) l->removeWidget(editor);
-        editor->setParent(list->viewport());
-      }
-      const QModelIndex at = list->model()->index(row, column);
-      list->scrollTo(at);
-      editor->setGeometry(list->visualRect(at));
-      editor->show();
-      editor->raise();
-      open.insert(editor);
-    }
-  }
-  // An editor whose cell closed is not drawn over the list any more.
-  for (auto& [number, item] : items_)
-    if (item.widget && item.widget->parentWidget() && qobject_cast<ListControl*>(item.widget->parentWidget()->parentWidget()) &&
-        !open.count(item.widget))
-      item.widget->hide();
 }
 
 QWidget* WindowView::containerOf(int parent) const {
@@ -694,7 +662,6 @@ bool WindowView::applyChanges(const WindowChanges& c) {
     relayInUnits();
     reshaped = true;
   }
-  placeCellEditors();
   if (c.focus) focusControl(c.focus, c.focusRow);
   for (const auto& [w, wasHidden] : shown) reshaped = reshaped || w->isHidden() != wasHidden;
   return reshaped;

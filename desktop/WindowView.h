@@ -94,7 +94,6 @@ class WindowView : public QWidget {
   bool isCellEditor(const ControlDef& d) const;  // an entry over a cell of a list's open row
   void placeCell(Item& item);
   void setBuddies();
-  void placeCellEditors();
   QWidget* containerOf(int parent) const;
   void send(InputKind kind, int control, const QString& text = {}, int row = 0, int code = 0, QPoint at = {});
   QPoint toUnits(QWidget* from, QPoint pos) const;

@@ -47,12 +47,12 @@ class AmortBrowseManager : public BrowseManager {
   int ChooseSortOrder() override { return windowManager().window.choice(sheet) <= 1 ? 1 : 2; }
 
   // Deleting an amortization takes its entries with it: the user is told first.
-  int Ask(int request) override {
+  int Ask(int request, int column = 1) override {
     if (request == request::Delete && RecordAvailable() && windowManager().REQUEST != request::View) {
       windowManager().UpdateFromControls();
       tell("Alle transaksies word geskrap!", "All transactions will be deleted!");
     }
-    return BrowseManager::Ask(request);
+    return BrowseManager::Ask(request, column);
   }
 
   void AfterUpdateForm(int response) override {

@@ -81,9 +81,9 @@ class EntriesBrowseManager : public BrowseManager {
       if (c) w.disable(c);
   }
 
-  int Ask(int request) override {
+  int Ask(int request, int column = 1) override {
     if ((request == request::Change || request == request::Delete) && openingHighlighted()) return response::Cancelled;
-    return BrowseManager::Ask(request);
+    return BrowseManager::Ask(request, column);
   }
 
   // Whatever the form answered, the balances follow the entries again.

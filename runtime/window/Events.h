@@ -127,9 +127,6 @@ constexpr int Text = 30001, Tip = 30002, Msg = 30003, Icon = 30004, Hide = 30005
 // A graph's output for the desktop to make from what it draws: "N|copy", "N|save|PATH" or
 // "N|print|PRINTER", N counting up so that each is made once.
 constexpr int GraphOutput = 30027;
-// A list's open cell editor, per column (index): the entry control that edits the selected
-// row's cell in that column; 0 or none: the cell is not being edited.
-constexpr int Edit = 30028;
 
 // True for every number above; any other is kept when set but reported once (see setProp).
 bool isKnown(int number);

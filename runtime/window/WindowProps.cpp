@@ -37,7 +37,7 @@ void reportUnknown(int number, const std::string& procedure) {
 }  // namespace
 
 bool prop::isKnown(int number) {
-  if (number >= Text && number <= Edit) return true;
+  if (number >= Text && number <= GraphOutput) return true;
   static const std::set<int> known = {
       Type, XPos, YPos, Width, Height, Centered, FontName, FontSize, FontColor, FontStyle, FontCharset, Pixels,
       ClientWidth, ClientHeight, MinWidth, MinHeight, Maximize, MdiChild, InToolbar, Angle, LineHeight,

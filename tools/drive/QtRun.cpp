@@ -485,11 +485,10 @@ class QtSurface : public Surface {
         const QModelIndex at = list->indexAt(f->geometry().center());
         if (at.isValid()) return {at.row() + 1, at.column() + 1};
       }
-      const ControlState* st = w.control(control);
-      if (!st) return {0, 0};
-      for (const auto& [key, value] : st->extra) {
-        if (key / 1000 != prop::Edit || key % 1000 == 0) continue;
-        QWidget* editor = widget(w, std::atoi(value.c_str()));
+      for (const auto& st : w.snap.controls) {
+        const ControlDef* d = w.snap.def.find(st.number);
+        if (st.kind != ControlKind::Entry || !d || d->parent != control) continue;
+        QWidget* editor = widget(w, st.number);
         if (!editor || !editor->isVisible()) continue;
         const QPoint centre = list->viewport()->mapFromGlobal(editor->mapToGlobal(editor->rect().center()));
         const QModelIndex at = list->indexAt(centre);
@@ -507,11 +506,6 @@ class QtSurface : public Surface {
       QWidget* f = QApplication::focusWidget();
       if (!f) return "no control has the focus";
       bool cell = f->parentWidget() && qobject_cast<ListControl*>(f->parentWidget()->parentWidget());
-      if (WindowView* v = desk_.view(w.snap.id); v && !cell)
-        if (const int n = v->numberOf(f))
-          for (const auto& st : w.snap.controls)
-            for (const auto& [key, value] : st.extra)
-              if (key / 1000 == prop::Edit && std::atoi(value.c_str()) == n) cell = true;
       if (!qobject_cast<ListControl*>(f) && !cell)
         return std::string("the focus is on ") + f->metaObject()->className() + ", neither a list nor an open cell";
       for (QChar c : QString::fromStdString(text)) send(win, typed(c));

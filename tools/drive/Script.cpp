@@ -523,6 +523,13 @@ bool Script::line(int number_, const std::string& raw) {
     fs::create_directories(*dir, ec);
     return !ec || fail("cannot make " + rest + ": " + ec.message());
   }
+  if (cmd == "REMOVE") {
+    // A file of the data directory only (a shipped table, for a script that starts without it).
+    auto file = inData(rest);
+    if (!file || fs::is_directory(*file)) return fail("remove takes a file inside the data directory");
+    std::error_code ec;
+    return fs::remove(*file, ec) || fail("cannot remove " + rest + (ec ? ": " + ec.message() : ": it is not there"));
+  }
   if (cmd == "COPY") {
     std::error_code ec;
     fs::path from = folder_ / rest;
@@ -888,16 +895,29 @@ bool Script::runProgram(const std::string& rest) {
   return !late || fail((*args)[0] + " did not end within 60 s");
 }
 
-// The list's open cell: {row, column}, {0, 0} when no cell is open. The row is the list's
-// selected one; the column the one whose editor is set.
+// A list's row open for editing shows an entry over each editable cell: controls whose parent
+// is the list. The cell editor of a column (1-based), 0 when that cell is not open; with column
+// 0, the focused editor, else the first one shown.
+int Script::cellEditor(const ShownWindow& w, int list, int column) const {
+  int first = 0;
+  for (const auto& s : w.snap.controls) {
+    if (s.kind != ControlKind::Entry || s.hidden) continue;
+    const ControlDef* d = w.snap.def.find(s.number);
+    if (!d || d->parent != list) continue;
+    if (column ? std::max(0, d->layout.column) + 1 == column : s.number == w.snap.focus) return s.number;
+    if (!first) first = s.number;
+  }
+  return column ? 0 : first;
+}
+
+// The list's open cell: {row, column}, {0, 0} when no row is open. The row is the list's
+// selected one; the column the focused editor's (else the first shown).
 std::pair<int, int> Script::editingHeadless(const ShownWindow& w, int list) const {
   const ControlState* c = w.control(list);
-  if (!c) return {0, 0};
-  for (const auto& [key, value] : c->extra) {
-    if (key / 1000 != prop::Edit || key % 1000 == 0 || trim(value).empty() || trim(value) == "0") continue;
-    return {static_cast<int>(c->value), key % 1000};
-  }
-  return {0, 0};
+  const int editor = c ? cellEditor(w, list, 0) : 0;
+  if (!editor) return {0, 0};
+  const ControlDef* d = w.snap.def.find(editor);
+  return {static_cast<int>(c->value), std::max(0, d ? d->layout.column : 0) + 1};
 }
 
 bool Script::expectEditing(const std::string& rest) {
@@ -931,11 +951,8 @@ bool Script::type(const std::string& text) {
   const ControlState* c = w->control(at);
   if (!c) return fail("no control has the focus");
   if (c->kind == ControlKind::List) {
-    const auto [row, column] = editingHeadless(*w, at);
-    if (row || column) {
+    if (const int editor = cellEditor(*w, at, 0)) {
       // The cell's editor takes the text; the key that leaves it comes from the script.
-      const int editor = static_cast<int>(number(trim(c->extra.at(prop::Edit * 1000 + column))).value_or(0));
-      if (!w->control(editor)) return fail("the open cell's editor is not in the window");
       UserInput in{InputKind::Text, editor};
       in.text = text;
       send(*w, in);
@@ -952,15 +969,15 @@ bool Script::type(const std::string& text) {
     return true;
   }
   // The focus may be on a cell's editor itself.
-  for (const auto& s : w->snap.controls)
-    if (s.kind == ControlKind::List)
-      for (const auto& [key, value] : s.extra)
-        if (key / 1000 == prop::Edit && number(trim(value)).value_or(0) == at && at) {
-          UserInput in{InputKind::Text, at};
-          in.text = text;
-          send(*w, in);
-          return settled();
-        }
+  if (const ControlDef* d = w->snap.def.find(at); d && d->kind == ControlKind::Entry && d->parent) {
+    const ControlState* parent = w->control(d->parent);
+    if (parent && parent->kind == ControlKind::List) {
+      UserInput in{InputKind::Text, at};
+      in.text = text;
+      send(*w, in);
+      return settled();
+    }
+  }
   const ControlDef* d = w->snap.def.find(at);
   return fail("the focus is on " + (d && !d->equate.empty() ? d->equate : std::to_string(at)) +
               ", neither a list nor an open cell");

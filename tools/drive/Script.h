@@ -94,6 +94,7 @@ class Script {
   bool runProgram(const std::string& rest);
   bool type(const std::string& text);
   bool expectEditing(const std::string& rest);
+  int cellEditor(const ShownWindow& w, int list, int column) const;
   std::pair<int, int> editingHeadless(const ShownWindow& w, int list) const;
 
   HeadlessDesktop& desk_;

@@ -110,14 +110,14 @@ class RecordsManager : public WindowManager {
     ControlDef e;
     e.kind = ControlKind::Entry;
     e.equate = "?CELL";
+    e.parent = list_;  // laid over the list: its open row's cell in the second column
+    e.layout.column = 1;
     editor_ = window.create(e);
     window.change(editor_, rows_[static_cast<std::size_t>(row_ - 1)][1]);
-    window.setProp(list_, prop::Edit, editor_, 2);
     window.select(editor_);
   }
 
   void closeCell() {
-    window.setProp(list_, prop::Edit, 0L, 2);
     window.destroy(editor_);
     editor_ = 0;
     window.select(list_);

@@ -18,6 +18,7 @@
 #include "runtime/report/MapPdfPermissions.h"
 #include "runtime/report/ReportDef.h"
 #include "runtime/values/FString.h"
+#include "runtime/window/WindowResizer.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Window.h"
 #include "runtime/window/WindowManager.h"
@@ -150,8 +151,15 @@ class PremiereManager : public WindowManager {
     window.alert(key::Up);
     window.alert(key::Down);
     createViews();
-    designWidth_ = window.def().width;
-    designHeight_ = window.def().height;
+    // The controls follow the window's size by the definition's strategy codes.
+    resizer_.Init(window, 1, true);
+    for (int c : {pv::ZoomIn, pv::ZoomOut, pv::Layout, pv::SelectAll, pv::SelectNone}) resizer_.SetStrategy(c, 1028, 3);
+    for (int c : {pv::SearchEntry, pv::Search}) resizer_.SetStrategy(c, 1026, 3);
+    resizer_.SetStrategy(pv::ImagesGroup, 1028, 12);
+    resizer_.SetStrategy(pv::ThumbList, 1026, 9);
+    for (int c : {pv::First, pv::Previous, pv::Next, pv::Last}) resizer_.SetStrategy(c, 516, 3);
+    for (int c : {pv::Print, pv::PrintMenu, pv::Email, pv::Close, pv::Pdf}) resizer_.SetStrategy(c, 514, 3);
+    for (int c : {pv::PageLabel, pv::PageNumberBox, pv::PageNumber, pv::OutOf}) resizer_.SetStrategy(c, 516, 3);
     window.disable(pv::Email);
     window.disable(pv::EmailMenu);
     auto [w, h] = area();
@@ -258,39 +266,11 @@ class PremiereManager : public WindowManager {
  private:
   // The page area in dialog units: the group grows and shrinks with the window.
   std::pair<int, int> area() const {
-    WindowGeometry g = window.geometry();
-    int dw = g.width > 0 ? g.width - designWidth_ : 0;
-    int dh = g.height > 0 ? g.height - designHeight_ : 0;
-    return {std::max(60, 616 + dw), std::max(60, 250 + dh)};
+    auto [dw, dh] = resizer_.growth();
+    return {616 + dw, 250 + dh};
   }
 
-  // Moves the controls below and to the right of the page area with the window's edges.
-  void resizeControls() {
-    auto [w, h] = area();
-    int dw = w - 616, dh = h - 250;
-    auto place = [&](int control, int x, int y, int width, int height) {
-      window.setProp(control, prop::XPos, long(x));
-      window.setProp(control, prop::YPos, long(y));
-      window.setProp(control, prop::Width, long(width));
-      window.setProp(control, prop::Height, long(height));
-    };
-    place(pv::ImagesGroup, 4, 22, w, h);
-    place(pv::ThumbList, 624 + dw, 22, 14, h);
-    for (int c : {pv::PageLabel2, pv::PageNumberBox, pv::PageNumber, pv::OutOf, pv::First, pv::Previous, pv::Next,
-                  pv::Last, pv::SelectPrinter, pv::SaveAs, pv::SaveAsMenu, pv::Print, pv::PrintMenu, pv::Email,
-                  pv::EmailMenu}) {
-      const ControlDef* d = window.def().find(c);
-      place(c, d->layout.x, d->layout.y + dh, d->layout.width, d->layout.height);
-    }
-    for (int c : {pv::Close}) {
-      const ControlDef* d = window.def().find(c);
-      place(c, d->layout.x + dw, d->layout.y + dh, d->layout.width, d->layout.height);
-    }
-    for (int c : {pv::Word, pv::Excel, pv::Pdf}) {
-      const ControlDef* d = window.def().find(c);
-      place(c, d->layout.x + dw, d->layout.y, d->layout.width, d->layout.height);
-    }
-  }
+  void resizeControls() { resizer_.Resize(); }
 
   void createViews() {
     for (int v = 1; v <= Premiere::Views; ++v) {
@@ -482,7 +462,7 @@ class PremiereManager : public WindowManager {
   Premiere p_;
   std::vector<std::string> pages_;
   std::array<ViewControls, Premiere::Views> views_{};
-  int designWidth_ = 0, designHeight_ = 0;
+  WindowResizer resizer_;
   bool newSearch_ = true;
 };
 

@@ -181,7 +181,13 @@ TEST_F(ReportRun, ThePageAreaGrowsWithTheWindow) {
   EXPECT_GT(num(*after, "?VIEWIMAGE1", prop::NoWidth), num(*before, "?VIEWIMAGE1", prop::NoWidth));
   EXPECT_EQ(num(*after, "?CLOSEBUTTON", prop::XPos), num(*before, "?CLOSEBUTTON", prop::XPos) + 100);
   EXPECT_EQ(num(*after, "?CLOSEBUTTON", prop::YPos), num(*before, "?CLOSEBUTTON", prop::YPos) + 60);
-  EXPECT_EQ(num(*after, "?PRINTBUTTON", prop::XPos), num(*before, "?PRINTBUTTON", prop::XPos));
+  // Print shares Close's strategy (the nearer edges): it moves right with it; Select Printer,
+  // nearer the left, stays; the first-page button keeps to the left and the bottom.
+  EXPECT_EQ(num(*after, "?PRINTBUTTON", prop::XPos), num(*before, "?PRINTBUTTON", prop::XPos) + 100);
+  EXPECT_EQ(num(*after, "?SELECTPRINTER", prop::XPos), num(*before, "?SELECTPRINTER", prop::XPos));
+  EXPECT_EQ(num(*after, "?FIRSTPAGE", prop::XPos), num(*before, "?FIRSTPAGE", prop::XPos));
+  EXPECT_EQ(num(*after, "?FIRSTPAGE", prop::YPos), num(*before, "?FIRSTPAGE", prop::YPos) + 60);
+  EXPECT_EQ(num(*after, "?SAVEASPDFBUTTON", prop::YPos), num(*before, "?SAVEASPDFBUTTON", prop::YPos));
   EXPECT_EQ(num(*after, "?THUMBLIST", prop::Height), num(*before, "?THUMBLIST", prop::Height) + 60);
 }
 

@@ -14,7 +14,9 @@ if [[ -z ${CXX:-} ]]; then
   export CXX
 fi
 work=$(mktemp -d /tmp/trev-fuzz-XXXXXX)
-trap 'rm -rf -- "$work"' EXIT
+# The targets' own files (written for every input) go to memory where the system offers it.
+scratch=$(mktemp -d /dev/shm/trev-fuzz-XXXXXX 2>/dev/null || mktemp -d "$work/scratch-XXXXXX")
+trap 'rm -rf -- "$work" "$scratch"' EXIT
 
 targets=(picture ini definition zip)
 declare -A maxlen=([picture]=256 [ini]=4096 [definition]=4096 [zip]=65536)
@@ -28,7 +30,7 @@ for t in "${targets[@]}"; do
   echo "== fuzz-$t for ${seconds}s"
   mkdir -p "$work/corpus-$t" "$work/found-$t"
   cp -R "$here/$t/corpus/." "$work/corpus-$t/"
-  if ! "$work/fuzz-$t" -max_total_time="$seconds" -max_len="${maxlen[$t]}" -timeout=20 -rss_limit_mb=2048 \
+  if ! TMPDIR="$scratch" "$work/fuzz-$t" -max_total_time="$seconds" -max_len="${maxlen[$t]}" -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/found-$t/" "$work/corpus-$t" 2>"$work/$t.log"; then
     failed=1
     tail -n 60 "$work/$t.log"

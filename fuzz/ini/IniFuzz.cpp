@@ -26,8 +26,10 @@ namespace {
 fs::path dir;  // holds only the two files written here
 
 void setUp() {
-  // In memory where the system offers it: each input writes two files.
-  std::string tmpl = fs::is_directory("/dev/shm") ? "/dev/shm/fuzz-ini-XXXXXX" : "/tmp/fuzz-ini-XXXXXX";
+  // Under TMPDIR (fuzz/run.sh's scratch folder, removed even after a crash), else in memory
+  // where the system offers it: each input writes two files.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/fuzz-ini-XXXXXX";
   if (mkdtemp(tmpl.data()) == nullptr) {
     std::perror("mkdtemp");
     std::abort();

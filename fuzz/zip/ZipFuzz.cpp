@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "kits/zip/ZipCommands.h"
 
@@ -21,8 +22,10 @@ fs::path root;  // holds only the archive and the folder it unpacks into
 
 void setUp()
 {
-    char tmpl[] = "/tmp/fuzz-zip-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) {
+    // Under TMPDIR (fuzz/run.sh's scratch folder, removed even after a crash), else /tmp.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-zip-XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) {
         std::perror("mkdtemp");
         std::abort();
     }

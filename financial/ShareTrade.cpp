@@ -1,9 +1,11 @@
 // Share trading: the costs of buying or selling a parcel of shares against the brokerage
-// scale kept in DbShare, listed beside the inputs.
+// scale kept in DbShare, whose bands are edited in the list beside the inputs.
+#include "core/forms/Form.h"
 #include "core/model/DataModel.h"
 #include "financial/FormSupport.h"
 #include "financial/ShareTradeCalc.h"
 #include "runtime/browse/BrowseManager.h"
+#include "runtime/browse/EditInPlaceManager.h"
 #include "runtime/browse/ViewManager.h"
 #include "runtime/window/ProcedureRegistry.h"
 
@@ -49,11 +51,9 @@ WindowDef shareTradeWindow(ShareTradeVars& v, ShareTradeControls& c) {
   result(8, "Broker fee:", "BROKERFEE", v.BROKERFEE);
   result(9, "Added value :", "ADDEDVALUE", v.ADDEDVALUE);
   result(10, "V A T :", "VATCOST", v.VATCOST);
-  // The bands are edited in the list itself, which waits for the list editor: until then the
-  // buttons say so by being off rather than doing nothing.
-  c.insert = w.button("&Insert").equate("?INSERT").disabled().at(12, 0);
-  c.change = w.button("&Change").equate("?CHANGE").disabled().at(12, 1);
-  c.del = w.button("&Delete").equate("?DELETE").disabled().at(13, 0);
+  c.insert = w.button("&Insert").equate("?INSERT").at(12, 0);
+  c.change = w.button("&Change").equate("?CHANGE").at(12, 1);
+  c.del = w.button("&Delete").equate("?DELETE").at(13, 0);
   c.select = w.button("&Select").equate("?SELECT").at(13, 1);
   c.shareTax = result(11, "Share tax :", "SHARETAX", v.SHARETAX);
   result(12, "Cost :", "COST", v.COST);
@@ -64,6 +64,18 @@ WindowDef shareTradeWindow(ShareTradeVars& v, ShareTradeControls& c) {
   c.breakEven = result(17, "Break-even sell price :", "BREAKEVEN", v.BREAKEVEN);
   return w;
 }
+
+// The bands are edited in the list. A band's amount is its key, which leaves out an amount
+// of 0: such a row could never be listed or charged, so it is refused before it is written.
+class BandEditor : public EditInPlaceManager {
+ public:
+  bool CompleteRow() override {
+    if (DbShare().rec.Amount.value().sign() > 0) return true;
+    tell("Die bedrag van 'n band moet groter as 0 wees.", "The amount of a band must be greater than 0.");
+    EditColumn(1);
+    return false;
+  }
+};
 
 class ShareTradeManager : public FormManager {
  public:
@@ -77,6 +89,15 @@ class ShareTradeManager : public FormManager {
     if (int l = FormManager::OpenFiles()) return l;
     brw_.Init(c_.list, view_, RelateDbShare(), *this);
     brw_.SELECTCONTROL = c_.select;
+    brw_.INSERTCONTROL = c_.insert;
+    brw_.CHANGECONTROL = c_.change;
+    brw_.DELETECONTROL = c_.del;
+    brw_.ASKPROCEDURE = 0;
+    brw_.EIP = &bands_;
+    brw_.ARROWACTION = 24;
+    brw_.DELETEACTION = 1;
+    brw_.USEPOPUP = 1;
+    brw_.EDITVIAPOPUP = 1;
     brw_.FILELOADED = 1;  // a scale has a handful of bands
     return level::Benign;
   }
@@ -133,6 +154,7 @@ class ShareTradeManager : public FormManager {
   ShareTradeControls& c_;
   ViewManager view_{DbShare()};
   BrowseManager brw_;
+  BandEditor bands_;
 };
 
 }  // namespace

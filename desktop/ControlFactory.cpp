@@ -36,7 +36,7 @@ DialogUnits DialogUnits::of(const QFont& font) {
 
 QColor ControlFactory::color(long bgr) {
   if (bgr < 0) return {};
-  return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
 }
 
 QFont ControlFactory::font(const QFont& base, const FontDef& f) {
@@ -54,10 +54,10 @@ QFont ControlFactory::font(const QFont& base, const FontDef& f) {
 
 int ControlFactory::pictureWidth(const std::string& picture) {
   if (picture.size() < 2 || picture[0] != '@') return 0;
-  const char type = char(std::toupper(static_cast<unsigned char>(picture[1])));
+  const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(picture[1])));
   if (type == 'D') return 12;
   if (type == 'T') return 10;
-  if (type == 'P' || type == 'K') return int(picture.size()) - 3;
+  if (type == 'P' || type == 'K') return static_cast<int>(picture.size()) - 3;
   std::size_t i = 2;
   while (i < picture.size() && !std::isdigit(static_cast<unsigned char>(picture[i]))) ++i;
   int n = 0;
@@ -125,7 +125,7 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       break;
     case ControlKind::Spin: {
       auto* s = new QSpinBox(parent);
-      s->setRange(int(d.rangeLow), int(d.rangeHigh));
+      s->setRange(static_cast<int>(d.rangeLow), static_cast<int>(d.rangeHigh));
       s->setKeyboardTracking(false);
       w = s;
       break;
@@ -293,10 +293,10 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
     case ControlKind::Spin: {
       auto* sp = static_cast<QSpinBox*>(w);
       QSignalBlocker block(sp);
-      sp->setRange(int(s.rangeLow), int(s.rangeHigh));
+      sp->setRange(static_cast<int>(s.rangeLow), static_cast<int>(s.rangeHigh));
       bool ok = false;
       const int v = text.trimmed().toInt(&ok);
-      sp->setValue(ok ? v : int(s.value));
+      sp->setValue(ok ? v : static_cast<int>(s.value));
       sp->setReadOnly(s.readOnly);
       break;
     }
@@ -347,7 +347,7 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
         rows.push_back(std::move(row));
       }
       l->setRows(rows);
-      l->setCurrentRow(int(s.value) - 1);
+      l->setCurrentRow(static_cast<int>(s.value) - 1);
       if (auto imm = s.extra.find(prop::Imm); imm != s.extra.end()) l->setProgramScrolled(imm->second == "1");
       if (auto pos = s.extra.find(prop::VScrollPos); pos != s.extra.end()) l->setThumb(std::atoi(pos->second.c_str()));
       break;
@@ -368,7 +368,7 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
         c->clear();
         c->addItems(items);
       }
-      if (s.value > 0 && s.value <= c->count()) c->setCurrentIndex(int(s.value) - 1);
+      if (s.value > 0 && s.value <= c->count()) c->setCurrentIndex(static_cast<int>(s.value) - 1);
       else if (c->isEditable()) c->setCurrentIndex(-1);
       else c->setCurrentIndex(c->findText(text));
       if (c->isEditable()) c->setEditText(text);
@@ -377,7 +377,7 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
     case ControlKind::Sheet: {
       auto* t = static_cast<QTabWidget*>(w);
       QSignalBlocker block(t);
-      if (s.value >= 1 && s.value <= t->count()) t->setCurrentIndex(int(s.value) - 1);
+      if (s.value >= 1 && s.value <= t->count()) t->setCurrentIndex(static_cast<int>(s.value) - 1);
       break;
     }
     case ControlKind::Image: {
@@ -398,8 +398,8 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
     }
     case ControlKind::Progress: {
       auto* p = static_cast<QProgressBar*>(w);
-      p->setRange(int(s.rangeLow), int(s.rangeHigh));
-      p->setValue(int(s.value));
+      p->setRange(static_cast<int>(s.rangeLow), static_cast<int>(s.rangeHigh));
+      p->setValue(static_cast<int>(s.value));
       break;
     }
     case ControlKind::Graph: {

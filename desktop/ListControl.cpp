@@ -35,8 +35,8 @@ ListControl::ListControl(QWidget* parent) : QTreeView(parent) {
 
 void ListControl::setColumns(const std::vector<Column>& columns) {
   columns_ = columns;
-  model_.setColumnCount(int(columns.size()));
-  for (int c = 0; c < int(columns.size()); ++c) {
+  model_.setColumnCount(static_cast<int>(columns.size()));
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     auto* h = new QStandardItem(columns[c].header);
     h->setTextAlignment(columns[c].headerAlign | Qt::AlignVCenter);
     model_.setHorizontalHeaderItem(c, h);
@@ -55,9 +55,9 @@ void ListControl::setRows(const std::vector<std::vector<QString>>& rows) {
   for (const auto& row : rows) {
     QList<QStandardItem*> items;
     for (int c = 0; c < model_.columnCount(); ++c) {
-      const QString text = c < int(row.size()) ? row[c] : QString();
+      const QString text = c < static_cast<int>(row.size()) ? row[c] : QString();
       auto* item = new QStandardItem;
-      const bool icon = c < int(columns_.size()) && columns_[c].iconColumn;
+      const bool icon = c < static_cast<int>(columns_.size()) && columns_[c].iconColumn;
       if (icon) {
         bool ok = false;
         const int n = text.trimmed().toInt(&ok);
@@ -65,7 +65,7 @@ void ListControl::setRows(const std::vector<std::vector<QString>>& rows) {
       } else {
         item->setText(text);
       }
-      if (c < int(columns_.size())) item->setTextAlignment(columns_[c].align | Qt::AlignVCenter);
+      if (c < static_cast<int>(columns_.size())) item->setTextAlignment(columns_[c].align | Qt::AlignVCenter);
       items << item;
     }
     model_.appendRow(items);
@@ -113,7 +113,7 @@ void ListControl::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::RightButton) QTreeView::mousePressEvent(event);
   if (event->button() == Qt::RightButton) {
     const QModelIndex i = indexAt(event->position().toPoint());
-    emit rightClicked(i.isValid() ? i.row() : -1, columnAt(int(event->position().x())),
+    emit rightClicked(i.isValid() ? i.row() : -1, columnAt(static_cast<int>(event->position().x())),
                       event->globalPosition().toPoint());
   }
 }
@@ -145,7 +145,7 @@ QSize ListControl::sizeHint() const {
   const int spare = 2 * fontMetrics().averageCharWidth();
   for (int c = 0; c < model_.columnCount(); ++c)
     columns += std::max({columnWidth(c), header()->sectionSizeHint(c),
-                         c < int(columns_.size()) ? columns_[c].width : 0}) + spare;
+                         c < static_cast<int>(columns_.size()) ? columns_[c].width : 0}) + spare;
   const int bar = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : verticalScrollBar()->sizeHint().width();
   const int wanted = columns + bar + 2 * frameWidth();
   hint.setWidth(std::min(std::max(hint.width(), wanted), 1100));  // within a small screen

@@ -12,7 +12,7 @@ OptionGroup::OptionGroup(const QString& title, QWidget* parent) : QGroupBox(titl
 
 QRadioButton* OptionGroup::addRadio(const QString& text, Cell cell) {
   auto* r = new QRadioButton(text, this);
-  group_.addButton(r, int(radios_.size()));
+  group_.addButton(r, static_cast<int>(radios_.size()));
   radios_ << r;
   radioCells_ << cell;
   relayout();
@@ -45,7 +45,7 @@ void OptionGroup::relayout() {
   int first = 0;
   for (int i = 0; i < radios_.size(); ++i)
     if (radioCells_[i].row >= 0) first = qMax(first, radioCells_[i].row + qMax(1, radioCells_[i].rowSpan));
-  const int rows = (int(flow.size()) + columns_ - 1) / columns_;
+  const int rows = (static_cast<int>(flow.size()) + columns_ - 1) / columns_;
   for (int i = 0; i < flow.size(); ++i) grid_->addWidget(flow[i], first + i % qMax(1, rows), i / qMax(1, rows));
   int next = grid_->rowCount();
   for (const auto& [w, cell] : others_) {

@@ -369,10 +369,10 @@ void QtDesktop::reportGeometry(WindowId id, bool now) {
   QWidget* h = it->host;
   const QSize client = it->frame ? frame_->centralWidget()->size() : it->view->size();
   UserInput in{InputKind::Geometry};
-  in.geometry.x = int(h->x() / du.x);
-  in.geometry.y = int(h->y() / du.y);
-  in.geometry.width = int(client.width() / du.x);
-  in.geometry.height = int(client.height() / du.y);
+  in.geometry.x = static_cast<int>(h->x() / du.x);
+  in.geometry.y = static_cast<int>(h->y() / du.y);
+  in.geometry.width = static_cast<int>(client.width() / du.x);
+  in.geometry.height = static_cast<int>(client.height() / du.y);
   in.geometry.maximized = h->isMaximized();
   in.geometry.minimized = h->isMinimized();
   port_.input(id, in);

@@ -105,7 +105,7 @@ WindowView::WindowView(const WindowSnapshot& s, QMenuBar* bar, QToolBar* toolBar
     QList<int> widths;
     for (int w : def_.statusWidths) widths << (w > 0 ? du_.px(w) : 0);
     if (!widths.isEmpty()) zones_->setZones(widths);
-    for (int i = 0; i < int(s.status.size()); ++i) zones_->setZoneText(i + 1, QString::fromStdString(s.status[i]));
+    for (int i = 0; i < static_cast<int>(s.status.size()); ++i) zones_->setZoneText(i + 1, QString::fromStdString(s.status[i]));
   }
 
   build(s);
@@ -275,18 +275,18 @@ void WindowView::wire(Item& item) {
       // so that a program finds the column under it by those widths.
       auto inRows = [this, n, list](QPoint global) {
         const QPoint p = list->viewport()->mapFromGlobal(global);
-        int x = int(p.x() / du_.x);
+        int x = static_cast<int>(p.x() / du_.x);
         const int c = list->columnAt(p.x());
         const ControlState* st = state(n);
-        if (st && c >= 0 && c < int(st->columns.size())) {
+        if (st && c >= 0 && c < static_cast<int>(st->columns.size())) {
           auto* h = list->header();
           int left = 0;
-          for (int i = 0; i < c; ++i) left += st->columns[std::size_t(i)].width;
+          for (int i = 0; i < c; ++i) left += st->columns[static_cast<std::size_t>(i)].width;
           const int within = p.x() - h->sectionViewportPosition(c);
           const int size = std::max(1, h->sectionSize(c));
-          x = left + within * std::max(1, st->columns[std::size_t(c)].width) / size;
+          x = left + within * std::max(1, st->columns[static_cast<std::size_t>(c)].width) / size;
         }
-        return QPoint(x, int(p.y() / du_.y));
+        return QPoint(x, static_cast<int>(p.y() / du_.y));
       };
       connect(list, &ListControl::rowActivated, this, [this, n, inRows](int row, QPoint global) {
         send(InputKind::Mouse, n, {}, row + 1, key::MouseLeft2, inRows(global));
@@ -652,7 +652,7 @@ bool WindowView::applyChanges(const WindowChanges& c) {
     zones_->setZones(widths);
   }
   if (zones_ && c.statusChanged)
-    for (int i = 0; i < int(c.status.size()); ++i) zones_->setZoneText(i + 1, QString::fromStdString(c.status[i]));
+    for (int i = 0; i < static_cast<int>(c.status.size()); ++i) zones_->setZoneText(i + 1, QString::fromStdString(c.status[i]));
   if (c.geometryChanged) emit geometryRequested(c.geometry);
   if (c.fontChanged) {
     // Controls without a font of their own follow the window's; the window is laid out again
@@ -768,7 +768,7 @@ int WindowView::numberOf(const QWidget* w) const {
 
 QPoint WindowView::toUnits(QWidget* from, QPoint pos) const {
   const QPoint p = from->mapTo(const_cast<WindowView*>(this), pos);
-  return {int(p.x() / du_.x), int(p.y() / du_.y)};
+  return {static_cast<int>(p.x() / du_.x), static_cast<int>(p.y() / du_.y)};
 }
 
 void WindowView::send(InputKind kind, int control, const QString& text, int row, int code, QPoint at) {

@@ -44,7 +44,7 @@ class PrintDatesProcess : public ProcessManager {
 
   int OnRecord() override {
     const DbBirthRecord& b = DbBirth().rec;
-    loc_.MONTHDAY = b.Month.trimmed() + ", " + std::to_string(int(b.Day));
+    loc_.MONTHDAY = b.Month.trimmed() + ", " + std::to_string(static_cast<int>(b.Day));
     return report && report->Print(detail_) ? level::Benign : level::Fatal;
   }
 

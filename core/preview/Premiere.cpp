@@ -45,7 +45,7 @@ void Premiere::SetupOutputs(std::vector<std::string> pages, int areaWidth, int a
   ASPECTRATIO = 1.0;
   if (!WMFQ.empty())
     if (auto p = readPageSvg(WMFQ.front()); p && p->width > 0 && p->height > 0)
-      ASPECTRATIO = double(p->width) / p->height;
+      ASPECTRATIO = static_cast<double>(p->width) / p->height;
   ArrangePages();
   PAGENUMBER = 1;
   Highlight(1);
@@ -132,8 +132,8 @@ void Premiere::SetZoom(int view) {
   PageViewState& s = views[view - 1];
   const int w = s.image.width;
   if (f != 0) {
-    s.pictureWidth = int(f * w);
-    s.pictureHeight = int(f * w / (ASPECTRATIO > 0 ? ASPECTRATIO : 1.0));
+    s.pictureWidth = static_cast<int>(f * w);
+    s.pictureHeight = static_cast<int>(f * w / (ASPECTRATIO > 0 ? ASPECTRATIO : 1.0));
   }
   s.scrollable = w == 0 || s.pictureWidth == 0 || w < s.pictureWidth || s.image.height < s.pictureHeight;
 }
@@ -188,7 +188,7 @@ void Premiere::Last() {
 void Premiere::GoToPage(long page) {
   // Without pages there is nothing to show, whatever was typed.
   if (pageCount() == 0) return;
-  PAGENUMBER = int(std::clamp<long>(page, 1, pageCount()));
+  PAGENUMBER = static_cast<int>(std::clamp<long>(page, 1, pageCount()));
   ShowPages(0);
 }
 
@@ -273,7 +273,7 @@ void Premiere::Highlight(int view) {
 }
 
 void Premiere::SetPageSelected(int page, int value) {
-  if (page < 1 || page > int(PAGESQ.size())) return;
+  if (page < 1 || page > static_cast<int>(PAGESQ.size())) return;
   int& flag = PAGESQ[page - 1];
   flag = value == -1 ? (flag == 1 ? 0 : 1) : value;
 }
@@ -312,12 +312,12 @@ bool Premiere::Search(const std::string& text, int from) {
     const std::string pageTextFolded = foldCase(pageText(*p));
     std::size_t at = pageTextFolded.find(wanted);
     if (at == std::string::npos) continue;
-    long lineOfHit = std::count(pageTextFolded.begin(), pageTextFolded.begin() + long(at), '\n');
+    long lineOfHit = std::count(pageTextFolded.begin(), pageTextFolded.begin() + static_cast<long>(at), '\n');
     long lines = std::count(pageTextFolded.begin(), pageTextFolded.end(), '\n') + 1;
     NUMBEROFPAGESLAYOUT = 1;
     Refresh();
     ShowPages(page);
-    views[0].scroll = int(lineOfHit * ScrollRange / lines);
+    views[0].scroll = static_cast<int>(lineOfHit * ScrollRange / lines);
     return true;
   }
   return false;

@@ -198,7 +198,7 @@ class PremiereManager : public WindowManager {
       return level::Benign;
     }
     if (event == ev::ScrollTrack && control == pv::ThumbList) {
-      p_.ThumbScroll(int(window.propNum(pv::ThumbList, prop::VScrollPos)));
+      p_.ThumbScroll(static_cast<int>(window.propNum(pv::ThumbList, prop::VScrollPos)));
       show();
       return level::Benign;
     }
@@ -304,10 +304,10 @@ class PremiereManager : public WindowManager {
   // Copies the model onto the controls.
   void show() {
     auto place = [&](int control, const ViewRect& r) {
-      window.setProp(control, prop::XPos, long(r.x));
-      window.setProp(control, prop::YPos, long(r.y));
-      window.setProp(control, prop::Width, long(std::max(1, r.width)));
-      window.setProp(control, prop::Height, long(std::max(1, r.height)));
+      window.setProp(control, prop::XPos, static_cast<long>(r.x));
+      window.setProp(control, prop::YPos, static_cast<long>(r.y));
+      window.setProp(control, prop::Width, static_cast<long>(std::max(1, r.width)));
+      window.setProp(control, prop::Height, static_cast<long>(std::max(1, r.height)));
     };
     for (int v = 0; v < Premiere::Views; ++v) {
       const PageViewState& s = p_.views[v];
@@ -319,9 +319,9 @@ class PremiereManager : public WindowManager {
       const std::string file = s.page ? p_.WMFQ[s.page - 1] : std::string();
       if (window.contents(c.image) != file) window.change(c.image, file);
       window.setProp(c.image, prop::Background, s.background);
-      window.setProp(c.image, prop::NoWidth, long(s.pictureWidth));
-      window.setProp(c.image, prop::NoHeight, long(s.pictureHeight));
-      window.setProp(c.image, prop::VScrollPos, long(s.scroll));
+      window.setProp(c.image, prop::NoWidth, static_cast<long>(s.pictureWidth));
+      window.setProp(c.image, prop::NoHeight, static_cast<long>(s.pictureHeight));
+      window.setProp(c.image, prop::VScrollPos, static_cast<long>(s.scroll));
       window.setProp(c.check, prop::Value, s.checked ? 1L : 0L);
       for (int control : {c.region, c.box, c.image, c.check}) {
         if (s.hidden)
@@ -345,7 +345,7 @@ class PremiereManager : public WindowManager {
     enable(pv::ThumbList, p_.sliderEnabled && p_.pageCount() > 1);
     window.change(pv::PageNumber, p_.pageCount() ? std::to_string(p_.PAGENUMBER) : std::string());
     window.setText(pv::OutOf, "/ " + std::to_string(p_.pageCount()));
-    window.setProp(pv::ThumbList, prop::VScrollPos, long(p_.SyncThumbList()));
+    window.setProp(pv::ThumbList, prop::VScrollPos, static_cast<long>(p_.SyncThumbList()));
   }
 
   void pagePopup(int view, int code) {
@@ -413,7 +413,7 @@ class PremiereManager : public WindowManager {
     window.setIcon(pv::SaveAs, p_.SAVEFORMAT == 2 ? "~pvexcel.ICO" : p_.SAVEFORMAT == 3 ? "~pvword.ICO" : "~pvpdf.ICO");
   }
 
-  void saveAs() { save(int(p_.SAVEFORMAT)); }
+  void saveAs() { save(static_cast<int>(p_.SAVEFORMAT)); }
 
   void save(int format) {
     p_.SAVEFORMAT = format;

@@ -44,7 +44,7 @@ bool ProcessManager::Step(std::chrono::microseconds budget) {
 int ProcessManager::percent() const {
   if (total_ <= 0) return finished_ ? 100 : 0;
   long p = done_ * 100 / total_;
-  return int(p > 100 ? 100 : p);
+  return static_cast<int>(p > 100 ? 100 : p);
 }
 
 }  // namespace trev

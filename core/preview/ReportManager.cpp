@@ -38,7 +38,7 @@ int ReportManager::Init() {
   AddButtonAction(progressctl::Cancel, response::Cancelled);
   if (process_.Open() != 0) return level::Notify;
   if (OpenReport() != 0) return level::Notify;
-  window.setProp(0, prop::TimerProp, long(kTimer));
+  window.setProp(0, prop::TimerProp, static_cast<long>(kTimer));
   return level::Benign;
 }
 
@@ -68,7 +68,7 @@ void ReportManager::showProgress() {
   int p = process_.percent();
   if (p == shownPercent_) return;
   shownPercent_ = p;
-  window.setProp(progressctl::Thermometer, prop::Progress, long(p));
+  window.setProp(progressctl::Thermometer, prop::Progress, static_cast<long>(p));
   window.setText(progressctl::PctText, std::to_string(p) + (language == 2 ? "% Voltooi" : "% Complete"));
 }
 

@@ -10,7 +10,7 @@
 namespace trev {
 namespace {
 
-QColor toColour(Rgb c) { return QColor(int((c >> 16) & 0xff), int((c >> 8) & 0xff), int(c & 0xff)); }
+QColor toColour(Rgb c) { return QColor(static_cast<int>((c >> 16) & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>(c & 0xff)); }
 
 struct ItemPainter {
   QPainter& p;
@@ -46,7 +46,7 @@ struct ItemPainter {
   }
   void operator()(const PageFill& f) { p.fillRect(QRectF(f.x, f.y, f.width, f.height), toColour(f.colour)); }
   void operator()(const PageImage& i) {
-    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(i.data.data()), int(i.data.size()));
+    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(i.data.data()), static_cast<int>(i.data.size()));
     if (!image.isNull()) p.drawImage(QRectF(i.x, i.y, i.width, i.height), image);
   }
 };
@@ -60,7 +60,7 @@ void drawPage(QPainter& painter, const Page& page, const QRectF& target) {
   painter.scale(target.width() / page.width, target.height() / page.height);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  ItemPainter ip{painter, double(painter.device()->logicalDpiY())};
+  ItemPainter ip{painter, static_cast<double>(painter.device()->logicalDpiY())};
   for (const PageItem& item : page.items) std::visit(ip, item);
   painter.restore();
 }

@@ -118,7 +118,7 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
     }
     ++result.jobs;
   }
-  result.pagesPerJob = int(pages.size());
+  result.pagesPerJob = static_cast<int>(pages.size());
   result.status = ExportResult::success(job.outputFile.empty() ? job.printer : job.outputFile);
   return result;
 }

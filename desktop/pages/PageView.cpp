@@ -54,7 +54,7 @@ QSize PageView::pictureSize() const {
   if (!asked_.isEmpty()) return asked_;
   QSizeF page = pageSize();
   int w = viewport()->width();
-  return QSize(w, int(std::lround(w * page.height() / page.width())));
+  return QSize(w, static_cast<int>(std::lround(w * page.height() / page.width())));
 }
 
 void PageView::setBackground(const QColor& colour) {
@@ -75,13 +75,13 @@ void PageView::updateScrollBars() {
 int PageView::scrollPosition() const {
   const QScrollBar* bar = verticalScrollBar();
   if (bar->maximum() <= 0) return 0;
-  return int(std::lround(double(bar->value()) * kScrollRange / bar->maximum()));
+  return static_cast<int>(std::lround(static_cast<double>(bar->value()) * kScrollRange / bar->maximum()));
 }
 
 void PageView::setScrollPosition(int position) {
   position = std::clamp(position, 0, kScrollRange);
   QScrollBar* bar = verticalScrollBar();
-  bar->setValue(int(std::lround(double(position) * bar->maximum() / kScrollRange)));
+  bar->setValue(static_cast<int>(std::lround(static_cast<double>(position) * bar->maximum() / kScrollRange)));
 }
 
 QPointF PageView::toPage(const QPoint& viewPoint) const {

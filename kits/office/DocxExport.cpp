@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kTwipsPerMil = 1.44;
 
-int twips(int mils) { return int(std::lround(mils * kTwipsPerMil)); }
+int twips(int mils) { return static_cast<int>(std::lround(mils * kTwipsPerMil)); }
 
 std::string escaped(const std::string& s) {
   std::string out;
@@ -61,7 +61,7 @@ int charCount(const std::string& s) {
   return n;
 }
 
-int halfPoints(double size) { return int(std::lround(size * 2)); }
+int halfPoints(double size) { return static_cast<int>(std::lround(size * 2)); }
 
 // Column edges in mils: each column starts where its leftmost text starts (widths estimated
 // from the text), at least a tenth of an inch after the one before.
@@ -73,7 +73,7 @@ std::vector<int> columnEdges(const ReportGrid& grid, int pageWidth) {
       for (size_t c = 0; c < n; ++c)
         if (const TextRun* r = row[c].run) {
           // Generous: a column too narrow wraps its text, one too wide costs nothing.
-          int width = int(charCount(row[c].text) * r->size * 1000.0 / 72.0 * 0.65) + 50;
+          int width = static_cast<int>(charCount(row[c].text) * r->size * 1000.0 / 72.0 * 0.65) + 50;
           int left = r->align == TextAlign::Right ? r->x - width : r->align == TextAlign::Center ? r->x - width / 2 : r->x;
           lefts[c] = std::min(lefts[c], left);
         }
@@ -123,7 +123,7 @@ struct DocumentWriter {
     if (r.style.italic) props += "<w:i/>";
     if (r.colour != 0) {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "%06X", unsigned(r.colour & 0xffffff));
+      std::snprintf(hex, sizeof hex, "%06X", (r.colour & 0xffffff));
       props += std::string("<w:color w:val=\"") + hex + "\"/>";
     }
     if (halfPoints(r.size) != halfPoints(font.size)) props += "<w:sz w:val=\"" + std::to_string(halfPoints(r.size)) + "\"/>";
@@ -260,7 +260,7 @@ std::string writePackage(const std::string& path, const std::vector<std::pair<st
       zip_discard(zip);
       return "Cannot write " + path;
     }
-    zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1); // fast: the text is plain XML
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1); // fast: the text is plain XML
   }
   if (zip_close(zip) != 0) {
     zip_discard(zip);

@@ -27,7 +27,7 @@ std::string editPasswordHash(const std::string& password, const std::string& sal
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   ok = ok && ctx;
   for (uint32_t i = 0; ok && i < spinCount; ++i) {
-    for (int k = 0; k < 4; ++k) buf[kHashBytes + size_t(k)] = (i >> (8 * k)) & 0xff;
+    for (int k = 0; k < 4; ++k) buf[kHashBytes + static_cast<size_t>(k)] = (i >> (8 * k)) & 0xff;
     ok = EVP_DigestInit_ex(ctx, EVP_sha512(), nullptr) && EVP_DigestUpdate(ctx, buf, sizeof buf) &&
          EVP_DigestFinal_ex(ctx, buf, &len);
   }

@@ -35,11 +35,11 @@ std::string sha512(const std::string& data) {
 
 std::string le32(uint32_t v) {
   std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[size_t(i)] = char((v >> (8 * i)) & 0xff);
+  for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
   return s;
 }
 
-std::string le16(uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; }
+std::string le16(uint16_t v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; }
 
 // AES-256-CBC without padding; data is a whole number of blocks.
 std::string aes(const std::string& key, const std::string& iv, const std::string& data) {
@@ -50,11 +50,11 @@ std::string aes(const std::string& key, const std::string& iv, const std::string
                                       reinterpret_cast<const unsigned char*>(iv.data())) &&
             EVP_CIPHER_CTX_set_padding(ctx, 0) &&
             EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len,
-                              reinterpret_cast<const unsigned char*>(data.data()), int(data.size())) &&
+                              reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) &&
             EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + len, &fin);
   EVP_CIPHER_CTX_free(ctx);
   if (!ok) throw std::runtime_error("AES failed");
-  out.resize(size_t(len + fin));
+  out.resize(static_cast<size_t>(len + fin));
   return out;
 }
 
@@ -69,7 +69,7 @@ std::string spunHash(const std::string& salt, const std::string& password) {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   unsigned char buf[4 + kHashBytes];
   std::copy(h.begin(), h.end(), buf + 4);
-  for (uint32_t i = 0; i < uint32_t(kSpinCount); ++i) {
+  for (uint32_t i = 0; i < static_cast<uint32_t>(kSpinCount); ++i) {
     for (int k = 0; k < 4; ++k) buf[k] = (i >> (8 * k)) & 0xff;
     unsigned int len = 0;
     EVP_DigestInit_ex(ctx, EVP_sha512(), nullptr);
@@ -90,7 +90,7 @@ std::string ivFor(const std::string& salt, const std::string& block) { return sh
 // Length-prefixed UTF-16 text padded to four bytes.
 std::string lpText(const std::string& ascii) {
   std::string s = utf16le(ascii);
-  std::string out = le32(uint32_t(s.size())) + s;
+  std::string out = le32(static_cast<uint32_t>(s.size())) + s;
   if (out.size() % 4) out.append(4 - out.size() % 4, '\0');
   return out;
 }
@@ -107,10 +107,10 @@ std::vector<Stream> dataSpaces() {
   const std::string ds = "\x06" "DataSpaces";
   std::string version = lpText("Microsoft.Container.DataSpaces") + version11() + version11() + version11();
   std::string entry = le32(1) + le32(0) + lpText("EncryptedPackage") + lpText("StrongEncryptionDataSpace");
-  std::string map = le32(8) + le32(1) + le32(uint32_t(entry.size() + 4)) + entry;
+  std::string map = le32(8) + le32(1) + le32(static_cast<uint32_t>(entry.size() + 4)) + entry;
   std::string info = le32(8) + le32(1) + lpText("StrongEncryptionTransform");
   std::string id = lpText("{FF9A3F03-56EF-4613-BDD5-5A41C1D07246}");
-  std::string primary = le32(uint32_t(8 + id.size())) + le32(1) + id + lpText("Microsoft.Container.EncryptionTransform") +
+  std::string primary = le32(static_cast<uint32_t>(8 + id.size())) + le32(1) + id + lpText("Microsoft.Container.EncryptionTransform") +
                         version11() + version11() + version11() + le32(0) + le32(0) + le32(0) + le32(4);
   return {{{ds, "Version"}, version},
           {{ds, "DataSpaceMap"}, map},
@@ -173,14 +173,14 @@ std::string utf16le(const std::string& utf8) {
     else if ((c >> 5) == 6) cp = c & 0x1f, n = 2;
     else if ((c >> 4) == 14) cp = c & 0x0f, n = 3;
     else cp = c & 0x07, n = 4;
-    for (int k = 1; k < n && i + size_t(k) < utf8.size(); ++k) cp = cp << 6 | (utf8[i + size_t(k)] & 0x3f);
-    i += size_t(n);
+    for (int k = 1; k < n && i + static_cast<size_t>(k) < utf8.size(); ++k) cp = cp << 6 | (utf8[i + static_cast<size_t>(k)] & 0x3f);
+    i += static_cast<size_t>(n);
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out += le16(uint16_t(0xd800 + (cp >> 10)));
-      out += le16(uint16_t(0xdc00 + (cp & 0x3ff)));
+      out += le16(static_cast<uint16_t>(0xd800 + (cp >> 10)));
+      out += le16(static_cast<uint16_t>(0xdc00 + (cp & 0x3ff)));
     } else {
-      out += le16(uint16_t(cp));
+      out += le16(static_cast<uint16_t>(cp));
     }
   }
   return out;
@@ -189,8 +189,8 @@ std::string utf16le(const std::string& utf8) {
 std::string base64(const std::string& data) {
   std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
   int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(data.data()),
-                          int(data.size()));
-  out.resize(size_t(n));
+                          static_cast<int>(data.size()));
+  out.resize(static_cast<size_t>(n));
   return out;
 }
 
@@ -208,17 +208,17 @@ std::string encryptOfficePackage(const std::string& package, const std::string& 
     wipe(hash);
 
     // The package: its length, then each 4096-byte segment with an IV of its own.
-    std::string encrypted = le32(uint32_t(package.size())) + le32(uint32_t(uint64_t(package.size()) >> 32));
+    std::string encrypted = le32(static_cast<uint32_t>(package.size())) + le32(static_cast<uint32_t>(static_cast<uint64_t>(package.size()) >> 32));
     encrypted.reserve(8 + package.size() + kBlock);
     for (size_t off = 0, i = 0; off < package.size(); off += kSegment, ++i) {
       std::string segment = padToBlock(package.substr(off, kSegment));
-      encrypted += aes(secretKey, ivFor(keySalt, le32(uint32_t(i))), segment);
+      encrypted += aes(secretKey, ivFor(keySalt, le32(static_cast<uint32_t>(i))), segment);
     }
 
     std::string hmacKey = secureRandomBytes(kHashBytes);
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int macLen = 0;
-    if (!HMAC(EVP_sha512(), hmacKey.data(), int(hmacKey.size()), reinterpret_cast<const unsigned char*>(encrypted.data()),
+    if (!HMAC(EVP_sha512(), hmacKey.data(), static_cast<int>(hmacKey.size()), reinterpret_cast<const unsigned char*>(encrypted.data()),
               encrypted.size(), mac, &macLen))
       throw std::runtime_error("HMAC failed");
     std::string encryptedHmacKey = aes(secretKey, ivFor(keySalt, kHmacKeyBlock), hmacKey);

@@ -28,7 +28,7 @@ ReportGrid layoutGrid(const std::vector<Page>& pages, int tolerance) {
     }
   }
   auto columnOf = [&](int x) {
-    return size_t(std::lower_bound(lastOfColumn.begin(), lastOfColumn.end(), x) - lastOfColumn.begin());
+    return static_cast<size_t>(std::lower_bound(lastOfColumn.begin(), lastOfColumn.end(), x) - lastOfColumn.begin());
   };
   for (const auto& pageLines : lines) {
     std::vector<GridRow>& rows = grid.pages.emplace_back();

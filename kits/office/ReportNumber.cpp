@@ -43,9 +43,9 @@ std::optional<ReportNumber> parseReportNumber(const std::string& text) {
   ReportNumber n;
   n.value = std::strtod((digits + "." + (fraction.empty() ? "0" : fraction)).c_str(), nullptr);
   if (negative) n.value = -n.value;
-  n.decimals = int(fraction.size());
+  n.decimals = static_cast<int>(fraction.size());
   std::string base = grouped ? "#,##0" : "0";
-  if (n.decimals) base += "." + std::string(size_t(n.decimals), '0');
+  if (n.decimals) base += "." + std::string(static_cast<size_t>(n.decimals), '0');
   n.format = brackets ? base + ";(" + base + ")" : base;
   return n;
 }

@@ -33,14 +33,14 @@ public:
   explicit Formats(lxw_workbook* wb) : wb_(wb) {}
   lxw_format* get(const TextRun& run, const std::string& numberFormat) {
     std::string key = run.font + '\x1f' + std::to_string(run.size) + '\x1f' + std::to_string(run.colour) + '\x1f' +
-                      char('0' + run.style.bold) + char('0' + run.style.italic) + char('0' + run.style.underline) +
-                      char('0' + int(run.align)) + numberFormat;
+                      static_cast<char>('0' + run.style.bold) + static_cast<char>('0' + run.style.italic) + static_cast<char>('0' + run.style.underline) +
+                      static_cast<char>('0' + static_cast<int>(run.align)) + numberFormat;
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second;
     lxw_format* f = workbook_add_format(wb_);
     format_set_font_name(f, run.font.c_str());
     format_set_font_size(f, run.size);
-    if (run.colour != 0) format_set_font_color(f, lxw_color_t(run.colour));
+    if (run.colour != 0) format_set_font_color(f, static_cast<lxw_color_t>(run.colour));
     if (run.style.bold) format_set_bold(f);
     if (run.style.italic) format_set_italic(f);
     if (run.style.underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
@@ -83,15 +83,15 @@ std::string writeWorkbook(const ReportGrid& grid, const std::string& path, const
         if (!cell.run) continue;
         widths[c] = std::max(widths[c], charCount(cell.text));
         if (auto n = parseReportNumber(cell.text))
-          worksheet_write_number(ws, row, lxw_col_t(c), n->value, formats.get(*cell.run, n->format));
+          worksheet_write_number(ws, row, static_cast<lxw_col_t>(c), n->value, formats.get(*cell.run, n->format));
         else
-          worksheet_write_string(ws, row, lxw_col_t(c), cell.text.c_str(), formats.get(*cell.run, {}));
+          worksheet_write_string(ws, row, static_cast<lxw_col_t>(c), cell.text.c_str(), formats.get(*cell.run, {}));
       }
       ++row;
     }
   }
   for (size_t c = 0; c < widths.size(); ++c)
-    worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c] + 2.0, nullptr);
+    worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c] + 2.0, nullptr);
   // The report's pages stay pages when the sheet is printed.
   if (!pageBreaks.empty() && pageBreaks.size() < 1023) {
     pageBreaks.push_back(0);
@@ -148,12 +148,12 @@ std::string protectWorkbook(const std::string& path, const std::string& password
   std::string xml;
   zip_stat_t st;
   zip_int64_t index = zip_name_locate(zip, part, 0);
-  zip_file_t* f = index >= 0 && zip_stat_index(zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
-                      ? zip_fopen_index(zip, zip_uint64_t(index), 0)
+  zip_file_t* f = index >= 0 && zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
+                      ? zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0)
                       : nullptr;
   if (f) {
     xml.resize(st.size);
-    if (zip_fread(f, xml.data(), st.size) != zip_int64_t(st.size)) xml.clear();
+    if (zip_fread(f, xml.data(), st.size) != static_cast<zip_int64_t>(st.size)) xml.clear();
     zip_fclose(f);
   }
   if (xml.empty()) {
@@ -165,12 +165,12 @@ std::string protectWorkbook(const std::string& path, const std::string& password
                         editProtectionAttributes(password, "") + "/>";
   std::string edited = withFileSharing(xml, element);
   zip_source_t* src = edited.empty() ? nullptr : zip_source_buffer(zip, edited.data(), edited.size(), 0); // read at zip_close
-  if (!src || zip_file_replace(zip, zip_uint64_t(index), src, ZIP_FL_ENC_UTF_8) != 0) {
+  if (!src || zip_file_replace(zip, static_cast<zip_uint64_t>(index), src, ZIP_FL_ENC_UTF_8) != 0) {
     if (src) zip_source_free(src);
     zip_discard(zip);
     return "Cannot write the workbook's part";
   }
-  zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+  zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
   if (zip_close(zip) != 0) {
     zip_discard(zip);
     return "Cannot write the workbook";

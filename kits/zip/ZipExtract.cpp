@@ -85,7 +85,7 @@ std::string readSmallEntry(ZipHandle& zip, const Entry& e, const std::string& ar
 // the target and appear once, links that point inside it, sizes within the limits.
 std::vector<Entry> readEntries(ZipHandle& zip, const std::string& archive)
 {
-    const mode_t allowed = 0777 & ~currentUmask() & ~mode_t(S_IWOTH);
+    const mode_t allowed = 0777 & ~currentUmask() & ~static_cast<mode_t>(S_IWOTH);
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     std::vector<Entry> entries;
     std::set<std::string> seen;
@@ -123,7 +123,7 @@ std::vector<Entry> readEntries(ZipHandle& zip, const std::string& archive)
     struct statvfs fs;
     if (statvfs(".", &fs) != 0)
         throw ZipFailure(systemError("."));
-    const std::string refusal = sizeRefusal(declared, compressed, zip_uint64_t(fs.f_bavail) * fs.f_frsize);
+    const std::string refusal = sizeRefusal(declared, compressed, static_cast<zip_uint64_t>(fs.f_bavail) * fs.f_frsize);
     if (!refusal.empty())
         throw ZipFailure(archive + ": refused: " + refusal);
 
@@ -142,7 +142,7 @@ std::vector<Entry> readEntries(ZipHandle& zip, const std::string& archive)
 // must be a real directory: following a symbolic link could lead outside the target.
 void makeDirectories(const std::string& path, std::vector<std::string>& made)
 {
-    const mode_t mode = 0777 & ~mode_t(S_IWOTH);
+    const mode_t mode = 0777 & ~static_cast<mode_t>(S_IWOTH);
     for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string dir = path.substr(0, slash);
         if (dir.empty() || dir.back() == '/')

@@ -88,7 +88,7 @@ std::int64_t Route::changeCounter() {
   // A short read (a file cut underneath) reads as zeros: the window is read again and the
   // query reports what became of the file.
   if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return -1;
-  return (std::int64_t(h[0]) << 24) | (h[1] << 16) | (h[2] << 8) | h[3];
+  return (static_cast<std::int64_t>(h[0]) << 24) | (h[1] << 16) | (h[2] << 8) | h[3];
 }
 
 namespace {
@@ -385,7 +385,7 @@ bool KeyedFile::Impl::freshWindow(bool force) {
     if (!s) return false;
     StmtGuard guard{s};
     if (sqlite3_step(s) != SQLITE_ROW) return false;
-    v = (std::int64_t(1) << 40) + sqlite3_column_int64(s, 0);
+    v = (static_cast<std::int64_t>(1) << 40) + sqlite3_column_int64(s, 0);
   }
   winChecked = now;
   if (v == winVersion && c == winChanges && g == winGeneration) return true;
@@ -526,7 +526,7 @@ bool KeyedFile::Impl::headerIsSqlite(const std::string& path) {
 
 namespace {
 std::uint32_t bigEndian32(const unsigned char* p) {
-  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) | (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
 }
 }  // namespace
 

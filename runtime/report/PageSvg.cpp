@@ -35,15 +35,15 @@ std::string base64(const std::string& in) {
   out.reserve((in.size() + 2) / 3 * 4);
   size_t i = 0;
   for (; i + 2 < in.size(); i += 3) {
-    unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
+    unsigned v = static_cast<unsigned char>(in[i]) << 16 | static_cast<unsigned char>(in[i + 1]) << 8 | static_cast<unsigned char>(in[i + 2]);
     out += kB64[v >> 18];
     out += kB64[(v >> 12) & 63];
     out += kB64[(v >> 6) & 63];
     out += kB64[v & 63];
   }
   if (i < in.size()) {
-    unsigned v = (unsigned char)in[i] << 16;
-    if (i + 1 < in.size()) v |= (unsigned char)in[i + 1] << 8;
+    unsigned v = static_cast<unsigned char>(in[i]) << 16;
+    if (i + 1 < in.size()) v |= static_cast<unsigned char>(in[i + 1]) << 8;
     out += kB64[v >> 18];
     out += kB64[(v >> 12) & 63];
     out += i + 1 < in.size() ? kB64[(v >> 6) & 63] : '=';
@@ -61,11 +61,11 @@ std::optional<std::string> unbase64(const char* s) {
     if (c == '=' || c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
     const char* p = std::strchr(kB64, c);
     if (!p || !c) return std::nullopt;
-    v = v << 6 | unsigned(p - kB64);
+    v = v << 6 | static_cast<unsigned>(p - kB64);
     bits += 6;
     if (bits >= 8) {
       bits -= 8;
-      out += char((v >> bits) & 0xff);
+      out += static_cast<char>((v >> bits) & 0xff);
     }
   }
   return out;
@@ -258,7 +258,7 @@ bool writePageSvg(const Page& page, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   std::string svg = pageToSvg(page);
-  out.write(svg.data(), std::streamsize(svg.size()));
+  out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
   out.close();
   return bool(out);
 }

@@ -14,7 +14,7 @@ int charCount(const std::string& s) {
   return n;
 }
 
-int sizeMils(const TextRun& r) { return int(r.size * 1000.0 / 72.0); }
+int sizeMils(const TextRun& r) { return static_cast<int>(r.size * 1000.0 / 72.0); }
 
 } // namespace
 

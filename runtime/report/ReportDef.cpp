@@ -9,7 +9,7 @@ namespace {
 
 std::string upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -27,7 +27,7 @@ RCtl& RCtl::width(int w) {
   return *this;
 }
 RCtl& RCtl::align(char how) {
-  def().align = char(std::toupper(static_cast<unsigned char>(how)));
+  def().align = static_cast<char>(std::toupper(static_cast<unsigned char>(how)));
   return *this;
 }
 RCtl& RCtl::bold(bool on) {
@@ -70,7 +70,7 @@ int ReportDef::addBand(BandKind kind, int x, int y, int width, int height) {
   b.width = width;
   b.height = height;
   bands_.push_back(std::move(b));
-  return int(bands_.size()) - 1;
+  return static_cast<int>(bands_.size()) - 1;
 }
 
 int ReportDef::pageHeader(int x, int y, int width, int height) {
@@ -96,15 +96,15 @@ std::string ReportDef::uniqueEquate(const std::string& base) const {
 
 RCtl ReportDef::add(ReportControl c) {
   if (bands_.empty()) throw std::logic_error("report definition: a control before any band");
-  c.number = int(controls_.size()) + 1;
-  c.band = int(bands_.size()) - 1;
+  c.number = static_cast<int>(controls_.size()) + 1;
+  c.band = static_cast<int>(bands_.size()) - 1;
   if (c.equate.empty()) {
     if (!c.varName.empty())
       c.equate = uniqueEquate("?" + upper(c.varName));
     else if (c.kind != ReportControlKind::Line && c.kind != ReportControlKind::Box)
       c.equate = "?STRING" + std::to_string(++strings_);
   }
-  bands_.back().controls.push_back(int(controls_.size()));
+  bands_.back().controls.push_back(static_cast<int>(controls_.size()));
   controls_.push_back(std::move(c));
   return RCtl(*this, controls_.size() - 1);
 }
@@ -126,7 +126,7 @@ RCtl ReportDef::field(std::string_view varName, Var v, std::string_view picture)
 }
 
 RCtl ReportDef::total(Total t, std::string_view varName, Var v, std::string_view picture, int tallyBand) {
-  if (tallyBand >= 0 && (tallyBand >= int(bands_.size()) || bands_[tallyBand].kind != BandKind::Detail))
+  if (tallyBand >= 0 && (tallyBand >= static_cast<int>(bands_.size()) || bands_[tallyBand].kind != BandKind::Detail))
     throw std::logic_error("report definition: a total counts a band that is not a detail band");
   ReportControl c;
   c.kind = ReportControlKind::Field;
@@ -166,11 +166,11 @@ RCtl ReportDef::box(int x, int y, int width, int height) {
 }
 
 const ReportControl* ReportDef::find(int number) const {
-  return number >= 1 && number <= int(controls_.size()) ? &controls_[number - 1] : nullptr;
+  return number >= 1 && number <= static_cast<int>(controls_.size()) ? &controls_[number - 1] : nullptr;
 }
 
 ReportControl* ReportDef::find(int number) {
-  return number >= 1 && number <= int(controls_.size()) ? &controls_[number - 1] : nullptr;
+  return number >= 1 && number <= static_cast<int>(controls_.size()) ? &controls_[number - 1] : nullptr;
 }
 
 const ReportControl* ReportDef::find(std::string_view equate) const {

@@ -80,7 +80,7 @@ bool ReportEngine::finishPage() {
 // A band that does not fit starts a page; one taller than the whole body still goes on a page
 // of its own rather than starting pages for ever.
 bool ReportEngine::printInBody(int band) {
-  const ReportBand& b = def_.bands()[std::size_t(band)];
+  const ReportBand& b = def_.bands()[static_cast<std::size_t>(band)];
   if (page_ && bodyUsed_ && !fits(b.height) && !finishPage()) return false;
   if (!page_) startPage();
   if (b.kind == BandKind::Detail) tally(band);
@@ -93,7 +93,7 @@ bool ReportEngine::printInBody(int band) {
 bool ReportEngine::detail(int band) {
   if (failed()) return false;
   if (!begun_ || ended_) return fail("A detail was printed outside a run.");
-  if (band < 0 || band >= int(def_.bands().size()) || def_.bands()[std::size_t(band)].kind != BandKind::Detail)
+  if (band < 0 || band >= static_cast<int>(def_.bands().size()) || def_.bands()[static_cast<std::size_t>(band)].kind != BandKind::Detail)
     return fail("Band " + std::to_string(band) + " is not a detail band.");
   return printInBody(band);
 }
@@ -103,8 +103,8 @@ bool ReportEngine::end() {
   if (!begun_ || ended_) return fail("The run was ended twice or never begun.");
   ended_ = true;
   if (!page_) startPage();
-  for (int i = 0; i < int(def_.bands().size()); ++i)
-    if (def_.bands()[std::size_t(i)].kind == BandKind::Footer && !printInBody(i)) return false;
+  for (int i = 0; i < static_cast<int>(def_.bands().size()); ++i)
+    if (def_.bands()[static_cast<std::size_t>(i)].kind == BandKind::Footer && !printInBody(i)) return false;
   return finishPage();
 }
 
@@ -141,7 +141,7 @@ Number ReportEngine::totalValue(int control) const {
 }
 
 void ReportEngine::placeBand(const ReportBand& band, int x, int y) {
-  for (int i : band.controls) placeControl(controls_[std::size_t(i)], x, y);
+  for (int i : band.controls) placeControl(controls_[static_cast<std::size_t>(i)], x, y);
 }
 
 void ReportEngine::placeControl(const Compiled& c, int ox, int oy) {

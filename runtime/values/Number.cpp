@@ -17,9 +17,9 @@ struct Number::Big {
 namespace {
 
 // Small values stay below 2^125 so that negation, doubling and one carry never overflow.
-constexpr i128 kLimit = i128(1) << 125;
+constexpr i128 kLimit = static_cast<i128>(1) << 125;
 
-inline u128 uabs(i128 v) { return v < 0 ? u128(0) - u128(v) : u128(v); }
+inline u128 uabs(i128 v) { return v < 0 ? static_cast<u128>(0) - static_cast<u128>(v) : static_cast<u128>(v); }
 
 inline int ctz128(u128 v) {
   auto lo = static_cast<std::uint64_t>(v);
@@ -40,7 +40,7 @@ u128 gcd128(u128 a, u128 b) {
       if (x > y) std::swap(x, y);
       y -= x;
     }
-    return u128(x) << shift;
+    return static_cast<u128>(x) << shift;
   }
   int shift = ctz128(a | b);
   a >>= ctz128(a);
@@ -67,9 +67,9 @@ bool fitsSmall(const mp::cpp_int& v) {
 
 i128 fromBig(const mp::cpp_int& v) {  // caller checked fitsSmall
   mp::cpp_int a = mp::abs(v);
-  std::uint64_t lo = static_cast<std::uint64_t>(a & mp::cpp_int(~std::uint64_t(0)));
+  std::uint64_t lo = static_cast<std::uint64_t>(a & mp::cpp_int(~static_cast<std::uint64_t>(0)));
   std::uint64_t hi = static_cast<std::uint64_t>(a >> 64);
-  i128 r = static_cast<i128>((u128(hi) << 64) | lo);
+  i128 r = static_cast<i128>((static_cast<u128>(hi) << 64) | lo);
   return v < 0 ? -r : r;
 }
 
@@ -119,7 +119,7 @@ struct NumberOps {
       n = -n;
       d = -d;
     }
-    u128 g = gcd128(uabs(n), u128(d));
+    u128 g = gcd128(uabs(n), static_cast<u128>(d));
     if (g > 1) {
       n /= static_cast<i128>(g);
       d /= static_cast<i128>(g);
@@ -141,7 +141,7 @@ struct NumberOps {
         i128 s;
         if (!__builtin_add_overflow(a.n_, b.n_, &s)) return a.d_ == 1 ? checkedInt(s) : reduce(s, a.d_);
       } else {
-        i128 g = static_cast<i128>(gcd128(u128(a.d_), u128(b.d_)));
+        i128 g = static_cast<i128>(gcd128(static_cast<u128>(a.d_), static_cast<u128>(b.d_)));
         i128 da = a.d_ / g, db = b.d_ / g, x, y, s, den;
         if (!__builtin_mul_overflow(a.n_, db, &x) && !__builtin_mul_overflow(b.n_, da, &y) &&
             !__builtin_add_overflow(x, y, &s) && !__builtin_mul_overflow(a.d_, db, &den))
@@ -160,8 +160,8 @@ struct NumberOps {
         i128 p;
         if (!__builtin_mul_overflow(a.n_, b.n_, &p)) return checkedInt(p);
       } else {
-        i128 g1 = static_cast<i128>(gcd128(uabs(a.n_), u128(b.d_)));
-        i128 g2 = static_cast<i128>(gcd128(uabs(b.n_), u128(a.d_)));
+        i128 g1 = static_cast<i128>(gcd128(uabs(a.n_), static_cast<u128>(b.d_)));
+        i128 g2 = static_cast<i128>(gcd128(uabs(b.n_), static_cast<u128>(a.d_)));
         if (g1 == 0) g1 = 1;
         if (g2 == 0) g2 = 1;
         i128 num, den;
@@ -196,7 +196,7 @@ struct NumberOps {
       i128 m;
       if (!__builtin_mul_overflow(a.n_, pow10i(places), &m)) {
         i128 q = m / a.d_, r = m % a.d_;
-        if (round && uabs(r) * 2 >= u128(a.d_)) q += (m < 0 ? -1 : 1);
+        if (round && uabs(r) * 2 >= static_cast<u128>(a.d_)) q += (m < 0 ? -1 : 1);
         return toBig(q);
       }
     }
@@ -210,7 +210,7 @@ struct NumberOps {
       i128 m;
       if (!__builtin_mul_overflow(a.n_, pow10i(places), &m)) {
         i128 q = m / a.d_, r = m % a.d_;
-        if (round && uabs(r) * 2 >= u128(a.d_)) q += (m < 0 ? -1 : 1);
+        if (round && uabs(r) * 2 >= static_cast<u128>(a.d_)) q += (m < 0 ? -1 : 1);
         return q;
       }
     }
@@ -301,8 +301,8 @@ Number Number::parse(std::string_view text) {
 
 double Number::toDouble() const {
   if (!big_) {
-    constexpr i128 exact = i128(1) << 53;
-    if (n_ < exact && n_ > -exact && d_ < exact) return double(n_) / double(d_);
+    constexpr i128 exact = static_cast<i128>(1) << 53;
+    if (n_ < exact && n_ > -exact && d_ < exact) return static_cast<double>(n_) / static_cast<double>(d_);
   }
   return NumberOps::big(*this).convert_to<double>();
 }

@@ -32,7 +32,7 @@ int chars(std::string_view s) { return static_cast<int>(fstring_detail::charCoun
 
 std::string padRight(std::string s, int width) {
   int n = chars(s);
-  if (n > width) return std::string(s.substr(0, fstring_detail::bytesOfChars(s, static_cast<std::size_t>(width))));
+  if (n > width) return static_cast<std::string>(s.substr(0, fstring_detail::bytesOfChars(s, static_cast<std::size_t>(width))));
   return s + std::string(static_cast<std::size_t>(width - n), ' ');
 }
 

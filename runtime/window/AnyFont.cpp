@@ -143,8 +143,8 @@ void AnyFont::Setup(const Options* options) {
   Window* w = TARGET();
   if (!w) return;
   clientH_ = num(*w, 0, prop::ClientHeight);
-  _WIN_AT = {double(num(*w, 0, prop::XPos)), double(num(*w, 0, prop::YPos)), double(num(*w, 0, prop::Width)),
-             double(num(*w, 0, prop::Height))};
+  _WIN_AT = {static_cast<double>(num(*w, 0, prop::XPos)), static_cast<double>(num(*w, 0, prop::YPos)), static_cast<double>(num(*w, 0, prop::Width)),
+             static_cast<double>(num(*w, 0, prop::Height))};
   const long pixels = num(*w, 0, prop::Pixels);
   w->setProp(0, prop::Pixels, 1L);
   winPos_ = {num(*w, 0, prop::XPos), num(*w, 0, prop::YPos)};
@@ -163,7 +163,7 @@ void AnyFont::Setup(const Options* options) {
 void AnyFont::AddControl(int control, const Options* options) {
   Window* w = TARGET();
   if (!w) return;
-  const int type = control == 0 ? windowTypeCode : int(num(*w, control, prop::Type));
+  const int type = control == 0 ? windowTypeCode : static_cast<int>(num(*w, control, prop::Type));
   if (control != 0) {
     if (type == 270 || type == 271) return;
     if (PRESERVETOOLBAR && (type == kToolbar || num(*w, control, prop::InToolbar) == 1)) return;
@@ -196,7 +196,7 @@ void AnyFont::AddControl(int control, const Options* options) {
 void AnyFont::SetControlFont(int control) {
   Window* w = TARGET();
   if (!w) return;
-  const int type = control == 0 ? windowTypeCode : int(num(*w, control, prop::Type));
+  const int type = control == 0 ? windowTypeCode : static_cast<int>(num(*w, control, prop::Type));
   if (type == kKeepsFont) return;
   const FontAttributes now = fontOf(*w, control);
   const FontAttributes f = isMenu(type) ? NEWFONT : replaced(now);
@@ -244,7 +244,7 @@ void AnyFont::SetListFonts() {
   Window* w = TARGET();
   if (!w) return;
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-    if (it->CTRL != 0 && !it->NOFONTCHANGE && isList(int(num(*w, it->CTRL, prop::Type)))) SetListColumnFonts(it->CTRL);
+    if (it->CTRL != 0 && !it->NOFONTCHANGE && isList(static_cast<int>(num(*w, it->CTRL, prop::Type)))) SetListColumnFonts(it->CTRL);
 }
 
 void AnyFont::SetAllControlFonts() {
@@ -294,9 +294,9 @@ void AnyFont::ResizeControl(int control, bool noMove) {
       setIfDifferent(*w, control, prop::NoHeight, 1);
     }
   }
-  if (control != 0 && !noMove && !r->NOFONTCHANGE && isList(int(num(*w, control, prop::Type)))) {
+  if (control != 0 && !noMove && !r->NOFONTCHANGE && isList(static_cast<int>(num(*w, control, prop::Type)))) {
     if (r->LINEHEIGHT) setIfDifferent(*w, control, prop::LineHeight, r->LINEHEIGHT);
-    for (int i = 0; i < int(r->COLWIDTH.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(r->COLWIDTH.size()); ++i) {
       const Column& c = r->COLWIDTH[i];
       setIfDifferent(*w, control, prop::ColumnWidth, c.WIDTH, i + 1);
       if (c.GRP && c.GRPWIDTH) setIfDifferent(*w, control, prop::GroupWidth, c.GRPWIDTH, i + 1);
@@ -319,11 +319,11 @@ void AnyFont::ApplyToWindow(bool noMove) {
   }
   w->setProp(0, prop::Pixels, pixels);
   const long width = num(*w, 0, prop::Width), height = num(*w, 0, prop::Height);
-  _WINRATIO.X = double(num(*w, 0, prop::XPos)) - _WIN_AT.X;
-  _WINRATIO.Y = double(num(*w, 0, prop::YPos)) - _WIN_AT.Y;
+  _WINRATIO.X = static_cast<double>(num(*w, 0, prop::XPos)) - _WIN_AT.X;
+  _WINRATIO.Y = static_cast<double>(num(*w, 0, prop::YPos)) - _WIN_AT.Y;
   // A window without a size yet keeps it: ratio 1.
-  _WINRATIO.W = width ? _WIN_AT.W / double(width) : 1.0;
-  _WINRATIO.H = height ? _WIN_AT.H / double(height) : 1.0;
+  _WINRATIO.W = width ? _WIN_AT.W / static_cast<double>(width) : 1.0;
+  _WINRATIO.H = height ? _WIN_AT.H / static_cast<double>(height) : 1.0;
   if (max_ == 1) w->setProp(0, prop::Maximize, 1L);
 }
 
@@ -331,8 +331,8 @@ void AnyFont::ResizeWindow() {
   Window* w = TARGET();
   if (!w || !INITED) return;
   INITED = 0;
-  const long width = long(_WINRATIO.W * double(num(*w, 0, prop::Width)));
-  const long height = long(_WINRATIO.H * double(num(*w, 0, prop::Height)));
+  const long width = static_cast<long>(_WINRATIO.W * static_cast<double>(num(*w, 0, prop::Width)));
+  const long height = static_cast<long>(_WINRATIO.H * static_cast<double>(num(*w, 0, prop::Height)));
   if (num(*w, 0, prop::MinWidth) > width) w->setProp(0, prop::MinWidth, width);
   if (num(*w, 0, prop::MinHeight) > height) w->setProp(0, prop::MinHeight, height);
   const long x = num(*w, 0, prop::XPos), y = num(*w, 0, prop::YPos);

@@ -66,7 +66,7 @@ std::string Window::prop(int control, int number, int index) const {
       case prop::MdiChild: return w.def.type == WindowType::MdiChild ? "1" : "";
       case prop::TimerProp: return std::to_string(w.timer);
       case prop::Type: return std::to_string(windowTypeCode);
-      case prop::StatusText: return index >= 1 && index <= (int)w.status.size() ? w.status[index - 1] : "";
+      case prop::StatusText: return index >= 1 && index <= static_cast<int>(w.status.size()) ? w.status[index - 1] : "";
       case prop::FontName: return w.def.font.name;
       case prop::FontSize: return std::to_string(w.def.font.size);
       case prop::FontColor: return std::to_string(w.def.font.color);
@@ -126,9 +126,9 @@ std::string Window::prop(int control, int number, int index) const {
     case prop::ColumnCount: return std::to_string(st.columns.size());
     case prop::Format: return listFormatText(st.columns);
     case prop::ColumnWidth:
-      return index >= 1 && index <= (int)st.columns.size() ? std::to_string(st.columns[index - 1].width) : "";
+      return index >= 1 && index <= static_cast<int>(st.columns.size()) ? std::to_string(st.columns[index - 1].width) : "";
     case prop::ColumnGroup:
-      return index >= 1 && index <= (int)st.columns.size() ? std::to_string(st.columns[index - 1].group) : "";
+      return index >= 1 && index <= static_cast<int>(st.columns.size()) ? std::to_string(st.columns[index - 1].group) : "";
     case prop::NextField: return std::to_string(nextField(control));
     default: {
       reportUnknown(number, s_->procedure);
@@ -225,7 +225,7 @@ void Window::setProp(int control, int number, std::string_view value, int index)
     case prop::RangeLow: st.rangeLow = n; return;
     case prop::RangeHigh: st.rangeHigh = n; return;
     case prop::ColumnWidth:
-      if (index >= 1 && index <= (int)st.columns.size()) st.columns[index - 1].width = n;
+      if (index >= 1 && index <= static_cast<int>(st.columns.size())) st.columns[index - 1].width = n;
       return;
     case prop::Format: {
       // Column groups are not written in the text: keep them when the columns stay the same.
@@ -236,7 +236,7 @@ void Window::setProp(int control, int number, std::string_view value, int index)
       return;
     }
     case prop::ColumnGroup:
-      if (index >= 1 && index <= (int)st.columns.size()) st.columns[index - 1].group = n;
+      if (index >= 1 && index <= static_cast<int>(st.columns.size())) st.columns[index - 1].group = n;
       return;
     default:
       reportUnknown(number, s_->procedure);

@@ -105,7 +105,7 @@ std::optional<KeyPress> keyPress(std::string_view name) {
     auto plus = n.find('+');
     if (plus == std::string::npos || plus + 1 == n.size()) break;
     std::string mod = n.substr(0, plus);
-    for (char& c : mod) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : mod) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (mod == "CTRL") k.mods |= Qt::ControlModifier;
     else if (mod == "SHIFT") k.mods |= Qt::ShiftModifier;
     else if (mod == "ALT") k.mods |= Qt::AltModifier;
@@ -113,9 +113,9 @@ std::optional<KeyPress> keyPress(std::string_view name) {
     n = n.substr(plus + 1);
   }
   std::string u = n;
-  for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (u.size() == 1 && std::isalnum(static_cast<unsigned char>(u[0]))) {
-    k.key = Qt::Key(u[0]);
+    k.key = static_cast<Qt::Key>(u[0]);
     const bool shift = k.mods & Qt::ShiftModifier;
     if (!(k.mods & (Qt::ControlModifier | Qt::AltModifier)) || std::isdigit(static_cast<unsigned char>(u[0])))
       k.text = QString(QChar(shift ? u[0] : std::tolower(static_cast<unsigned char>(u[0]))));
@@ -129,7 +129,7 @@ std::optional<KeyPress> keyPress(std::string_view name) {
   if (u.size() >= 2 && u[0] == 'F' && std::isdigit(static_cast<unsigned char>(u[1]))) {
     const int f = std::stoi(u.substr(1));
     if (f < 1 || f > 24) return std::nullopt;
-    k.key = Qt::Key(Qt::Key_F1 + f - 1);
+    k.key = static_cast<Qt::Key>(Qt::Key_F1 + f - 1);
     return k;
   }
   static const std::pair<const char*, std::pair<Qt::Key, const char*>> named[] = {
@@ -155,7 +155,7 @@ KeyPress typed(QChar c) {
   KeyPress k;
   k.text = QString(c);
   const QChar up = c.toUpper();
-  k.key = up.unicode() < 0x80 || up.isLetter() ? Qt::Key(up.unicode()) : Qt::Key_unknown;
+  k.key = up.unicode() < 0x80 || up.isLetter() ? static_cast<Qt::Key>(up.unicode()) : Qt::Key_unknown;
   if (c.isUpper()) k.mods = Qt::ShiftModifier;
   return k;
 }
@@ -172,7 +172,7 @@ class QtSurface : public Surface {
     for (;;) {
       const std::uint64_t before = inputs_.load();
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !trev::settle(int(left.count()))) return false;
+      if (left.count() <= 0 || !trev::settle(static_cast<int>(left.count()))) return false;
       // Everything the program sent is queued to the GUI thread by now: let it draw all of it.
       gui([this] {
         for (int i = 0; i < 3; ++i) {
@@ -709,7 +709,7 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
     if (fd >= 0) {
       const std::string config = R"({"screens":[{"name":"screen","x":0,"y":0,"width":1920,"height":1080,)"
                                  R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
-      const bool written = write(fd, config.data(), config.size()) == ssize_t(config.size());
+      const bool written = write(fd, config.data(), config.size()) == static_cast<ssize_t>(config.size());
       ::close(fd);
       if (written) screenFile = tmpl;
     }

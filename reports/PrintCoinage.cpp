@@ -25,18 +25,21 @@ constexpr int kAmountX = 63, kAmountWidth = 1021, kCoinWidth = 333;
 constexpr std::array<int, kCoinCount> kCoinX = {1125, 1469, 1813, 2156, 2500, 2844, 3188,
                                                 3531, 3875, 4219, 4563, 4906, 5250, 5594};
 
-// The lines between the columns, from y down `height`.
+// Texts stop short of their column's right edge, so that the line there clears them.
+constexpr int kPad = 25;
+
+// The lines between the columns (in the gaps), from y down `height`.
 void columnLines(ReportDef& r, int y, int height) {
-  r.line(kAmountX, y, 0, height);
-  for (int x : kCoinX) r.line(x - 21, y, 0, height);
-  r.line(kCoinX.back() + kCoinWidth + 21, y, 0, height);
+  r.line(kAmountX - 21, y, 0, height);
+  r.line(kAmountX + kAmountWidth + 20, y, 0, height);
+  for (int x : kCoinX) r.line(x + kCoinWidth + 5, y, 0, height);
 }
 
 void headings(ReportDef& r, PrintCoinageLocals& loc, int y) {
   r.label("Units").at(kAmountX + 20, y);
   for (int i = 0; i < kCoinCount; ++i) {
     auto n = static_cast<std::size_t>(i);
-    r.field("LOC:VALUE" + std::to_string(i + 1), loc.VALUE[n], "@s20").at(kCoinX[n], y).width(kCoinWidth).align('R');
+    r.field("LOC:VALUE" + std::to_string(i + 1), loc.VALUE[n], "@s20").at(kCoinX[n], y).width(kCoinWidth - kPad).align('R');
   }
 }
 
@@ -57,7 +60,7 @@ ReportDef printCoinageReport(PrintCoinageLocals& loc, DbCoinageRecord& c, int& d
   // Counts 12 wide, as the window's columns show them: a 64-bit count does not fit in 4.
   for (int i = 0; i < kCoinCount; ++i) {
     auto n = static_cast<std::size_t>(i);
-    r.field("DCC:Value" + std::to_string(i + 1), *values[n], "@n12").at(kCoinX[n], 31).width(kCoinWidth);
+    r.field("DCC:Value" + std::to_string(i + 1), *values[n], "@n12").at(kCoinX[n], 31).width(kCoinWidth - kPad);
   }
   columnLines(r, 0, 200);
   r.footer(917);
@@ -67,7 +70,7 @@ ReportDef printCoinageReport(PrintCoinageLocals& loc, DbCoinageRecord& c, int& d
     auto n = static_cast<std::size_t>(i);
     r.total(Total::Sum, "DCC:Value" + std::to_string(i + 1), *values[n], "@n12", detail)
         .at(kCoinX[n], 198)
-        .width(kCoinWidth)
+        .width(kCoinWidth - kPad)
         .bold();
   }
   columnLines(r, 0, 417);

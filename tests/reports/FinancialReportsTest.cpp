@@ -156,13 +156,15 @@ void addAmortization(LONG number, const char* desc, std::initializer_list<EntryR
 }
 
 TEST_F(FinancialReports, AmortizationEntriesPrintInDateOrderWithTheStoredTotals) {
-  // The worked example typed out of date order, and a second loan whose entries fall between.
+  // The worked example typed out of date order (and a debit of nothing after it), and a second
+  // loan whose entries fall between.
   addAmortization(1, "Tractor",
                   {{1, 7, 3, "Credit", 0, 6410},
                    {1, 5, 1, "Payment", 12, 500},
                    {1, 3, 4, "OpenBal", 0, 100000},
                    {1, 6, 2, "Debit", 0, 5000},
-                   {1, 4, 1, "Payment", 12, 10000}});
+                   {1, 4, 1, "Payment", 12, 10000},
+                   {1, 8, 2, "Debit", 0, 0}});
   addAmortization(2, "Bakkie", {{1, 3, 4, "OpenBal", 0, 77700}, {15, 4, 2, "Debit", 0, 12300}});
   ASSERT_TRUE(AmortRecalculate(1, 12).ok());
   ASSERT_TRUE(AmortRecalculate(2, 12).ok());
@@ -181,6 +183,7 @@ TEST_F(FinancialReports, AmortizationEntriesPrintInDateOrderWithTheStoredTotals)
       "01/05/2024 Payment 12.0000 5.00 5.00 (914.10)",
       "01/06/2024 Debit 50.00 (964.10)",
       "01/07/2024 Credit 64.10 (900.00)",
+      "01/08/2024 Debit 0.00 (900.00)",  // a zero amount is not blank
   };
   std::vector<std::string> lines = linesWith(t, "/2024");
   ASSERT_EQ(lines.size(), expected.size()) << t;

@@ -143,10 +143,12 @@ void QtDesktop::openNow(const WindowSnapshot& s) {
     h->setWindowTitle(caption);
     // A longer caption widens the window rather than being cut in its title bar.
     auto o = open_.find(id);
-    if (o != open_.end() && !o->frame && h->width() < captionWidth(caption)) {
+    // A few pixels spare: the title's font is measured, the frame the window manager draws is not.
+    const int wide = captionWidth(caption) + 4;
+    if (o != open_.end() && !o->frame && h->width() < wide) {
       h->blockSignals(true);
-      if (h->minimumSize() == h->maximumSize()) h->setFixedWidth(captionWidth(caption));
-      else h->resize(captionWidth(caption), h->height());
+      if (h->minimumSize() == h->maximumSize()) h->setFixedWidth(wide);
+      else h->resize(wide, h->height());
       h->blockSignals(false);
     }
   });
@@ -210,7 +212,7 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   QSize client = v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed);
   client.setWidth(std::max(client.width(), full.width()));
   QSize size = client + extra;
-  size.setWidth(std::max(size.width(), captionWidth(caption)));
+  size.setWidth(std::max(size.width(), captionWidth(caption) + 4));
   if (s.def.minWidth > 0 || s.def.minHeight > 0)
     v->setMinimumSize(QSize(du.px(s.def.minWidth), du.py(s.def.minHeight)).expandedTo(v->minimumSizeHint()));
   host->resize(size);

@@ -165,8 +165,11 @@ class EntriesManager : public WindowManager {
 
   int OnAccepted(int control) override {
     if (control == window.number("?REPORT")) {
-      // The report reads the amortization from DbAmort's buffer.
-      if (const Procedure* report = findProcedure("AmortReport")) (*report)();
+      // The report prints the amortization whose number is in DbAmort's buffer.
+      if (const Procedure* report = findProcedure("AmortReport")) {
+        DbAmort().rec.AmortNumber = number_;
+        (*report)();
+      }
       Reset(true);
       return level::Notify;
     }

@@ -113,8 +113,10 @@ void openEveryWindow() {
     translator().TranslateWindow(t, "Report", r.procedure, "Trev", def.lastField(), 0);
     CapturedWindow c{r.procedure, "Report", def.lastField(), {}};
     c.controls.push_back({0, t.type(0), "#caption", t.text(0), {}, false});
+    // A field's picture holds no words ("@N7.4B"); a page number's does ("@pPage <<<#p").
     for (const ReportControl& rc : def.controls())
-      c.controls.push_back({rc.number, t.type(rc.number), rc.equate, t.text(rc.number), {}, false});
+      c.controls.push_back({rc.number, t.type(rc.number), rc.equate, t.text(rc.number), {},
+                            rc.kind == ReportControlKind::Field});
     captured.push_back(std::move(c));
   }
   translator().TranslateText("Language", "LanguageMenu", "Main", "Trev", 0);

@@ -47,18 +47,18 @@ WindowDef calendarWindow(CalendarState& s) {
                   const char* on, const char* onTip, int& b, int& n) {
     const int y = 6 + row * 16;
     b = w.button("<").equate(back).tip(backTip).geometry(112, y, 14, 14);
-    w.label(label).equate(labelEq).geometry(128, y + 2, 40, 10);
-    n = w.button(">").equate(on).tip(onTip).geometry(170, y, 14, 14);
+    w.label(label).equate(labelEq).geometry(130, y + 2, 48, 10);
+    n = w.button(">").equate(on).tip(onTip).geometry(182, y, 14, 14);
   };
   step(0, "?PREVIOUSYEAR", "Previous year.", "Years", "?STRING1", "?NEXTYEAR", "Next year.", c.prevYear, c.nextYear);
   step(1, "?PREVIOUSMONTH", "Previous month.", "Months", "?STRING2", "?NEXTMONTH", "Next month.", c.prevMonth,
        c.nextMonth);
   step(2, "?PREVIOUSWEEK", "Previous week.", "Weeks", "?STRING3", "?NEXTWEEK", "Next week.", c.prevWeek, c.nextWeek);
   step(3, "?PREVIOUSDAY", "Previous Day.", "Days", "?STRING4", "?NEXTDAY", "Next day.", c.prevDay, c.nextDay);
-  c.today = w.button("Today").equate("?TODAYBUTTON").tip("Today's date.").geometry(112, 72, 72, 14);
+  c.today = w.button("Today").equate("?TODAYBUTTON").tip("Today's date.").geometry(112, 72, 84, 14);
   static const char* const heads[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
   for (int i = 0; i < 7; ++i)
-    w.label(heads[i]).equate("?STRING" + std::to_string(5 + i)).geometry(kGridX + i * kPitchX, kGridY - 12, kCellW, kCellH);
+    w.label(heads[i]).equate("?STRING" + std::to_string(5 + i)).geometry(kGridX + i * kPitchX, kGridY - 12, kPitchX, kCellH);
   for (int i = 0; i < kCalendarCells; ++i) {
     const std::string eq = i == 0 ? "?FIRSTDAY" : i == kCalendarCells - 1 ? "?LASTDAY" : "?DV:LOCDAY_" + std::to_string(i + 1);
     // Black on grey: the selected cell's inverted text (white) reads as well.
@@ -72,19 +72,19 @@ WindowDef calendarWindow(CalendarState& s) {
   c.lastDate = w.string("LASTDATE", s.date, "@D4").equate("?LASTDATE").geometry(kGridX, kGridY + 6 * kPitchY + 2, 98, 10);
   c.dropYear = w.dropList("DROPYEAR", s.DROPYEAR, "@s4").equate("?DROPYEAR").geometry(kGridX, 6, 44, 12);
   c.dropMonth = w.dropList("DROPMONTH", s.DROPMONTH, "@s2").equate("?DROPMONTH").geometry(kGridX + 50, 6, 36, 12);
-  c.importantDates = w.button("Important dates").equate("?BUTTON15").tip("Important dates").geometry(112, 90, 72, 14);
-  c.exit = w.button("Exit").equate("?BUTTON14").geometry(112, 126, 72, 14);
-  c.list = w.list("?LIST").column(ColumnDef("Note", 100, 'L', "@s25")).geometry(192, 6, 128, 112);
-  c.insert = w.button("&Insert").equate("?INSERT").tip("Add another Important Date").geometry(192, 122, 40, 14);
-  c.change = w.button("&Change").equate("?CHANGE").tip("Edit the highlighted record").geometry(236, 122, 40, 14);
-  c.remove = w.button("&Delete").equate("?DELETE").tip("Remove the highlighted record").geometry(280, 122, 40, 14);
+  c.importantDates = w.button("Important dates").equate("?BUTTON15").tip("Important dates").geometry(112, 90, 84, 14);
+  c.exit = w.button("Exit").equate("?BUTTON14").geometry(112, 126, 84, 14);
+  c.list = w.list("?LIST").column(ColumnDef("Note", 100, 'L', "@s25")).geometry(204, 6, 138, 112);
+  c.insert = w.button("&Insert").equate("?INSERT").tip("Add another Important Date").geometry(204, 122, 44, 14);
+  c.change = w.button("&Change").equate("?CHANGE").tip("Edit the highlighted record").geometry(251, 122, 44, 14);
+  c.remove = w.button("&Delete").equate("?DELETE").tip("Remove the highlighted record").geometry(298, 122, 44, 14);
   c.region = w.region().equate("?DATESREGION").geometry(kGridX, kGridY, 6 * kPitchX + kCellW, 5 * kPitchY + kCellH).overlay();
   // The printed list shows only once its procedure is part of the program.
   c.printDates = w.button("&Important Dates")
                      .equate("?PRINTDATES")
                      .tip("Print a list of important dates")
                      .hidden()
-                     .geometry(112, 108, 72, 14);
+                     .geometry(112, 108, 84, 14);
   return w;
 }
 

@@ -20,6 +20,7 @@ namespace trev {
 namespace {
 
 // Grid geometry in dialog units: a cell is 12 by 10, 14 apart across and 12 down.
+constexpr long kDayColour = 0xC06000;  // BGR: a mid blue
 constexpr int kGridX = 6, kGridY = 36, kPitchX = 14, kPitchY = 12, kCellW = 12, kCellH = 10;
 
 struct CalendarState {
@@ -47,44 +48,43 @@ WindowDef calendarWindow(CalendarState& s) {
                   const char* on, const char* onTip, int& b, int& n) {
     const int y = 6 + row * 16;
     b = w.button("<").equate(back).tip(backTip).geometry(112, y, 14, 14);
-    w.label(label).equate(labelEq).geometry(130, y + 2, 48, 10);
-    n = w.button(">").equate(on).tip(onTip).geometry(182, y, 14, 14);
+    w.label(label).equate(labelEq).geometry(132, y + 2, 56, 10);
+    n = w.button(">").equate(on).tip(onTip).geometry(198, y, 14, 14);
   };
   step(0, "?PREVIOUSYEAR", "Previous year.", "Years", "?STRING1", "?NEXTYEAR", "Next year.", c.prevYear, c.nextYear);
   step(1, "?PREVIOUSMONTH", "Previous month.", "Months", "?STRING2", "?NEXTMONTH", "Next month.", c.prevMonth,
        c.nextMonth);
   step(2, "?PREVIOUSWEEK", "Previous week.", "Weeks", "?STRING3", "?NEXTWEEK", "Next week.", c.prevWeek, c.nextWeek);
   step(3, "?PREVIOUSDAY", "Previous Day.", "Days", "?STRING4", "?NEXTDAY", "Next day.", c.prevDay, c.nextDay);
-  c.today = w.button("Today").equate("?TODAYBUTTON").tip("Today's date.").geometry(112, 72, 84, 14);
+  c.today = w.button("Today").equate("?TODAYBUTTON").tip("Today's date.").geometry(112, 72, 100, 14);
   static const char* const heads[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
   for (int i = 0; i < 7; ++i)
     w.label(heads[i]).equate("?STRING" + std::to_string(5 + i)).geometry(kGridX + i * kPitchX, kGridY - 12, kPitchX, kCellH);
   for (int i = 0; i < kCalendarCells; ++i) {
     const std::string eq = i == 0 ? "?FIRSTDAY" : i == kCalendarCells - 1 ? "?LASTDAY" : "?DV:LOCDAY_" + std::to_string(i + 1);
-    // Black on grey: the selected cell's inverted text (white) reads as well.
+    // Blue days: the selected one's inverted colour (orange) still reads on the window.
     const int n = w.string("DV:LOCDAY", s.cells[static_cast<std::size_t>(i)], "@s2b")
                       .equate(eq)
-                      .fontColor(color::Black)
-                      .background(0xA0A0A0)
+                      .fontColor(kDayColour)
                       .geometry(kGridX + (i % 7) * kPitchX, kGridY + (i / 7) * kPitchY, kCellW, kCellH);
     if (i == 0) c.firstCell = n;
   }
   c.lastDate = w.string("LASTDATE", s.date, "@D4").equate("?LASTDATE").geometry(kGridX, kGridY + 6 * kPitchY + 2, 98, 10);
   c.dropYear = w.dropList("DROPYEAR", s.DROPYEAR, "@s4").equate("?DROPYEAR").geometry(kGridX, 6, 44, 12);
   c.dropMonth = w.dropList("DROPMONTH", s.DROPMONTH, "@s2").equate("?DROPMONTH").geometry(kGridX + 50, 6, 36, 12);
-  c.importantDates = w.button("Important dates").equate("?BUTTON15").tip("Important dates").geometry(112, 90, 84, 14);
-  c.exit = w.button("Exit").equate("?BUTTON14").geometry(112, 126, 84, 14);
-  c.list = w.list("?LIST").column(ColumnDef("Note", 100, 'L', "@s25")).geometry(204, 6, 138, 112);
-  c.insert = w.button("&Insert").equate("?INSERT").tip("Add another Important Date").geometry(204, 122, 44, 14);
-  c.change = w.button("&Change").equate("?CHANGE").tip("Edit the highlighted record").geometry(251, 122, 44, 14);
-  c.remove = w.button("&Delete").equate("?DELETE").tip("Remove the highlighted record").geometry(298, 122, 44, 14);
+  c.importantDates = w.button("Important dates").equate("?BUTTON15").tip("Important dates").geometry(112, 90, 100, 14);
+  c.exit = w.button("Exit").equate("?BUTTON14").geometry(112, 126, 100, 14);
+  c.list = w.list("?LIST").column(ColumnDef("Note", 100, 'L', "@s25")).geometry(220, 6, 172, 112);
+  c.insert = w.button("&Insert").equate("?INSERT").tip("Add another Important Date").geometry(220, 122, 56, 14);
+  c.change = w.button("&Change").equate("?CHANGE").tip("Edit the highlighted record").geometry(278, 122, 56, 14);
+  c.remove = w.button("&Delete").equate("?DELETE").tip("Remove the highlighted record").geometry(336, 122, 56, 14);
   c.region = w.region().equate("?DATESREGION").geometry(kGridX, kGridY, 6 * kPitchX + kCellW, 5 * kPitchY + kCellH).overlay();
   // The printed list shows only once its procedure is part of the program.
   c.printDates = w.button("&Important Dates")
                      .equate("?PRINTDATES")
                      .tip("Print a list of important dates")
                      .hidden()
-                     .geometry(112, 108, 84, 14);
+                     .geometry(112, 108, 100, 14);
   return w;
 }
 

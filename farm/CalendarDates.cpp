@@ -92,7 +92,7 @@ WindowDef dateFormWindow(DateFormControls& c) {
   DbBirthRecord& b = DbBirth().rec;
   WindowDef w("Important Date");
   w.resizable = true;
-  w.minWidth = 230;  // the longest caption, "Skep 'n nuwe belangrike datum", in full
+  w.width = 230;  // the longest caption, "Skep 'n nuwe belangrike datum", in full
   w.sheet("?SHEET1").at(0, 0, 1, 3);
   w.tab("General").equate("?TAB1");
   w.prompt("&Name .:").equate("?DBB:NAME:PROMPT").at(0, 0);

@@ -1,5 +1,7 @@
 #include "tools/drive/QtRun.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -202,9 +204,10 @@ class QtSurface : public Surface {
         combo->showPopup();
         QAbstractItemView* list = combo->view();
         QCoreApplication::processEvents();
+        list->scrollTo(list->model()->index(at, combo->modelColumn()));  // a long list opens scrolled to its current entry
         const QRect r = list->visualRect(list->model()->index(at, combo->modelColumn()));
         QTest::mouseClick(list->viewport()->window()->windowHandle(), Qt::LeftButton, {},
-                          list->viewport()->mapTo(list->viewport()->window(), r.center()));
+                          list->viewport()->mapTo(list->viewport()->window(), entryPoint(list, r)));
         send(win, {Qt::Key_Tab, {}, "\t"});
         return "";
       }
@@ -249,9 +252,10 @@ class QtSurface : public Surface {
         if (!combo->view()->isVisible()) combo->showPopup();
         QCoreApplication::processEvents();
         QAbstractItemView* list = combo->view();
+        list->scrollTo(list->model()->index(row - 1, combo->modelColumn()));
         const QRect r = list->visualRect(list->model()->index(row - 1, combo->modelColumn()));
         QTest::mouseClick(list->viewport()->window()->windowHandle(), Qt::LeftButton, {},
-                          list->viewport()->mapTo(list->viewport()->window(), r.center()));
+                          list->viewport()->mapTo(list->viewport()->window(), entryPoint(list, r)));
         return "";
       }
       return "the control has no rows to choose";
@@ -612,6 +616,12 @@ class QtSurface : public Surface {
         break;
       }
     return hit->objectName().isEmpty() ? QString(hit->metaObject()->className()) : hit->objectName();
+  }
+
+  // Where an open drop list's entry is clicked: its middle, within the popup as drawn (a
+  // narrow drop list's entries may be laid out wider than its popup).
+  static QPoint entryPoint(QAbstractItemView* list, const QRect& entry) {
+    return {std::min(entry.center().x(), std::max(0, list->viewport()->width() / 2)), entry.center().y()};
   }
 
   // Clicks at `local` of `target` as drawn: the widget on top there takes the click, as for a user.

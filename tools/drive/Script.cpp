@@ -393,6 +393,24 @@ bool Script::line(int number_, const std::string& raw) {
       UserInput in{InputKind::Mouse, n};
       in.code = *code;
       if (ws.size() >= 3) in.x = static_cast<int>(number(ws[1]).value_or(0)), in.y = static_cast<int>(number(ws[2]).value_or(0));
+      // A control that takes no mouse (a calendar's day cell): the click goes to the region
+      // laid over it, at the control's position.
+      if (c->kind != ControlKind::Region && c->kind != ControlKind::Image && c->kind != ControlKind::List &&
+          c->kind != ControlKind::Graph) {
+        const Layout& at = w->snap.def.find(n)->layout;
+        const int x = at.x + std::min(at.width / 2, 5), y = at.y + std::min(at.height / 2, 4);
+        int region = 0;
+        for (const auto& d : w->snap.def.controls())
+          if (d.kind == ControlKind::Region && d.overlay && x >= d.layout.x && x < d.layout.x + d.layout.width &&
+              y >= d.layout.y && y < d.layout.y + d.layout.height && w->shows(d.number))
+            region = d.number;
+        if (!region) return fail(equate + " takes no mouse and no region lies over it");
+        const Layout& r = w->snap.def.find(region)->layout;
+        if (surface_) return done(surface_->mouse(*w, region, in.code, x - r.x, y - r.y));
+        in.control = region;
+        in.x = x;
+        in.y = y;
+      }
       if (surface_) return done(surface_->mouse(*w, n, in.code, in.x, in.y));
       send(*w, in);
       return settled();

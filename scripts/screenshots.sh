@@ -25,5 +25,7 @@ run 2   # the same user logs in; the frame in Afrikaans
 "$build/bin/trev-layout-check" --shots "$out" || echo "screenshots.sh: the layout check found problems (above)" >&2
 # The beef index's entries with their computed figures, by the name the pictures know them by.
 if [ -f "$out/IndexEntryBrowse-en.png" ]; then cp "$out/IndexEntryBrowse-en.png" "$out/beef-entries.png"; fi
+# A statistics project's pairs with their figures and graph.
+if [ -f "$out/ProjectEntries-en.png" ]; then cp "$out/ProjectEntries-en.png" "$out/stats-graph.png"; fi
 ls "$out"/*.png
 echo "index: $out/index.html"

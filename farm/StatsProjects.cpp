@@ -71,7 +71,9 @@ class ProjectRows : public EditInPlaceManager {
     if (statsProjectComplete(r.ProjNumber, std::string(r.Description.view()))) return true;
     // This message has no Afrikaans text.
     message("No number/description inserted. Action cancelled", "Stats function", icon::Exclamation);
+    // The row then ends unstored: at once after a key of the row, else at the editor's next event.
     refused_ = true;
+    if (window) window->post(ev::Selected, editorControl(column()));
     return false;
   }
 

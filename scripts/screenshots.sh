@@ -27,5 +27,7 @@ run 2   # the same user logs in; the frame in Afrikaans
 if [ -f "$out/IndexEntryBrowse-en.png" ]; then cp "$out/IndexEntryBrowse-en.png" "$out/beef-entries.png"; fi
 # The calendar on a month of six rows with a note on the selected day.
 if [ -f "$out/DiaryCalendar-en.png" ]; then cp "$out/DiaryCalendar-en.png" "$out/calendar.png"; fi
+# A statistics project's pairs with their figures and graph.
+if [ -f "$out/ProjectEntries-en.png" ]; then cp "$out/ProjectEntries-en.png" "$out/stats-graph.png"; fi
 ls "$out"/*.png
 echo "index: $out/index.html"

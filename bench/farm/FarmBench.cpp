@@ -19,6 +19,7 @@
 #include "farm/BeefIndexCalc.h"
 #include "farm/IndexBeef.h"
 #include "farm/StatsCalc.h"
+#include "farm/StatsWindows.h"
 #include "runtime/data/TrevCollation.h"
 #include "runtime/values/Picture.h"
 #include "runtime/window/HeadlessDesktop.h"
@@ -233,6 +234,28 @@ long long directStats(sqlite3* db) {
   return st.COUNT + static_cast<long long>(rows.size());
 }
 
+// The pairs window's refill on choosing the X order: the figures, the graph's rows and the
+// first page of the list in X order.
+long long directStatsWindow(sqlite3* db) {
+  long long total = directStats(db);
+  sqlite3_stmt* page = prep(db,
+                            "SELECT XValue, YValue, _pos FROM data WHERE ProjNumber = ?1 "
+                            "ORDER BY ProjNumber, XValue, _pos LIMIT 11");
+  sqlite3_bind_int(page, 1, kProject);
+  Dec<7, 2> x, y;
+  std::vector<std::string> texts;
+  while (sqlite3_step(page) == SQLITE_ROW) {
+    x.setScaled(sqlite3_column_int64(page, 0));
+    y.setScaled(sqlite3_column_int64(page, 1));
+    texts.push_back(format(Var(x), "@n-10.2"));
+    texts.push_back(format(Var(y), "@n-10.2"));
+  }
+  sqlite3_finalize(page);
+  static volatile std::size_t shown;  // the page's texts are made, as the list makes them
+  shown = texts.size();
+  return total;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,8 +267,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);
 
-  double beef[2] = {1e9, 1e9}, stats[2] = {1e9, 1e9}, window[2] = {1e9, 1e9};
-  long long checks[6] = {};
+  double beef[2] = {1e9, 1e9}, stats[2] = {1e9, 1e9}, window[2] = {1e9, 1e9}, statsWindow[2] = {1e9, 1e9};
+  long long checks[8] = {};
   HeadlessDesktop desk;
   setDesktop(&desk);
   std::thread([&] {
@@ -321,6 +344,41 @@ int main(int argc, char** argv) {
       checks[5] = directBeef(db, true);
       window[1] = std::min(window[1], seconds(t));
       sqlite3_close(db);
+
+      // The pairs window: opened on the project, then its X-order tab chosen (the refill with
+      // the figures, the graph's reload and the page); timed to every thread idle again.
+      populate(0, pairs);
+      std::filesystem::copy_file("STATSENT.tps", "direct-statswin.db", std::filesystem::copy_options::overwrite_existing);
+      START([] {
+        AccessStatsProjects().Open();
+        StatsProjects().clearBuffer();
+        StatsProjects().rec.ProjNumber = kProject;
+        ThreadRequest = request::Select;
+        ProjectEntries();
+        AccessStatsProjects().Close();
+      });
+      settle(60000);
+      ShownWindow pairsWindow = *desk.newest();
+      t = std::chrono::steady_clock::now();
+      ProgramPort::input(pairsWindow.snap.id,
+                         {.kind = InputKind::Choose, .control = pairsWindow.number("?SHEET1"), .row = 2});
+      settle(60000);
+      statsWindow[0] = std::min(statsWindow[0], seconds(t));
+      pairsWindow = *desk.newest();
+      {
+        std::string count = pairsWindow.control(pairsWindow.number("?COUNT"))->text;
+        std::erase(count, ',');
+        checks[6] = std::atoll(count.c_str()) +
+                    static_cast<long long>(pairsWindow.control(pairsWindow.number("?INSIGHT"))->rows.size());
+      }
+      ProgramPort::input(pairsWindow.snap.id, {.kind = InputKind::CloseBox});
+      settle(60000);
+      joinAll(60000);
+      db = openDirect("direct-statswin.db");
+      t = std::chrono::steady_clock::now();
+      checks[7] = directStatsWindow(db);
+      statsWindow[1] = std::min(statsWindow[1], seconds(t));
+      sqlite3_close(db);
     }
     DictionaryKill();
   }).join();
@@ -334,5 +392,9 @@ int main(int argc, char** argv) {
               animals, window[0], window[1], window[0] / window[1], checks[4] == checks[5] ? "" : " (results differ!)");
   std::printf("statistics, %d pairs, refill and graph reload: layer %.4f s, direct %.4f s, ratio %.2f%s\n", pairs,
               stats[0], stats[1], stats[0] / stats[1], checks[2] == checks[3] ? "" : " (results differ!)");
+  std::printf("statistics, %d pairs, the pairs window's refill on its X tab (figures, graph, page): layer %.4f s, "
+              "direct %.4f s, ratio %.2f%s\n",
+              pairs, statsWindow[0], statsWindow[1], statsWindow[0] / statsWindow[1],
+              checks[6] == checks[7] ? "" : " (results differ!)");
   return 0;
 }

@@ -37,6 +37,7 @@
 #include <thread>
 
 #include "desktop/FrameWindow.h"
+#include "desktop/GraphWidget.h"
 #include "desktop/LayoutCheck.h"
 #include "desktop/ListControl.h"
 #include "desktop/MessageDialog.h"
@@ -378,6 +379,12 @@ class QtSurface : public Surface {
       }
       if (auto* combo = qobject_cast<QComboBox*>(wd))
         for (int i = 0; i < combo->count(); ++i) r.rows.push_back({combo->itemText(i).toStdString()});
+      // A graph: the pairs it was given, two places each, and its zoom.
+      if (auto* graph = qobject_cast<GraphWidget*>(wd)) {
+        r.text = std::to_string(graph->data().zoom);
+        for (const GraphPoint& p : graph->data().points)
+          r.rows.push_back({QString::number(p.x, 'f', 2).toStdString(), QString::number(p.y, 'f', 2).toStdString()});
+      }
       return r;
     });
   }

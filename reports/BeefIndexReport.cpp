@@ -26,7 +26,9 @@ int pictureSpan(const ReportDef& r, const char* picture) {
 
 ReportDef beefIndexReport(DbBeefGroupsRecord& g, DbBeefEntriesRecord& e, int& detail) {
   ReportDef r("BeefIndexReport");
-  r.body(1000, 2000, 6000, 7000);
+  // The details start under the page header (1000 + 1300), not across its column headings,
+  // and end where the page footer starts.
+  r.body(1000, 2300, 6000, 6700);
   const int column = pictureSpan(r, "@N4B");
 
   r.pageHeader(1000, 1000, 6000, 1300);

@@ -159,14 +159,16 @@ TEST_F(BeefIndexReportRun, ALargeGroupSumsWideAndAveragesInWholeNumbers) {
   animals.push_back({4, "99", 1, 1, 1, 1, 1, 1});  // another group's animal stays out
   store(animals);
   std::vector<Page> pages = run();
-  ASSERT_EQ(pages.size(), 2u);  // 35 lines fit a page
+  ASSERT_EQ(pages.size(), 2u);  // 33 lines fit a page
   std::vector<std::string> first = lines(pages[0]), second = lines(pages[1]);
 
   // Animal numbers are texts: "10" comes before "9".
   EXPECT_EQ(indexOf(first, "1 01/03/2024 26/12/2024 300 201 501 450 801 100"), indexOf(first, "Ani # Begin date Wt date Days Begin wt End wt Corr ADG Index") + 1);
-  // 1, 10-19, 2, 20-29, 3, 30-36, 4 ... 9: "9" is the one animal of the second page.
+  // 1, 10-19, 2, 20-29, 3, 30-36, 4 ... 9: "7", "8" and "9" go on the second page.
   EXPECT_EQ(indexOf(first, "10 01/03/2024 26/12/2024 300 210 510 450 800 100"), indexOf(first, "1 01/03/2024 26/12/2024 300 201 501 450 801 100") + 1);
-  EXPECT_GE(indexOf(first, "8 01/03/2024 26/12/2024 300 208 508 450 800 100"), 0);
+  EXPECT_GE(indexOf(first, "6 01/03/2024 26/12/2024 300 206 506 450 800 100"), 0);
+  EXPECT_EQ(indexOf(second, "8 01/03/2024 26/12/2024 300 208 508 450 800 100"),
+            indexOf(second, "Ani # Begin date Wt date Days Begin wt End wt Corr ADG Index") + 2);
   EXPECT_GE(indexOf(second, "9 01/03/2024 26/12/2024 300 209 509 450 801 100"), 0) << pageText(pages[1]);
 
   // Both pages carry the group's header and the animals printed up to their foot.
@@ -175,7 +177,7 @@ TEST_F(BeefIndexReportRun, ALargeGroupSumsWideAndAveragesInWholeNumbers) {
     EXPECT_GE(indexOf(page, "Index type : Weaning"), 0);
     EXPECT_GE(indexOf(page, "150 205 270"), 0);
   }
-  EXPECT_EQ(first.back(), "Animals : 35");
+  EXPECT_EQ(first.back(), "Animals : 33");
   EXPECT_EQ(second.back(), "Animals : 36");
   EXPECT_EQ(indexOf(first, "Total .:"), -1);
   EXPECT_EQ(indexOf(second, "99 01/03/2024 02/03/2024 1 1 1 1 1 1"), -1);

@@ -83,9 +83,9 @@ WindowDef PreviewWindowDef() {
   w.minHeight = 300;
   w.label("Page").equate("?STRING1").hidden().geometry(4, 6, 34, 10);
   w.button("Zoom In").equate("?ZOOMIN").icon("pvZoomin.ico").tip("Zoom in on a page of the report (Use '+' Key)")
-      .geometry(4, 4, 56, 14);
+      .geometry(4, 4, 53, 14);
   w.button("Zoom Out").equate("?ZOOMOUT").icon("pvZoomout.ico").tip("Zoom out on a page of the report (Use '-' Key)")
-      .geometry(62, 4, 56, 14);
+      .geometry(59, 4, 59, 14);
   w.button("Layout").equate("?PAGESBUTTON").icon("pvPages.ico").tip("Select the number of pages to view")
       .geometry(120, 4, 50, 14);
   w.button("Select All Pages").equate("?SELECTALL").icon("pvselect.ico")
@@ -117,11 +117,11 @@ WindowDef PreviewWindowDef() {
   w.button(">|").equate("?LASTPAGE").tip("Go to the last page (Use 'End' Key)").geometry(192, 278, 26, 14);
   w.button("Select Printer").equate("?SELECTPRINTER").icon("pvselectprinter.ico").geometry(222, 278, 80, 14);
   w.button("SaveAs").equate("?SAVEASBUTTON").icon("pvexcel.ico").geometry(306, 278, 56, 14);
-  w.button("v").equate("?SAVEASADVANCED").icon("pvdrop.ico").geometry(362, 278, 20, 14);
+  w.button("").equate("?SAVEASADVANCED").icon("pvdrop.ico").geometry(362, 278, 20, 14);
   w.button("Print").equate("?PRINTBUTTON").icon("pvprint.ico").geometry(386, 278, 44, 14);
-  w.button("v").equate("?PRINTADVANCED").icon("pvdrop.ico").geometry(430, 278, 20, 14);
+  w.button("").equate("?PRINTADVANCED").icon("pvdrop.ico").geometry(430, 278, 20, 14);
   w.button("Email").equate("?EMAILBUTTON").icon("pvemail.ico").geometry(454, 278, 44, 14);
-  w.button("v").equate("?EMAILADVANCED").icon("pvdrop.ico").geometry(498, 278, 20, 14);
+  w.button("").equate("?EMAILADVANCED").icon("pvdrop.ico").geometry(498, 278, 20, 14);
   w.button("Cl&ose").equate("?CLOSEBUTTON").icon("pvclose.ico").tip("Exit without printing the report")
       .geometry(578, 278, 60, 14);
   w.button("Word").equate("?SAVEASWORDBUTTON").icon("pvword.ico").geometry(506, 4, 44, 14);

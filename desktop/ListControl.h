@@ -37,8 +37,11 @@ class ListControl : public QTreeView {
   bool programScrolled() const { return programScrolled_; }
   void setThumb(int percent);  // where the program says the rows shown lie
   QScrollBar* thumb() const { return thumb_; }
-  // Wide enough for every column as designed (widened to heading and picture).
+  // Wide enough for every column as designed (widened to heading and picture), within
+  // `widest` pixels when that is above 0: a window the user can widen may start narrower than
+  // its columns; one of a fixed size shows them all.
   QSize sizeHint() const override;
+  void setWidest(int pixels) { widest_ = pixels; }
 
  signals:
   void rowChosen(int row);  // by the user: click or keys
@@ -66,6 +69,7 @@ class ListControl : public QTreeView {
   bool fromProgram_ = false;
   bool programScrolled_ = false;
   QScrollBar* thumb_ = nullptr;
+  int widest_ = 1100;  // within a small screen
   QPoint doubleClickAt_;  // global
   void placeThumb();
 };

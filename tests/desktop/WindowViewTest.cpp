@@ -161,10 +161,13 @@ TEST(WindowViewTest, TotalsStandUnderTheirColumns) {
   QCoreApplication::processEvents();
   check("a column made wider");
 
-  for (const char* equate : {"?AMOUNT", "?CHOOSE", "?OK", "?CANCEL"}) {
-    QWidget* w = v.widget(QString(equate));
-    EXPECT_LT(w->width(), l->width() / 4) << equate << " keeps its own width beside the wide list";
-  }
+  // Their widths are their own (or their grid column's neighbour's), none of the list's.
+  int natural = 0;
+  for (int n : {1, 2, 3}) natural = std::max({natural, v.widget(n)->sizeHint().width(), v.widget(n)->minimumWidth()});
+  for (const char* equate : {"?OK", "?CANCEL"})
+    natural = std::max(natural, v.widget(QString(equate))->sizeHint().width());
+  for (const char* equate : {"?AMOUNT", "?CHOOSE", "?OK", "?CANCEL"})
+    EXPECT_LE(v.widget(QString(equate))->width(), natural) << equate << " keeps its own width beside the wide list";
 }
 
 TEST(WindowViewTest, StatesDrawHiddenDisabledAndColours) {

@@ -301,7 +301,8 @@ void Change() { runForm<ChangeManager>("Change", changeWindow); }
 void Note() { runForm<NoteManager>("Note", noteWindow); }
 TREV_PROCEDURE(Change);
 TREV_PROCEDURE(Note);
-// The chooser opens only from the coinage window: it is checked and pictured from there.
-TREV_LAYOUT_FIXTURE(Change, {.steps = {{"?CHOOSENOTES", ""}}});
+// The chooser opens only from the coinage window: it is checked and pictured from there, after
+// a split that puts a row in the list and figures under its columns.
+TREV_LAYOUT_FIXTURE(Change, {.steps = {{"?AMOUNT", "1388.88"}, {"?OK", ""}, {"?CHOOSENOTES", ""}}});
 
 }  // namespace trev

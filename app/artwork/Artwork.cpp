@@ -204,6 +204,18 @@ void exitDoor(QPainter& p) {
   p.drawLine(QPointF(25, 20.5), QPointF(29.5, 16));
 }
 
+// The chosen and not-chosen marks of a list's rows (the coinage chooser's denominations).
+void tick(QPainter& p) {
+  p.setPen(outline(QColor(40, 140, 50), 4.2));
+  p.drawLine(QPointF(6, 17), QPointF(13, 24));
+  p.drawLine(QPointF(13, 24), QPointF(26, 8));
+}
+void cross(QPainter& p) {
+  p.setPen(outline(QColor(200, 40, 40), 4.2));
+  p.drawLine(QPointF(8, 8), QPointF(24, 24));
+  p.drawLine(QPointF(24, 8), QPointF(8, 24));
+}
+
 void picker(QPainter& p) {  // the program: a leaf over a field
   QRadialGradient bg(QPointF(12, 10), 22);
   bg.setColorAt(0, QColor(120, 190, 90));
@@ -321,6 +333,9 @@ int main(int argc, char** argv) {
   ok &= icon(out, "Patt06e.ico", amortization);
   ok &= icon(out, "Line01m.ico", loans);
   ok &= icon(out, "Betstaat.ico", coins);
+  ok &= icon(out, "Kleingld.ico", coins);
+  ok &= icon(out, "Smalltik.ico", tick);
+  ok &= icon(out, "Smcross.ico", cross);
   ok &= icon(out, "Tract00a.ico", tractor);
   ok &= icon(out, "Mech01b.ico", gear);
   ok &= icon(out, "Telefoon.ico", telephone);

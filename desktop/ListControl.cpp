@@ -142,7 +142,7 @@ void ListControl::keyPressEvent(QKeyEvent* event) {
 
 QSize ListControl::sizeHint() const {
   QSize hint = QTreeView::sizeHint();
-  int columns = 0;
+  int columns = 0, bare = 0;
   // The last column stretches: its own width may not be known yet. Headings in words may get
   // wider once the window's style is on or come back translated: each has two characters to
   // spare. Figures (a denomination, a year) stay as they are.
@@ -150,13 +150,15 @@ QSize ListControl::sizeHint() const {
   for (int c = 0; c < model_.columnCount(); ++c) {
     const QString heading = model_.headerData(c, Qt::Horizontal).toString();
     const bool words = std::any_of(heading.begin(), heading.end(), [](QChar ch) { return ch.isLetter(); });
-    columns += std::max({columnWidth(c), header()->sectionSizeHint(c), c < int(columns_.size()) ? columns_[c].width : 0}) +
-               (words ? spare : 0);
+    const int width = std::max({columnWidth(c), header()->sectionSizeHint(c), c < int(columns_.size()) ? columns_[c].width : 0});
+    columns += width + (words ? spare : 0);
+    bare += width;
   }
   const int bar = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : verticalScrollBar()->sizeHint().width();
   const int wanted = columns + bar + 2 * frameWidth();
-  hint.setWidth(std::max(hint.width(), wanted));
-  if (widest_ > 0) hint.setWidth(std::min(hint.width(), widest_));
+  const int smallScreen = 1100;
+  const int widest = wholeColumns_ ? std::max(smallScreen, bare + bar + 2 * frameWidth()) : smallScreen;
+  hint.setWidth(std::min(std::max(hint.width(), wanted), widest));
   return hint;
 }
 

@@ -37,11 +37,11 @@ class ListControl : public QTreeView {
   bool programScrolled() const { return programScrolled_; }
   void setThumb(int percent);  // where the program says the rows shown lie
   QScrollBar* thumb() const { return thumb_; }
-  // Wide enough for every column as designed (widened to heading and picture), within
-  // `widest` pixels when that is above 0: a window the user can widen may start narrower than
-  // its columns; one of a fixed size shows them all.
+  // Wide enough for every column as designed (widened to heading and picture), within a small
+  // screen. With whole columns (a window of a fixed size, which the user cannot widen) never
+  // narrower than the columns themselves, whatever the screen.
   QSize sizeHint() const override;
-  void setWidest(int pixels) { widest_ = pixels; }
+  void setWholeColumns(bool on) { wholeColumns_ = on; }
 
  signals:
   void rowChosen(int row);  // by the user: click or keys
@@ -69,7 +69,7 @@ class ListControl : public QTreeView {
   bool fromProgram_ = false;
   bool programScrolled_ = false;
   QScrollBar* thumb_ = nullptr;
-  int widest_ = 1100;  // within a small screen
+  bool wholeColumns_ = false;
   QPoint doubleClickAt_;  // global
   void placeThumb();
 };

@@ -284,7 +284,7 @@ void WindowView::addControl(const ControlDef& d) {
     item.widget = ControlFactory::create(d, container, du_);
     if (!item.widget) return;
     // Sideways scrolling in a window that cannot grow would hide columns for good.
-    if (auto* list = qobject_cast<ListControl*>(item.widget); list && !def_.resizable) list->setWidest(0);
+    if (auto* list = qobject_cast<ListControl*>(item.widget); list && !def_.resizable) list->setWholeColumns(true);
     if (auto* option = qobject_cast<OptionGroup*>(container)) {
       // Inside an option box (a radio's letter): the box's own grid, at the cell given.
       option->addOther(item.widget, {d.layout.row, d.layout.column, d.layout.rowSpan, d.layout.columnSpan});

@@ -238,6 +238,11 @@ class Checker {
           add(QString("list %1 heading \"%2\" needs %3 px, its column has %4")
                   .arg(nameOf(d), text.trimmed()).arg(need).arg(h->sectionSize(c)));
       }
+      // Columns wider than the rows shown scroll sideways: the last ones hide, and whatever stands
+      // under the columns no longer lines up with them.
+      if (h->length() > list->viewport()->width())
+        add(QString("list %1 scrolls sideways: its columns need %2 px, it shows %3")
+                .arg(nameOf(d)).arg(h->length()).arg(list->viewport()->width()));
       return;
     }
     if (auto* sheet = qobject_cast<QTabWidget*>(w)) {

@@ -11,8 +11,9 @@ namespace trev {
 // outside its window, group or tab; two visible controls on top of each other (a container
 // and what it holds excepted, and controls placed by position or marked as overlays); a
 // caption, prompt, radio, button, list heading or message text wider than its widget (elided
-// text counts as cut); a control that a click at its centre does not reach; an empty row
-// where a hidden control sits; a window caption its title bar cannot show whole.
+// text counts as cut); a list whose columns are wider than it (it scrolls sideways); a control
+// that a click at its centre does not reach; an empty row where a hidden control sits; a window
+// caption its title bar cannot show whole.
 //
 // `window` is a tool window as the desktop shows it (its MDI child, its top-level window or
 // its WindowView), the frame, or a message box. One message per problem, naming the window,

@@ -40,6 +40,9 @@ void ListControl::setColumns(const std::vector<Column>& columns) {
     auto* h = new QStandardItem(columns[c].header);
     h->setTextAlignment(columns[c].headerAlign | Qt::AlignVCenter);
     model_.setHorizontalHeaderItem(c, h);
+    // A narrow strip (a column of thumbnails) may be narrower than the style's least column.
+    if (columns[c].width > 0 && columns[c].width < header()->minimumSectionSize())
+      header()->setMinimumSectionSize(columns[c].width);
     // A designed width is a minimum: the heading in the current language shows whole.
     if (columns[c].width > 0) setColumnWidth(c, std::max(columns[c].width, header()->sectionSizeHint(c)));
     else resizeColumnToContents(c);
@@ -139,16 +142,23 @@ void ListControl::keyPressEvent(QKeyEvent* event) {
 
 QSize ListControl::sizeHint() const {
   QSize hint = QTreeView::sizeHint();
-  int columns = 0;
-  // The last column stretches: its own width may not be known yet. Headings may get wider
-  // once the window's style is on: each column has two characters to spare.
+  int columns = 0, bare = 0;
+  // The last column stretches: its own width may not be known yet. Headings in words may get
+  // wider once the window's style is on or come back translated: each has two characters to
+  // spare. Figures (a denomination, a year) stay as they are.
   const int spare = 2 * fontMetrics().averageCharWidth();
-  for (int c = 0; c < model_.columnCount(); ++c)
-    columns += std::max({columnWidth(c), header()->sectionSizeHint(c),
-                         c < static_cast<int>(columns_.size()) ? columns_[c].width : 0}) + spare;
+  for (int c = 0; c < model_.columnCount(); ++c) {
+    const QString heading = model_.headerData(c, Qt::Horizontal).toString();
+    const bool words = std::any_of(heading.begin(), heading.end(), [](QChar ch) { return ch.isLetter(); });
+    const int width = std::max({columnWidth(c), header()->sectionSizeHint(c), c < static_cast<int>(columns_.size()) ? columns_[c].width : 0});
+    columns += width + (words ? spare : 0);
+    bare += width;
+  }
   const int bar = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : verticalScrollBar()->sizeHint().width();
   const int wanted = columns + bar + 2 * frameWidth();
-  hint.setWidth(std::min(std::max(hint.width(), wanted), 1100));  // within a small screen
+  const int smallScreen = 1100;
+  const int widest = wholeColumns_ ? std::max(smallScreen, bare + bar + 2 * frameWidth()) : smallScreen;
+  hint.setWidth(std::min(std::max(hint.width(), wanted), widest));
   return hint;
 }
 

@@ -37,8 +37,11 @@ class ListControl : public QTreeView {
   bool programScrolled() const { return programScrolled_; }
   void setThumb(int percent);  // where the program says the rows shown lie
   QScrollBar* thumb() const { return thumb_; }
-  // Wide enough for every column as designed (widened to heading and picture).
+  // Wide enough for every column as designed (widened to heading and picture), within a small
+  // screen. With whole columns (a window of a fixed size, which the user cannot widen) never
+  // narrower than the columns themselves, whatever the screen.
   QSize sizeHint() const override;
+  void setWholeColumns(bool on) { wholeColumns_ = on; }
 
  signals:
   void rowChosen(int row);  // by the user: click or keys
@@ -66,6 +69,7 @@ class ListControl : public QTreeView {
   bool fromProgram_ = false;
   bool programScrolled_ = false;
   QScrollBar* thumb_ = nullptr;
+  bool wholeColumns_ = false;
   QPoint doubleClickAt_;  // global
   void placeThumb();
 };

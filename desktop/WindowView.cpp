@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -63,6 +64,70 @@ bool grows(ControlKind k) {
 }
 
 long radioValue(const ControlDef& d, int index) { return d.radioValue ? d.radioValue : index + 1; }
+
+// Texts that stand under a list's columns (a total under each column): each is as wide as its
+// column and follows it as the columns are sized and scrolled, its text as far in as the cells'.
+class ListFooter : public QWidget {
+ public:
+  ListFooter(ListControl* list, QWidget* parent) : QWidget(parent), list_(list) {
+    setObjectName("listFooter");
+    // As wide as the list it lies under: the list asks for the room of its columns.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QHeaderView* h = list->header();
+    connect(h, &QHeaderView::sectionResized, this, [this] { place(); });
+    connect(h, &QHeaderView::geometriesChanged, this, [this] { place(); });
+    connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  }
+  void add(QWidget* part, int column) {
+    part->setParent(this);
+    part->setMinimumWidth(0);
+    parts_.push_back({part, column});
+  }
+  QSize sizeHint() const override {
+    int height = 0;
+    for (const Part& p : parts_) height = std::max(height, p.widget->sizeHint().height());
+    return {0, height};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Move) place();
+    return false;
+  }
+  void resizeEvent(QResizeEvent*) override { place(); }
+  void moveEvent(QMoveEvent*) override { place(); }
+
+ private:
+  struct Part {
+    QWidget* widget;
+    int column;
+  };
+  void place() {
+    QHeaderView* h = list_->header();
+    QWidget* common = parentWidget();
+    if (!common || !common->isAncestorOf(list_)) return;
+    const int inset = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+    const QWidget* vp = list_->viewport();
+    const int viewLeft = vp->mapTo(common, QPoint(0, 0)).x() - x();
+    const int viewRight = viewLeft + vp->width();
+    for (const Part& p : parts_) {
+      if (p.column >= h->count() || h->isSectionHidden(p.column)) {
+        p.widget->setGeometry(0, 0, 0, height());
+        continue;
+      }
+      const int left = viewLeft + h->sectionViewportPosition(p.column);
+      int from = std::max(left + inset, viewLeft), to = std::min(left + h->sectionSize(p.column) - inset, viewRight);
+      p.widget->setMinimumWidth(0);  // a new font gives texts their picture's room again: the column's is theirs
+      p.widget->setGeometry(from, 0, std::max(0, to - from), height());
+    }
+  }
+
+  ListControl* list_;
+  std::vector<Part> parts_;
+};
 }  // namespace
 
 WindowView::WindowView(const WindowSnapshot& s, QMenuBar* bar, QToolBar* toolBar, StatusZones* zones, QWidget* parent)
@@ -218,6 +283,8 @@ void WindowView::addControl(const ControlDef& d) {
     QWidget* container = containerOf(d.parent);
     item.widget = ControlFactory::create(d, container, du_);
     if (!item.widget) return;
+    // Sideways scrolling in a window that cannot grow would hide columns for good.
+    if (auto* list = qobject_cast<ListControl*>(item.widget); list && !def_.resizable) list->setWholeColumns(true);
     if (auto* option = qobject_cast<OptionGroup*>(container)) {
       // Inside an option box (a radio's letter): the box's own grid, at the cell given.
       option->addOther(item.widget, {d.layout.row, d.layout.column, d.layout.rowSpan, d.layout.columnSpan});
@@ -453,11 +520,46 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
   // A row of three or more texts ("(", a count, "X", a frequency, ")") is a sentence: it reads
   // as one line, each part as wide as its text, instead of being spread over the form's columns.
   std::map<int, std::vector<int>> sentences;
+  // Texts on the row right under a list, each in a grid column the list spans, are its footer:
+  // grid column c holds list column c less the list's first grid column.
+  struct Footer {
+    int list;
+    std::vector<int> texts;
+  };
+  std::map<int, Footer> footers;  // by row
+  for (int n : kids) {
+    const ControlDef& l = defOf(n);
+    if (l.kind != ControlKind::List || l.layout.row < 0 || l.layout.columnSpan < 2) continue;
+    const int row = l.layout.row + l.layout.rowSpan, first = std::max(0, l.layout.column);
+    std::vector<int> texts;
+    bool only = true;
+    for (int m : kids) {
+      const ControlDef& t = defOf(m);
+      if (t.layout.row < 0 || t.layout.row > row || t.layout.row + t.layout.rowSpan <= row) continue;
+      const int at = t.layout.column - first;
+      only = only && (t.kind == ControlKind::String || t.kind == ControlKind::Prompt) && t.layout.row == row &&
+             t.layout.rowSpan == 1 && t.layout.columnSpan == 1 && at >= 0 && at < l.layout.columnSpan &&
+             at < int(l.columns.size());
+      texts.push_back(m);
+    }
+    if (only && texts.size() >= 2) footers[row] = {n, texts};
+  }
+  for (const auto& [r, f] : footers) {
+    const ControlDef& l = defOf(f.list);
+    auto* footer = new ListFooter(static_cast<ListControl*>(widgetOf(f.list)), container);
+    for (int n : f.texts) footer->add(widgetOf(n), defOf(n).layout.column - std::max(0, l.layout.column));
+    grid->addWidget(footer, r, std::max(0, l.layout.column), 1, l.layout.columnSpan);
+    // The list asks for the room of its columns: its last grid column takes it, so the fields
+    // and buttons above and below keep the widths of their own columns.
+    grid->setColumnStretch(std::max(0, l.layout.column) + l.layout.columnSpan - 1, 1);
+    taken.insert(r);
+  }
   {
     std::map<int, std::vector<int>> rows;
     for (int n : kids)
       if (defOf(n).layout.row >= 0 && defOf(n).layout.rowSpan == 1) rows[defOf(n).layout.row].push_back(n);
     for (auto& [r, ns] : rows) {
+      if (footers.count(r)) continue;
       const bool texts = std::all_of(ns.begin(), ns.end(), [&](int n) {
         return defOf(n).kind == ControlKind::Prompt || defOf(n).kind == ControlKind::String;
       });
@@ -486,7 +588,8 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
   for (int n : kids) {
     const ControlDef& d = defOf(n);
     QWidget* w = widgetOf(n);
-    if (d.layout.row >= 0 && sentences.count(d.layout.row) && d.layout.rowSpan == 1) continue;
+    if (d.layout.row >= 0 && (sentences.count(d.layout.row) || footers.count(d.layout.row)) && d.layout.rowSpan == 1)
+      continue;
     if (d.layout.row >= 0) {
       const int column = std::max(0, d.layout.column);
       if (d.kind == ControlKind::Box)

@@ -38,7 +38,7 @@ struct ChangeControls {
 WindowDef changeWindow(ChangeVars& v, ChangeControls& c) {
   WindowDef w("Coinage");
   c.amount = promptedEntry(w, 0, "Amount :", "AMOUNT", Var(v.AMOUNT), "@N-12.2B");
-  c.chooseNotes = w.button("Choose Notes ").equate("?CHOOSENOTES").icon("Kleingld.ico").at(0, 3, 1, 2);
+  c.chooseNotes = w.button("Choose Notes ").equate("?CHOOSENOTES").icon("Kleingld.ico").at(0, 3);
   {
     Ctl list = w.list("?LIST").at(1, 0, 1, kCoinCount + 1);
     auto numeric = [](ColumnDef c) {
@@ -50,14 +50,15 @@ WindowDef changeWindow(ChangeVars& v, ChangeControls& c) {
     for (int i = 0; i < kCoinCount; ++i) list.column(numeric(ColumnDef(coinHeader(coinValue(i)), 40, 'R', "@n12")));
     c.list = list;
   }
+  // Each total right under its column: grid column i + 1 lies under list column i + 1.
   for (int i = 0; i < kCoinCount; ++i)
     c.totals[static_cast<std::size_t>(i)] =
         w.string(kTotalNames[static_cast<std::size_t>(i)], Var(v.totals[static_cast<std::size_t>(i)]), "@n12")
             .at(2, i + 1);
-  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(3, 0, 1, 2).defaultButton();
-  c.clear = w.button("Clear").equate("?CLEAR").at(3, 2, 1, 2);
-  c.print = w.button("Print").equate("?PRINT").at(3, 4, 1, 2);
-  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(3, 6, 1, 2);
+  c.ok = w.button("Calculate").equate("?OK").icon("Calc.ico").at(3, 0).defaultButton();
+  c.clear = w.button("Clear").equate("?CLEAR").at(3, 1);
+  c.print = w.button("Print").equate("?PRINT").at(3, 2);
+  c.cancel = w.button("Exit").equate("?CANCEL").icon("Exit03.ico").at(3, 3);
   return w;
 }
 
@@ -300,7 +301,8 @@ void Change() { runForm<ChangeManager>("Change", changeWindow); }
 void Note() { runForm<NoteManager>("Note", noteWindow); }
 TREV_PROCEDURE(Change);
 TREV_PROCEDURE(Note);
-// The chooser opens only from the coinage window: it is checked and pictured from there.
-TREV_LAYOUT_FIXTURE(Change, {.steps = {{"?CHOOSENOTES", ""}}});
+// The chooser opens only from the coinage window: it is checked and pictured from there, after
+// a split that puts a row in the list and figures under its columns.
+TREV_LAYOUT_FIXTURE(Change, {.steps = {{"?AMOUNT", "1388.88"}, {"?OK", ""}, {"?CHOOSENOTES", ""}}});
 
 }  // namespace trev

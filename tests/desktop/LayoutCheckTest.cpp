@@ -121,6 +121,16 @@ TEST_F(LayoutCheckTest, BrokenDefinitionsAreNamed) {
          return d;
        },
        {"?AWAY", "outside its group ?GROUP1"}},
+      {"a list whose columns are wider than its resizable window",
+       [] {
+         WindowDef d("Wide list");
+         d.resizable = true;
+         Ctl list = d.list("?LIST");
+         for (int i = 0; i < 16; ++i) list.column({"Column", 20, 'L', "@s30"});
+         d.button("Close").equate("?CLOSE");
+         return d;
+       },
+       {"list ?LIST scrolls sideways", "need"}},
       {"a radio under a region drawn over it",
        [] {
          WindowDef d("Covered");
@@ -188,6 +198,20 @@ TEST_F(LayoutCheckTest, SoundWindowsPass) {
          WindowDef d("Entries");
          d.list("?LIST").column({"Date of the payment", 10, 'L', "@D6"}).column({"Amount", 8, 'R', "@N-14.2"});
          d.button("Close").equate("?CLOSE");
+         return d;
+       }},
+      {"a fixed window with totals under a list wider than a small screen",
+       [] {
+         WindowDef d("Coinage");
+         d.prompt("Amount :").at(0, 0);
+         d.entry("AMOUNT", Var(), "@N-12.2B").at(0, 1);
+         d.button("Choose Notes ").equate("?CHOOSENOTES").at(0, 3);
+         Ctl list = d.list("?LIST").at(1, 0, 1, 15);
+         list.column({"Units", 56, 'R', "@n-14.2"});
+         for (int i = 1; i < 15; ++i) list.column({std::to_string(i), 40, 'R', "@n12"});
+         for (int i = 1; i < 15; ++i) d.string("T" + std::to_string(i), Var(), "@n12").at(2, i);
+         d.button("Calculate").equate("?OK").at(3, 0);
+         d.button("Exit").equate("?CANCEL").at(3, 3);
          return d;
        }},
       {"a window whose caption is longer than its content",

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "DesktopTestApp.h"
 #include "FakeProgram.h"
 #include "desktop/ControlFactory.h"
+#include "desktop/ListControl.h"
 
 namespace trev {
 namespace {
@@ -113,6 +115,59 @@ TEST(WindowViewTest, ARowOfTextsReadsAsOneLine) {
   EXPECT_LT(v.widget(close)->x() - (freq->x() + freq->width()), QFontMetrics(freq->font()).horizontalAdvance("MM"))
       << "no gap of a picture's width before the closing bracket";
   EXPECT_EQ(cellOf(v.widget(QString("?PAYMENT"))).column, 1) << "a prompt and its value stay in the form's columns";
+}
+
+// Texts on the row right under a list stand under its columns, whatever the columns' widths;
+// the list's width stays out of the fields and buttons above and below it.
+TEST(WindowViewTest, TotalsStandUnderTheirColumns) {
+  test::app();
+  WindowDef d("Coinage");
+  d.prompt("Amount :").at(0, 0);
+  d.entry("AMOUNT", Var(), "@N-12.2B").at(0, 1);
+  d.button("Choose").equate("?CHOOSE").at(0, 3);
+  Ctl list = d.list("?LIST").at(1, 0, 1, 5);
+  list.column({"Units", 56, 'R', "@n-14.2"});
+  for (const char* h : {"200", "100", "50", "0.01"}) list.column({h, 40, 'R', "@n12"});
+  for (int i = 1; i <= 4; ++i) d.string("T" + std::to_string(i), Var(), "@n12").at(2, i);
+  d.button("Calculate").equate("?OK").at(3, 0);
+  d.button("Exit").equate("?CANCEL").at(3, 3);
+  WindowSnapshot s = test::snapshot(1, 1, d);
+  for (ControlState& c : s.controls)
+    if (c.kind == ControlKind::String) c.text = "           7";  // as the picture pads it
+  WindowView v(s);
+  v.resize(v.sizeHint().expandedTo(v.minimumSizeHint()));
+  v.show();
+  QCoreApplication::processEvents();
+
+  auto* l = qobject_cast<ListControl*>(v.widget(QString("?LIST")));
+  ASSERT_NE(l, nullptr);
+  QHeaderView* h = l->header();
+  EXPECT_LE(h->length(), l->viewport()->width()) << "every column shows without scrolling sideways";
+  auto check = [&](const char* when) {
+    for (int c = 1; c <= 4; ++c) {
+      QWidget* total = v.widget(QString::fromStdString("?T" + std::to_string(c)));
+      const int left = l->viewport()->mapTo(&v, QPoint(h->sectionViewportPosition(c), 0)).x();
+      const QRect at(total->mapTo(&v, QPoint(0, 0)), total->size());
+      EXPECT_GE(at.left(), left) << when << ": total " << c;
+      EXPECT_LE(at.right(), left + h->sectionSize(c)) << when << ": total " << c;
+      EXPECT_GT(at.width(), h->sectionSize(c) / 2) << when << ": total " << c << " as wide as its column";
+      EXPECT_GE(at.top(), l->mapTo(&v, QPoint(0, l->height())).y()) << when << ": total " << c << " below the list";
+      EXPECT_TRUE(total->isVisibleTo(&v)) << when;
+      EXPECT_EQ(qobject_cast<QLabel*>(total)->text().trimmed(), "7");
+    }
+  };
+  check("as opened");
+  h->resizeSection(1, h->sectionSize(1) + 60);
+  QCoreApplication::processEvents();
+  check("a column made wider");
+
+  // Their widths are their own (or their grid column's neighbour's), none of the list's.
+  int natural = 0;
+  for (int n : {1, 2, 3}) natural = std::max({natural, v.widget(n)->sizeHint().width(), v.widget(n)->minimumWidth()});
+  for (const char* equate : {"?OK", "?CANCEL"})
+    natural = std::max(natural, v.widget(QString(equate))->sizeHint().width());
+  for (const char* equate : {"?AMOUNT", "?CHOOSE", "?OK", "?CANCEL"})
+    EXPECT_LE(v.widget(QString(equate))->width(), natural) << equate << " keeps its own width beside the wide list";
 }
 
 TEST(WindowViewTest, StatesDrawHiddenDisabledAndColours) {

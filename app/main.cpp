@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "desktop/HelpWindow.h"
 #include "core/frame/ProgramMain.h"
+#include "desktop/HelpWindow.h"
 #include "desktop/ImageFinder.h"
 #include "desktop/QtDesktop.h"
 #include "kits/skin/QtSkin.h"

@@ -36,7 +36,8 @@ DialogUnits DialogUnits::of(const QFont& font) {
 
 QColor ControlFactory::color(long bgr) {
   if (bgr < 0) return {};
-  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                static_cast<int>((bgr >> 16) & 0xFF));
 }
 
 QFont ControlFactory::font(const QFont& base, const FontDef& f) {
@@ -74,18 +75,25 @@ int digitsWidth(QWidget* parent, int chars) {
 }  // namespace
 
 bool ControlFactory::numericPicture(const std::string& picture) {
-  return picture.size() >= 2 && picture[0] == '@' && (picture[1] == 'N' || picture[1] == 'n' || picture[1] == 'E' ||
-                                                        picture[1] == 'e');
+  return picture.size() >= 2 && picture[0] == '@' &&
+         (picture[1] == 'N' || picture[1] == 'n' || picture[1] == 'E' || picture[1] == 'e');
 }
 
 bool ControlFactory::takesFocus(ControlKind kind) {
   switch (kind) {
-    case ControlKind::Entry: case ControlKind::Text: case ControlKind::Spin: case ControlKind::Button:
-    case ControlKind::Check: case ControlKind::Radio: case ControlKind::Option: case ControlKind::List:
-    case ControlKind::Combo: case ControlKind::DropList: case ControlKind::DropCombo: case ControlKind::Sheet:
-      return true;
-    default:
-      return false;
+    case ControlKind::Entry:
+    case ControlKind::Text:
+    case ControlKind::Spin:
+    case ControlKind::Button:
+    case ControlKind::Check:
+    case ControlKind::Radio:
+    case ControlKind::Option:
+    case ControlKind::List:
+    case ControlKind::Combo:
+    case ControlKind::DropList:
+    case ControlKind::DropCombo:
+    case ControlKind::Sheet: return true;
+    default: return false;
   }
 }
 
@@ -102,7 +110,8 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
     case ControlKind::String: {
       auto* l = new QLabel(parent);
       l->setTextFormat(Qt::PlainText);
-      if (numericPicture(d.picture) || d.readout || d.justify == 'R') l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (numericPicture(d.picture) || d.readout || d.justify == 'R')
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       if (d.readout) {
         // Framed and filled like a field, with the room of its picture inside the frame.
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -120,9 +129,7 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       w = e;
       break;
     }
-    case ControlKind::Text:
-      w = new TextField(parent);
-      break;
+    case ControlKind::Text: w = new TextField(parent); break;
     case ControlKind::Spin: {
       auto* s = new QSpinBox(parent);
       s->setRange(static_cast<int>(d.rangeLow), static_cast<int>(d.rangeHigh));
@@ -137,15 +144,9 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       w = b;
       break;
     }
-    case ControlKind::Check:
-      w = new QCheckBox(text, parent);
-      break;
-    case ControlKind::Option:
-      w = new OptionGroup(text, parent);
-      break;
-    case ControlKind::Group:
-      w = new QGroupBox(text, parent);
-      break;
+    case ControlKind::Check: w = new QCheckBox(text, parent); break;
+    case ControlKind::Option: w = new OptionGroup(text, parent); break;
+    case ControlKind::Group: w = new QGroupBox(text, parent); break;
     case ControlKind::List: {
       auto* l = new ListControl(parent);
       // A list's icon list ("~Smalltik.ico|~Smcross.ico"): icon n shows for an icon column's value n.
@@ -167,15 +168,9 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       w = c;
       break;
     }
-    case ControlKind::Sheet:
-      w = new QTabWidget(parent);
-      break;
-    case ControlKind::Region:
-      w = new RegionControl(parent);
-      break;
-    case ControlKind::Image:
-      w = new ImageControl(parent);
-      break;
+    case ControlKind::Sheet: w = new QTabWidget(parent); break;
+    case ControlKind::Region: w = new RegionControl(parent); break;
+    case ControlKind::Image: w = new ImageControl(parent); break;
     case ControlKind::Progress: {
       auto* p = new QProgressBar(parent);
       p->setTextVisible(false);
@@ -201,14 +196,9 @@ QWidget* ControlFactory::create(const ControlDef& d, QWidget* parent, const Dial
       w = f;
       break;
     }
-    case ControlKind::Ellipse:
-      w = new EllipseControl(parent);
-      break;
-    case ControlKind::Graph:
-      w = new GraphWidget(parent);
-      break;
-    default:
-      return nullptr;
+    case ControlKind::Ellipse: w = new EllipseControl(parent); break;
+    case ControlKind::Graph: w = new GraphWidget(parent); break;
+    default: return nullptr;
   }
   w->setObjectName(QString::fromStdString(d.equate));
   size(w, d, du);
@@ -232,7 +222,8 @@ void ControlFactory::size(QWidget* w, const ControlDef& d, const DialogUnits& du
     }
     case ControlKind::Entry:
       if (chars) w->setMinimumWidth(du.px(4 * chars + 8));
-      if (chars && numericPicture(d.picture)) w->setMinimumWidth(std::max(w->minimumWidth(), digitsWidth(w, chars) + du.px(8)));
+      if (chars && numericPicture(d.picture))
+        w->setMinimumWidth(std::max(w->minimumWidth(), digitsWidth(w, chars) + du.px(8)));
       break;
     case ControlKind::Button: w->setMinimumWidth(du.px(50)); break;
     case ControlKind::List: w->setMinimumHeight(du.py(60)); break;
@@ -315,16 +306,12 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
       break;
     }
     case ControlKind::Option:
-    case ControlKind::Group:
-      static_cast<QGroupBox*>(w)->setTitle(text);
-      break;
+    case ControlKind::Group: static_cast<QGroupBox*>(w)->setTitle(text); break;
     case ControlKind::List: {
       auto* l = static_cast<ListControl*>(w);
       if (!s.columns.empty()) {
         std::vector<ListControl::Column> cols;
-        auto align = [](char a) {
-          return a == 'R' ? Qt::AlignRight : a == 'C' ? Qt::AlignHCenter : Qt::AlignLeft;
-        };
+        auto align = [](char a) { return a == 'R' ? Qt::AlignRight : a == 'C' ? Qt::AlignHCenter : Qt::AlignLeft; };
         const QFontMetrics fm(l->font());
         for (const ColumnDef& c : s.columns) {
           // A designed width is a minimum: the column is never narrower than its picture shows.
@@ -368,9 +355,12 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
         c->clear();
         c->addItems(items);
       }
-      if (s.value > 0 && s.value <= c->count()) c->setCurrentIndex(static_cast<int>(s.value) - 1);
-      else if (c->isEditable()) c->setCurrentIndex(-1);
-      else c->setCurrentIndex(c->findText(text));
+      if (s.value > 0 && s.value <= c->count())
+        c->setCurrentIndex(static_cast<int>(s.value) - 1);
+      else if (c->isEditable())
+        c->setCurrentIndex(-1);
+      else
+        c->setCurrentIndex(c->findText(text));
       if (c->isEditable()) c->setEditText(text);
       break;
     }
@@ -407,8 +397,7 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
       static_cast<GraphWidget*>(w)->setState(s.rows, s.text, out == s.extra.end() ? std::string() : out->second);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

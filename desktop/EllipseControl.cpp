@@ -4,9 +4,7 @@
 
 namespace trev {
 
-EllipseControl::EllipseControl(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+EllipseControl::EllipseControl(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void EllipseControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -28,7 +28,7 @@ void EntryField::commit(int leftBy) {
 
 void EntryField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  commit(event->reason() == Qt::TabFocusReason      ? key::Tab
+  commit(event->reason() == Qt::TabFocusReason       ? key::Tab
          : event->reason() == Qt::BacktabFocusReason ? key::Tab + key::Shift
                                                      : 0);
 }
@@ -47,15 +47,19 @@ bool CellEditor::event(QEvent* e) {
     auto* k = static_cast<QKeyEvent*>(e);
     const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     switch (k->key()) {
-      case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
-      case Qt::Key_Escape: case Qt::Key_Up: case Qt::Key_Down:
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Escape:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
         if (!plain) break;
         commit(0);  // the text first, then the key's step
         emit keyed(KeyCodes::fromEvent(k));
         k->accept();
         return true;
-      default:
-        break;
+      default: break;
     }
   }
   return EntryField::event(e);

@@ -28,8 +28,7 @@ class GraphWidget : public RegionControl {
 
   // The control's rows, text (the zoom) and output request. The first call is the state the
   // window opened with: an output in it was made before and is not made again.
-  void setState(const std::vector<std::vector<std::string>>& rows, const std::string& zoom,
-                const std::string& output);
+  void setState(const std::vector<std::vector<std::string>>& rows, const std::string& zoom, const std::string& output);
   const GraphData& data() const { return data_; }
 
   // The graph drawn into `area` of any paint device; returns where everything went.

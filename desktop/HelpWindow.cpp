@@ -73,7 +73,10 @@ void HelpWindow::showFile(const QString& file, int command) {
   }
   find_->clear();
   switch (static_cast<HelpCommand>(command)) {
-    case HelpCommand::Contents: text_->moveCursor(QTextCursor::Start); text_->scrollToAnchor("contents"); break;
+    case HelpCommand::Contents:
+      text_->moveCursor(QTextCursor::Start);
+      text_->scrollToAnchor("contents");
+      break;
     case HelpCommand::Search: find_->setFocus(); break;
     case HelpCommand::HowToUse: text_->scrollToAnchor("using-help"); break;
   }
@@ -122,10 +125,13 @@ void installHelpWindow() {
     // From a program thread: the window lives on the GUI thread.
     QString f = QString::fromStdString(file);
     int c = static_cast<int>(command);
-    QMetaObject::invokeMethod(qApp, [f, c] {
-      if (!window) window = new HelpWindow;
-      window->showFile(f, c);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp,
+        [f, c] {
+          if (!window) window = new HelpWindow;
+          window->showFile(f, c);
+        },
+        Qt::QueuedConnection);
   });
 }
 

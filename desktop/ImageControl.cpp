@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include <algorithm>
 #include <QSvgRenderer>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace trev {
 

@@ -15,7 +15,8 @@ QStringList* custom = nullptr;
 
 QIcon systemIcon(const QString& name) {
   QStyle* style = QApplication::style();
-  if (name.compare("*Information", Qt::CaseInsensitive) == 0) return style->standardIcon(QStyle::SP_MessageBoxInformation);
+  if (name.compare("*Information", Qt::CaseInsensitive) == 0)
+    return style->standardIcon(QStyle::SP_MessageBoxInformation);
   if (name.compare("*Exclamation", Qt::CaseInsensitive) == 0) return style->standardIcon(QStyle::SP_MessageBoxWarning);
   if (name.compare("*Question", Qt::CaseInsensitive) == 0) return style->standardIcon(QStyle::SP_MessageBoxQuestion);
   if (name.compare("*Hand", Qt::CaseInsensitive) == 0) return style->standardIcon(QStyle::SP_MessageBoxCritical);

@@ -13,8 +13,10 @@ int virtualKey(int qt, bool keypad) {
   if (qt >= Qt::Key_F1 && qt <= Qt::Key_F24) return key::F1 + (qt - Qt::Key_F1);
   switch (qt) {
     case Qt::Key_Backspace: return key::Backspace;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return key::Tab;
-    case Qt::Key_Return: case Qt::Key_Enter: return key::Enter;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return key::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return key::Enter;
     case Qt::Key_Escape: return key::Esc;
     case Qt::Key_Space: return key::Space;
     case Qt::Key_PageUp: return key::PgUp;
@@ -33,17 +35,24 @@ int virtualKey(int qt, bool keypad) {
     case Qt::Key_Asterisk: return 106;
     case Qt::Key_Slash: return keypad ? 111 : 191;
     case Qt::Key_Period: return keypad ? 110 : 190;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 186;
     case Qt::Key_Equal: return 187;
-    case Qt::Key_Comma: case Qt::Key_Less: return 188;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 188;
     case Qt::Key_Underscore: return 189;
     case Qt::Key_Greater: return 190;
     case Qt::Key_Question: return 191;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 192;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return key::Quote;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return 192;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return 219;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return 220;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return 221;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return key::Quote;
     default: return 0;
   }
 }

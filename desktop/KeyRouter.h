@@ -18,8 +18,7 @@ class KeyRouter : public QObject {
  public:
   // frameKey: sends a key code to the frame's window; false when there is no frame or its
   // thread cannot take input now. frameView: the frame's own view (null when none).
-  KeyRouter(std::function<bool(int code)> frameKey, std::function<WindowView*()> frameView,
-            QObject* parent = nullptr);
+  KeyRouter(std::function<bool(int code)> frameKey, std::function<WindowView*()> frameView, QObject* parent = nullptr);
 
   static constexpr int accessKey = 512 + 112 + 7;  // Ctrl+F8
 

@@ -43,12 +43,17 @@ int widest(const QFontMetrics& fm, const QString& text) {
 
 bool takesInput(ControlKind k) {
   switch (k) {
-    case ControlKind::Entry: case ControlKind::Text: case ControlKind::Spin: case ControlKind::Button:
-    case ControlKind::Check: case ControlKind::Radio: case ControlKind::List: case ControlKind::Combo:
-    case ControlKind::DropList: case ControlKind::DropCombo:
-      return true;
-    default:
-      return false;
+    case ControlKind::Entry:
+    case ControlKind::Text:
+    case ControlKind::Spin:
+    case ControlKind::Button:
+    case ControlKind::Check:
+    case ControlKind::Radio:
+    case ControlKind::List:
+    case ControlKind::Combo:
+    case ControlKind::DropList:
+    case ControlKind::DropCombo: return true;
+    default: return false;
   }
 }
 
@@ -96,7 +101,9 @@ class Checker {
  private:
   void add(const QString& text) { problems_.push_back((name_ + ": " + text).toStdString()); }
 
-  QString nameOf(const ControlDef& d) const { return QString::fromStdString(d.equate.empty() ? "#" + std::to_string(d.number) : d.equate); }
+  QString nameOf(const ControlDef& d) const {
+    return QString::fromStdString(d.equate.empty() ? "#" + std::to_string(d.number) : d.equate);
+  }
 
   struct Shown {
     const ControlDef* def;
@@ -147,8 +154,8 @@ class Checker {
       return;
     }
     if (!option->rect().contains(w->geometry()))
-      add(QString("radio %1 %2 lies outside its option %3").arg(nameOf(d), rectText(w->geometry()),
-                                                                 rectText(option->rect())));
+      add(QString("radio %1 %2 lies outside its option %3")
+              .arg(nameOf(d), rectText(w->geometry()), rectText(option->rect())));
     if (w->isEnabled()) checkReached(view, d, w);
   }
 
@@ -161,7 +168,8 @@ class Checker {
     const int over = view.numberOf(hit);
     const ControlDef* od = over ? findIn(view, over) : nullptr;
     if (od && od->overlay) return;
-    add(QString("%1 cannot be clicked: %2 lies over its centre").arg(nameOf(d), od ? nameOf(*od) : hit->metaObject()->className()));
+    add(QString("%1 cannot be clicked: %2 lies over its centre")
+            .arg(nameOf(d), od ? nameOf(*od) : hit->metaObject()->className()));
   }
 
   void checkText(const ControlDef& d, QWidget* w) {
@@ -236,19 +244,26 @@ class Checker {
         const int need = widest(hfm, text.trimmed()) + pad;
         if (need > h->sectionSize(c))
           add(QString("list %1 heading \"%2\" needs %3 px, its column has %4")
-                  .arg(nameOf(d), text.trimmed()).arg(need).arg(h->sectionSize(c)));
+                  .arg(nameOf(d), text.trimmed())
+                  .arg(need)
+                  .arg(h->sectionSize(c)));
       }
       // Columns wider than the rows shown scroll sideways: the last ones hide, and whatever stands
       // under the columns no longer lines up with them.
       if (h->length() > list->viewport()->width())
         add(QString("list %1 scrolls sideways: its columns need %2 px, it shows %3")
-                .arg(nameOf(d)).arg(h->length()).arg(list->viewport()->width()));
+                .arg(nameOf(d))
+                .arg(h->length())
+                .arg(list->viewport()->width()));
       return;
     }
     if (auto* sheet = qobject_cast<QTabWidget*>(w)) {
       QTabBar* bar = sheet->tabBar();
       if (bar->sizeHint().width() > sheet->width())
-        add(QString("the tabs of %1 need %2 px, the sheet has %3").arg(nameOf(d)).arg(bar->sizeHint().width()).arg(sheet->width()));
+        add(QString("the tabs of %1 need %2 px, the sheet has %3")
+                .arg(nameOf(d))
+                .arg(bar->sizeHint().width())
+                .arg(sheet->width()));
     }
   }
 
@@ -279,8 +294,10 @@ class Checker {
         for (int r = row; r < row + std::max(1, rs); ++r) {
           auto& [visible, hidden] = rows[r];
           QWidget* w = item->widget();
-          if (w ? !w->isHidden() : !item->isEmpty()) visible = true;
-          else if (w && view.numberOf(w)) hidden = w;
+          if (w ? !w->isHidden() : !item->isEmpty())
+            visible = true;
+          else if (w && view.numberOf(w))
+            hidden = w;
         }
       }
       for (const auto& [r, state] : rows) {
@@ -289,7 +306,10 @@ class Checker {
         if (h > 0) {
           const int n = view.numberOf(state.second);
           const ControlDef* d = findIn(view, n);
-          add(QString("row %1 holds only hidden controls (%2) but takes %3 px").arg(r).arg(d ? nameOf(*d) : QString()).arg(h));
+          add(QString("row %1 holds only hidden controls (%2) but takes %3 px")
+                  .arg(r)
+                  .arg(d ? nameOf(*d) : QString())
+                  .arg(h));
         }
       }
     }
@@ -302,11 +322,17 @@ class Checker {
       if (label->wordWrap()) {
         const int need = label->heightForWidth(label->width());
         if (need > label->height())
-          add(QString("message text \"%1\" needs %2 px high, has %3").arg(label->text()).arg(need).arg(label->height()));
+          add(QString("message text \"%1\" needs %2 px high, has %3")
+                  .arg(label->text())
+                  .arg(need)
+                  .arg(label->height()));
       } else {
         const int need = widest(fm, label->text()) + 2 * label->margin() + std::max(0, label->indent());
         if (need > label->contentsRect().width())
-          add(QString("message text \"%1\" needs %2 px, has %3").arg(label->text()).arg(need).arg(label->contentsRect().width()));
+          add(QString("message text \"%1\" needs %2 px, has %3")
+                  .arg(label->text())
+                  .arg(need)
+                  .arg(label->contentsRect().width()));
       }
     }
     for (QAbstractButton* b : box.buttons()) {
@@ -346,8 +372,6 @@ int captionWidth(const QString& caption) {
   return QFontMetrics(title).horizontalAdvance(caption) + 4 * std::max(titleBar, 18) + 16;
 }
 
-std::vector<std::string> layoutProblems(const QWidget& window, int language) {
-  return Checker(window, language).run();
-}
+std::vector<std::string> layoutProblems(const QWidget& window, int language) { return Checker(window, language).run(); }
 
 }  // namespace trev

@@ -3,9 +3,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 
@@ -44,8 +44,10 @@ void ListControl::setColumns(const std::vector<Column>& columns) {
     if (columns[c].width > 0 && columns[c].width < header()->minimumSectionSize())
       header()->setMinimumSectionSize(columns[c].width);
     // A designed width is a minimum: the heading in the current language shows whole.
-    if (columns[c].width > 0) setColumnWidth(c, std::max(columns[c].width, header()->sectionSizeHint(c)));
-    else resizeColumnToContents(c);
+    if (columns[c].width > 0)
+      setColumnWidth(c, std::max(columns[c].width, header()->sectionSizeHint(c)));
+    else
+      resizeColumnToContents(c);
   }
 }
 
@@ -131,8 +133,8 @@ void ListControl::keyPressEvent(QKeyEvent* event) {
                          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   const bool scroll = programScrolled_ && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
                                            k == Qt::Key_PageDown || k == Qt::Key_Home || k == Qt::Key_End);
-  if (printable || scroll || k == Qt::Key_Backspace || k == Qt::Key_Insert || k == Qt::Key_Delete || k == Qt::Key_Return ||
-      k == Qt::Key_Enter || k == Qt::Key_Menu) {
+  if (printable || scroll || k == Qt::Key_Backspace || k == Qt::Key_Insert || k == Qt::Key_Delete ||
+      k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Menu) {
     emit keyed(KeyCodes::fromEvent(event), event->text());
     event->accept();
     return;
@@ -150,7 +152,8 @@ QSize ListControl::sizeHint() const {
   for (int c = 0; c < model_.columnCount(); ++c) {
     const QString heading = model_.headerData(c, Qt::Horizontal).toString();
     const bool words = std::any_of(heading.begin(), heading.end(), [](QChar ch) { return ch.isLetter(); });
-    const int width = std::max({columnWidth(c), header()->sectionSizeHint(c), c < static_cast<int>(columns_.size()) ? columns_[c].width : 0});
+    const int width = std::max(
+        {columnWidth(c), header()->sectionSizeHint(c), c < static_cast<int>(columns_.size()) ? columns_[c].width : 0});
     columns += width + (words ? spare : 0);
     bare += width;
   }

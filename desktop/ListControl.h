@@ -44,7 +44,7 @@ class ListControl : public QTreeView {
   void setWholeColumns(bool on) { wholeColumns_ = on; }
 
  signals:
-  void rowChosen(int row);  // by the user: click or keys
+  void rowChosen(int row);                       // by the user: click or keys
   void rowActivated(int row, QPoint globalPos);  // double click, where it was
   void rightClicked(int row, int column, QPoint globalPos);
   void rightDoubleClicked(int row, QPoint globalPos);

@@ -20,8 +20,10 @@ bool MenuBuilder::add(const ControlDef& def, const ControlState& state) {
       return true;
     case ControlKind::Menu: {
       QMenu* m = nullptr;
-      if (QMenu* parent = menu(def.parent)) m = parent->addMenu(text);
-      else if (bar_) m = bar_->addMenu(text);
+      if (QMenu* parent = menu(def.parent))
+        m = parent->addMenu(text);
+      else if (bar_)
+        m = bar_->addMenu(text);
       if (!m) return true;
       m->setObjectName(QString::fromStdString(def.equate));
       m->setToolTipsVisible(true);
@@ -61,8 +63,7 @@ bool MenuBuilder::add(const ControlDef& def, const ControlState& state) {
       apply(state);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -92,8 +93,10 @@ void MenuBuilder::remove(int number) {
     menus_.remove(number);
     actions_.remove(number);
     for (auto it = actions_.begin(); it != actions_.end();) {
-      if (!it.value() || it.value()->parent() == m) it = actions_.erase(it);
-      else ++it;
+      if (!it.value() || it.value()->parent() == m)
+        it = actions_.erase(it);
+      else
+        ++it;
     }
     delete m;  // removes its entry from the bar or parent menu
     return;

@@ -23,7 +23,7 @@ class MenuBuilder : public QObject {
   // False when the control is no menu kind.
   bool add(const ControlDef& def, const ControlState& state);
   void apply(const ControlState& state);
-  void remove(int number);  // a menu takes its items with it
+  void remove(int number);            // a menu takes its items with it
   QAction* action(int number) const;  // items, toolbar buttons, and a menu's own entry
   QMenu* menu(int number) const;
 

@@ -5,9 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
-#include <QPushButton>
 
 namespace trev {
 

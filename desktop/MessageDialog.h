@@ -13,8 +13,8 @@ class MessageDialog : public QMessageBox {
   // One button: the program's code for it and the standard button that draws it.
   using Button = std::pair<int, QMessageBox::StandardButton>;
 
-  MessageDialog(const QString& text, const QString& caption, QMessageBox::Icon icon,
-                const QList<Button>& buttons, int defaultCode, QWidget* parent = nullptr);
+  MessageDialog(const QString& text, const QString& caption, QMessageBox::Icon icon, const QList<Button>& buttons,
+                int defaultCode, QWidget* parent = nullptr);
 
   // "|" starts a new line ("||" leaves an empty one).
   static QString lines(const QString& text);

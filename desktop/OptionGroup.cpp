@@ -5,7 +5,8 @@
 
 namespace trev {
 
-OptionGroup::OptionGroup(const QString& title, QWidget* parent) : QGroupBox(title, parent), grid_(new QGridLayout(this)) {
+OptionGroup::OptionGroup(const QString& title, QWidget* parent)
+    : QGroupBox(title, parent), grid_(new QGridLayout(this)) {
   group_.setExclusive(true);
   connect(&group_, &QButtonGroup::idClicked, this, [this](int id) { emit chosenByUser(id); });
 }
@@ -38,8 +39,10 @@ void OptionGroup::relayout() {
   };
   QList<QRadioButton*> flow;
   for (int i = 0; i < radios_.size(); ++i) {
-    if (radioCells_[i].row >= 0) put(radios_[i], radioCells_[i]);
-    else flow << radios_[i];
+    if (radioCells_[i].row >= 0)
+      put(radios_[i], radioCells_[i]);
+    else
+      flow << radios_[i];
   }
   // Flowing radios start below any placed by cell.
   int first = 0;
@@ -49,8 +52,10 @@ void OptionGroup::relayout() {
   for (int i = 0; i < flow.size(); ++i) grid_->addWidget(flow[i], first + i % qMax(1, rows), i / qMax(1, rows));
   int next = grid_->rowCount();
   for (const auto& [w, cell] : others_) {
-    if (cell.row >= 0) put(w, cell);
-    else grid_->addWidget(w, next++, 0, 1, -1);
+    if (cell.row >= 0)
+      put(w, cell);
+    else
+      grid_->addWidget(w, next++, 0, 1, -1);
   }
   // A radio's letter is as wide as it is: the radios' column takes the room.
   for (const auto& [w, cell] : others_) w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

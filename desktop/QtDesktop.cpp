@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QPushButton>
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -13,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -54,42 +54,55 @@ QtDesktop::~QtDesktop() {
 // ---- program threads: copy and queue ----
 
 void QtDesktop::opened(const WindowSnapshot& w) {
-  QMetaObject::invokeMethod(this, [this, w] { openNow(w); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, w] { openNow(w); }, Qt::QueuedConnection);
 }
 void QtDesktop::changed(const WindowChanges& c) {
-  QMetaObject::invokeMethod(this, [this, c] { changeNow(c); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, c] { changeNow(c); }, Qt::QueuedConnection);
 }
 void QtDesktop::closed(WindowId id) {
-  QMetaObject::invokeMethod(this, [this, id] { closeNow(id); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, id] { closeNow(id); }, Qt::QueuedConnection);
 }
 void QtDesktop::modal(const ModalRequest& r) {
-  QMetaObject::invokeMethod(this, [this, r] { modalNow(r); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, r] { modalNow(r); }, Qt::QueuedConnection);
 }
 void QtDesktop::setClipboard(const std::string& text) {
   const QString t = QString::fromStdString(text);
-  QMetaObject::invokeMethod(this, [t] { QGuiApplication::clipboard()->setText(t); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [t] { QGuiApplication::clipboard()->setText(t); }, Qt::QueuedConnection);
 }
 void QtDesktop::setCursor(int thread, Cursor c) {
-  QMetaObject::invokeMethod(this, [this, thread, c] {
-    if (c == Cursor::Wait) waiting_.insert(thread);
-    else waiting_.remove(thread);
-    applyCursor(thread);
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this, thread, c] {
+        if (c == Cursor::Wait)
+          waiting_.insert(thread);
+        else
+          waiting_.remove(thread);
+        applyCursor(thread);
+      },
+      Qt::QueuedConnection);
 }
 void QtDesktop::threadEnded(int thread) {
-  QMetaObject::invokeMethod(this, [this, thread] {
-    waiting_.remove(thread);
-    // A thread that ended cannot take an answer: its leftover dialogs go.
-    for (auto it = requests_.begin(); it != requests_.end();) {
-      if (it.value() && modality_.threadOf(requestHost(it.value())) == thread) {
-        answered_.insert(it.key());
-        requestHost(it.value())->deleteLater();
-        it = requests_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this, thread] {
+        waiting_.remove(thread);
+        // A thread that ended cannot take an answer: its leftover dialogs go.
+        for (auto it = requests_.begin(); it != requests_.end();) {
+          if (it.value() && modality_.threadOf(requestHost(it.value())) == thread) {
+            answered_.insert(it.key());
+            requestHost(it.value())->deleteLater();
+            it = requests_.erase(it);
+          } else {
+            ++it;
+          }
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 // ---- GUI thread ----
@@ -147,8 +160,10 @@ void QtDesktop::openNow(const WindowSnapshot& s) {
     const int wide = captionWidth(caption) + 4;
     if (o != open_.end() && !o->frame && h->width() < wide) {
       h->blockSignals(true);
-      if (h->minimumSize() == h->maximumSize()) h->setFixedWidth(wide);
-      else h->resize(wide, h->height());
+      if (h->minimumSize() == h->maximumSize())
+        h->setFixedWidth(wide);
+      else
+        h->resize(wide, h->height());
       h->blockSignals(false);
     }
   });
@@ -174,11 +189,14 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   const QString caption = QString::fromStdString(s.caption);
   if (o.frame) {
     frame_->installEventFilter(this);
-    if (s.geometry.width > 0 && s.geometry.height > 0) setGeometry(o, s.geometry);
+    if (s.geometry.width > 0 && s.geometry.height > 0)
+      setGeometry(o, s.geometry);
     else if (QScreen* screen = QGuiApplication::primaryScreen())
       frame_->resize(screen->availableSize() * 0.8);
-    if (s.def.maximize || s.geometry.maximized) frame_->showMaximized();
-    else frame_->show();
+    if (s.def.maximize || s.geometry.maximized)
+      frame_->showMaximized();
+    else
+      frame_->show();
     return;
   }
   QWidget* host = nullptr;
@@ -217,11 +235,15 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
     v->setMinimumSize(QSize(du.px(s.def.minWidth), du.py(s.def.minHeight)).expandedTo(v->minimumSizeHint()));
   host->resize(size);
   // A resizable window may grow, never become smaller than it opens.
-  if (!s.def.resizable) host->setFixedSize(host->size());
-  else host->setMinimumSize(host->size());
+  if (!s.def.resizable)
+    host->setFixedSize(host->size());
+  else
+    host->setMinimumSize(host->size());
   if (s.geometry.width > 0 || s.geometry.x > 0 || s.geometry.y > 0) setGeometry(o, s.geometry);
-  if (s.modal) modality_.addModal(host, s.thread);
-  else modality_.addWindow(host, s.thread);
+  if (s.modal)
+    modality_.addModal(host, s.thread);
+  else
+    modality_.addWindow(host, s.thread);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(host); sub && !(s.geometry.x || s.geometry.y)) {
     // Cascade: a new tool never hides one already open exactly behind it.
     const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
@@ -233,8 +255,10 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
     while (taken(at)) at += QPoint(step, step);
     sub->move(at);
   }
-  if (s.def.maximize || s.geometry.maximized) host->showMaximized();
-  else host->show();
+  if (s.def.maximize || s.geometry.maximized)
+    host->showMaximized();
+  else
+    host->show();
   host->raise();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(host); sub && !modality_.isBlocked(sub))
     frame_->area()->setActiveSubWindow(sub);
@@ -251,11 +275,15 @@ void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
     // The designed size is the client's; the frame around it is the desktop's.
     const QSize frameExtra = o.host->size() - (o.frame ? frame_->centralWidget()->size() : o.view->size());
     const QSize want = QSize(du.px(g.width), du.py(g.height)) + frameExtra;
-    if (o.host->minimumSize() == o.host->maximumSize()) o.host->setFixedSize(want.expandedTo(o.host->minimumSizeHint()));
-    else o.host->resize(want);
+    if (o.host->minimumSize() == o.host->maximumSize())
+      o.host->setFixedSize(want.expandedTo(o.host->minimumSizeHint()));
+    else
+      o.host->resize(want);
   }
-  if (g.maximized) o.host->showMaximized();
-  else if (g.minimized) o.host->showMinimized();
+  if (g.maximized)
+    o.host->showMaximized();
+  else if (g.minimized)
+    o.host->showMinimized();
   o.host->blockSignals(false);
 }
 
@@ -266,8 +294,7 @@ void QtDesktop::changeNow(const WindowChanges& c) {
   const bool reshaped = it->view->applyChanges(c);
   if (!it->frame && (reshaped || !c.controls.empty())) fitToContent(c.id);
   // The focus asked for while a dialog of the thread blocks the window: given when it closes.
-  if (c.focus && it->host && !it->host->isEnabled())
-    modality_.setFocusAfter(it->host, it->view->focusTarget(c.focus));
+  if (c.focus && it->host && !it->host->isEnabled()) modality_.setFocusAfter(it->host, it->view->focusTarget(c.focus));
 }
 
 // A window is as big as what it shows: rows a tool hides after opening leave no empty area
@@ -327,8 +354,10 @@ void QtDesktop::applyCursor(int thread) {
     if (o.thread != thread || !o.host) continue;
     QWidget* target = o.frame ? static_cast<QWidget*>(frame_->area()) : o.host.data();
     if (wait == target->testAttribute(Qt::WA_SetCursor)) continue;  // long chains: only what changes
-    if (wait) target->setCursor(Qt::WaitCursor);
-    else target->unsetCursor();
+    if (wait)
+      target->setCursor(Qt::WaitCursor);
+    else
+      target->unsetCursor();
   }
 }
 
@@ -357,8 +386,7 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return false;
 }
@@ -403,7 +431,9 @@ void QtDesktop::modalNow(const ModalRequest& r) {
   switch (r.kind) {
     case ModalKind::Message: message(r); break;
     case ModalKind::Popup: popupMenu(r); break;
-    case ModalKind::FileOpen: case ModalKind::FileSave: case ModalKind::Folder: fileDialog(r); break;
+    case ModalKind::FileOpen:
+    case ModalKind::FileSave:
+    case ModalKind::Folder: fileDialog(r); break;
     case ModalKind::Printer: printerDialog(r); break;
   }
   emit requestShown(r.id);
@@ -419,10 +449,14 @@ void QtDesktop::message(const ModalRequest& r) {
     if (r.buttons & b.first) buttons << b;
   const QString iconName = QString::fromStdString(r.icon);
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  if (iconName.compare(icon::Information, Qt::CaseInsensitive) == 0) icon = QMessageBox::Information;
-  else if (iconName.compare(icon::Exclamation, Qt::CaseInsensitive) == 0) icon = QMessageBox::Warning;
-  else if (iconName.compare(icon::Question, Qt::CaseInsensitive) == 0) icon = QMessageBox::Question;
-  else if (iconName.compare(icon::Hand, Qt::CaseInsensitive) == 0) icon = QMessageBox::Critical;
+  if (iconName.compare(icon::Information, Qt::CaseInsensitive) == 0)
+    icon = QMessageBox::Information;
+  else if (iconName.compare(icon::Exclamation, Qt::CaseInsensitive) == 0)
+    icon = QMessageBox::Warning;
+  else if (iconName.compare(icon::Question, Qt::CaseInsensitive) == 0)
+    icon = QMessageBox::Question;
+  else if (iconName.compare(icon::Hand, Qt::CaseInsensitive) == 0)
+    icon = QMessageBox::Critical;
   auto* box = new MessageDialog(QString::fromStdString(r.text), QString::fromStdString(r.caption), icon, buttons,
                                 r.defaultButton, dialogParent());
   if (icon == QMessageBox::NoIcon && !iconName.isEmpty()) {
@@ -451,8 +485,10 @@ void QtDesktop::message(const ModalRequest& r) {
   if (shown != box) shown->adjustSize();
   centreOver(shown, r.window);
   shown->raise();
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(shown)) frame_->area()->setActiveSubWindow(sub);
-  else box->activateWindow();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(shown))
+    frame_->area()->setActiveSubWindow(sub);
+  else
+    box->activateWindow();
 }
 
 // The window that stands for a request on the screen: the box's own, or the frame's window
@@ -524,8 +560,8 @@ void QtDesktop::popupMenu(const ModalRequest& r) {
 }
 
 void QtDesktop::fileDialog(const ModalRequest& r) {
-  auto* dialog = new QFileDialog(dialogParent(), QString::fromStdString(r.title).left(80),
-                                 QString::fromStdString(r.folder));
+  auto* dialog =
+      new QFileDialog(dialogParent(), QString::fromStdString(r.title).left(80), QString::fromStdString(r.folder));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::NonModal);
   dialog->setOption(QFileDialog::DontUseNativeDialog);  // a portal dialog could not stay per-thread modal

@@ -46,7 +46,7 @@ class QtDesktop : public QObject, public Desktop {
   // GUI thread: what is on the screen now (for the driver and the tests).
   FrameWindow* frame() const { return frame_; }
   WindowView* view(WindowId id) const;
-  QWidget* host(WindowId id) const;  // the MDI child or top-level window that holds the view
+  QWidget* host(WindowId id) const;            // the MDI child or top-level window that holds the view
   QWidget* requestWidget(RequestId id) const;  // the open message box, popup or dialog
   QList<WindowId> windows() const;
   ThreadModality& modality() { return modality_; }

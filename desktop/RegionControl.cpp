@@ -6,9 +6,7 @@
 
 namespace trev {
 
-RegionControl::RegionControl(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_NoSystemBackground);
-}
+RegionControl::RegionControl(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_NoSystemBackground); }
 
 void RegionControl::mousePressEvent(QMouseEvent* event) {
   const int code = event->button() == Qt::RightButton ? key::MouseRight : key::MouseLeft;

@@ -13,8 +13,10 @@ void StatusZones::setZones(const QList<int>& widths) {
     auto* label = new QLabel(i < texts.size() ? texts[i] : QString(), this);
     label->setObjectName(QString("zone%1").arg(i + 1));
     if (widths[i] > 0) label->setFixedWidth(widths[i]);
-    if (i == 0) addWidget(label, widths[i] > 0 ? 0 : 1);
-    else addPermanentWidget(label, widths[i] > 0 ? 0 : 1);
+    if (i == 0)
+      addWidget(label, widths[i] > 0 ? 0 : 1);
+    else
+      addPermanentWidget(label, widths[i] > 0 ? 0 : 1);
     zones_ << label;
   }
 }

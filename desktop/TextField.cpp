@@ -25,7 +25,7 @@ void TextField::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
   if (!edited_) return;
   edited_ = false;
-  emit committed(toPlainText(), event->reason() == Qt::TabFocusReason      ? key::Tab
+  emit committed(toPlainText(), event->reason() == Qt::TabFocusReason       ? key::Tab
                                 : event->reason() == Qt::BacktabFocusReason ? key::Tab + key::Shift
                                                                             : 0);
 }

@@ -37,7 +37,8 @@ void ThreadModality::addModal(QWidget* window, int thread) {
 void ThreadModality::removeWindow(QWidget* window) {
   for (auto& [number, t] : threads_) {
     auto same = [window](const QPointer<QWidget>& p) { return p.data() == window || p.isNull(); };
-    const bool known = std::any_of(t.windows.begin(), t.windows.end(), [window](auto& p) { return p.data() == window; });
+    const bool known =
+        std::any_of(t.windows.begin(), t.windows.end(), [window](auto& p) { return p.data() == window; });
     if (!known) continue;
     const auto modals = t.modals.size();
     t.windows.erase(std::remove_if(t.windows.begin(), t.windows.end(), same), t.windows.end());
@@ -131,12 +132,15 @@ bool ThreadModality::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && isBlocked(w)) {
       QWidget* top = modalOf(threadOf(w));
-      QMetaObject::invokeMethod(this, [top = QPointer<QWidget>(top)] {
-        if (!top) return;
-        top->raise();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data()); sub && sub->mdiArea())
-          sub->mdiArea()->setActiveSubWindow(sub);
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [top = QPointer<QWidget>(top)] {
+            if (!top) return;
+            top->raise();
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data()); sub && sub->mdiArea())
+              sub->mdiArea()->setActiveSubWindow(sub);
+          },
+          Qt::QueuedConnection);
     }
   }
   return false;

@@ -1,7 +1,7 @@
 #include "desktop/WindowView.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -23,8 +23,8 @@
 #include <set>
 
 #include "desktop/EntryField.h"
-#include "desktop/KeyCodes.h"
 #include "desktop/ImageFinder.h"
+#include "desktop/KeyCodes.h"
 #include "desktop/ListControl.h"
 #include "desktop/MenuBuilder.h"
 #include "desktop/OptionGroup.h"
@@ -41,19 +41,25 @@ namespace {
 class SurroundItem : public QWidgetItem {
  public:
   SurroundItem(QWidget* w, int margin) : QWidgetItem(w), margin_(margin) {}
-  void setGeometry(const QRect& r) override { QWidgetItem::setGeometry(r.adjusted(-margin_, -margin_, margin_, margin_)); }
+  void setGeometry(const QRect& r) override {
+    QWidgetItem::setGeometry(r.adjusted(-margin_, -margin_, margin_, margin_));
+  }
 
  private:
   int margin_;
 };
 bool isField(ControlKind k) {
   switch (k) {
-    case ControlKind::Entry: case ControlKind::Text: case ControlKind::Spin: case ControlKind::String:
-    case ControlKind::Combo: case ControlKind::DropList: case ControlKind::DropCombo: case ControlKind::List:
-    case ControlKind::Progress:
-      return true;
-    default:
-      return false;
+    case ControlKind::Entry:
+    case ControlKind::Text:
+    case ControlKind::Spin:
+    case ControlKind::String:
+    case ControlKind::Combo:
+    case ControlKind::DropList:
+    case ControlKind::DropCombo:
+    case ControlKind::List:
+    case ControlKind::Progress: return true;
+    default: return false;
   }
 }
 
@@ -131,7 +137,12 @@ class ListFooter : public QWidget {
 }  // namespace
 
 WindowView::WindowView(const WindowSnapshot& s, QMenuBar* bar, QToolBar* toolBar, StatusZones* zones, QWidget* parent)
-    : QWidget(parent), id_(s.id), thread_(s.thread), modal_(s.modal), def_(s.def), caption_(QString::fromStdString(s.caption)),
+    : QWidget(parent),
+      id_(s.id),
+      thread_(s.thread),
+      modal_(s.modal),
+      def_(s.def),
+      caption_(QString::fromStdString(s.caption)),
       icon_(s.def.icon) {
   setObjectName(QString("window%1").arg(s.id));
   if (def_.font.own()) setFont(ControlFactory::font(font(), def_.font));
@@ -170,7 +181,8 @@ WindowView::WindowView(const WindowSnapshot& s, QMenuBar* bar, QToolBar* toolBar
     QList<int> widths;
     for (int w : def_.statusWidths) widths << (w > 0 ? du_.px(w) : 0);
     if (!widths.isEmpty()) zones_->setZones(widths);
-    for (int i = 0; i < static_cast<int>(s.status.size()); ++i) zones_->setZoneText(i + 1, QString::fromStdString(s.status[i]));
+    for (int i = 0; i < static_cast<int>(s.status.size()); ++i)
+      zones_->setZoneText(i + 1, QString::fromStdString(s.status[i]));
   }
 
   build(s);
@@ -224,11 +236,12 @@ QWidget* WindowView::containerOf(int parent) const {
   auto it = items_.find(parent);
   if (parent == 0 || it == items_.end() || !it->second.widget) return body_;
   switch (it->second.def.kind) {
-    case ControlKind::Group: case ControlKind::Tab: case ControlKind::Panel: case ControlKind::Box:
-    case ControlKind::Option:
-      return it->second.widget;
-    default:
-      return body_;
+    case ControlKind::Group:
+    case ControlKind::Tab:
+    case ControlKind::Panel:
+    case ControlKind::Box:
+    case ControlKind::Option: return it->second.widget;
+    default: return body_;
   }
 }
 
@@ -397,12 +410,10 @@ void WindowView::wire(Item& item) {
     case ControlKind::Region:
     case ControlKind::Image:
     case ControlKind::Graph:
-      connect(static_cast<RegionControl*>(w), &RegionControl::mouse, this, [this, n, w](int code, QPoint pos) {
-        send(InputKind::Mouse, n, {}, 0, code, toUnits(w, pos));
-      });
+      connect(static_cast<RegionControl*>(w), &RegionControl::mouse, this,
+              [this, n, w](int code, QPoint pos) { send(InputKind::Mouse, n, {}, 0, code, toUnits(w, pos)); });
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -471,7 +482,8 @@ void WindowView::apply(const ControlState& s) {
       return e == s.extra.end() ? fallback : std::atoi(e->second.c_str());
     };
     const QRect want(du_.px(num(prop::XPos, item.def.layout.x)), du_.py(num(prop::YPos, item.def.layout.y)),
-                     du_.px(num(prop::Width, item.def.layout.width)), du_.py(num(prop::Height, item.def.layout.height)));
+                     du_.px(num(prop::Width, item.def.layout.width)),
+                     du_.py(num(prop::Height, item.def.layout.height)));
     if (item.widget->geometry() != want) item.widget->setGeometry(want);
   }
   // A list's open row follows the highlight; a cell editor its cell.
@@ -613,7 +625,8 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
   // A window is big enough for the controls placed by position in it.
   if (container == body_ && !placed.isEmpty()) {
     const int m = du_.px(6);
-    container->setMinimumSize(container->minimumSize().expandedTo(QSize(placed.right() + 1 + m, placed.bottom() + 1 + m)));
+    container->setMinimumSize(
+        container->minimumSize().expandedTo(QSize(placed.right() + 1 + m, placed.bottom() + 1 + m)));
   }
   int row = 0;
   auto nextRow = [&] {
@@ -717,7 +730,8 @@ bool WindowView::applyChanges(const WindowChanges& c) {
   for (int n : c.removed) {
     auto it = items_.find(n);
     if (it == items_.end()) continue;
-    if (isMenuKind(it->second.def.kind)) menus_->remove(n);
+    if (isMenuKind(it->second.def.kind))
+      menus_->remove(n);
     else if (it->second.widget) {
       numbers_.erase(it->second.widget);
       delete it->second.widget;
@@ -732,7 +746,8 @@ bool WindowView::applyChanges(const WindowChanges& c) {
       d = c.addedDefs[i];
     } else {
       d.number = n;
-      auto state = std::find_if(c.controls.begin(), c.controls.end(), [n](const ControlState& s) { return s.number == n; });
+      auto state =
+          std::find_if(c.controls.begin(), c.controls.end(), [n](const ControlState& s) { return s.number == n; });
       if (state != c.controls.end()) d.kind = state->kind, d.text = state->text;
     }
     addControl(d);
@@ -755,7 +770,8 @@ bool WindowView::applyChanges(const WindowChanges& c) {
     zones_->setZones(widths);
   }
   if (zones_ && c.statusChanged)
-    for (int i = 0; i < static_cast<int>(c.status.size()); ++i) zones_->setZoneText(i + 1, QString::fromStdString(c.status[i]));
+    for (int i = 0; i < static_cast<int>(c.status.size()); ++i)
+      zones_->setZoneText(i + 1, QString::fromStdString(c.status[i]));
   if (c.geometryChanged) emit geometryRequested(c.geometry);
   if (c.fontChanged) {
     // Controls without a font of their own follow the window's; the window is laid out again

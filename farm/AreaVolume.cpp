@@ -28,8 +28,7 @@ WindowDef areaVolumeWindow(AreaVolumeForm& v, AreaVolumeControls& c) {
   w.end();
   c.figure = w.option("Figure", "RADIOVALUE2", v.RADIOVALUE2).at(1, 0);
   const char* figures[] = {"Rectangle", "Bar", "Quadrilateral", "Triangle", "Circle", "Ball / Sphere", "Cylinder"};
-  for (int i = 0; i < 7; ++i)
-    w.radio(figures[i], kRectangle + i).equate("?RADIOVALUE2:RADIO" + std::to_string(i + 1));
+  for (int i = 0; i < 7; ++i) w.radio(figures[i], kRectangle + i).equate("?RADIOVALUE2:RADIO" + std::to_string(i + 1));
   w.end();
 
   c.rectangleGroup = w.group("Rectangle / Bar").equate("?GROUP1").at(0, 1, 2, 1);

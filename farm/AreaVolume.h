@@ -2,15 +2,21 @@
 #include "farm/FarmForms.h"
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
-#include "runtime/window/WindowDef.h"
 #include "runtime/values/Integers.h"
+#include "runtime/window/WindowDef.h"
 
 namespace trev {
 
 // Values of RADIOVALUE (unit) and RADIOVALUE2 (figure).
 enum AreaUnit : BYTE { kMeters = 1, kCentimeters = 2, kMillimeters = 3 };
 enum AreaFigure : BYTE {
-  kRectangle = 4, kBar = 5, kQuadrilateral = 6, kTriangle = 7, kCircle = 8, kBall = 9, kCylinder = 10
+  kRectangle = 4,
+  kBar = 5,
+  kQuadrilateral = 6,
+  kTriangle = 7,
+  kCircle = 8,
+  kBall = 9,
+  kCylinder = 10
 };
 
 inline constexpr const char* kPiText = "3.14159265358979";

@@ -38,8 +38,7 @@ double heron(const Number& a, const Number& b, const Number& c, Dec<11, 6>& s) {
 
 // Stores a result and writes it with its unit text; one that cannot be had leaves the output blank.
 template <std::size_t N>
-void show(FString<N>& out, Dec<17, 6>& work, const FString<20>& unit,
-          const std::function<Number()>& compute) {
+void show(FString<N>& out, Dec<17, 6>& work, const FString<20>& unit, const std::function<Number()>& compute) {
   try {
     work = compute();
     out = resultText(work, 6) + std::string(unit.view());
@@ -123,8 +122,7 @@ AreaVolumeForm::Outcome AreaVolumeForm::calculate() {
       ar([&] { return r * r * 2 * pi() + r * 2 * pi() * ch; });
       vol([&] { return r * r * pi() * ch; });
       break;
-    default:
-      break;
+    default: break;
   }
   return o;
 }

@@ -29,8 +29,7 @@ SHORT beefIndex(SHORT adg, const Number& adgAverage);
 
 // Reads every entry of the group in key order (each row handed to `row` when given) and
 // computes the footer into `t`. A failed read leaves `t` as it was; returns the file error.
-int SumBeefEntries(SHORT group, BeefTotals& t,
-                   const std::function<void(const DbBeefEntriesRecord&)>& row = {});
+int SumBeefEntries(SHORT group, BeefTotals& t, const std::function<void(const DbBeefEntriesRecord&)>& row = {});
 
 // One calculation run over the group's entries: their figures, then their indexes against
 // `adgAverage`. A write that fails ends the run: the error and its text are returned.

@@ -1,7 +1,7 @@
 // The month list from which a month is picked; the month table is written first when it is empty.
+#include "farm/BrowseMonth.h"
 #include "core/forms/Form.h"
 #include "core/model/DataModel.h"
-#include "farm/BrowseMonth.h"
 #include "farm/DateDiff.h"
 #include "runtime/browse/BrowseManager.h"
 #include "runtime/window/ProcedureRegistry.h"
@@ -30,8 +30,11 @@ WindowDef monthWindow(MonthControls& c) {
 class MonthWindow : public WindowManager {
  public:
   MonthWindow(Window& w, const MonthControls& c)
-      : WindowManager(w, {.procedure = "BrowseMonth", .label = "QuickWindow", .kind = skin::Browse,
-                          .closeControl = c.close, .firstField = c.list,
+      : WindowManager(w, {.procedure = "BrowseMonth",
+                          .label = "QuickWindow",
+                          .kind = skin::Browse,
+                          .closeControl = c.close,
+                          .firstField = c.list,
                           .primary = []() -> RelationManager& { return RelateDbMonth(); }}),
         c_(c) {}
 

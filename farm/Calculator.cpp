@@ -105,9 +105,7 @@ double Calculator(std::string_view title, double start, bool style) {
   return m.value();
 }
 
-void StartCalculator() {
-  Calculator(bilingual(currentLanguage(), "Sakrekenaar", "Calculator"));
-}
+void StartCalculator() { Calculator(bilingual(currentLanguage(), "Sakrekenaar", "Calculator")); }
 TREV_PROCEDURE(StartCalculator);
 
 }  // namespace trev

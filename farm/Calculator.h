@@ -10,7 +10,16 @@ namespace trev {
 
 // The calculator's keys by control number (29 is the box around the keys, 34 the display).
 enum class CalcKey : int {
-  ZERO = 1, ONE, TWO, THREE, FOUR, FIVE, SIX, SEVEN, EIGHT, NINE,
+  ZERO = 1,
+  ONE,
+  TWO,
+  THREE,
+  FOUR,
+  FIVE,
+  SIX,
+  SEVEN,
+  EIGHT,
+  NINE,
   DECIMAL = 11,
   CLEAR = 12,
   PI = 13,

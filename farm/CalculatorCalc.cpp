@@ -56,10 +56,8 @@ bool isOperator(int key) {
     case CalcKey::SUBTRACT:
     case CalcKey::MULTIPLY:
     case CalcKey::DIVIDE:
-    case CalcKey::POWER:
-      return true;
-    default:
-      return false;
+    case CalcKey::POWER: return true;
+    default: return false;
   }
 }
 
@@ -130,12 +128,18 @@ struct KeyButton {
   CalcKey button;
 };
 constexpr KeyButton kKeyButtons[] = {
-    {key::Plus, CalcKey::ADD},          {kEquals + key::Shift, CalcKey::ADD},
-    {key::Minus, CalcKey::SUBTRACT},    {kDash, CalcKey::SUBTRACT},
-    {kPadMultiply, CalcKey::MULTIPLY},  {kPadMultiply + key::Shift, CalcKey::MULTIPLY},
-    {kPadDivide, CalcKey::DIVIDE},      {kSlash, CalcKey::DIVIDE},
-    {kPadPoint, CalcKey::DECIMAL},      {kPeriod, CalcKey::DECIMAL},
-    {kEquals, CalcKey::EQUAL},          {key::Enter, CalcKey::EQUAL},
+    {key::Plus, CalcKey::ADD},
+    {kEquals + key::Shift, CalcKey::ADD},
+    {key::Minus, CalcKey::SUBTRACT},
+    {kDash, CalcKey::SUBTRACT},
+    {kPadMultiply, CalcKey::MULTIPLY},
+    {kPadMultiply + key::Shift, CalcKey::MULTIPLY},
+    {kPadDivide, CalcKey::DIVIDE},
+    {kSlash, CalcKey::DIVIDE},
+    {kPadPoint, CalcKey::DECIMAL},
+    {kPeriod, CalcKey::DECIMAL},
+    {kEquals, CalcKey::EQUAL},
+    {key::Enter, CalcKey::EQUAL},
     {key::letter('C') + key::Shift, CalcKey::CLEAR},
 };
 
@@ -187,14 +191,9 @@ CalculatorMachine::Outcome CalculatorMachine::press(CalcKey key) {
       setDisplay("3.141592654");
       newNumber_ = true;
       return out;
-    case CalcKey::RECALL:
-      setDisplayValue(memory_);
-      return out;
-    case CalcKey::EXIT:
-      out.close = true;
-      return out;
-    default:
-      break;
+    case CalcKey::RECALL: setDisplayValue(memory_); return out;
+    case CalcKey::EXIT: out.close = true; return out;
+    default: break;
   }
 
   // 1. The key's own first step.

@@ -32,9 +32,9 @@ struct CalendarState {
   BYTE noteDay = 0;  // the selected day: notes of other days sharing the key stay out
   LONG noteDate = 0;
   struct {
-    int ellipse = 0, prevYear = 0, nextYear = 0, prevMonth = 0, nextMonth = 0, prevWeek = 0, nextWeek = 0,
-        prevDay = 0, nextDay = 0, today = 0, firstCell = 0, lastDate = 0, dropYear = 0, dropMonth = 0,
-        importantDates = 0, exit = 0, list = 0, insert = 0, change = 0, remove = 0, region = 0, printDates = 0;
+    int ellipse = 0, prevYear = 0, nextYear = 0, prevMonth = 0, nextMonth = 0, prevWeek = 0, nextWeek = 0, prevDay = 0,
+        nextDay = 0, today = 0, firstCell = 0, lastDate = 0, dropYear = 0, dropMonth = 0, importantDates = 0, exit = 0,
+        list = 0, insert = 0, change = 0, remove = 0, region = 0, printDates = 0;
   } c;
 };
 
@@ -59,9 +59,13 @@ WindowDef calendarWindow(CalendarState& s) {
   c.today = w.button("Today").equate("?TODAYBUTTON").tip("Today's date.").geometry(112, 72, 100, 14);
   static const char* const heads[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
   for (int i = 0; i < 7; ++i)
-    w.label(heads[i]).equate("?STRING" + std::to_string(5 + i)).geometry(kGridX + i * kPitchX, kGridY - 12, kPitchX, kCellH);
+    w.label(heads[i])
+        .equate("?STRING" + std::to_string(5 + i))
+        .geometry(kGridX + i * kPitchX, kGridY - 12, kPitchX, kCellH);
   for (int i = 0; i < kCalendarCells; ++i) {
-    const std::string eq = i == 0 ? "?FIRSTDAY" : i == kCalendarCells - 1 ? "?LASTDAY" : "?DV:LOCDAY_" + std::to_string(i + 1);
+    const std::string eq = i == 0                    ? "?FIRSTDAY"
+                           : i == kCalendarCells - 1 ? "?LASTDAY"
+                                                     : "?DV:LOCDAY_" + std::to_string(i + 1);
     // Blue days: the selected one's inverted colour (orange) still reads on the window.
     const int n = w.string("DV:LOCDAY", s.cells[static_cast<std::size_t>(i)], "@s2b")
                       .equate(eq)
@@ -69,7 +73,8 @@ WindowDef calendarWindow(CalendarState& s) {
                       .geometry(kGridX + (i % 7) * kPitchX, kGridY + (i / 7) * kPitchY, kCellW, kCellH);
     if (i == 0) c.firstCell = n;
   }
-  c.lastDate = w.string("LASTDATE", s.date, "@D4").equate("?LASTDATE").geometry(kGridX, kGridY + 6 * kPitchY + 2, 98, 10);
+  c.lastDate =
+      w.string("LASTDATE", s.date, "@D4").equate("?LASTDATE").geometry(kGridX, kGridY + 6 * kPitchY + 2, 98, 10);
   c.dropYear = w.dropList("DROPYEAR", s.DROPYEAR, "@s4").equate("?DROPYEAR").geometry(kGridX, 6, 44, 12);
   c.dropMonth = w.dropList("DROPMONTH", s.DROPMONTH, "@s2").equate("?DROPMONTH").geometry(kGridX + 50, 6, 36, 12);
   c.importantDates = w.button("Important dates").equate("?BUTTON15").tip("Important dates").geometry(112, 90, 100, 14);
@@ -78,7 +83,8 @@ WindowDef calendarWindow(CalendarState& s) {
   c.insert = w.button("&Insert").equate("?INSERT").tip("Add another Important Date").geometry(220, 122, 56, 14);
   c.change = w.button("&Change").equate("?CHANGE").tip("Edit the highlighted record").geometry(278, 122, 56, 14);
   c.remove = w.button("&Delete").equate("?DELETE").tip("Remove the highlighted record").geometry(336, 122, 56, 14);
-  c.region = w.region().equate("?DATESREGION").geometry(kGridX, kGridY, 6 * kPitchX + kCellW, 5 * kPitchY + kCellH).overlay();
+  c.region =
+      w.region().equate("?DATESREGION").geometry(kGridX, kGridY, 6 * kPitchX + kCellW, 5 * kPitchY + kCellH).overlay();
   // The printed list shows only once its procedure is part of the program.
   c.printDates = w.button("&Important Dates")
                      .equate("?PRINTDATES")
@@ -115,8 +121,11 @@ class NoteEditor : public EditInPlaceManager {
 class CalendarWindow : public WindowManager {
  public:
   CalendarWindow(Window& w, CalendarState& s)
-      : WindowManager(w, {.procedure = "DiaryCalendar", .label = "CalWindow", .kind = skin::Browse,
-                          .closeControl = 0, .firstField = s.c.list,
+      : WindowManager(w, {.procedure = "DiaryCalendar",
+                          .label = "CalWindow",
+                          .kind = skin::Browse,
+                          .closeControl = 0,
+                          .firstField = s.c.list,
                           .primary = []() -> RelationManager& { return RelateDbBirth(); }}),
         s_(s),
         eip_(s) {}
@@ -137,7 +146,8 @@ class CalendarWindow : public WindowManager {
   bool Opening() override {
     for (int i = 0; i < kCalendarCells; ++i) {
       const int n = s_.c.firstCell + i;
-      cells_.push_back({static_cast<int>(window.propNum(n, prop::XPos)), static_cast<int>(window.propNum(n, prop::YPos))});
+      cells_.push_back(
+          {static_cast<int>(window.propNum(n, prop::XPos)), static_cast<int>(window.propNum(n, prop::YPos))});
     }
     std::vector<std::vector<std::string>> years, months;
     for (const std::string& y : calendarYears(s_.date)) years.push_back({y});
@@ -174,8 +184,10 @@ class CalendarWindow : public WindowManager {
     const int l = WindowManager::OnAccepted(control);
     if (control == c.importantDates || control == c.printDates) {
       UpdateFromControls();
-      if (control == c.importantDates) START(BrowseImportantDates, 25000);
-      else if (const Procedure* p = findProcedure("PrintDates")) START(*p, 25000);
+      if (control == c.importantDates)
+        START(BrowseImportantDates, 25000);
+      else if (const Procedure* p = findProcedure("PrintDates"))
+        START(*p, 25000);
       Reset(true);
     } else if (control == c.exit) {
       UpdateFromControls();
@@ -302,20 +314,22 @@ TREV_WINDOW_DEF(DiaryCalendar, "CalWindow", [] {
   return calendarWindow(s);
 });
 // A month that starts on a Saturday and fills six rows, with a note on the selected day.
-TREV_LAYOUT_FIXTURE(DiaryCalendar, {.data = [] {
-                                      AccessDbBirth().Open();
-                                      DbBirthFile& b = DbBirth();
-                                      b.clearBuffer();
-                                      b.rec.BirthMonthDay = monthDayKey(3, 30);
-                                      b.rec.Month = "March";
-                                      b.rec.Day = 30;
-                                      b.rec.Name = "Vaccinate the heifers";
-                                      b.add();
-                                      AccessDbBirth().Close();
-                                    },
-                                    .open = [] {
-                                      LONG d = DATE(3, 30, 2024);
-                                      DiaryCalendar(d);
-                                    }});
+TREV_LAYOUT_FIXTURE(DiaryCalendar, {.data =
+                                        [] {
+                                          AccessDbBirth().Open();
+                                          DbBirthFile& b = DbBirth();
+                                          b.clearBuffer();
+                                          b.rec.BirthMonthDay = monthDayKey(3, 30);
+                                          b.rec.Month = "March";
+                                          b.rec.Day = 30;
+                                          b.rec.Name = "Vaccinate the heifers";
+                                          b.add();
+                                          AccessDbBirth().Close();
+                                        },
+                                    .open =
+                                        [] {
+                                          LONG d = DATE(3, 30, 2024);
+                                          DiaryCalendar(d);
+                                        }});
 
 }  // namespace trev

@@ -19,10 +19,10 @@ std::string monthDayKey(int month, int day);
 constexpr int kCalendarCells = 42;  // six rows of seven, Sunday first
 
 struct CalendarGrid {
-  LONG firstDate = 0, lastDate = 0;  // first and last day of the shown month
-  int firstColumn = 1;               // 1 (Sunday) to 7: the cell of the 1st
+  LONG firstDate = 0, lastDate = 0;        // first and last day of the shown month
+  int firstColumn = 1;                     // 1 (Sunday) to 7: the cell of the 1st
   std::array<int, kCalendarCells> days{};  // day of the month per cell, 0 blank
-  int selectedCell = 1;              // 1-based cell of the date's day
+  int selectedCell = 1;                    // 1-based cell of the date's day
 };
 CalendarGrid calendarGrid(LONG date);
 

@@ -41,8 +41,11 @@ WindowDef datesWindow(DatesControls& c) {
 class DatesWindow : public WindowManager {
  public:
   DatesWindow(Window& w, const DatesControls& c)
-      : WindowManager(w, {.procedure = "BrowseImportantDates", .label = "QuickWindow", .kind = skin::Browse,
-                          .closeControl = c.close, .firstField = c.list,
+      : WindowManager(w, {.procedure = "BrowseImportantDates",
+                          .label = "QuickWindow",
+                          .kind = skin::Browse,
+                          .closeControl = c.close,
+                          .firstField = c.list,
                           .primary = []() -> RelationManager& { return RelateDbBirth(); }}),
         c_(c) {}
 
@@ -123,8 +126,11 @@ int monthNumberOf(std::string_view name) {
 class DateForm : public UpdateFormManager {
  public:
   DateForm(Window& w, const DateFormControls& c)
-      : UpdateFormManager(w, {.procedure = "EditImportantDates", .label = "QuickWindow", .kind = skin::Form,
-                              .okControl = c.ok, .cancelControl = c.cancel,
+      : UpdateFormManager(w, {.procedure = "EditImportantDates",
+                              .label = "QuickWindow",
+                              .kind = skin::Form,
+                              .okControl = c.ok,
+                              .cancelControl = c.cancel,
                               .primary = []() -> RelationManager& { return RelateDbBirth(); }}),
         c_(c) {
     AddFileToUpdate(AccessDbBirth());
@@ -145,8 +151,12 @@ class DateForm : public UpdateFormManager {
   bool Opening() override {
     const bool af = language == 2;
     switch (REQUEST) {
-      case request::Insert: window.setCaption(af ? "Skep 'n nuwe belangrike datum" : "Create a New Important Date"); break;
-      case request::Change: window.setCaption(af ? "Verander die belangrike datum" : "Change the Important Date"); break;
+      case request::Insert:
+        window.setCaption(af ? "Skep 'n nuwe belangrike datum" : "Create a New Important Date");
+        break;
+      case request::Change:
+        window.setCaption(af ? "Verander die belangrike datum" : "Change the Important Date");
+        break;
       case request::View: window.setCaption(af ? "Bekyk rekord" : "View Record"); break;
       default: break;
     }
@@ -227,8 +237,8 @@ TREV_WINDOW_DEF(EditImportantDates, "QuickWindow", [] {
 });
 // As the list opens it for a new date.
 TREV_LAYOUT_FIXTURE(EditImportantDates, {.open = [] {
-  ThreadRequest = request::Insert;
-  EditImportantDates();
-}});
+                      ThreadRequest = request::Insert;
+                      EditImportantDates();
+                    }});
 
 }  // namespace trev

@@ -4,8 +4,8 @@
 
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
-#include "runtime/window/WindowDef.h"
 #include "runtime/values/Integers.h"
+#include "runtime/window/WindowDef.h"
 
 namespace trev {
 

@@ -44,8 +44,14 @@ std::string exponentText(const Number& v, int digits) {
   double d = a.toDouble();
   if (std::isfinite(d) && d > 0) e = static_cast<long>(std::floor(std::log10(d)));
   Number m = a * power(Number(10), -e);
-  while (m >= Number(10)) { m = m / 10; ++e; }
-  while (m < Number(1)) { m = m * 10; --e; }
+  while (m >= Number(10)) {
+    m = m / 10;
+    ++e;
+  }
+  while (m < Number(1)) {
+    m = m * 10;
+    --e;
+  }
   std::string mt = m.text(digits - 1);
   if (mt.rfind("10", 0) == 0) {  // rounding carried into a new digit
     ++e;
@@ -95,10 +101,12 @@ std::string fitText(const Number& v, std::size_t width) {
 
 void tellEnterData() { tell("Tik data in asb.", "Please enter data"); }
 
-CalibManager::CalibManager(Window& w, std::string procedure, const CalibControls& c,
-                           std::function<bool()> calculate, std::function<void()> afterwards)
+CalibManager::CalibManager(Window& w, std::string procedure, const CalibControls& c, std::function<bool()> calculate,
+                           std::function<void()> afterwards)
     : FormManager(w, formFrame(std::move(procedure), c.calculate, c.exit, RelateDbConv)),
-      firstInput_(c.firstInput), calculate_(std::move(calculate)), afterwards_(std::move(afterwards)) {}
+      firstInput_(c.firstInput),
+      calculate_(std::move(calculate)),
+      afterwards_(std::move(afterwards)) {}
 
 void CalibManager::calculate() {
   UpdateFromControls();

@@ -50,6 +50,7 @@ class CalibManager : public FormManager {
  public:
   CalibManager(Window& w, std::string procedure, const CalibControls& c, std::function<bool()> calculate,
                std::function<void()> afterwards = {});
+
  private:
   void calculate() override;
 

@@ -43,8 +43,10 @@ class GroupsList : public BrowseManager {
     BrowseManager::UpdateButtonStates();
     if (!RecordAvailable()) DbBeefGroups().clearBuffer();
     Window& w = windowManager().window;
-    if (DbBeefGroups().rec.GroupNumber != 0) w.enable(entries);
-    else w.disable(entries);
+    if (DbBeefGroups().rec.GroupNumber != 0)
+      w.enable(entries);
+    else
+      w.disable(entries);
   }
   int entries = 0;
 };
@@ -52,8 +54,11 @@ class GroupsList : public BrowseManager {
 class GroupsWindow : public WindowManager {
  public:
   GroupsWindow(Window& w, const GroupsControls& c)
-      : WindowManager(w, {.procedure = "IndexBeefBrowse", .label = "BrowseWindow", .kind = skin::Browse,
-                          .closeControl = c.exit, .firstField = c.list,
+      : WindowManager(w, {.procedure = "IndexBeefBrowse",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
+                          .closeControl = c.exit,
+                          .firstField = c.list,
                           .primary = []() -> RelationManager& { return RelateDbBeefGroups(); }}),
         c_(c) {}
 
@@ -113,18 +118,18 @@ void IndexBeefBrowse() { runForm<GroupsWindow>("IndexBeefBrowse", groupsWindow);
 TREV_PROCEDURE(IndexBeefBrowse);
 // Two groups to show.
 TREV_LAYOUT_FIXTURE(IndexBeefBrowse, {.data = [] {
-                                        AccessDbBeefGroups().Open();
-                                        DbBeefGroupsFile& g = DbBeefGroups();
-                                        const char* names[] = {"Weaners", "Yearlings"};
-                                        for (SHORT n = 1; n <= 2; ++n) {
-                                          g.clearBuffer();
-                                          g.rec.GroupNumber = n;
-                                          g.rec.GroupDescription = names[n - 1];
-                                          g.rec.IndexType = static_cast<SHORT>(n == 1 ? 2 : 3);
-                                          setIndexType(g.rec);
-                                          g.add();
-                                        }
-                                        AccessDbBeefGroups().Close();
-                                      }});
+                      AccessDbBeefGroups().Open();
+                      DbBeefGroupsFile& g = DbBeefGroups();
+                      const char* names[] = {"Weaners", "Yearlings"};
+                      for (SHORT n = 1; n <= 2; ++n) {
+                        g.clearBuffer();
+                        g.rec.GroupNumber = n;
+                        g.rec.GroupDescription = names[n - 1];
+                        g.rec.IndexType = static_cast<SHORT>(n == 1 ? 2 : 3);
+                        setIndexType(g.rec);
+                        g.add();
+                      }
+                      AccessDbBeefGroups().Close();
+                    }});
 
 }  // namespace trev

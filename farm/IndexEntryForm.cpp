@@ -20,8 +20,7 @@ WindowDef entryWindow(EntryControls& c) {
   DbBeefGroupsRecord& g = DbBeefGroups().rec;
   WindowDef w("Beef index entry");
   promptedEntry(w, 0, "Group number :", "DBE:GroupNumber", Var(e.GroupNumber), "@n3");
-  promptedEntry(w, 1, "Animal number :", "DBE:AnimalNumber", Var(e.AnimalNumber), "@s6")
-      .tip("Any alphanumeric number");
+  promptedEntry(w, 1, "Animal number :", "DBE:AnimalNumber", Var(e.AnimalNumber), "@s6").tip("Any alphanumeric number");
   c.beginDate = promptedEntry(w, 2, "Begin date :", "DBE:BeginDate", Var(e.BeginDate), "@D6B")
                     .tip("Date of start weight (Birthdate or previous weigh date)");
   promptedEntry(w, 3, "Weight date :", "DBE:WeightDate", Var(e.WeightDate), "@D6B").tip("Current weigh date");
@@ -37,8 +36,11 @@ WindowDef entryWindow(EntryControls& c) {
 class EntryForm : public UpdateFormManager {
  public:
   EntryForm(Window& w, const EntryControls& c)
-      : UpdateFormManager(w, {.procedure = "IndexEntryForm", .label = "FormWindow", .kind = skin::Form,
-                              .okControl = c.ok, .cancelControl = c.cancel,
+      : UpdateFormManager(w, {.procedure = "IndexEntryForm",
+                              .label = "FormWindow",
+                              .kind = skin::Form,
+                              .okControl = c.ok,
+                              .cancelControl = c.cancel,
                               .primary = []() -> RelationManager& { return RelateDbBeefEntries(); }}),
         c_(c) {
     AddFileToUpdate(AccessDbBeefEntries());
@@ -89,12 +91,12 @@ TREV_WINDOW_DEF(IndexEntryForm, "FormWindow", [] {
 });
 // As the entries list opens it for a new animal of a weaning group.
 TREV_LAYOUT_FIXTURE(IndexEntryForm, {.open = [] {
-  DbBeefGroupsRecord& g = DbBeefGroups().rec;
-  g.GroupNumber = 1;
-  g.IndexType = 2;
-  setIndexType(g);
-  ThreadRequest = request::Insert;
-  IndexEntryForm();
-}});
+                      DbBeefGroupsRecord& g = DbBeefGroups().rec;
+                      g.GroupNumber = 1;
+                      g.IndexType = 2;
+                      setIndexType(g);
+                      ThreadRequest = request::Insert;
+                      IndexEntryForm();
+                    }});
 
 }  // namespace trev

@@ -67,8 +67,11 @@ WindowDef groupWindow(GroupControls& c) {
 class GroupForm : public UpdateFormManager {
  public:
   GroupForm(Window& w, const GroupControls& c)
-      : UpdateFormManager(w, {.procedure = "IndexGroupUpdate", .label = "FormWindow", .kind = skin::Form,
-                              .okControl = c.ok, .cancelControl = c.cancel,
+      : UpdateFormManager(w, {.procedure = "IndexGroupUpdate",
+                              .label = "FormWindow",
+                              .kind = skin::Form,
+                              .okControl = c.ok,
+                              .cancelControl = c.cancel,
                               .primary = []() -> RelationManager& { return RelateDbBeefGroups(); }}),
         c_(c) {
     AddFileToUpdate(AccessDbBeefGroups());
@@ -140,8 +143,8 @@ TREV_WINDOW_DEF(IndexGroupUpdate, "FormWindow", [] {
 });
 // As the groups list opens it for a new group.
 TREV_LAYOUT_FIXTURE(IndexGroupUpdate, {.open = [] {
-  ThreadRequest = request::Insert;
-  IndexGroupUpdate();
-}});
+                      ThreadRequest = request::Insert;
+                      IndexGroupUpdate();
+                    }});
 
 }  // namespace trev

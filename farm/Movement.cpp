@@ -53,8 +53,7 @@ WindowDef movementWindow(MovementForm& v, MovementControls& c) {
   };
   c.distance = measure(kDistanceGroup, "Distance :", "DISTANCEDATA", v.DISTANCEDATA, "@N14.2", "km", "?STRING1");
   w.end();
-  c.velocity =
-      measure(kVelocityGroup, "Velocity :", "VELOCITYDATA", v.VELOCITYDATA, "@N14.2", "km / h", "?STRING2");
+  c.velocity = measure(kVelocityGroup, "Velocity :", "VELOCITYDATA", v.VELOCITYDATA, "@N14.2", "km / h", "?STRING2");
   w.end();
   c.hours = measure(kTimeGroup, "Time : ", "TIMEHOURSDATA", v.TIMEHOURSDATA, "@N10", "Hours", "?STRING3");
   w.entry("TIMEMINUTESDATA", v.TIMEMINUTESDATA, "@N10").at(1, 1);
@@ -87,8 +86,7 @@ class MovementManager : public FormManager {
  private:
   void showChoice(int choice) {
     if (choice < kTime || choice > kFuel) return;
-    for (std::size_t g = 0; g < c_.groups.size(); ++g)
-      showControl(window, c_.groups[g], kChoices[choice].shows[g]);
+    for (std::size_t g = 0; g < c_.groups.size(); ++g) showControl(window, c_.groups[g], kChoices[choice].shows[g]);
     if (choice == kTime) window.select(c_.distance);
   }
 

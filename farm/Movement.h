@@ -2,8 +2,8 @@
 #include "farm/FarmForms.h"
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
-#include "runtime/window/WindowDef.h"
 #include "runtime/values/Integers.h"
+#include "runtime/window/WindowDef.h"
 
 namespace trev {
 

@@ -51,8 +51,7 @@ MovementForm::Outcome MovementForm::calculate(int choice) {
         litresPer100 = Number(1) / kmPerLitre * 100;  // DivideByZero when k stored as 0.000
         ACTIONMESSAGE2 = resultText(litresPer100, 3) + " l / 100 km";
         break;
-      default:
-        break;
+      default: break;
     }
   } catch (const ValueError&) {
     // what was shown so far stays; the rest stays blank

@@ -12,8 +12,8 @@ WindowDef sprayCalibWindow(SprayCalibForm& v, CalibControls& c) {
   WindowDef w("Spray calibration");
   int row = 0;
   // Each unit text has its own name, so a measure added later renames none of them.
-  auto input = [&](const char* caption, const char* name, Var var, const char* picture,
-                   const char* unitText = nullptr, const char* unitEquate = nullptr) {
+  auto input = [&](const char* caption, const char* name, Var var, const char* picture, const char* unitText = nullptr,
+                   const char* unitEquate = nullptr) {
     int entry = promptedEntry(w, row, caption, name, var, picture);
     if (unitText) w.label(unitText).equate(unitEquate).at(row, 2);
     ++row;
@@ -43,7 +43,8 @@ class SprayCalibManager : public CalibManager {
  public:
   // Every calibration starts from fresh measures; the window shows them zeroed.
   SprayCalibManager(Window& w, SprayCalibForm& v, const CalibControls& c)
-      : CalibManager(w, "SprayCalib", c, [&v] { return v.calculate(); }, [&v] { v.zeroValues(); }) {}
+      : CalibManager(
+            w, "SprayCalib", c, [&v] { return v.calculate(); }, [&v] { v.zeroValues(); }) {}
 };
 
 }  // namespace

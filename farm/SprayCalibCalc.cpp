@@ -29,8 +29,8 @@ bool SprayCalibForm::calculate() {
 }
 
 void SprayCalibForm::zeroValues() {
-  for (Dec<7, 2>* v : {&TANKVOLUME, &NUMHEADS, &DOSAGE, &DELIVERY, &DELTIME, &SPRAYWIDTH, &HUNDREDTIME,
-                       &coverage, &area, &inTank, &per100})
+  for (Dec<7, 2>* v : {&TANKVOLUME, &NUMHEADS, &DOSAGE, &DELIVERY, &DELTIME, &SPRAYWIDTH, &HUNDREDTIME, &coverage,
+                       &area, &inTank, &per100})
     *v = 0;
 }
 

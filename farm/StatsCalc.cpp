@@ -105,11 +105,8 @@ int CalcStatistics(SHORT project, Statistics& out, const std::function<void(cons
 }
 
 Estimate estimateXY(Estimate given, const Statistics& s) {
-  auto onLine = [&](auto formula) {
-    return figure<Dec<11, 2>>(formula).value_or(Dec<11, 2>());
-  };
-  if (!given.GIVENX.isZero())
-    given.GIVENY = onLine([&] { return need(s.SLOPE) * given.GIVENX + need(s.YINTERCEPT); });
+  auto onLine = [&](auto formula) { return figure<Dec<11, 2>>(formula).value_or(Dec<11, 2>()); };
+  if (!given.GIVENX.isZero()) given.GIVENY = onLine([&] { return need(s.SLOPE) * given.GIVENX + need(s.YINTERCEPT); });
   if (!given.GIVENY.isZero())
     given.GIVENX = onLine([&] { return (Number(given.GIVENY) - need(s.YINTERCEPT)) / need(s.SLOPE); });
   return given;

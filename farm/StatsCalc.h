@@ -30,7 +30,7 @@ struct Statistics {
 // The running sums of the pairs, exact (two-place values squared keep four places).
 struct PairSums {
   long long n = 0;
-  __int128 x = 0, y = 0;          // hundredths
+  __int128 x = 0, y = 0;            // hundredths
   __int128 xx = 0, yy = 0, xy = 0;  // ten-thousandths
   void add(const Number& xValue, const Number& yValue);
 };

@@ -25,11 +25,10 @@ std::string shown(const std::optional<D>& v, const char* picture) {
 
 constexpr int kFigures = 19;
 // The figures' variable names, in the order of statisticsTexts.
-const char* const kFigureNames[kFigures] = {
-    "COUNT",     "SUMX",      "SUMY",      "MEANX",          "MEANY",          "SUMSQX",
-    "SUMSQY",    "SUMPRODXY", "VARIANCEX", "VARIANCEY",      "STDDEVX",        "STDDEVY",
-    "COEFFVARIANCEX", "COEFFVARIANCEY", "SLOPE", "YINTERCEPT", "CORRCOEFF", "XWEIGTHAVERAGE",
-    "YWEIGHTAVERAGE"};
+const char* const kFigureNames[kFigures] = {"COUNT",      "SUMX",      "SUMY",           "MEANX",          "MEANY",
+                                            "SUMSQX",     "SUMSQY",    "SUMPRODXY",      "VARIANCEX",      "VARIANCEY",
+                                            "STDDEVX",    "STDDEVY",   "COEFFVARIANCEX", "COEFFVARIANCEY", "SLOPE",
+                                            "YINTERCEPT", "CORRCOEFF", "XWEIGTHAVERAGE", "YWEIGHTAVERAGE"};
 
 }  // namespace
 
@@ -109,9 +108,9 @@ WindowDef entriesWindow(EntriesState& s) {
   prompt("/ Sum :", 17, 8, 0);
   figure(17, "@s15", 8, 1);
   figure(18, "@s15", 8, 2);
-  const char* spread[] = {"Variance of X :",        "Variance of Y :",        "Std deviation X :", "Std deviation Y :",
-                          "Coeff. of variance X :", "Coeff. of variance Y :", "Slope :",           "Y-intercept :",
-                          "Correlation coeff :"};
+  const char* spread[] = {
+      "Variance of X :",        "Variance of Y :", "Std deviation X :", "Std deviation Y :",  "Coeff. of variance X :",
+      "Coeff. of variance Y :", "Slope :",         "Y-intercept :",     "Correlation coeff :"};
   for (int i = 8; i <= 16; ++i) {
     prompt(spread[i - 8], i, 3 + i - 8, 3);
     figure(i, i == 12 || i == 13 ? "@s10" : "@s15", 3 + i - 8, 4);
@@ -161,8 +160,11 @@ class PairRows : public EditInPlaceManager {
 class EntriesWindow : public WindowManager {
  public:
   EntriesWindow(Window& w, EntriesState& s)
-      : WindowManager(w, {.procedure = "ProjectEntries", .label = "Window", .kind = skin::Browse,
-                          .closeControl = s.close, .firstField = s.list,
+      : WindowManager(w, {.procedure = "ProjectEntries",
+                          .label = "Window",
+                          .kind = skin::Browse,
+                          .closeControl = s.close,
+                          .firstField = s.list,
                           .primary = []() -> RelationManager& { return RelateStatsEntries(); }}),
         s_(s),
         graph_(w, s.graph) {}
@@ -312,8 +314,7 @@ TREV_WINDOW_DEF(ProjectEntries, "Window", [] {
   return entriesWindow(s);
 });
 // As the projects list opens it: the first project with its pairs.
-TREV_LAYOUT_FIXTURE(ProjectEntries, {.data = statsSampleData,
-                                     .open = [] {
+TREV_LAYOUT_FIXTURE(ProjectEntries, {.data = statsSampleData, .open = [] {
                                        AccessStatsProjects().Open();
                                        StatsProjectsFile& p = StatsProjects();
                                        p.clearBuffer();

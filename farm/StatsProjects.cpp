@@ -92,8 +92,11 @@ class ProjectsList : public BrowseManager {
 class ProjectsWindow : public WindowManager {
  public:
   explicit ProjectsWindow(Window& w)
-      : WindowManager(w, {.procedure = "StatsProjects", .label = "Window", .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"), .firstField = w.number("?LIST"),
+      : WindowManager(w, {.procedure = "StatsProjects",
+                          .label = "Window",
+                          .kind = skin::Browse,
+                          .closeControl = w.number("?CLOSE"),
+                          .firstField = w.number("?LIST"),
                           .primary = []() -> RelationManager& { return RelateStatsProjects(); }}) {}
 
   int OpenFiles() override {
@@ -184,6 +187,5 @@ void StatsProjectsList() {
 
 TREV_PROCEDURE_AS("StatsProjects", StatsProjectsList);
 TREV_LAYOUT_FIXTURE(StatsProjects, {.data = statsSampleData});
-
 
 }  // namespace trev

@@ -9,17 +9,17 @@
 namespace trev::fenlu32 {
 
 class DirectorySearch {
-public:
-    enum class Kind { File, Directory, Other };
+ public:
+  enum class Kind { File, Directory, Other };
 
-    struct Entry {
-        std::string path;
-        Kind kind;
-    };
+  struct Entry {
+    std::string path;
+    Kind kind;
+  };
 
-    // Calls visit for each entry in search order until it returns false.
-    // Gives false when the directory to search cannot be read.
-    static bool forEach(const char* path, const std::function<bool(const Entry&)>& visit);
+  // Calls visit for each entry in search order until it returns false.
+  // Gives false when the directory to search cannot be read.
+  static bool forEach(const char* path, const std::function<bool(const Entry&)>& visit);
 };
 
 }  // namespace trev::fenlu32

@@ -60,8 +60,10 @@ class AmortBrowseManager : public BrowseManager {
     // Select only while there is an amortization to show.
     Window& w = windowManager().window;
     if (SELECTCONTROL) {
-      if (DbAmort().records() > 0) w.enable(SELECTCONTROL);
-      else w.disable(SELECTCONTROL);
+      if (DbAmort().records() > 0)
+        w.enable(SELECTCONTROL);
+      else
+        w.disable(SELECTCONTROL);
     }
   }
 
@@ -71,7 +73,9 @@ class AmortBrowseManager : public BrowseManager {
 class AmortManager : public WindowManager {
  public:
   explicit AmortManager(Window& w)
-      : WindowManager(w, {.procedure = "Amort", .label = "BrowseWindow", .kind = skin::Browse,
+      : WindowManager(w, {.procedure = "Amort",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
                           .closeControl = w.number("?CLOSE"),
                           .primary = []() -> RelationManager& { return RelateDbAmort(); }}) {}
 
@@ -161,8 +165,11 @@ thread_local RecordCopy amortHistory;
 class AmortInsertManager : public UpdateFormManager {
  public:
   AmortInsertManager(Window& w, const InsertControls& c)
-      : UpdateFormManager(w, {.procedure = "AmortInsert", .label = "FormWindow", .kind = skin::Form,
-                              .okControl = c.ok, .cancelControl = c.cancel,
+      : UpdateFormManager(w, {.procedure = "AmortInsert",
+                              .label = "FormWindow",
+                              .kind = skin::Form,
+                              .okControl = c.ok,
+                              .cancelControl = c.cancel,
                               .primary = []() -> RelationManager& { return RelateDbAmort(); }}),
         c_(c) {
     AddFileToUpdate(AccessDbAmort(), &amortHistory);
@@ -225,8 +232,10 @@ class AmortInsertManager : public UpdateFormManager {
     ROLLBACK();
     fm.errors().setError(code, text);
     fm.errors().setFile(fm.FILENAMEVALUE);
-    if (code == DupKeyErr) fm.errors().throwMessage(Msg::DuplicateKey, fm.keyDescription(0));
-    else fm.errors().throwMessage(msg);
+    if (code == DupKeyErr)
+      fm.errors().throwMessage(Msg::DuplicateKey, fm.keyDescription(0));
+    else
+      fm.errors().throwMessage(msg);
     return level::Notify;
   }
 
@@ -240,8 +249,10 @@ class AmortInsertManager : public UpdateFormManager {
     f.rec.AmortNumber = number;
     if (f.setFromBuffer(DbAEntriesFile::KeyNumber) != 0) return false;
     while (f.next() == 0 && f.rec.AmortNumber == number) {
-      if (f.rec.Type == 4 && !opening) opening = f.position();
-      else if (f.rec.Date == date) clash = true;
+      if (f.rec.Type == 4 && !opening)
+        opening = f.position();
+      else if (f.rec.Date == date)
+        clash = true;
     }
     return clash;
   }
@@ -288,8 +299,7 @@ WindowDef amortFormWindow(SummaryControls& c) {
   promptedString(w, 5, "Start debt :", "DBA:StartDebt", Var(r.StartDebt), "@N(14.2)").justify('R');
   promptedString(w, 6, "Total payments :", "DBA:TotalPayments", Var(r.TotalPayments), "@N(14.2)").justify('R');
   promptedString(w, 7, "Total interest :", "DBA:TotalInterest", Var(r.TotalInterest), "@N(14.2)").justify('R');
-  promptedString(w, 8, "Total redemption :", "DBA:TotalRedemption", Var(r.TotalRedemption), "@N(14.2)")
-      .justify('R');
+  promptedString(w, 8, "Total redemption :", "DBA:TotalRedemption", Var(r.TotalRedemption), "@N(14.2)").justify('R');
   promptedString(w, 9, "Total debit :", "DBA:TotalDebit", Var(r.TotalDebit), "@N(14.2)").justify('R');
   promptedString(w, 10, "Total credit :", "DBA:TotalCredit", Var(r.TotalCredit), "@N(14.2)").justify('R');
   promptedString(w, 11, "Debt balance :", "DBA:DebtBalance", Var(r.DebtBalance), "@N(14.2)").justify('R');
@@ -301,8 +311,11 @@ WindowDef amortFormWindow(SummaryControls& c) {
 class AmortFormManager : public UpdateFormManager {
  public:
   AmortFormManager(Window& w, const SummaryControls& c)
-      : UpdateFormManager(w, {.procedure = "AmortForm", .label = "FormWindow", .kind = skin::Form,
-                              .okControl = c.ok, .cancelControl = c.cancel,
+      : UpdateFormManager(w, {.procedure = "AmortForm",
+                              .label = "FormWindow",
+                              .kind = skin::Form,
+                              .okControl = c.ok,
+                              .cancelControl = c.cancel,
                               .primary = []() -> RelationManager& { return RelateDbAEntries(); }}),
         c_(c) {
     AddFileToUpdate(AccessDbAmort());

@@ -35,14 +35,9 @@ struct Totals {
         interest -= e.Interest;
         payments += e.Amount;
         break;
-      case 2:
-        debit -= e.Amount;
-        break;
-      case 3:
-        credit += e.Amount;
-        break;
-      default:
-        break;
+      case 2: debit -= e.Amount; break;
+      case 3: credit += e.Amount; break;
+      default: break;
     }
   }
 
@@ -170,12 +165,8 @@ Money computeEntry(DbAEntriesRecord& e, const Money& before, LONG frequency) {
         e.AfterTotal = Number(before) + Number(e.Amount);
       }
       break;
-    case 2:
-      e.AfterTotal = Number(before) - Number(e.Amount);
-      break;
-    case 3:
-      e.AfterTotal = Number(before) + Number(e.Amount);
-      break;
+    case 2: e.AfterTotal = Number(before) - Number(e.Amount); break;
+    case 3: e.AfterTotal = Number(before) + Number(e.Amount); break;
     case 4: {
       // The opening entry restarts the balance; a start debt typed negative is a debt too.
       e.CalcTotal = 0;
@@ -183,8 +174,7 @@ Money computeEntry(DbAEntriesRecord& e, const Money& before, LONG frequency) {
       e.AfterTotal = amount.sign() < 0 ? amount : -amount;
       break;
     }
-    default:
-      break;  // an unknown type keeps its stored balance
+    default: break;  // an unknown type keeps its stored balance
   }
   return e.AfterTotal;
 }
@@ -231,7 +221,8 @@ AmortResult AmortRecalculate(LONG number, LONG frequency) {
       if (!s.changed) continue;  // a list opened again mostly changes nothing
       // Read in this transaction, so only the computed fields need writing over the stored record.
       f.rec = s.rec;
-      if (int e = f.putFields(s.position, {"CalcTotal", "Interest", "Redemption", "AfterTotal"})) return fileFailure(f, e);
+      if (int e = f.putFields(s.position, {"CalcTotal", "Interest", "Redemption", "AfterTotal"}))
+        return fileFailure(f, e);
     }
 
     return storeTotals(t);

@@ -61,8 +61,7 @@ WindowDef entriesWindow(EntriesVars& v) {
 
 class EntriesBrowseManager : public BrowseManager {
  public:
-  EntriesBrowseManager(LONG number, LONG frequency, EntriesVars& v)
-      : number_(number), frequency_(frequency), v_(v) {}
+  EntriesBrowseManager(LONG number, LONG frequency, EntriesVars& v) : number_(number), frequency_(frequency), v_(v) {}
 
   // Every refill counts the amortization's entries first.
   void ResetFromView() override {
@@ -114,10 +113,13 @@ class EntriesBrowseManager : public BrowseManager {
 class EntriesManager : public WindowManager {
  public:
   EntriesManager(Window& w, LONG number, LONG frequency, EntriesVars& v)
-      : WindowManager(w, {.procedure = "AEntriesBrowse", .label = "BrowseWindow", .kind = skin::Browse,
+      : WindowManager(w, {.procedure = "AEntriesBrowse",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
                           .closeControl = w.number("?CLOSE"),
                           .primary = []() -> RelationManager& { return RelateDbAEntries(); }}),
-        number_(number), brw(number, frequency, v) {}
+        number_(number),
+        brw(number, frequency, v) {}
 
   int OpenFiles() override {
     RelateDbAEntries().ForceOpenRelated();
@@ -199,7 +201,8 @@ WindowDef entryWindow(EntryControls& c) {
   w.radio("Credit", 3).equate("?DAE:Type:RADIO3");
   w.end();
   c.date = promptedEntry(w, 1, "&Date :", "DAE:Date", Var(r.Date), "@d6");
-  c.rate = promptedEntry(w, 2, "Interest % :", "DAE:InterestRate", Var(r.InterestRate), "@N7.4B").tip("Interest per year");
+  c.rate =
+      promptedEntry(w, 2, "Interest % :", "DAE:InterestRate", Var(r.InterestRate), "@N7.4B").tip("Interest per year");
   promptedEntry(w, 3, "&Amount :", "DAE:Amount", Var(r.Amount), "@N12.2");
   c.ok = w.button("OK").equate("?OK").at(4, 0);
   c.cancel = w.button("Cancel").equate("?CANCEL").at(4, 1);
@@ -209,10 +212,14 @@ WindowDef entryWindow(EntryControls& c) {
 class EntryFormManager : public UpdateFormManager {
  public:
   EntryFormManager(Window& w, const EntryControls& c, LONG number)
-      : UpdateFormManager(w, {.procedure = "AEntryForm", .label = "FormWindow", .kind = skin::Form,
-                              .okControl = c.ok, .cancelControl = c.cancel,
+      : UpdateFormManager(w, {.procedure = "AEntryForm",
+                              .label = "FormWindow",
+                              .kind = skin::Form,
+                              .okControl = c.ok,
+                              .cancelControl = c.cancel,
                               .primary = []() -> RelationManager& { return RelateDbAEntries(); }}),
-        c_(c), number_(number) {
+        c_(c),
+        number_(number) {
     AddFileToUpdate(AccessDbAEntries());
     neverAsk = true;  // only a completed OK stores anything
   }

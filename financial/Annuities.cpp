@@ -1,10 +1,10 @@
 // Equal instalments at the start of each period (annuity due) or at its end (deferred
 // annuity): end amount, instalment or term. One design; the factor, the term and two
 // pictures differ.
+#include "core/model/DataModel.h"
 #include "financial/FormSupport.h"
 #include "financial/InvestmentCalc.h"
 #include "financial/PaymentFrequency.h"
-#include "core/model/DataModel.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -70,9 +70,11 @@ WindowDef annuityWindow(const AnnuityDesign& d, AnnuityVars& v, AnnuityControls&
 class AnnuityManager : public ChoiceFormManager {
  public:
   AnnuityManager(Window& w, const AnnuityDesign& d, AnnuityVars& v, const AnnuityControls& c)
-      : ChoiceFormManager(w, d.procedure, {c.choice, c.frequency, c.ok, c.cancel, c.clear}, RelateDbMonth,
-                          v.FREQUENCY, v.RADIOVALUE),
-        d_(d), v_(v), c_(c) {}
+      : ChoiceFormManager(w, d.procedure, {c.choice, c.frequency, c.ok, c.cancel, c.clear}, RelateDbMonth, v.FREQUENCY,
+                          v.RADIOVALUE),
+        d_(d),
+        v_(v),
+        c_(c) {}
 
  private:
   void clear() override { AnnuityClear(v_); }

@@ -1,8 +1,8 @@
 // What a telephone call costs: a land line per second with a minimum charge, or a
 // cellphone per started increment after a minimum time.
+#include "core/model/DataModel.h"
 #include "financial/CallCostCalc.h"
 #include "financial/FormSupport.h"
-#include "core/model/DataModel.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -45,8 +45,7 @@ WindowDef callCostWindow(CallCostVars& v, CallCostControls& c) {
 class CallCostManager : public FormManager {
  public:
   CallCostManager(Window& w, CallCostVars& v, const CallCostControls& c)
-      : FormManager(w, formFrame("CallCost", c.ok, c.cancel, RelateDbConv)),
-        v_(v), c_(c) {}
+      : FormManager(w, formFrame("CallCost", c.ok, c.cancel, RelateDbConv)), v_(v), c_(c) {}
 
   int OnWindowEvent(int event) override {
     if (event == ev::OpenWindow) window.post(ev::Accepted, c_.callType);

@@ -11,10 +11,10 @@ namespace trev {
 struct NetValueVars {
   SHORT RADIOVALUE = 12;
   SHORT PERIODS = 0;
-  Dec<17, 6> INTERESTRATE;    // yearly, percent
+  Dec<17, 6> INTERESTRATE;  // yearly, percent
   Dec<17, 6> INITINVESTMENT;
-  Dec<17, 6> PAYMENT;         // first inflow
-  Dec<17, 6> factor;          // q = 1 + rate per period
+  Dec<17, 6> PAYMENT;  // first inflow
+  Dec<17, 6> factor;   // q = 1 + rate per period
 };
 
 enum class NetValueOutcome { Done, Missing };
@@ -39,7 +39,7 @@ struct PayInputVars {
   Dec<17, 6> NPV;      // LOC:NPV, net present value after k periods
   SHORT TELLER2 = 0;   // k + 1, the inflow asked for
 
-  Dec<17, 6> power;            // q^k
+  Dec<17, 6> power;  // q^k
   Dec<17, 6> newPresentValue;
 
   bool isLast() const { return rest <= 1; }

@@ -99,8 +99,10 @@ class ChangeManager : public FormManager {
 
   int TakeEvent() override {
     // Print only while there is a row to print.
-    if (store_.file().rec.Amount.isZero()) window.disable(c_.print);
-    else window.enable(c_.print);
+    if (store_.file().rec.Amount.isZero())
+      window.disable(c_.print);
+    else
+      window.enable(c_.print);
     return FormManager::TakeEvent();
   }
 
@@ -214,8 +216,11 @@ class CoinsList : public BrowseManager {
 class NoteManager : public WindowManager {
  public:
   NoteManager(Window& w, NoteControls& c)
-      : WindowManager(w, {.procedure = "Note", .label = "BrowseWindow", .kind = skin::Browse,
-                          .closeControl = c.close, .primary = RelateDbCoins}),
+      : WindowManager(w, {.procedure = "Note",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
+                          .closeControl = c.close,
+                          .primary = RelateDbCoins}),
         c_(c) {}
 
   int OpenFiles() override {

@@ -8,8 +8,8 @@ namespace {
 
 template <class Rec>
 auto valueFields(Rec& r) {
-  return std::array{&r.Value1, &r.Value2,  &r.Value3,  &r.Value4,  &r.Value5,  &r.Value6,  &r.Value7,
-                    &r.Value8, &r.Value9,  &r.Value10, &r.Value11, &r.Value12, &r.Value13, &r.Value14};
+  return std::array{&r.Value1, &r.Value2, &r.Value3,  &r.Value4,  &r.Value5,  &r.Value6,  &r.Value7,
+                    &r.Value8, &r.Value9, &r.Value10, &r.Value11, &r.Value12, &r.Value13, &r.Value14};
 }
 
 }  // namespace

@@ -7,8 +7,13 @@ namespace trev {
 void frequencyOption(WindowDef& w, SHORT& value, int row, int column) {
   w.option("Frequency", "RADIOVALUE", Var(value)).at(row, column, 7, 1);
   int n = 0;
-  for (auto [caption, periods] : {std::pair{"Yearly", 1}, {"6 monthly", 2}, {"3 monthly", 4}, {"2 monthly", 6},
-                                  {"Monthly", 12}, {"Weekly", 52}, {"Daily", 365}})
+  for (auto [caption, periods] : {std::pair{"Yearly", 1},
+                                  {"6 monthly", 2},
+                                  {"3 monthly", 4},
+                                  {"2 monthly", 6},
+                                  {"Monthly", 12},
+                                  {"Weekly", 52},
+                                  {"Daily", 365}})
     w.radio(caption, periods).equate("?RADIOVALUE:RADIO" + std::to_string(++n));
   w.end();
 }
@@ -17,7 +22,9 @@ ChoiceFormManager::ChoiceFormManager(Window& w, std::string procedure, const Cho
                                      std::function<RelationManager&()> primary, FString<20>& frequencyText,
                                      SHORT& periodsPerYear)
     : FormManager(w, formFrame(std::move(procedure), c.ok, c.cancel, std::move(primary))),
-      controls_(c), frequencyText_(frequencyText), periodsPerYear_(periodsPerYear) {}
+      controls_(c),
+      frequencyText_(frequencyText),
+      periodsPerYear_(periodsPerYear) {}
 
 int ChoiceFormManager::OnWindowEvent(int event) {
   if (event == ev::OpenWindow) {

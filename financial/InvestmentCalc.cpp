@@ -40,24 +40,21 @@ InvestmentResult singleChoice(SingleVars& v) {
     }
     case 3:
       if (anyMissing({v.PERIODS, v.INTEREST, v.ENDAMOUNT})) return {InvestmentOutcome::Missing, Periods};
-      v.STARTAMOUNT = real::value(
-          real::divide(v.ENDAMOUNT.toDouble(), real::power(v.growth.toDouble(), v.PERIODS.toDouble())));
+      v.STARTAMOUNT =
+          real::value(real::divide(v.ENDAMOUNT.toDouble(), real::power(v.growth.toDouble(), v.PERIODS.toDouble())));
       break;
     case 4:
       if (anyMissing({v.INTEREST, v.STARTAMOUNT, v.ENDAMOUNT})) return {InvestmentOutcome::Missing, Interest};
       v.PERIODS = real::value(real::divide(real::log10(v.ENDAMOUNT.toDouble()) - real::log10(v.STARTAMOUNT.toDouble()),
                                            real::log10(v.growth.toDouble())));
       break;
-    default:
-      return {};
+    default: return {};
   }
   v.TOTALINTEREST = Number(v.ENDAMOUNT) - v.STARTAMOUNT;
   return {};
 }
 
-InvestmentInput singleFocus(BYTE choice) {
-  return choice == 4 ? InvestmentInput::Interest : InvestmentInput::Periods;
-}
+InvestmentInput singleFocus(BYTE choice) { return choice == 4 ? InvestmentInput::Interest : InvestmentInput::Periods; }
 
 // F = ((1 + i)^n − 1) / i, times (1 + i) when paid at the start of each period; n when the
 // rate per period is zero.
@@ -95,17 +92,14 @@ InvestmentResult annuityChoice(AnnuityVars& v, bool due) {
       v.PERIODS = real::value(real::divide(real::log10(x.toDouble()), real::log10(onePlus.toDouble())));
       break;
     }
-    default:
-      return {};
+    default: return {};
   }
   v.TOTALINVESTED = Number(v.INSTALMENTS) * v.PERIODS;
   v.TOTALINTEREST = Number(v.ENDAMOUNT) - v.TOTALINVESTED;
   return {};
 }
 
-InvestmentInput annuityFocus(BYTE choice) {
-  return choice == 3 ? InvestmentInput::Interest : InvestmentInput::Periods;
-}
+InvestmentInput annuityFocus(BYTE choice) { return choice == 3 ? InvestmentInput::Interest : InvestmentInput::Periods; }
 
 InvestmentResult annuityCalculate(AnnuityVars& v, bool due) {
   return calculateOrRestore(

@@ -54,8 +54,8 @@ LoanResult instalments(LoanVars& v) {
     return {};
   }
   try {
-    v.logDiff = real::log10(v.PAYMENT.toDouble()) - real::log10(v.STARTAMOUNT.toDouble()) -
-                real::log10(margin.toDouble());
+    v.logDiff =
+        real::log10(v.PAYMENT.toDouble()) - real::log10(v.STARTAMOUNT.toDouble()) - real::log10(margin.toDouble());
   } catch (const UndefinedResult&) {
     return logError;  // amounts that are not positive
   }
@@ -154,9 +154,12 @@ LoanResult interestRate(LoanVars& v) {
   auto showBetter = [&] {
     // The rate of whichever point lies closer, when the search could not run its course.
     const SearchPoint* best = nullptr;
-    if (p1 && p2) best = Number(p2->error) < Number(p1->error) ? &*p2 : &*p1;
-    else if (p1) best = &*p1;
-    else if (p2) best = &*p2;
+    if (p1 && p2)
+      best = Number(p2->error) < Number(p1->error) ? &*p2 : &*p1;
+    else if (p1)
+      best = &*p1;
+    else if (p2)
+      best = &*p2;
     v.INTERESTRATE = best ? (Number(best->rate) * 100).round(4) : Number(0);
   };
   if (!p1 || !p2) {

@@ -8,27 +8,27 @@ namespace trev {
 // The variables of the loan form, with the sizes the figures depend on: every store cuts to
 // the places declared here.
 struct LoanVars {
-  BYTE RADIOVALUE2 = 1;        // what to compute: 1 payment .. 5 rate
-  SHORT RADIOVALUE = 12;       // periods a year
+  BYTE RADIOVALUE2 = 1;   // what to compute: 1 payment .. 5 rate
+  SHORT RADIOVALUE = 12;  // periods a year
   FString<20> FREQUENCY = "Monthly";
-  Dec<13, 2> PERIODS;          // n
-  Dec<7, 2> NUMBERPAID;        // k
-  Dec<9, 2> INTEREST;          // yearly rate, percent
-  Dec<17, 6> STARTAMOUNT;      // g
-  Dec<17, 6> PAYMENT;          // h
-  Dec<15, 4> REDEEMABLE;       // balance after k payments
-  Dec<15, 4> REDEEMABLE2;      // total loan amount
+  Dec<13, 2> PERIODS;      // n
+  Dec<7, 2> NUMBERPAID;    // k
+  Dec<9, 2> INTEREST;      // yearly rate, percent
+  Dec<17, 6> STARTAMOUNT;  // g
+  Dec<17, 6> PAYMENT;      // h
+  Dec<15, 4> REDEEMABLE;   // balance after k payments
+  Dec<15, 4> REDEEMABLE2;  // total loan amount
   Dec<17, 6> TOTALPAID;
   Dec<15, 2> TOTALINTEREST;
-  Dec<19, 8> INTERESTRATE;     // searched yearly rate, percent
+  Dec<19, 8> INTERESTRATE;  // searched yearly rate, percent
 
   // Work values.
-  Dec<17, 6> rate;             // i, the periodic rate
-  Dec<21, 10> factor;          // f, the annuity factor
-  Dec<21, 10> ratio;           // u = h / g
+  Dec<17, 6> rate;     // i, the periodic rate
+  Dec<21, 10> factor;  // f, the annuity factor
+  Dec<21, 10> ratio;   // u = h / g
   Dec<21, 10> onePlusRate;
-  double logDiff = 0;          // v, kept in full precision so short loans count right
-  Dec<17, 6> product;          // h × n
+  double logDiff = 0;  // v, kept in full precision so short loans count right
+  Dec<17, 6> product;  // h × n
 };
 
 enum class LoanChoice : BYTE { Instalment = 1, Instalments = 2, LoanAmount = 3, Redeemable = 4, InterestRate = 5 };

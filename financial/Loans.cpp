@@ -1,9 +1,9 @@
 // The loan calculator: payment, number of payments, loan amount, balance or rate of an
 // annuity loan.
+#include "core/model/DataModel.h"
 #include "financial/FormSupport.h"
 #include "financial/LoanCalc.h"
 #include "financial/PaymentFrequency.h"
-#include "core/model/DataModel.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -70,7 +70,8 @@ class LoansManager : public ChoiceFormManager {
   LoansManager(Window& w, LoanVars& v, const LoanControls& c)
       : ChoiceFormManager(w, "Loans", {c.choice, c.frequency, c.ok, c.cancel, c.clear}, RelateDbMonth, v.FREQUENCY,
                           v.RADIOVALUE),
-        v_(v), c_(c) {}
+        v_(v),
+        c_(c) {}
 
  private:
   void clear() override { LoanClear(v_); }
@@ -89,8 +90,7 @@ class LoansManager : public ChoiceFormManager {
     showRow(window, c_.payment, in({2, 3, 4, 5}));
     for (int k : {c_.nOpen, c_.nResult, c_.nTimes, c_.nFrequency, c_.nClose}) showControl(window, k, choice == 1);
     showRow(window, c_.paymentResult, choice == 1);
-    for (int k : {c_.countOpen, c_.countFrequency, c_.countClose, c_.countResult})
-      showControl(window, k, choice == 2);
+    for (int k : {c_.countOpen, c_.countFrequency, c_.countClose, c_.countResult}) showControl(window, k, choice == 2);
     showRow(window, c_.startResult, choice == 3);
     showRow(window, c_.redeemable, choice == 4);
     showRow(window, c_.totalLoan, choice == 4);
@@ -104,20 +104,11 @@ class LoansManager : public ChoiceFormManager {
     window.display();
     switch (r.outcome) {
       case LoanOutcome::Done:
-      case LoanOutcome::Undefined:
-        return;
-      case LoanOutcome::Missing:
-        tell("Tik data in asb.", "Please enter data");
-        break;
-      case LoanOutcome::LogError:
-        tell("LOG10 berekenings fout.", "LOG10 calculation error.");
-        break;
-      case LoanOutcome::PaidOff:
-        tell("Lening reeds afbetaal!", "Loan already paid off!");
-        break;
-      case LoanOutcome::TooSmall:
-        tell("Periodes X betalings te klein", "Periods X Payments too small");
-        break;
+      case LoanOutcome::Undefined: return;
+      case LoanOutcome::Missing: tell("Tik data in asb.", "Please enter data"); break;
+      case LoanOutcome::LogError: tell("LOG10 berekenings fout.", "LOG10 calculation error."); break;
+      case LoanOutcome::PaidOff: tell("Lening reeds afbetaal!", "Loan already paid off!"); break;
+      case LoanOutcome::TooSmall: tell("Periodes X betalings te klein", "Periods X Payments too small"); break;
       case LoanOutcome::TooLarge:
         tell("Die resultaat is te groot om te wys.", "The result is too large to be shown.");
         break;

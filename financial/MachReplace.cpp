@@ -52,8 +52,11 @@ WindowDef machReplaceWindow() {
 class MachReplaceManager : public WindowManager {
  public:
   explicit MachReplaceManager(Window& w)
-      : WindowManager(w, {.procedure = "MachReplace", .label = "BrowseWindow", .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"), .firstField = w.number("?LIST"),
+      : WindowManager(w, {.procedure = "MachReplace",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
+                          .closeControl = w.number("?CLOSE"),
+                          .firstField = w.number("?LIST"),
                           .primary = RelateDbMachine}) {}
 
   int OpenFiles() override {
@@ -137,8 +140,12 @@ WindowDef machInsertWindow(MachFormControls& c) {
 class MachInsertManager : public UpdateFormManager {
  public:
   MachInsertManager(Window& w, MachFormControls& c)
-      : UpdateFormManager(w, {.procedure = "MachInsert", .label = "FormWindow", .kind = skin::Form,
-                              .okControl = c.ok, .cancelControl = c.cancel, .primary = RelateDbMachine}),
+      : UpdateFormManager(w, {.procedure = "MachInsert",
+                              .label = "FormWindow",
+                              .kind = skin::Form,
+                              .okControl = c.ok,
+                              .cancelControl = c.cancel,
+                              .primary = RelateDbMachine}),
         c_(c) {
     AddFileToUpdate(AccessDbMachine());
   }
@@ -256,8 +263,10 @@ class EntriesList : public BrowseManager {
     BrowseManager::UpdateButtonStates();
     Window& w = windowManager().window;
     const bool empty = !RecordAvailable();
-    if (empty) w.enable(insert), w.disable(change);
-    else w.disable(insert), w.enable(change);
+    if (empty)
+      w.enable(insert), w.disable(change);
+    else
+      w.disable(insert), w.enable(change);
   }
   void ResetFromView() override { windowManager().window.display(optimum); }
 };
@@ -265,9 +274,14 @@ class EntriesList : public BrowseManager {
 class EntriesManager : public WindowManager {
  public:
   EntriesManager(Window& w, EntriesVars& v, EntriesControls& c)
-      : WindowManager(w, {.procedure = "MEntriesBrowse", .label = "BrowseWindow", .kind = skin::Browse,
-                          .closeControl = c.close, .firstField = c.list, .primary = RelateDbMEntries}),
-        v_(v), c_(c) {}
+      : WindowManager(w, {.procedure = "MEntriesBrowse",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
+                          .closeControl = c.close,
+                          .firstField = c.list,
+                          .primary = RelateDbMEntries}),
+        v_(v),
+        c_(c) {}
 
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles(); l != level::Benign) return l;
@@ -392,7 +406,9 @@ WindowDef yearWindow(YearVars& v, YearControls& c) {
 class YearManager : public FormManager {
  public:
   YearManager(Window& w, YearVars& v, YearControls& c, LONG machNumber)
-      : FormManager(w, formFrame("MEntryInsert", c.ok, c.cancel, RelateDbMEntries)), v_(v), c_(c),
+      : FormManager(w, formFrame("MEntryInsert", c.ok, c.cancel, RelateDbMEntries)),
+        v_(v),
+        c_(c),
         machNumber_(machNumber) {}
 
   bool added = false;
@@ -407,9 +423,12 @@ class YearManager : public FormManager {
       f.rec.Year = static_cast<SHORT>(v_.year);
       if (f.add() != 0) {
         const std::string error = std::to_string(f.error()) + ": " + f.errorText();
-        message(bilingual(language, "Die inskrywing vir jaar " + std::to_string(v_.year) + " kon nie bygevoeg word nie (fout " + error + ").",
-                          "The entry for year " + std::to_string(v_.year) + " could not be added (error " + error + ")."),
-                {}, icon::Exclamation, button::Ok);
+        message(
+            bilingual(language,
+                      "Die inskrywing vir jaar " + std::to_string(v_.year) + " kon nie bygevoeg word nie (fout " +
+                          error + ").",
+                      "The entry for year " + std::to_string(v_.year) + " could not be added (error " + error + ")."),
+            {}, icon::Exclamation, button::Ok);
       } else {
         added = true;
       }
@@ -507,8 +526,12 @@ void MEntryInsert(LONG machNumber, LONG yearsToEnter, LONG year) {
 void MEntryChange() {
   ChangeFormControls c{};
   Window w(entryChangeWindow(c), "MEntryChange");
-  EntryChangeManager wm(w, {.procedure = "MEntryChange", .label = "FormWindow", .kind = skin::Form,
-                           .okControl = c.ok, .cancelControl = c.cancel, .primary = RelateDbMEntries});
+  EntryChangeManager wm(w, {.procedure = "MEntryChange",
+                            .label = "FormWindow",
+                            .kind = skin::Form,
+                            .okControl = c.ok,
+                            .cancelControl = c.cancel,
+                            .primary = RelateDbMEntries});
   wm.AddFileToUpdate(AccessDbMEntries());
   wm.statusControl = c.action;
   ThreadResponse = static_cast<BYTE>(wm.Run());

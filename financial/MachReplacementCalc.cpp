@@ -126,7 +126,8 @@ void put(Dec<D, P>& to, Make make, const char* field, int year) {
 }
 template <int D, int P>
 void put(Dec<D, P>& to, const Number& value, const char* field, int year) {
-  put(to, [&] { return value; }, field, year);
+  put(
+      to, [&] { return value; }, field, year);
 }
 
 Number percent(const Number& v) { return v / 100; }
@@ -142,8 +143,8 @@ void compute(const DbMachineRecord& m, DbMEntriesFile& file, MachOptimum& optimu
   RatePowers inflation(m.InflationRate), medium(m.MediumRate);
   // The list's working values. The repairs' sum has its field's size; the others are wider, so
   // that only a field's own value can be too large.
-  FieldDec<6, 2> repairs;           // cumulative discounted repairs
-  FieldDec<8, 2> depreciations;     // cumulative discounted depreciation
+  FieldDec<6, 2> repairs;        // cumulative discounted repairs
+  FieldDec<8, 2> depreciations;  // cumulative discounted depreciation
   FieldDec<8, 2> bookValue, remainder;
   bookValue = price;
   remainder = price - salvage;
@@ -158,9 +159,12 @@ void compute(const DbMachineRecord& m, DbMEntriesFile& file, MachOptimum& optimu
       }
       inflation.advanceTo(y);
       medium.advanceTo(y);
-      put(e.NewCostPrice, [&] { return inflation.up(m.PurchasePrice.scaled(), 2, 2); }, "DME:NewCostPrice", y);
-      put(e.DiscountRate, [&] { return medium.down(6); }, "DME:DiscountRate", y);
-      put(e.MachPrice, [&] { return inflation.down(6); }, "DME:MachPrice", y);
+      put(
+          e.NewCostPrice, [&] { return inflation.up(m.PurchasePrice.scaled(), 2, 2); }, "DME:NewCostPrice", y);
+      put(
+          e.DiscountRate, [&] { return medium.down(6); }, "DME:DiscountRate", y);
+      put(
+          e.MachPrice, [&] { return inflation.down(6); }, "DME:MachPrice", y);
       if (e.MachPrice.isZero()) stop(MachFailCause::DeflatorZero, y);
       put(e.Five, Number(e.DiscountRate) / e.MachPrice, "DME:Five", y);
 
@@ -253,8 +257,10 @@ int MachReplacementCalculate(const DbMachineRecord& machine, DbMEntriesFile& ent
   } else {
     try {
       compute(machine, entries, optimum);
-      if (int rc = COMMIT(); rc == 0) return 0;
-      else why = {MachFailCause::WriteFailed, 0, {}, rc, entries.errorText()};
+      if (int rc = COMMIT(); rc == 0)
+        return 0;
+      else
+        why = {MachFailCause::WriteFailed, 0, {}, rc, entries.errorText()};
     } catch (const Stop& s) {
       why = s.failure;
     } catch (...) {
@@ -263,12 +269,16 @@ int MachReplacementCalculate(const DbMachineRecord& machine, DbMEntriesFile& ent
     }
     if (FileTransaction::active()) {
       // The same transaction: no one ever sees some entries computed and others not.
-      if (zeroAll(machine.MachNumber, entries) == 0) COMMIT();
-      else ROLLBACK();
+      if (zeroAll(machine.MachNumber, entries) == 0)
+        COMMIT();
+      else
+        ROLLBACK();
     } else if (LOGOUT(kLockSeconds, {&entries}) == 0) {
       // The commit failed and rolled back; the entries are cleared on their own.
-      if (zeroAll(machine.MachNumber, entries) == 0) COMMIT();
-      else ROLLBACK();
+      if (zeroAll(machine.MachNumber, entries) == 0)
+        COMMIT();
+      else
+        ROLLBACK();
     }
   }
   optimum.lowest = 0;
@@ -281,8 +291,7 @@ std::string machFailureMessage(const MachFailure& f, int language) {
   bool af = language == 2;
   std::string cause;
   switch (f.cause) {
-    case MachFailCause::None:
-      return {};
+    case MachFailCause::None: return {};
     case MachFailCause::MediumRate:
       cause = af ? "die mediumtermynkoers is nie bo 0 nie." : "the medium-term rate is not above 0.";
       break;

@@ -20,12 +20,12 @@ struct MachOptimum {
 
 enum class MachFailCause {
   None,
-  MediumRate,         // the medium-term rate is not above 0: nothing to discount with
-  StraightLineLife,   // straight line over a life of 0 years
-  DeflatorZero,       // (1 + inflation)^-year is 0 at its 6 places: the growth factor is unknown
-  TooLarge,           // a value does not fit its field (`field` names it)
-  DivisionByZero,     // an inflation of -100 %
-  WriteFailed,        // the file refused a write, the transaction or its commit (`error`)
+  MediumRate,        // the medium-term rate is not above 0: nothing to discount with
+  StraightLineLife,  // straight line over a life of 0 years
+  DeflatorZero,      // (1 + inflation)^-year is 0 at its 6 places: the growth factor is unknown
+  TooLarge,          // a value does not fit its field (`field` names it)
+  DivisionByZero,    // an inflation of -100 %
+  WriteFailed,       // the file refused a write, the transaction or its commit (`error`)
 };
 
 struct MachFailure {

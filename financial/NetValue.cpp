@@ -1,9 +1,9 @@
 // Net present value: the outlay and the first inflow in the form, every further inflow in
 // a chain of "Cash inflow" windows, each showing the value reached after its period.
+#include "core/model/DataModel.h"
 #include "financial/CashFlowCalc.h"
 #include "financial/FormSupport.h"
 #include "financial/PaymentFrequency.h"
-#include "core/model/DataModel.h"
 #include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 
@@ -47,7 +47,9 @@ class PayInputManager : public ChainInputManager {
  public:
   PayInputManager(Window& w, PayInputVars& v, const PayInputControls& c, const PayInputArgs& a, ChainLink& link)
       : ChainInputManager(w, formFrame("PayInput", c.ok, c.cancel, RelateDbConv), c.payment, link),
-        v_(v), c_(c), a_(a) {}
+        v_(v),
+        c_(c),
+        a_(a) {}
 
  private:
   void opened() override {
@@ -100,7 +102,8 @@ WindowDef netValueWindow(NetValueVars& v, NetValueControls& c) {
   frequencyOption(w, v.RADIOVALUE, 0, 0);
   c.frequency = w.number("?RADIOVALUE");
   c.periods = promptedEntry(w, 7, "Periods :", "PERIODS", Var(v.PERIODS), "@N4");
-  c.interest = promptedEntry(w, 8, "Interest % :", "INTERESTRATE", v.INTERESTRATE, "@N-16.6B").tip("Percentage per year");
+  c.interest =
+      promptedEntry(w, 8, "Interest % :", "INTERESTRATE", v.INTERESTRATE, "@N-16.6B").tip("Percentage per year");
   c.investment = promptedEntry(w, 9, "Initial investment :", "INITINVESTMENT", v.INITINVESTMENT, "@N-16.6B");
   c.payment = promptedEntry(w, 10, "1st cash inflow :", "PAYMENT", v.PAYMENT, "@N16.6B");
   calculateButtons(w, 11, 0, c.ok, c.cancel);
@@ -110,8 +113,7 @@ WindowDef netValueWindow(NetValueVars& v, NetValueControls& c) {
 class NetValueManager : public FormManager {
  public:
   NetValueManager(Window& w, NetValueVars& v, const NetValueControls& c)
-      : FormManager(w, formFrame("NetValue", c.ok, c.cancel, RelateDbConv)),
-        v_(v), c_(c) {}
+      : FormManager(w, formFrame("NetValue", c.ok, c.cancel, RelateDbConv)), v_(v), c_(c) {}
 
  private:
   void calculate() override {

@@ -107,41 +107,40 @@ WindowDef applianceWindow(AppCostVars& v, CostControls& c) {
 
 WindowDef vehicleWindow(VehCostVars& v, CostControls& c) {
   using V = VehCostVars;
-  return costWindow<V>(
-      "Vehicle cost", v, c,
-      {
-          {"Life expect (km) :", "LIFEEXPECTKM", &V::LIFEEXPECTKM, 6},
-          {"Usage per year :", "USAGEPERYEAR", &V::USAGEPERYEAR, 6, "Average km per year"},
-          {"Purchase price :", "PURCHASEPRICE", &V::PURCHASEPRICE, 6},
-          {"Driver wage :", "DRIVERWAGE", &V::DRIVERWAGE, 6, "Drywer wage per year"},
-          {"Number of tyres :", "NUMTYRES", &V::NUMTYRES, 6},
-          {"Km per tyre :", "KMPERTYRE", &V::KMPERTYRE, 6, "Km per set of tyres"},
-          {"Cost per tyre :", "TYRECOST", &V::TYRECOST, 6},
-          {"Repair % :", "REPAIRPERC", &V::REPAIRPERC, 6, "Repair cost as % of purchase price"},
-          {"Insurance % :", "INSURANCEPERC", &V::INSURANCEPERC, 6, "Insurance es % of purchase price"},
-          {"License cost :", "LICENSECOST", &V::LICENSECOST, 6},
-          {"Fuel usage :", "FUELUSAGE", &V::FUELUSAGE, 6, "Fuel usage in liters per 100 km"},
-          {"Fuel price :", "FUELPRICE", &V::FUELPRICE, 6, "Fuel price per liter"},
-          {"Oil usage % :", "OILUSAGEPERC", &V::OILUSAGEPERC, 6, "Oil usage as % of fuel used"},
-          {"Oil price / litre :", "OILPRICE", &V::OILPRICE, 6},
-          {"Incidental expense % :", "INCIDENTALEXP", &V::INCIDENTALEXP, 6, "% of running cost"},
-          {"Interest % :", "INTEREST", &V::INTEREST, 6, "% gain on an investment"},
-          {"Salvage price % :", "SALVAGEPERC", &V::SALVAGEPERC, 6},
-      },
-      {
-          {"Depreciation :", "DEPRECIATION", &V::DEPRECIATION},
-          {"Insurance && Licence :", "INSLICENCE", &V::INSLICENCE},
-          {"Interest cost :", "INTERESTCOST", &V::INTERESTCOST},
-          {"Total Fixed Cost :", "TOTALFIXEDCOST", &V::TOTALFIXEDCOST},
-          {"Repair && Maintenance :", "REPAIRMAINTENANCE", &V::REPAIRMAINTENANCE},
-          {"Fuel cost :", "FUELCOST", &V::FUELCOST},
-          {"Oil cost :", "OILCOST", &V::OILCOST},
-          {"Tyres :", "TYRES", &V::TYRES},
-          {"Incidental expenses :", "INCEDENTALCOST", &V::INCEDENTALCOST},
-          {"Total variable cost :", "TOTALVARCOST", &V::TOTALVARCOST},
-          {"Driver wage per km :", "DRIVERCOST", &V::DRIVERCOST},
-          {"Total cost (cent per km) :", "TOTALCPERKM", &V::TOTALCPERKM},
-      });
+  return costWindow<V>("Vehicle cost", v, c,
+                       {
+                           {"Life expect (km) :", "LIFEEXPECTKM", &V::LIFEEXPECTKM, 6},
+                           {"Usage per year :", "USAGEPERYEAR", &V::USAGEPERYEAR, 6, "Average km per year"},
+                           {"Purchase price :", "PURCHASEPRICE", &V::PURCHASEPRICE, 6},
+                           {"Driver wage :", "DRIVERWAGE", &V::DRIVERWAGE, 6, "Drywer wage per year"},
+                           {"Number of tyres :", "NUMTYRES", &V::NUMTYRES, 6},
+                           {"Km per tyre :", "KMPERTYRE", &V::KMPERTYRE, 6, "Km per set of tyres"},
+                           {"Cost per tyre :", "TYRECOST", &V::TYRECOST, 6},
+                           {"Repair % :", "REPAIRPERC", &V::REPAIRPERC, 6, "Repair cost as % of purchase price"},
+                           {"Insurance % :", "INSURANCEPERC", &V::INSURANCEPERC, 6, "Insurance es % of purchase price"},
+                           {"License cost :", "LICENSECOST", &V::LICENSECOST, 6},
+                           {"Fuel usage :", "FUELUSAGE", &V::FUELUSAGE, 6, "Fuel usage in liters per 100 km"},
+                           {"Fuel price :", "FUELPRICE", &V::FUELPRICE, 6, "Fuel price per liter"},
+                           {"Oil usage % :", "OILUSAGEPERC", &V::OILUSAGEPERC, 6, "Oil usage as % of fuel used"},
+                           {"Oil price / litre :", "OILPRICE", &V::OILPRICE, 6},
+                           {"Incidental expense % :", "INCIDENTALEXP", &V::INCIDENTALEXP, 6, "% of running cost"},
+                           {"Interest % :", "INTEREST", &V::INTEREST, 6, "% gain on an investment"},
+                           {"Salvage price % :", "SALVAGEPERC", &V::SALVAGEPERC, 6},
+                       },
+                       {
+                           {"Depreciation :", "DEPRECIATION", &V::DEPRECIATION},
+                           {"Insurance && Licence :", "INSLICENCE", &V::INSLICENCE},
+                           {"Interest cost :", "INTERESTCOST", &V::INTERESTCOST},
+                           {"Total Fixed Cost :", "TOTALFIXEDCOST", &V::TOTALFIXEDCOST},
+                           {"Repair && Maintenance :", "REPAIRMAINTENANCE", &V::REPAIRMAINTENANCE},
+                           {"Fuel cost :", "FUELCOST", &V::FUELCOST},
+                           {"Oil cost :", "OILCOST", &V::OILCOST},
+                           {"Tyres :", "TYRES", &V::TYRES},
+                           {"Incidental expenses :", "INCEDENTALCOST", &V::INCEDENTALCOST},
+                           {"Total variable cost :", "TOTALVARCOST", &V::TOTALVARCOST},
+                           {"Driver wage per km :", "DRIVERCOST", &V::DRIVERCOST},
+                           {"Total cost (cent per km) :", "TOTALCPERKM", &V::TOTALCPERKM},
+                       });
 }
 
 WindowDef trailerWindow(TrailerCostVars& v, CostControls& c) {
@@ -217,10 +216,14 @@ using ApplianceForm = CostForm<AppCostVars, ApplianceCostCalculate>;
 using VehicleForm = CostForm<VehCostVars, VehicleCostCalculate>;
 using TrailerForm = CostForm<TrailerCostVars, TrailerCostCalculate>;
 using TractorForm = CostForm<TractorCostVars, TractorCostCalculate>;
-template <> const char* ApplianceForm::procedure = "AppCost";
-template <> const char* VehicleForm::procedure = "VehCost";
-template <> const char* TrailerForm::procedure = "TrailerCost";
-template <> const char* TractorForm::procedure = "TractorCost";
+template <>
+const char* ApplianceForm::procedure = "AppCost";
+template <>
+const char* VehicleForm::procedure = "VehCost";
+template <>
+const char* TrailerForm::procedure = "TrailerCost";
+template <>
+const char* TractorForm::procedure = "TractorCost";
 
 }  // namespace
 

@@ -60,7 +60,8 @@ const CostTable<AppCostVars>& applianceCostTable() {
       {
           {&V::DEPRECIATION, {&V::LIFEEXPECTANCY, &V::USAGE, &V::PURCHASEPRICE}, depreciationPerHour<V>},
           {&V::INTERESTCOST, {&V::PURCHASEPRICE, &V::INTEREST, &V::USAGE}, interestPerHour<V>},
-          {&V::REPAIRMAINTENANCE, {&V::PURCHASEPRICE, &V::REPAIRPERCENT, &V::LIFEEXPECTANCY, &V::USAGE},
+          {&V::REPAIRMAINTENANCE,
+           {&V::PURCHASEPRICE, &V::REPAIRPERCENT, &V::LIFEEXPECTANCY, &V::USAGE},
            repairPerHour<V>},
           {&V::TOTALFIXEDCOST, {}, [](V& v) { return Number(v.DEPRECIATION) + v.INTERESTCOST; }},
           // Repair and maintenance is the only variable item.
@@ -77,41 +78,48 @@ const CostTable<VehCostVars>& vehicleCostTable() {
   // Everything in cents per km.
   static const CostTable<V> t{
       {
-          {&V::DEPRECIATION, {&V::LIFEEXPECTKM},
+          {&V::DEPRECIATION,
+           {&V::LIFEEXPECTKM},
            [](V& v) {
              v.salvageFactor = 1 - percent(v.SALVAGEPERC);
              return Number(v.PURCHASEPRICE) * v.salvageFactor / v.LIFEEXPECTKM * 100;
            }},
-          {&V::INSLICENCE, {&V::PURCHASEPRICE, &V::USAGEPERYEAR},
+          {&V::INSLICENCE,
+           {&V::PURCHASEPRICE, &V::USAGEPERYEAR},
            [](V& v) {
              return (Number(v.PURCHASEPRICE) * v.INSURANCEPERC + Number(v.LICENSECOST) * 100) / v.USAGEPERYEAR;
            }},
-          {&V::INTERESTCOST, {&V::USAGEPERYEAR, &V::INTEREST, &V::PURCHASEPRICE},
+          {&V::INTERESTCOST,
+           {&V::USAGEPERYEAR, &V::INTEREST, &V::PURCHASEPRICE},
            [](V& v) {
              v.averageFactor = percent(v.SALVAGEPERC) + 1;
              return Number(v.PURCHASEPRICE) * v.averageFactor / 2 * v.INTEREST / v.USAGEPERYEAR;
            }},
-          {&V::REPAIRMAINTENANCE, {&V::PURCHASEPRICE, &V::REPAIRPERC, &V::LIFEEXPECTKM},
+          {&V::REPAIRMAINTENANCE,
+           {&V::PURCHASEPRICE, &V::REPAIRPERC, &V::LIFEEXPECTKM},
            [](V& v) { return Number(v.PURCHASEPRICE) * v.REPAIRPERC / v.LIFEEXPECTKM; }},
           // Litres per 100 km times the price of a litre.
           {&V::FUELCOST, {&V::FUELUSAGE, &V::FUELPRICE}, [](V& v) { return Number(v.FUELUSAGE) * v.FUELPRICE; }},
-          {&V::OILCOST, {&V::FUELUSAGE, &V::OILUSAGEPERC, &V::OILPRICE},
+          {&V::OILCOST,
+           {&V::FUELUSAGE, &V::OILUSAGEPERC, &V::OILPRICE},
            [](V& v) { return percent(v.OILUSAGEPERC) * v.FUELUSAGE * v.OILPRICE; }},
-          {&V::TYRES, {&V::NUMTYRES, &V::TYRECOST, &V::KMPERTYRE},
+          {&V::TYRES,
+           {&V::NUMTYRES, &V::TYRECOST, &V::KMPERTYRE},
            [](V& v) { return Number(v.NUMTYRES) * v.TYRECOST / v.KMPERTYRE * 100; }},
           // A share of the running cost so far.
-          {&V::INCEDENTALCOST, {&V::INCIDENTALEXP},
+          {&V::INCEDENTALCOST,
+           {&V::INCIDENTALEXP},
            [](V& v) {
              v.TOTALVARCOST = Number(v.REPAIRMAINTENANCE) + v.FUELCOST + v.OILCOST + v.TYRES;
              return percent(v.INCIDENTALEXP) * v.TOTALVARCOST;
            }},
-          {&V::DRIVERCOST, {&V::DRIVERWAGE, &V::USAGEPERYEAR},
+          {&V::DRIVERCOST,
+           {&V::DRIVERWAGE, &V::USAGEPERYEAR},
            [](V& v) { return Number(v.DRIVERWAGE) / v.USAGEPERYEAR * 100; }},
           {&V::TOTALFIXEDCOST, {}, [](V& v) { return Number(v.DEPRECIATION) + v.INSLICENCE + v.INTERESTCOST; }},
-          {&V::TOTALVARCOST, {},
-           [](V& v) {
-             return Number(v.REPAIRMAINTENANCE) + v.FUELCOST + v.OILCOST + v.TYRES + v.INCEDENTALCOST;
-           }},
+          {&V::TOTALVARCOST,
+           {},
+           [](V& v) { return Number(v.REPAIRMAINTENANCE) + v.FUELCOST + v.OILCOST + v.TYRES + v.INCEDENTALCOST; }},
           // The driver lies outside the variable total and inside the grand total.
           {&V::TOTALCPERKM, {}, [](V& v) { return Number(v.TOTALFIXEDCOST) + v.TOTALVARCOST + v.DRIVERCOST; }},
       },
@@ -125,14 +133,15 @@ const CostTable<TrailerCostVars>& trailerCostTable() {
       {
           {&V::DEPRECIATION, {&V::LIFEEXPECTANCY, &V::USAGE, &V::PURCHASEPRICE}, depreciationPerHour<V>},
           {&V::INTERESTCOST, {&V::PURCHASEPRICE, &V::INTEREST, &V::USAGE}, interestPerHour<V>},
-          {&V::REPAIRMAINTENANCE, {&V::PURCHASEPRICE, &V::REPAIRPERCENT, &V::LIFEEXPECTANCY, &V::USAGE},
+          {&V::REPAIRMAINTENANCE,
+           {&V::PURCHASEPRICE, &V::REPAIRPERCENT, &V::LIFEEXPECTANCY, &V::USAGE},
            repairPerHour<V>},
-          {&V::TYRESCOST, {&V::NUMBERTYRES, &V::TYRESETS, &V::TYRECOST, &V::LIFEEXPECTANCY, &V::USAGE},
-           [](V& v) {
-             return Number(v.NUMBERTYRES) * v.TYRECOST * v.TYRESETS / (Number(v.LIFEEXPECTANCY) * v.USAGE);
-           }},
+          {&V::TYRESCOST,
+           {&V::NUMBERTYRES, &V::TYRESETS, &V::TYRECOST, &V::LIFEEXPECTANCY, &V::USAGE},
+           [](V& v) { return Number(v.NUMBERTYRES) * v.TYRECOST * v.TYRESETS / (Number(v.LIFEEXPECTANCY) * v.USAGE); }},
           // The licence counts without an insurance percentage.
-          {&V::INSLICENSECOST, {&V::PURCHASEPRICE, &V::USAGE},
+          {&V::INSLICENSECOST,
+           {&V::PURCHASEPRICE, &V::USAGE},
            [](V& v) { return (percent(v.INSURANCEPERC) * v.PURCHASEPRICE + v.LICENCECOST) / v.USAGE; }},
           {&V::TOTALFIXEDCOST, {}, [](V& v) { return Number(v.DEPRECIATION) + v.INTERESTCOST + v.INSLICENSECOST; }},
           {&V::TOTALVARCOST, {}, [](V& v) { return Number(v.REPAIRMAINTENANCE) + v.TYRESCOST; }},
@@ -149,19 +158,21 @@ const CostTable<TractorCostVars>& tractorCostTable() {
       {
           {&V::DEPRECIATION, {&V::LIFEEXPECTANCY, &V::USAGE, &V::PURCHASEPRICE}, depreciationPerHour<V>},
           {&V::INTERESTCOST, {&V::PURCHASEPRICE, &V::INTEREST, &V::USAGE}, interestPerHour<V>},
-          {&V::REPAIRMAINTENANCE, {&V::PURCHASEPRICE, &V::REPAIRPERCENT, &V::LIFEEXPECTANCY, &V::USAGE},
+          {&V::REPAIRMAINTENANCE,
+           {&V::PURCHASEPRICE, &V::REPAIRPERCENT, &V::LIFEEXPECTANCY, &V::USAGE},
            repairPerHour<V>},
-          {&V::INSLICENSECOST, {&V::INSURANCEPERC, &V::PURCHASEPRICE, &V::USAGE},
+          {&V::INSLICENSECOST,
+           {&V::INSURANCEPERC, &V::PURCHASEPRICE, &V::USAGE},
            [](V& v) { return percent(v.INSURANCEPERC) * v.PURCHASEPRICE / v.USAGE; }},
           // Litres per hour.
-          {&V::FUELUSED, {&V::POWERPERC, &V::FUELPERKW, &V::POWERSIZE},
+          {&V::FUELUSED,
+           {&V::POWERPERC, &V::FUELPERKW, &V::POWERSIZE},
            [](V& v) { return percent(v.POWERPERC) * v.POWERSIZE * v.FUELPERKW; }},
           {&V::FUELCOST, {&V::FUELUSED, &V::FUELPRICE}, [](V& v) { return Number(v.FUELUSED) * v.FUELPRICE; }},
           {&V::OPERATERCOST, {&V::DRIVERWAGE, &V::USAGE}, [](V& v) { return Number(v.DRIVERWAGE) / v.USAGE; }},
           {&V::TOTALFIXEDCOST, {}, [](V& v) { return Number(v.DEPRECIATION) + v.INTERESTCOST + v.INSLICENSECOST; }},
           {&V::TOTALVARCOST, {}, [](V& v) { return Number(v.REPAIRMAINTENANCE) + v.FUELCOST; }},
-          {&V::TOTALHOURCOST, {},
-           [](V& v) { return Number(v.TOTALFIXEDCOST) + v.TOTALVARCOST + v.OPERATERCOST; }},
+          {&V::TOTALHOURCOST, {}, [](V& v) { return Number(v.TOTALFIXEDCOST) + v.TOTALVARCOST + v.OPERATERCOST; }},
           {&V::TOTALHECTARECOST, {&V::HAHOUR}, perHectare<V>},
       },
       {&V::salvageFactor}};

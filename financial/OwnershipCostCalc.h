@@ -30,10 +30,10 @@ struct VehCostVars {
 };
 
 struct TrailerCostVars {
-  CostValue LIFEEXPECTANCY, USAGE, PURCHASEPRICE, HAHOUR, NUMBERTYRES, TYRESETS, TYRECOST, REPAIRPERCENT,
-      INSURANCEPERC, LICENCECOST, INTEREST, SALVAGE;
-  CostValue DEPRECIATION, INTERESTCOST, REPAIRMAINTENANCE, TYRESCOST, INSLICENSECOST, TOTALFIXEDCOST,
-      TOTALVARCOST, TOTALHOURCOST, TOTALHECTARECOST;
+  CostValue LIFEEXPECTANCY, USAGE, PURCHASEPRICE, HAHOUR, NUMBERTYRES, TYRESETS, TYRECOST, REPAIRPERCENT, INSURANCEPERC,
+      LICENCECOST, INTEREST, SALVAGE;
+  CostValue DEPRECIATION, INTERESTCOST, REPAIRMAINTENANCE, TYRESCOST, INSLICENSECOST, TOTALFIXEDCOST, TOTALVARCOST,
+      TOTALHOURCOST, TOTALHECTARECOST;
   CostValue salvageFactor;
 };
 
@@ -56,8 +56,8 @@ struct CostItem {
 
 template <class Vars>
 struct CostTable {
-  std::vector<CostItem<Vars>> items;     // in order of computation, totals last
-  std::vector<CostValue Vars::*> work;   // work values, zeroed with the results
+  std::vector<CostItem<Vars>> items;    // in order of computation, totals last
+  std::vector<CostValue Vars::*> work;  // work values, zeroed with the results
 };
 
 const CostTable<AppCostVars>& applianceCostTable();

@@ -9,8 +9,8 @@ struct FrequencyText {
   std::string_view english;
 };
 constexpr FrequencyText Texts[] = {
-    {1, "Jaarliks", "Yearly"},       {2, "6 maandeliks", "6 monthly"}, {4, "3 maandeliks", "3 monthly"},
-    {6, "2 maandeliks", "2 monthly"}, {12, "Maandeliks", "Monthly"},   {52, "Weekliks", "Weekly"},
+    {1, "Jaarliks", "Yearly"},        {2, "6 maandeliks", "6 monthly"}, {4, "3 maandeliks", "3 monthly"},
+    {6, "2 maandeliks", "2 monthly"}, {12, "Maandeliks", "Monthly"},    {52, "Weekliks", "Weekly"},
     {365, "Daagliks", "Daily"},
 };
 }  // namespace

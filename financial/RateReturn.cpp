@@ -1,9 +1,9 @@
 // Internal rate of return: the outlay and the first cash flow in the form, the further cash
 // flows in a chain of "Cash inflow" windows; the last window searches the rate.
+#include "core/model/DataModel.h"
 #include "financial/CashFlowCalc.h"
 #include "financial/FormSupport.h"
 #include "financial/PaymentFrequency.h"
-#include "core/model/DataModel.h"
 #include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 
@@ -49,7 +49,9 @@ class CFInputManager : public ChainInputManager {
  public:
   CFInputManager(Window& w, CFInputVars& v, const CFInputControls& c, const CFInputArgs& a, ChainLink& link)
       : ChainInputManager(w, formFrame("CFInput", c.ok, c.cancel, RelateDbConv), c.payment, link),
-        v_(v), c_(c), a_(a) {}
+        v_(v),
+        c_(c),
+        a_(a) {}
 
  private:
   void opened() override {
@@ -112,8 +114,7 @@ WindowDef rateReturnWindow(RateReturnVars& v, RateReturnControls& c) {
 class RateReturnManager : public FormManager {
  public:
   RateReturnManager(Window& w, RateReturnVars& v, const RateReturnControls& c)
-      : FormManager(w, formFrame("RateReturn", c.ok, c.cancel, RelateDbConv)),
-        v_(v), c_(c) {}
+      : FormManager(w, formFrame("RateReturn", c.ok, c.cancel, RelateDbConv)), v_(v), c_(c) {}
 
   int OnAccepted(int control) override {
     int level = FormManager::OnAccepted(control);
@@ -167,9 +168,9 @@ TREV_WINDOW_DEF(CFInput, "FormWindow", [] {
 });
 // As the form calls it: two monthly periods, an outlay of 1000 and a first cash flow of 600.
 TREV_LAYOUT_FIXTURE(CFInput, {.open = [] {
-  CashFlows flows{};
-  flows[0] = 600;
-  CFInput(3, 0, 12, flows, 1000);
-}});
+                      CashFlows flows{};
+                      flows[0] = 600;
+                      CFInput(3, 0, 12, flows, 1000);
+                    }});
 
 }  // namespace trev

@@ -21,9 +21,9 @@ namespace real {
 // any decimal and is refused the way a store that does not fit is refused.
 Number value(double v);
 
-double log10(double v);                          // v <= 0: UndefinedResult
-double power(double base, double exponent);      // NaN (negative base, fractional power): UndefinedResult
-double divide(double a, double b);               // b == 0: UndefinedResult
+double log10(double v);                      // v <= 0: UndefinedResult
+double power(double base, double exponent);  // NaN (negative base, fractional power): UndefinedResult
+double divide(double a, double b);           // b == 0: UndefinedResult
 
 }  // namespace real
 

@@ -80,10 +80,14 @@ class BandEditor : public EditInPlaceManager {
 class ShareTradeManager : public FormManager {
  public:
   ShareTradeManager(Window& w, ShareTradeVars& v, ShareTradeControls& c)
-      : FormManager(w, {.procedure = "ShareTrade", .label = "BrowseWindow", .kind = skin::Browse, .okControl = c.ok,
+      : FormManager(w, {.procedure = "ShareTrade",
+                        .label = "BrowseWindow",
+                        .kind = skin::Browse,
+                        .okControl = c.ok,
                         .closeControl = c.close,
                         .primary = []() -> RelationManager& { return RelateDbShare(); }}),
-        v_(v), c_(c) {}
+        v_(v),
+        c_(c) {}
 
   int OpenFiles() override {
     if (int l = FormManager::OpenFiles()) return l;
@@ -142,9 +146,7 @@ class ShareTradeManager : public FormManager {
         window.select(c_.amount);
         break;
       case ShareTradeOutcome::FileError:
-      case ShareTradeOutcome::WidthsNotSaved:
-        message(r.text, "DbShare", icon::Exclamation);
-        break;
+      case ShareTradeOutcome::WidthsNotSaved: message(r.text, "DbShare", icon::Exclamation); break;
     }
     // The list is read again whatever happened, keeping its row.
     Reset(true);

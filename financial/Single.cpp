@@ -1,8 +1,8 @@
 // One amount invested once: end amount, rate, investment or term.
+#include "core/model/DataModel.h"
 #include "financial/FormSupport.h"
 #include "financial/InvestmentCalc.h"
 #include "financial/PaymentFrequency.h"
-#include "core/model/DataModel.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -49,7 +49,8 @@ class SingleManager : public ChoiceFormManager {
   SingleManager(Window& w, SingleVars& v, const SingleControls& c)
       : ChoiceFormManager(w, "Single", {c.choice, c.frequency, c.ok, c.cancel, c.clear}, RelateDbMonth, v.FREQUENCY,
                           v.RADIOVALUE),
-        v_(v), c_(c) {}
+        v_(v),
+        c_(c) {}
 
  private:
   void clear() override { SingleClear(v_); }

@@ -44,8 +44,11 @@ void codeBrowseSettings(BrowseManager& brw, EditInPlaceManager& eip, WindowManag
 class PostCodesWindow : public WindowManager {
  public:
   explicit PostCodesWindow(Window& w)
-      : WindowManager(w, {.procedure = "PostCodes", .label = "BrowseWindow", .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"), .firstField = w.number("?LIST"),
+      : WindowManager(w, {.procedure = "PostCodes",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
+                          .closeControl = w.number("?CLOSE"),
+                          .firstField = w.number("?LIST"),
                           .primary = []() -> RelationManager& { return RelateTablePos(); }}) {}
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;
@@ -86,8 +89,11 @@ class PostCodesWindow : public WindowManager {
 class DialCodesWindow : public WindowManager {
  public:
   explicit DialCodesWindow(Window& w)
-      : WindowManager(w, {.procedure = "DialCodes", .label = "BrowseWindow", .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"), .firstField = w.number("?LIST"),
+      : WindowManager(w, {.procedure = "DialCodes",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
+                          .closeControl = w.number("?CLOSE"),
+                          .firstField = w.number("?LIST"),
                           .primary = []() -> RelationManager& { return RelateTableTel(); }}) {}
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;

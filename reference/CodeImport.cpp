@@ -35,7 +35,9 @@ WindowDef readCodesDef(bool postal, Var name) {
   d.prompt("&Select which File .:").equate("?SELECTFILE:PROMPT").at(0, 0);
   d.button("...").equate("?LOOKUPFILE").at(0, 2);
   d.entry("LOC:FILENAME", name, "@s128").at(0, 1);
-  d.button("&Update").equate("?UPDATETRAN").msg("Start importing and updating thetransactions")
+  d.button("&Update")
+      .equate("?UPDATETRAN")
+      .msg("Start importing and updating thetransactions")
       .tip("Start importing and updating thetransactions");
   d.button("Cancel").equate("?CANCEL").msg("Cancel the import").tip("Cancel the import");
   return d;
@@ -44,16 +46,14 @@ WindowDef readCodesDef(bool postal, Var name) {
 class ReadCodesWindow : public WindowManager {
  public:
   ReadCodesWindow(Window& w, bool postal, FString<4096>& name)
-      : WindowManager(w, {.procedure = postal ? "ReadPostalCodes" : "ReadTelCodes",
-                          .label = "QuickWindow",
-                          .kind = skin::Form,
-                          .firstField = 1,
-                          .primary = postal ? std::function<RelationManager&()>([]() -> RelationManager& {
-                            return RelateTablePos();
-                          })
-                                            : std::function<RelationManager&()>([]() -> RelationManager& {
-                                                return RelateTableTel();
-                                              })}),
+      : WindowManager(
+            w, {.procedure = postal ? "ReadPostalCodes" : "ReadTelCodes",
+                .label = "QuickWindow",
+                .kind = skin::Form,
+                .firstField = 1,
+                .primary =
+                    postal ? std::function<RelationManager&()>([]() -> RelationManager& { return RelateTablePos(); })
+                           : std::function<RelationManager&()>([]() -> RelationManager& { return RelateTableTel(); })}),
         postal_(postal),
         name_(name) {
     c_.lookup = w.number("?LOOKUPFILE");

@@ -16,8 +16,8 @@ namespace {
 struct BeefColumn {
   const char* field;
   Var value;
-  int x;          // the detail's left edge
-  bool summed;    // days, weights and gain are summed; the index only shown
+  int x;        // the detail's left edge
+  bool summed;  // days, weights and gain are summed; the index only shown
 };
 
 int pictureSpan(const ReportDef& r, const char* picture) {
@@ -47,9 +47,12 @@ ReportDef beefIndexReport(DbBeefGroupsRecord& g, DbBeefEntriesRecord& e, int& de
   r.field("DBI:MaxDays", g.MaxDays, "@N6B").at(3740, 750).width(column);
 
   const BeefColumn columns[] = {
-      {"DBE:Days", Var(e.Days), 2292, true},         {"DBE:BeginWeight", Var(e.BeginWeight), 3033, true},
-      {"DBE:EndWeight", Var(e.EndWeight), 3633, true}, {"DBE:CorrWeight", Var(e.CorrWeight), 4117, true},
-      {"DBE:ADG", Var(e.ADG), 4625, true},             {"DBE:Index", Var(e.Index), 5225, false},
+      {"DBE:Days", Var(e.Days), 2292, true},
+      {"DBE:BeginWeight", Var(e.BeginWeight), 3033, true},
+      {"DBE:EndWeight", Var(e.EndWeight), 3633, true},
+      {"DBE:CorrWeight", Var(e.CorrWeight), 4117, true},
+      {"DBE:ADG", Var(e.ADG), 4625, true},
+      {"DBE:Index", Var(e.Index), 5225, false},
   };
   r.label("Ani #").at(115, 948);
   r.label("Begin date").at(533, 948);
@@ -58,8 +61,7 @@ ReportDef beefIndexReport(DbBeefGroupsRecord& g, DbBeefEntriesRecord& e, int& de
   const struct {
     const char* text;
     int x;
-  } headings[] = {{"Days", 2333}, {"Begin wt", 2825}, {"End wt", 3550},
-                  {"Corr", 4192}, {"ADG", 4692},      {"Index", 5242}};
+  } headings[] = {{"Days", 2333}, {"Begin wt", 2825}, {"End wt", 3550}, {"Corr", 4192}, {"ADG", 4692}, {"Index", 5242}};
   for (std::size_t i = 0; i < std::size(headings); ++i) {
     const int right = columns[i].x + column;
     r.label(headings[i].text).at(headings[i].x, 948).width(std::max(0, right - headings[i].x)).align('R');
@@ -88,9 +90,7 @@ ReportDef beefIndexReport(DbBeefGroupsRecord& g, DbBeefEntriesRecord& e, int& de
   // The animals printed so far, on every page; six wide so that a large group still shows.
   r.pageFooter(1000, 9000, 6000, 542);
   r.label("Animals :").at(73, 104);
-  r.total(Total::Count, "DBE:AnimalNumber", e.AnimalNumber, "@N6B", detail)
-      .at(775, 100)
-      .width(pictureSpan(r, "@N3B"));
+  r.total(Total::Count, "DBE:AnimalNumber", e.AnimalNumber, "@N6B", detail).at(775, 100).width(pictureSpan(r, "@N3B"));
   return r;
 }
 

@@ -39,13 +39,16 @@ void headings(ReportDef& r, PrintCoinageLocals& loc, int y) {
   r.label("Units").at(kAmountX + 20, y);
   for (int i = 0; i < kCoinCount; ++i) {
     auto n = static_cast<std::size_t>(i);
-    r.field("LOC:VALUE" + std::to_string(i + 1), loc.VALUE[n], "@s20").at(kCoinX[n], y).width(kCoinWidth - kPad).align('R');
+    r.field("LOC:VALUE" + std::to_string(i + 1), loc.VALUE[n], "@s20")
+        .at(kCoinX[n], y)
+        .width(kCoinWidth - kPad)
+        .align('R');
   }
 }
 
 ReportDef printCoinageReport(PrintCoinageLocals& loc, DbCoinageRecord& c, int& detail) {
   auto values = [&c]() -> std::array<FieldDec<10, 0>*, kCoinCount> {
-    return {&c.Value1, &c.Value2,  &c.Value3,  &c.Value4,  &c.Value5,  &c.Value6,  &c.Value7,
+    return {&c.Value1, &c.Value2, &c.Value3,  &c.Value4,  &c.Value5,  &c.Value6,  &c.Value7,
             &c.Value8, &c.Value9, &c.Value10, &c.Value11, &c.Value12, &c.Value13, &c.Value14};
   }();
   ReportDef r("PrintCoinage");

@@ -27,7 +27,7 @@ void cow(QPainter& p) {  // a beef animal's head
   const QColor hide(70, 45, 30), dark(40, 25, 15);
   p.setPen(outline(dark));
   p.setBrush(QColor(235, 230, 215));
-  p.drawEllipse(QRectF(3, 7, 8, 5));   // ears
+  p.drawEllipse(QRectF(3, 7, 8, 5));  // ears
   p.drawEllipse(QRectF(21, 7, 8, 5));
   QPainterPath head;
   head.moveTo(9, 6);
@@ -145,15 +145,15 @@ void tractor(QPainter& p) {
   const QColor body(40, 140, 60), dark(30, 30, 30);
   p.setPen(outline(body.darker(170)));
   p.setBrush(body);
-  p.drawRect(QRectF(5.5, 13.5, 18, 7));      // bonnet and body
-  p.drawRect(QRectF(15.5, 5.5, 9, 9));       // cab
+  p.drawRect(QRectF(5.5, 13.5, 18, 7));  // bonnet and body
+  p.drawRect(QRectF(15.5, 5.5, 9, 9));   // cab
   p.setBrush(QColor(190, 225, 245));
   p.drawRect(QRectF(17.5, 7.5, 5, 5));
   p.setPen(outline(dark, 2));
   p.drawLine(QPointF(8, 13), QPointF(8, 8));  // exhaust
   p.setPen(outline(dark));
   p.setBrush(QColor(60, 60, 60));
-  p.drawEllipse(QRectF(15, 15, 14, 14));     // big back wheel
+  p.drawEllipse(QRectF(15, 15, 14, 14));  // big back wheel
   p.drawEllipse(QRectF(2, 20, 9, 9));
   p.setBrush(QColor(230, 190, 40));
   p.drawEllipse(QRectF(19.5, 19.5, 5, 5));
@@ -168,7 +168,10 @@ void gear(QPainter& p) {  // machine replacement
     qreal a0 = (i * M_PI) / teeth, a1 = ((i + 1) * M_PI) / teeth;
     qreal r = i % 2 ? 10.5 : 14;
     QPointF p0 = c + QPointF(std::cos(a0) * r, std::sin(a0) * r), p1 = c + QPointF(std::cos(a1) * r, std::sin(a1) * r);
-    if (i == 0) g.moveTo(p0); else g.lineTo(p0);
+    if (i == 0)
+      g.moveTo(p0);
+    else
+      g.lineTo(p0);
     g.lineTo(p1);
   }
   g.closeSubpath();
@@ -426,7 +429,8 @@ void pageGrid(QPainter& p, int columns, int rows) {
   const qreal gap = 2, width = columns == 1 ? 18 : (28 - gap * (columns - 1)) / columns;
   // pages in one row keep an upright shape rather than stretching to the full height
   const qreal height = rows == 1 ? (columns == 1 ? 28 : 22) : (28 - gap * (rows - 1)) / rows;
-  const qreal left = (32 - columns * width - (columns - 1) * gap) / 2, top = (32 - rows * height - (rows - 1) * gap) / 2;
+  const qreal left = (32 - columns * width - (columns - 1) * gap) / 2,
+              top = (32 - rows * height - (rows - 1) * gap) / 2;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       const QRectF page =
@@ -607,8 +611,8 @@ bool wallpaper(const QDir& out) {
   sun.setColorAt(1, QColor(255, 240, 200, 0));
   p.fillRect(img.rect(), sun);
   // distant hills, then fields that come closer and warmer
-  const QColor bands[] = {QColor(128, 150, 130), QColor(150, 170, 98), QColor(196, 178, 96), QColor(122, 156, 72),
-                          QColor(170, 150, 74),  QColor(96, 134, 58)};
+  const QColor bands[] = {QColor(128, 150, 130), QColor(150, 170, 98), QColor(196, 178, 96),
+                          QColor(122, 156, 72),  QColor(170, 150, 74), QColor(96, 134, 58)};
   for (int i = 0; i < 6; ++i) {
     const qreal base = H * (0.50 + i * 0.085);
     QPainterPath hill;

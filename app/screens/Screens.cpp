@@ -87,9 +87,7 @@ int main(int argc, char** argv) {
         ProgramPort::input(frame, close);
       });
     } else if (v->def().number("?REPEAT")) {
-      QTimer::singleShot(900, [&, v] {
-        type(v, "?USERNAME", kUser);
-      });
+      QTimer::singleShot(900, [&, v] { type(v, "?USERNAME", kUser); });
       QTimer::singleShot(1300, [&, v] {
         shoot(out.filePath("first-account-" + suffix + ".png"));
         type(v, "?PASSWORD", kPassword);

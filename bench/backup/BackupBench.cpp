@@ -26,9 +26,9 @@ using namespace trev;
 
 namespace {
 
-const char* const kWords[] = {"Angus",   "Bonsmara", "Brahman", "Hereford", "Nguni",     "Simmentaler", "Dohne",
-                              "Merino",  "Dorper",   "Saanen",  "mielies",  "koring",    "sorghum",     "lusern",
-                              "sonneblom", "Vrystaat", "Limpopo", "Kaap",    "Natal",     "Karoo"};
+const char* const kWords[] = {"Angus",     "Bonsmara", "Brahman", "Hereford", "Nguni",  "Simmentaler", "Dohne",
+                              "Merino",    "Dorper",   "Saanen",  "mielies",  "koring", "sorghum",     "lusern",
+                              "sonneblom", "Vrystaat", "Limpopo", "Kaap",     "Natal",  "Karoo"};
 
 // Postal codes until the file reaches its share of the data: the biggest of the real files.
 void fillPostal(std::size_t bytes, std::mt19937_64& rng) {
@@ -130,15 +130,16 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> zipArgs = {"zip", "-6", "-q", (root / "ref.zip").string()};
   zipArgs.insert(zipArgs.end(), names.begin(), names.end());
-  auto [backupTime, zipTime] = bestOfThree(
-      [&] { return timed([&] { return backup::makeBackup(n, zip).ok; }); },
-      [&] {
-        fs::remove(root / "ref.zip");
-        return timed([&] { return spawn(zipArgs, data); });
-      });
+  auto [backupTime, zipTime] = bestOfThree([&] { return timed([&] { return backup::makeBackup(n, zip).ok; }); },
+                                           [&] {
+                                             fs::remove(root / "ref.zip");
+                                             return timed([&] { return spawn(zipArgs, data); });
+                                           });
 
   auto [restoreTime, unzipTime] = bestOfThree(
-      [&] { return timed([&] { return backup::restoreArchive(data.string(), (gens / "Trev01.Zip").string(), zip).ok; }); },
+      [&] {
+        return timed([&] { return backup::restoreArchive(data.string(), (gens / "Trev01.Zip").string(), zip).ok; });
+      },
       [&] {
         fs::remove_all(root / "out");
         fs::create_directories(root / "out");

@@ -40,8 +40,8 @@ long residentKiB() {
 }
 
 std::string placeName(std::mt19937& rng) {
-  static const char* parts[] = {"Bloem", "Klip", "Wolwe", "Kaap", "Port", "Riet", "Vaal", "Ê", "Mossel", "Berg",
-                                "Sand", "Oos", "Wes", "Noord", "Suid", "Dor", "Hoop", "Leeu", "Rooi", "Wit"};
+  static const char* parts[] = {"Bloem", "Klip", "Wolwe", "Kaap",  "Port", "Riet", "Vaal", "Ê",    "Mossel", "Berg",
+                                "Sand",  "Oos",  "Wes",   "Noord", "Suid", "Dor",  "Hoop", "Leeu", "Rooi",   "Wit"};
   static const char* ends[] = {"fontein", "dorp", "stad", "rivier", "baai", "kop", "vlei", "berg", "kraal", "hoek"};
   std::string s = std::string(parts[rng() % 20]) + ends[rng() % 10];
   s += " " + std::to_string(rng() % 1000);
@@ -71,7 +71,9 @@ std::vector<std::string> locateTexts() {
 class BenchWindow : public WindowManager {
  public:
   explicit BenchWindow(Window& w)
-      : WindowManager(w, {.procedure = "BenchBrowse", .label = "BrowseWindow", .kind = skin::Browse,
+      : WindowManager(w, {.procedure = "BenchBrowse",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
                           .closeControl = w.number("?CLOSE"),
                           .primary = []() -> RelationManager& { return RelateTablePos(); }}) {}
   int OpenFiles() override {
@@ -150,7 +152,8 @@ class Direct {
     const char* cols = "SELECT _pos, PostOffice, PosKode, PlekNaam FROM data ";
     prepare(first_, std::string(cols) + "ORDER BY PostOffice, _pos LIMIT ?1");
     prepare(after_, std::string(cols) + "WHERE (PostOffice, _pos) > (?1, ?2) ORDER BY PostOffice, _pos LIMIT ?3");
-    prepare(before_, std::string(cols) + "WHERE (PostOffice, _pos) < (?1, ?2) ORDER BY PostOffice DESC, _pos DESC LIMIT ?3");
+    prepare(before_,
+            std::string(cols) + "WHERE (PostOffice, _pos) < (?1, ?2) ORDER BY PostOffice DESC, _pos DESC LIMIT ?3");
     prepare(last_, std::string(cols) + "ORDER BY PostOffice DESC, _pos DESC LIMIT ?1");
     prepare(from_, std::string(cols) + "WHERE PostOffice >= ?1 ORDER BY PostOffice, _pos LIMIT ?2");
     prepare(offset_, std::string(cols) + "ORDER BY PostOffice, _pos LIMIT ?1 OFFSET (SELECT count(*) FROM data) / 2");
@@ -293,14 +296,17 @@ int main(int argc, char** argv) {
       std::printf("warning: after the page downs the browse shows \"%s\", directly \"%s\"\n", checkBrowse.c_str(),
                   checkDirect.c_str());
     std::printf("%d rows, %d a page, best of %d rounds (seconds: browse / direct = ratio)\n", rows, kPage, rounds);
-    auto line = [](const char* what, double a, double d) { std::printf("  %-22s %9.4f / %9.4f = %5.2f\n", what, a, d, d > 0 ? a / d : 0); };
+    auto line = [](const char* what, double a, double d) {
+      std::printf("  %-22s %9.4f / %9.4f = %5.2f\n", what, a, d, d > 0 ? a / d : 0);
+    };
     line("open", best.open, bestDirect.open);
     line("1,000 page downs", best.down, bestDirect.down);
     line("End", best.end, bestDirect.end);
     line("1,000 page ups", best.up, bestDirect.up);
     line("1,000 locates", best.locate, bestDirect.locate);
     line("thumb at 50 %", best.thumb, bestDirect.thumb);
-    std::printf("resident: %ld KiB after opening, %ld KiB after the run (%+ld KiB)\n", rssOpen, rssEnd, rssEnd - rssOpen);
+    std::printf("resident: %ld KiB after opening, %ld KiB after the run (%+ld KiB)\n", rssOpen, rssEnd,
+                rssEnd - rssOpen);
   }
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);

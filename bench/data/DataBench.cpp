@@ -5,10 +5,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -36,8 +36,10 @@ const FileDecl& decl() {
     f.prefix = "BEN";
     f.physicalName = "BENCH";
     f.version = 1;
-    f.layout = makeLayout<Rec>({TREV_FIELD(Rec, Number), TREV_FIELD(Rec, Name), TREV_FIELD(Rec, Amount), TREV_FIELD(Rec, When)});
-    f.keys = {{"KeyNumber", {{0}}, true, true, true, false, "KeyNumber"}, {"KeyName", {{1}}, false, false, false, false, "KeyName"}};
+    f.layout = makeLayout<Rec>(
+        {TREV_FIELD(Rec, Number), TREV_FIELD(Rec, Name), TREV_FIELD(Rec, Amount), TREV_FIELD(Rec, When)});
+    f.keys = {{"KeyNumber", {{0}}, true, true, true, false, "KeyNumber"},
+              {"KeyName", {{1}}, false, false, false, false, "KeyName"}};
     return f;
   }();
   return d;
@@ -137,14 +139,17 @@ int main(int argc, char** argv) {
     // ---- the same through the SQLite C API on a table of the same schema
     {
       sqlite3* db;
-      check(sqlite3_open_v2("direct.db", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr), db);
+      check(
+          sqlite3_open_v2("direct.db", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+          db);
       TrevCollation::registerOn(db);
-      check(sqlite3_exec(db,
-                         "CREATE TABLE data (_pos INTEGER PRIMARY KEY, Number INTEGER NOT NULL, Name TEXT COLLATE TREVNOCASE "
-                         "NOT NULL, Amount INTEGER NOT NULL, \"When\" INTEGER NOT NULL);"
-                         "CREATE UNIQUE INDEX k1 ON data (Number) WHERE (Number <> 0);"
-                         "CREATE INDEX k2 ON data (Name);",
-                         nullptr, nullptr, nullptr),
+      check(sqlite3_exec(
+                db,
+                "CREATE TABLE data (_pos INTEGER PRIMARY KEY, Number INTEGER NOT NULL, Name TEXT COLLATE TREVNOCASE "
+                "NOT NULL, Amount INTEGER NOT NULL, \"When\" INTEGER NOT NULL);"
+                "CREATE UNIQUE INDEX k1 ON data (Number) WHERE (Number <> 0);"
+                "CREATE INDEX k2 ON data (Name);",
+                nullptr, nullptr, nullptr),
             db);
       auto prep = [&](const char* sql) {
         sqlite3_stmt* s;
@@ -153,11 +158,20 @@ int main(int argc, char** argv) {
       };
       sqlite3_stmt* ins = prep("INSERT INTO data (Number, Name, Amount, \"When\") VALUES (?, ?, ?, ?)");
       sqlite3_stmt* scan = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data ORDER BY Name, _pos");
-      sqlite3_stmt* get = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number = ? LIMIT 1");
-      sqlite3_stmt* fwd = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number > ? ORDER BY Number LIMIT 1");
-      sqlite3_stmt* fwdEq = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number >= ? ORDER BY Number LIMIT 1");
-      sqlite3_stmt* back = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number < ? ORDER BY Number DESC LIMIT 1");
-      sqlite3_stmt* backEq = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number <= ? ORDER BY Number DESC LIMIT 1");
+      sqlite3_stmt* get =
+          prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number = ? LIMIT 1");
+      sqlite3_stmt* fwd = prep(
+          "SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number > ? ORDER BY Number "
+          "LIMIT 1");
+      sqlite3_stmt* fwdEq = prep(
+          "SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number >= ? ORDER BY Number "
+          "LIMIT 1");
+      sqlite3_stmt* back = prep(
+          "SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number < ? ORDER BY Number "
+          "DESC LIMIT 1");
+      sqlite3_stmt* backEq = prep(
+          "SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number <= ? ORDER BY Number "
+          "DESC LIMIT 1");
       Plain row;
       auto read = [&](sqlite3_stmt* s) {
         row.pos = sqlite3_column_int64(s, 0);
@@ -235,8 +249,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; ++i) {
     std::sort(ratios[i].begin(), ratios[i].end());
     double median = ratios[i][ratios[i].size() / 2];
-    std::printf("%-26s %10d %12.4f %12.4f %7.2f %7.2f%s\n", what[i], counts[i], layer[i], direct[i], layer[i] / direct[i],
-                median, i > 0 && sumLayer[i] != sumDirect[i] ? "  (results differ!)" : "");
+    std::printf("%-26s %10d %12.4f %12.4f %7.2f %7.2f%s\n", what[i], counts[i], layer[i], direct[i],
+                layer[i] / direct[i], median, i > 0 && sumLayer[i] != sumDirect[i] ? "  (results differ!)" : "");
   }
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);

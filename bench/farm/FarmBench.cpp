@@ -185,8 +185,8 @@ long long directBeef(sqlite3* db, bool window = false) {
   if (!window) refill();  // the list's opening refill (the window's was made before it is timed)
   for (int run = 0; run < 2; ++run) {
     for (Row& r : read()) {
-      BeefFigures f = beefFigures(r.begin, r.weigh, static_cast<SHORT>(r.beginWeight),
-                                  static_cast<SHORT>(r.endWeight), kCorrDays);
+      BeefFigures f =
+          beefFigures(r.begin, r.weigh, static_cast<SHORT>(r.beginWeight), static_cast<SHORT>(r.endWeight), kCorrDays);
       r.days = f.days;
       r.corr = f.corrWeight;
       r.adg = f.adg;
@@ -218,7 +218,8 @@ long long directStats(sqlite3* db) {
   PairSums sums;
   sqlite3_bind_int(pairs, 1, kProject);
   while (sqlite3_step(pairs) == SQLITE_ROW)
-    sums.add(Number::fromScaled(sqlite3_column_int64(pairs, 0), 2), Number::fromScaled(sqlite3_column_int64(pairs, 1), 2));
+    sums.add(Number::fromScaled(sqlite3_column_int64(pairs, 0), 2),
+             Number::fromScaled(sqlite3_column_int64(pairs, 1), 2));
   sqlite3_reset(pairs);
   Statistics st = statisticsOf(sums);
   std::vector<std::vector<std::string>> rows;
@@ -348,7 +349,8 @@ int main(int argc, char** argv) {
       // The pairs window: opened on the project, then its X-order tab chosen (the refill with
       // the figures, the graph's reload and the page); timed to every thread idle again.
       populate(0, pairs);
-      std::filesystem::copy_file("STATSENT.tps", "direct-statswin.db", std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file("STATSENT.tps", "direct-statswin.db",
+                                 std::filesystem::copy_options::overwrite_existing);
       START([] {
         AccessStatsProjects().Open();
         StatsProjects().clearBuffer();
@@ -387,14 +389,16 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir);
   std::printf("beef index, %d animals, two runs with their refills: layer %.4f s, direct %.4f s, ratio %.2f%s\n",
               animals, beef[0], beef[1], beef[0] / beef[1], checks[0] == checks[1] ? "" : " (results differ!)");
-  std::printf("beef index, %d animals, the entries window after a returning form: layer %.4f s, direct %.4f s, "
-              "ratio %.2f%s\n",
-              animals, window[0], window[1], window[0] / window[1], checks[4] == checks[5] ? "" : " (results differ!)");
+  std::printf(
+      "beef index, %d animals, the entries window after a returning form: layer %.4f s, direct %.4f s, "
+      "ratio %.2f%s\n",
+      animals, window[0], window[1], window[0] / window[1], checks[4] == checks[5] ? "" : " (results differ!)");
   std::printf("statistics, %d pairs, refill and graph reload: layer %.4f s, direct %.4f s, ratio %.2f%s\n", pairs,
               stats[0], stats[1], stats[0] / stats[1], checks[2] == checks[3] ? "" : " (results differ!)");
-  std::printf("statistics, %d pairs, the pairs window's refill on its X tab (figures, graph, page): layer %.4f s, "
-              "direct %.4f s, ratio %.2f%s\n",
-              pairs, statsWindow[0], statsWindow[1], statsWindow[0] / statsWindow[1],
-              checks[6] == checks[7] ? "" : " (results differ!)");
+  std::printf(
+      "statistics, %d pairs, the pairs window's refill on its X tab (figures, graph, page): layer %.4f s, "
+      "direct %.4f s, ratio %.2f%s\n",
+      pairs, statsWindow[0], statsWindow[1], statsWindow[0] / statsWindow[1],
+      checks[6] == checks[7] ? "" : " (results differ!)");
   return 0;
 }

@@ -111,8 +111,8 @@ double readDirect(const std::string& path, std::size_t* rows) {
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   TrevCollation::registerOn(db);
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "SELECT _pos, PostOffice, PosKode, StraatKode, PlekNaam FROM data ORDER BY PostOffice, _pos", -1,
-                     &s, nullptr);
+  sqlite3_prepare_v2(db, "SELECT _pos, PostOffice, PosKode, StraatKode, PlekNaam FROM data ORDER BY PostOffice, _pos",
+                     -1, &s, nullptr);
   struct Row {
     long long pos;
     std::vector<std::string> texts;

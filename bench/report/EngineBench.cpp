@@ -36,7 +36,7 @@ double seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   bool ok = engine.begin();
   double mbAt100 = 0, timeAt100 = 0;
-  const char* months[] = {"January", "February", "March", "April", "May", "June", "July",
-                          "August", "September", "October", "November", "December"};
+  const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
+                          "July",    "August",   "September", "October", "November", "December"};
   for (int i = 0; ok && i < pages * perPage; ++i) {
     name = "Name number " + std::to_string(i + 1);
     monthDay = std::string(months[i % 12]) + ", " + std::to_string(i % 28 + 1);

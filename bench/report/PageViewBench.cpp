@@ -27,9 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms(Clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
+double ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
 struct Figures {
   double worst = 0, total = 0;
@@ -78,7 +76,7 @@ Figures alone(const std::vector<PageView*>& views, const std::vector<std::string
   return f;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   int pages = argc > 1 ? std::atoi(argv[1]) : 1000;

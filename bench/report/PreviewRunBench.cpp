@@ -108,8 +108,9 @@ int main(int argc, char** argv) {
   joinAll(60000);
   std::size_t left = 0;
   for (auto& e : fs::recursive_directory_iterator(dir / "tmp")) left += e.is_regular_file();
-  std::printf("%d dates, %zu pages: preview open %.2f s, page 1 painted %.2f s, resident %.1f MB; %zu page files left\n",
-              count, pages, open, painted, resident, left);
+  std::printf(
+      "%d dates, %zu pages: preview open %.2f s, page 1 painted %.2f s, resident %.1f MB; %zu page files left\n", count,
+      pages, open, painted, resident, left);
   setDesktop(nullptr);
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(dir);

@@ -12,10 +12,10 @@
 #include <QGuiApplication>
 
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 using namespace trev;
 
@@ -46,7 +46,7 @@ double fileMb(const std::string& path) {
   return double(std::filesystem::file_size(path, ec)) / 1e6;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   int pageCount = argc > 1 ? std::atoi(argv[1]) : 1000;

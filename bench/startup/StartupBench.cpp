@@ -38,7 +38,8 @@ constexpr const char* kUser = "bench";
 constexpr const char* kPassword = "Bench-Mark-2025";
 
 long long nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 long statusKb(const char* key) {
@@ -180,9 +181,10 @@ int main(int argc, char** argv) {
     total.push_back(r.toLogin + r.toFrame);
     all.push_back(r);
   }
-  std::printf("median: start->login %.1f ms, login->frame %.1f ms (includes the Argon2id check), sum %.1f ms "
-              "(goal under 500 ms)\n",
-              median(login), median(frame), median(total));
+  std::printf(
+      "median: start->login %.1f ms, login->frame %.1f ms (includes the Argon2id check), sum %.1f ms "
+      "(goal under 500 ms)\n",
+      median(login), median(frame), median(total));
   long peak = 0;
   for (const auto& r : all) peak = std::max(peak, r.hwm);
   std::printf("memory: peak RSS %.1f MiB (the password check alone takes 64 MiB while it runs)\n", peak / 1024.0);

@@ -33,11 +33,20 @@ void Form() {
   d.button("Exit").equate("?CANCEL");
   Window w(d, "Bench");
   struct M : WindowManager {
-    Dec<17, 6>& a; Dec<9, 2>& r; SHORT& f; Dec<17, 6>& res;
+    Dec<17, 6>& a;
+    Dec<9, 2>& r;
+    SHORT& f;
+    Dec<17, 6>& res;
     M(Window& w, Dec<17, 6>& a, Dec<9, 2>& r, SHORT& f, Dec<17, 6>& res)
-        : WindowManager(w, {.procedure = "Bench", .label = "FormWindow", .kind = skin::Form,
-                            .okControl = w.number("?OK"), .cancelControl = w.number("?CANCEL")}),
-          a(a), r(r), f(f), res(res) {}
+        : WindowManager(w, {.procedure = "Bench",
+                            .label = "FormWindow",
+                            .kind = skin::Form,
+                            .okControl = w.number("?OK"),
+                            .cancelControl = w.number("?CANCEL")}),
+          a(a),
+          r(r),
+          f(f),
+          res(res) {}
     int OnAccepted(int c) override {
       int l = WindowManager::OnAccepted(c);
       if (l == level::Benign && c == OKCONTROL) {
@@ -110,8 +119,9 @@ int main(int argc, char** argv) {
   double late = std::chrono::duration<double, std::micro>(t1 - t100).count() / std::max(1, rounds - 100);
   long rssEnd = residentKiB();
   std::printf("rounds: %d\n", rounds);
-  std::printf("round trip (start thread, open, 2 entries, Calculate, Exit): %.1f us mean, %.1f us after the first 100\n",
-              all, late);
+  std::printf(
+      "round trip (start thread, open, 2 entries, Calculate, Exit): %.1f us mean, %.1f us after the first 100\n", all,
+      late);
   std::printf("resident memory: %ld KiB after 100 rounds, %ld KiB after %d, %ld KiB after %d (growth %ld KiB)\n",
               rss100, rssHalf, rounds / 2, rssEnd, rounds, rssEnd - rss100);
   std::printf("peak resident memory: %ld KiB\n", statusKiB("VmHWM"));

@@ -22,8 +22,8 @@ Ctl promptedString(WindowDef& w, int row, std::string_view caption, std::string_
   return promptedString(w, row, "?" + std::string(var) + ":PROMPT", caption, var, v, picture);
 }
 
-Ctl promptedString(WindowDef& w, int row, std::string_view promptEquate, std::string_view caption,
-                   std::string_view var, Var v, std::string_view picture) {
+Ctl promptedString(WindowDef& w, int row, std::string_view promptEquate, std::string_view caption, std::string_view var,
+                   Var v, std::string_view picture) {
   w.prompt(caption).equate(promptEquate).at(row, 0);
   return w.string(var, v, picture).at(row, 1);
 }
@@ -54,8 +54,12 @@ void showRow(Window& w, int control, bool visible) {
 }
 
 FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary) {
-  return {.procedure = std::move(procedure), .label = "FormWindow", .kind = skin::Form, .okControl = ok,
-          .cancelControl = cancel, .primary = std::move(primary)};
+  return {.procedure = std::move(procedure),
+          .label = "FormWindow",
+          .kind = skin::Form,
+          .okControl = ok,
+          .cancelControl = cancel,
+          .primary = std::move(primary)};
 }
 
 void calculateButtons(WindowDef& w, int row, int column, int& calculate, int& exit, std::string_view exitCaption,

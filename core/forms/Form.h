@@ -39,8 +39,8 @@ Ctl promptedEntry(WindowDef& w, int row, std::string_view caption, std::string_v
 // ("?TOTALPAID:PROMPT"), or given its own equate; returns the string.
 Ctl promptedString(WindowDef& w, int row, std::string_view caption, std::string_view var, Var v,
                    std::string_view picture);
-Ctl promptedString(WindowDef& w, int row, std::string_view promptEquate, std::string_view caption,
-                   std::string_view var, Var v, std::string_view picture);
+Ctl promptedString(WindowDef& w, int row, std::string_view promptEquate, std::string_view caption, std::string_view var,
+                   Var v, std::string_view picture);
 
 // The prompt that captions a control: the prompt on its grid row, in its container, to its left.
 // 0 when there is none.
@@ -52,8 +52,9 @@ void showControl(Window& w, int control, bool visible);
 void showRow(Window& w, int control, bool visible);
 
 // A calculator form's Calculate and Exit buttons, side by side on one grid row from `column`.
-void calculateButtons(WindowDef& w, int row, int column, int& calculate, int& exit, std::string_view exitCaption = "Exit",
-                      std::string_view calculateEquate = "?OK", std::string_view exitEquate = "?CANCEL");
+void calculateButtons(WindowDef& w, int row, int column, int& calculate, int& exit,
+                      std::string_view exitCaption = "Exit", std::string_view calculateEquate = "?OK",
+                      std::string_view exitEquate = "?CANCEL");
 
 // The frame of a calculator form: its Calculate (OK) and Exit (cancel) buttons and its primary file.
 FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary);

@@ -58,7 +58,7 @@ WindowDef appFrameDef(std::vector<FrameAction>& actions) {
     return c;
   };
 
-  d.menubar().equate("?MENUBAR");                                       // -1
+  d.menubar().equate("?MENUBAR");                                        // -1
   d.menu("&File").equate("?FILEMENU");                                   // -2
   d.item("P&rint Setup...").equate("?PRINTSETUP").msg("Setup Printer");  // -3
   d.item();                                                              // -4
@@ -66,11 +66,11 @@ WindowDef appFrameDef(std::vector<FrameAction>& actions) {
   d.item().hidden();
   d.item().hidden();
   d.item().hidden();
-  d.item("Ba&ckup / Restore").equate("?FILEBACKUPRESTORE");              // -8
-  d.item();                                                              // -9
+  d.item("Ba&ckup / Restore").equate("?FILEBACKUPRESTORE");                        // -8
+  d.item();                                                                        // -9
   d.item("E&xit").equate("?EXIT").msg("Exit this application").standard("close");  // -10
   d.end();
-  d.menu("&Calculations").equate("?CALCULATIONS");                       // -11
+  d.menu("&Calculations").equate("?CALCULATIONS");  // -11
   tool("IndexBeef", "?CALCULATIONSINDEXBEEF", "IndexBeefBrowse");
   tool("Movement", "?CALCULATIONSMOVEMENT", "Movement");
   tool("Conversions", "?CALCULATIONSCONVERSIONS", "Convert");
@@ -80,24 +80,24 @@ WindowDef appFrameDef(std::vector<FrameAction>& actions) {
   tool("Fertilizer calibration", "?CALCULATIONSFERTILIZERCALIBRATION", "FertCalib");
   tool("Spray calibration", "?CALCULATIONSSPRAYCALIBRATION", "SprayCalib");  // -19
   d.end();
-  d.menu("&Dates").equate("?DATES");                                     // -20
+  d.menu("&Dates").equate("?DATES");  // -20
   tool("Date difference", "?DATESDATEDIFFERENCE", "DateDiff");
-  tool("Calender", "?DATESCALENDER", "StartCalendar");                   // -22
+  tool("Calender", "?DATESCALENDER", "StartCalendar");  // -22
   d.end();
-  d.menu("F&inancial").equate("?FINANCIAL");                             // -23
+  d.menu("F&inancial").equate("?FINANCIAL");  // -23
   tool("Amortization", "?FINANCIALAMORTIZATION", "Amort");
   tool("Loans", "?FINANCIALLOANS", "Loans");
-  d.menu("Investments").equate("?FINANCIALINVESTMENTS");                 // -26
+  d.menu("Investments").equate("?FINANCIALINVESTMENTS");  // -26
   tool("Single amount", "?FINANCIALINVESTMENTSSINGLEAMOUNT", "Single");
   tool("Annuity due", "?FINANCIALINVESTMENTSPERIODIC", "PeriodicDue");
   tool("Deferred annuity", "?FINANCIALINVESTMENTSDEFERREDANNUITY", "PeriodicDef");
   d.end();
-  d.menu("Cashflow").equate("?FINANCIALCASHFLOW");                       // -30
+  d.menu("Cashflow").equate("?FINANCIALCASHFLOW");  // -30
   tool("Net Present value", "?FINANCIALCASHFLOWNETPRESENTVALUE", "NetValue");
   tool("Internal rate of return", "?FINANCIALCASHFLOWINTERNALRATEOFRETURN", "RateReturn");
   d.end();
-  tool("Coinage", "?FINANCIALCOINAGE", "Change");                        // -33
-  d.menu("Vehicle cost").equate("?FINANCIALVEHICLECOST");                // -34
+  tool("Coinage", "?FINANCIALCOINAGE", "Change");          // -33
+  d.menu("Vehicle cost").equate("?FINANCIALVEHICLECOST");  // -34
   tool("Appliance cost", "?FINANCIALVEHICLECOSTAPPLIANCECOST", "AppCost");
   tool("Vehicle cost", "?FINANCIALVEHICLECOSTVEHICLECOST", "VehCost");
   tool("Trailer cost", "?FINANCIALVEHICLECOSTTRAILERCOST", "TrailerCost");
@@ -105,10 +105,10 @@ WindowDef appFrameDef(std::vector<FrameAction>& actions) {
   d.end();
   tool("Machine replacement", "?FINANCIALMACHINEREPLACEMENT", "MachReplace");
   tool("Call cost", "?FINANCIALCALLCOST", "CallCost");
-  tool("Share trading", "?FINANCIALSHARETRADING", "ShareTrade");         // -41
+  tool("Share trading", "?FINANCIALSHARETRADING", "ShareTrade");  // -41
   d.end();
-  d.menu("&Tables").equate("?TABLES");                                   // -42
-  d.menu("General references").equate("?TABLESGENERALREFERENCES");      // -43
+  d.menu("&Tables").equate("?TABLES");                              // -42
+  d.menu("General references").equate("?TABLESGENERALREFERENCES");  // -43
   tool("Brooding time", "?TABLESGENERALREFERENCESBROODINGTIME", "BroodBrowse");
   tool("Pregnancy", "?TABLESGENERALREFERENCESPREGNANCY", "Pregnancy");
   tool("Marriage commemoration", "?TABLESGENERALREFERENCESMARRIAGECOMMEMORATION", "Marriage");
@@ -120,27 +120,27 @@ WindowDef appFrameDef(std::vector<FrameAction>& actions) {
   tool("General volumes", "?TABLESGENERALREFERENCESGENERALVOLUMES", "GenVolumes");  // -52
   d.end();
   tool("Postal codes", "?TABLESPOSTALCODES", "PostCodes");
-  tool("Dialing codes", "?TABLESDIALINGCODES", "DialCodes");             // -54
+  tool("Dialing codes", "?TABLESDIALINGCODES", "DialCodes");  // -54
   {
     // The separator goes with the importers: shown only when one of them is.
-    Ctl sep = d.item();                                                  // -55
+    Ctl sep = d.item();  // -55
     if (!findProcedure("ReadPostalCodes") && !findProcedure("ReadTelCodes")) sep.hidden();
   }
   tool("Rea&d Postal Codes", "?TABLESREADPOSTALCODES", "ReadPostalCodes");
-  tool("Read &Tel Codes", "?TABLESREADTELCODES", "ReadTelCodes");        // -57
+  tool("Read &Tel Codes", "?TABLESREADTELCODES", "ReadTelCodes");  // -57
   d.end();
-  d.menu("&Help").equate("?HELP").msg("Windows Help");                   // -58
+  d.menu("&Help").equate("?HELP").msg("Windows Help");  // -58
   d.item("&Contents").equate("?HELPINDEX").msg("View the contents of the help file").standard("help");
   d.item("&Search for Help On...").equate("?HELPSEARCH").msg("Search for help on a subject").standard("helpsearch");
   d.item("&How to Use Help").equate("?HELPONHELP").msg("How to use Windows Help").standard("helpusage");  // -61
   d.end();
   d.end();
 
-  d.toolbar().equate("?TOOLBAR");                                        // -62
+  d.toolbar().equate("?TOOLBAR");  // -62
   int n = 0;
   for (const Tool& t : kToolbar) {
     std::string equate = "?BUTTON" + std::to_string(++n);
-    Ctl b = d.toolButton().equate(equate).icon(t.icon).tip(t.tip);      // -63 ... -72
+    Ctl b = d.toolButton().equate(equate).icon(t.icon).tip(t.tip);  // -63 ... -72
     if (!findProcedure(t.procedure)) b.hidden();
     actions.push_back({equate, t.procedure});
   }

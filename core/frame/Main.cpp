@@ -9,8 +9,8 @@
 #include "core/frame/LanguageSetup.h"
 #include "core/frame/ProgramGlobals.h"
 #include "core/frame/ProgramVersion.h"
-#include "core/model/ShippedTables.h"
 #include "core/lang/Translator.h"
+#include "core/model/ShippedTables.h"
 #include "kits/login/LoginKit.h"
 #include "runtime/data/ErrorManager.h"
 #include "runtime/values/Date.h"
@@ -48,7 +48,8 @@ std::string localeFile(const std::string& name) {
 class MainFrame : public WindowManager {
  public:
   MainFrame(Window& w, std::vector<FrameAction> actions)
-      : WindowManager(w, {.procedure = "Main", .label = "AppFrame", .kind = skin::Frame}), actions_(std::move(actions)) {
+      : WindowManager(w, {.procedure = "Main", .label = "AppFrame", .kind = skin::Frame}),
+        actions_(std::move(actions)) {
     setWeekdays(1);
   }
 

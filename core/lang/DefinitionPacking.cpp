@@ -134,8 +134,7 @@ void PackSingleText(std::string_view text, std::size_t size, unsigned char* buf)
   if (size) std::memset(buf, ' ', size);
   std::string t = clipText(text);
   std::string_view c = cutBytes(t, std::min<std::size_t>(MaxPart, size ? size - 1 : 0));
-  if (c.size() < t.size())
-    say(std::to_string(t.size()) + ": " + t, "Veld te lank: 1");
+  if (c.size() < t.size()) say(std::to_string(t.size()) + ": " + t, "Veld te lank: 1");
   if (!size) return;
   buf[0] = static_cast<unsigned char>(c.size());
   std::memcpy(buf + 1, c.data(), c.size());

@@ -177,15 +177,16 @@ int Translator::ConvertLanguageFiles() {
     // The former 8,192 bytes become the first of 16,384 (blanks after them).
     result |= convertTable(f.decls.pro102Former, f.decls.pro102, tableNames_[2],
                            byPosition(f.decls.pro102Former, f.decls.pro102), tell);
-    result |= convertTable(f.decls.pro102Hex, f.decls.pro102, tableNames_[2],
-                           [](const void* a, void* b) {
-                             auto& from = *static_cast<const Pro102HexRecord*>(a);
-                             auto& to = *static_cast<Pro102Record*>(b);
-                             to.STRUKTUURNO = from.STRUKTUURNO;
-                             to.TAALNO = from.TAALNO;
-                             to.DEFINISIE.assign(memo_detail::decode(from.DEFINISIE, DefinitionSize));
-                           },
-                           tell);
+    result |= convertTable(
+        f.decls.pro102Hex, f.decls.pro102, tableNames_[2],
+        [](const void* a, void* b) {
+          auto& from = *static_cast<const Pro102HexRecord*>(a);
+          auto& to = *static_cast<Pro102Record*>(b);
+          to.STRUKTUURNO = from.STRUKTUURNO;
+          to.TAALNO = from.TAALNO;
+          to.DEFINISIE.assign(memo_detail::decode(from.DEFINISIE, DefinitionSize));
+        },
+        tell);
   }
   return result;
 }
@@ -196,8 +197,8 @@ int Translator::LoadControlTypes() {
   if (f.pro110.set(langkey::ControlEqNo) == 0) {
     while (f.pro110.next() == 0) {
       const Pro110Record& r = f.pro110.rec;
-      controlTypes_.push_back(
-          {r.CONTROLEQNO, r.CONTROLNAAM.trimmed(), r.TEXTTOELAATBAAR != 0, r.HLPTOELAATBAAR != 0, r.TIPTOELAATBAAR != 0});
+      controlTypes_.push_back({r.CONTROLEQNO, r.CONTROLNAAM.trimmed(), r.TEXTTOELAATBAAR != 0, r.HLPTOELAATBAAR != 0,
+                               r.TIPTOELAATBAAR != 0});
     }
   }
   f.pro110.close();
@@ -207,7 +208,8 @@ int Translator::LoadControlTypes() {
 int Translator::CloseLanguageFiles() {
   if (!files_) return 0;
   LanguageFiles& f = *files_;
-  for (KeyedFile* t : std::initializer_list<KeyedFile*>{&f.pro100, &f.pro101, &f.pro102, &f.pro103, &f.pro104, &f.pro110})
+  for (KeyedFile* t :
+       std::initializer_list<KeyedFile*>{&f.pro100, &f.pro101, &f.pro102, &f.pro103, &f.pro104, &f.pro110})
     if (t->isOpen()) t->close();
   return 0;
 }

@@ -80,10 +80,11 @@ LanguageDecls::LanguageDecls(const std::string* fileName) {
                                 TREV_FIELD(R1, STRUKTUURNAAM), TREV_FIELD(R1, TIPE), TREV_FIELD(R1, GEWYSIG)}),
                 {key("STRUKTUURNOKEY", {0}, true, true), key("STRUKTUURIDKEY", {1, 2, 3}, true)});
   using R1F = Pro101FormerRecord;
-  pro101Former = decl(fileName, "pro101", "F101V1", 1,
-                      makeLayout<R1F>({TREV_FIELD(R1F, STRUKTUURNO), TREV_FIELD(R1F, APPNAAM), TREV_FIELD(R1F, PROCNAAM),
-                                       TREV_FIELD(R1F, STRUKTUURNAAM), TREV_FIELD(R1F, TIPE), TREV_FIELD(R1F, GEWYSIG)}),
-                      {key("STRUKTUURNOKEY", {0}, true, true), key("STRUKTUURIDKEY", {1, 2, 3}, true)});
+  pro101Former =
+      decl(fileName, "pro101", "F101V1", 1,
+           makeLayout<R1F>({TREV_FIELD(R1F, STRUKTUURNO), TREV_FIELD(R1F, APPNAAM), TREV_FIELD(R1F, PROCNAAM),
+                            TREV_FIELD(R1F, STRUKTUURNAAM), TREV_FIELD(R1F, TIPE), TREV_FIELD(R1F, GEWYSIG)}),
+           {key("STRUKTUURNOKEY", {0}, true, true), key("STRUKTUURIDKEY", {1, 2, 3}, true)});
 
   using R2 = Pro102Record;
   pro102 = decl(fileName, "pro102", "F102", 3,
@@ -107,11 +108,11 @@ LanguageDecls::LanguageDecls(const std::string* fileName) {
                 makeLayout<R4>({TREV_FIELD(R4, WOORDNO), TREV_FIELD(R4, TAALNO), TREV_FIELD(R4, WOORD)}),
                 {key("WOORDNOKEY", {0, 1}, true, true), key("TAALNOKEY", {1, 2}, false)});
   using R10 = Pro110Record;
-  pro110 = decl(fileName, "pro110", "F110", 1,
-                makeLayout<R10>({TREV_FIELD(R10, CONTROLEQNO), TREV_FIELD(R10, CONTROLNAAM),
-                                 TREV_FIELD(R10, TEXTTOELAATBAAR), TREV_FIELD(R10, HLPTOELAATBAAR),
-                                 TREV_FIELD(R10, TIPTOELAATBAAR)}),
-                {key("CONTROLEQNOKEY", {0}, true, true), key("CONTROLNAAMKEY", {1}, true)});
+  pro110 = decl(
+      fileName, "pro110", "F110", 1,
+      makeLayout<R10>({TREV_FIELD(R10, CONTROLEQNO), TREV_FIELD(R10, CONTROLNAAM), TREV_FIELD(R10, TEXTTOELAATBAAR),
+                       TREV_FIELD(R10, HLPTOELAATBAAR), TREV_FIELD(R10, TIPTOELAATBAAR)}),
+      {key("CONTROLEQNOKEY", {0}, true, true), key("CONTROLNAAMKEY", {1}, true)});
 }
 
 }  // namespace trev

@@ -180,15 +180,15 @@ void ViewQueue(const ReflectedQueue& q, std::string_view title) {
     r.reserve(q.records());
     for (int e = 1; e <= q.records(); ++e) {
       std::vector<std::string> row;
-      for (std::size_t i = 0; i < cols.size(); ++i) row.push_back(show(q.what(e, static_cast<int>(i) + 1), cols[i].PICTURE));
+      for (std::size_t i = 0; i < cols.size(); ++i)
+        row.push_back(show(q.what(e, static_cast<int>(i) + 1), cols[i].PICTURE));
       r.push_back(std::move(row));
     }
     return r;
   };
   auto columns = [&] {
     std::vector<ColumnDef> out;
-    for (const QueueColumn& c : cols)
-      out.push_back(column(c.FIELDNAME, c.width, c.align, c.PICTURE));
+    for (const QueueColumn& c : cols) out.push_back(column(c.FIELDNAME, c.width, c.align, c.PICTURE));
     out.push_back(column("", 1, 'L', "@s20"));
     return out;
   };
@@ -223,7 +223,9 @@ void ViewQueue(const ReflectedQueue& q, std::string_view title) {
   };
   layOut(width, height);
 
-  auto rowStatus = [&] { w.setStatus(1, "Row " + std::to_string(w.choice(list)) + " / " + std::to_string(q.records())); };
+  auto rowStatus = [&] {
+    w.setStatus(1, "Row " + std::to_string(w.choice(list)) + " / " + std::to_string(q.records()));
+  };
   if (q.records()) w.select(list, 1);
   rowStatus();
 
@@ -251,7 +253,8 @@ void ViewQueue(const ReflectedQueue& q, std::string_view title) {
       say("Region");
     } else if (f == list && ev == ev::NewSelection) {
       rowStatus();
-    } else if (f == list && ev == ev::MouseDown && (w.keycode() == key::MouseRight || w.keycode() == key::MouseRight2)) {
+    } else if (f == list && ev == ev::MouseDown &&
+               (w.keycode() == key::MouseRight || w.keycode() == key::MouseRight2)) {
       int c = columnAt(w.mouseX());
       if (!c) continue;
       editing = c;

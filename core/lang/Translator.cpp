@@ -27,12 +27,11 @@ bool isListType(LONG t) {
 }  // namespace
 
 TranslatorUi& translatorUi() {
-  static TranslatorUi ui{
-      [](std::string_view text, std::string_view caption, std::string_view icon, int buttons) {
-        return message(text, caption, icon, buttons);
-      },
-      [](const ReflectedQueue& q, std::string_view title) { ViewQueue(q, title); },
-      [] { std::exit(1); }};
+  static TranslatorUi ui{[](std::string_view text, std::string_view caption, std::string_view icon, int buttons) {
+                           return message(text, caption, icon, buttons);
+                         },
+                         [](const ReflectedQueue& q, std::string_view title) { ViewQueue(q, title); },
+                         [] { std::exit(1); }};
   return ui;
 }
 
@@ -148,7 +147,7 @@ std::string ApplyListHeadings(std::string_view format, std::string_view headings
     if (close == std::string_view::npos) break;
     out.append(format.substr(pos, open + 1 - pos));
     out += clipText(h);
-    pos = close;      // the closing "~" is copied with what follows
+    pos = close;  // the closing "~" is copied with what follows
     from = close + 1;
   }
   std::string_view rest = format.substr(pos);
@@ -170,7 +169,8 @@ FieldList Translator::CollectWindowTexts(const TranslationTarget& target, int la
       e.TEKS = std::string(cutBytes(target.text(n), MaxText));
       e.BDS = std::string(cutBytes(target.message(n), MaxMessage));
       e.TIP = std::string(cutBytes(target.tip(n), MaxTip));
-      if (isListType(e.TIPE)) e.TEKS = std::string(cutBytes(clipText(e.TEKS) + CollectListHeadings(target.listFormat(n)), MaxText));
+      if (isListType(e.TIPE))
+        e.TEKS = std::string(cutBytes(clipText(e.TEKS) + CollectListHeadings(target.listFormat(n)), MaxText));
       if (e.TIPE == ItemType && clipText(e.TEKS).empty()) e.BDS.clear(), e.TIP.clear();
     }
     list.push_back(std::move(e));
@@ -218,8 +218,8 @@ std::string Translator::TranslateText(std::string_view text, std::string_view st
   return std::string(text);
 }
 
-Translator::Found Translator::FindDefinition(std::string_view app, std::string_view procedure, std::string_view structure,
-                                             int language) {
+Translator::Found Translator::FindDefinition(std::string_view app, std::string_view procedure,
+                                             std::string_view structure, int language) {
   if (!files_) return Found::No;
   LanguageFiles& f = *files_;
   auto where = [&] {

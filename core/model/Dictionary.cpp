@@ -9,8 +9,8 @@
 namespace trev {
 
 struct ModelManagers {
-#define TREV_MODEL_FILE(label, member)           \
-  std::unique_ptr<FileManager> member##Access;   \
+#define TREV_MODEL_FILE(label, member)         \
+  std::unique_ptr<FileManager> member##Access; \
   std::unique_ptr<RelationManager> member##Relate;
 #include "core/model/ModelFiles.def"
 #undef TREV_MODEL_FILE
@@ -69,11 +69,11 @@ void DictionaryInit() {
   ModelThread& t = modelThread();
   if (t.managers) return;
   auto m = std::make_unique<ModelManagers>();
-#define TREV_MODEL_FILE(label, member)                                          \
-  m->member##Access = makeAccess(t.member);                                     \
-  m->member##Access->FILENAME = nameVariable(#label);                           \
-  m->member##Relate = std::make_unique<RelationManager>(*m->member##Access);    \
-  m->member##Relate->USELOGOUT = 1;                                             \
+#define TREV_MODEL_FILE(label, member)                                       \
+  m->member##Access = makeAccess(t.member);                                  \
+  m->member##Access->FILENAME = nameVariable(#label);                        \
+  m->member##Relate = std::make_unique<RelationManager>(*m->member##Access); \
+  m->member##Relate->USELOGOUT = 1;                                          \
   m->member##Relate->LOGOUTTIMEOUT = 2;
 #include "core/model/ModelFiles.def"
 #undef TREV_MODEL_FILE
@@ -86,14 +86,14 @@ void DictionaryInit() {
 
 void DictionaryKill() { modelThread().managers.reset(); }
 
-#define TREV_MODEL_FILE(label, member)                     \
-  FileManager& Access##label() {                           \
-    DictionaryInit();                                      \
-    return *modelThread().managers->member##Access;        \
-  }                                                        \
-  RelationManager& Relate##label() {                       \
-    DictionaryInit();                                      \
-    return *modelThread().managers->member##Relate;        \
+#define TREV_MODEL_FILE(label, member)              \
+  FileManager& Access##label() {                    \
+    DictionaryInit();                               \
+    return *modelThread().managers->member##Access; \
+  }                                                 \
+  RelationManager& Relate##label() {                \
+    DictionaryInit();                               \
+    return *modelThread().managers->member##Relate; \
   }
 #include "core/model/ModelFiles.def"
 #undef TREV_MODEL_FILE
@@ -107,15 +107,14 @@ void RegisterDataFiles() {
       KeyedFile* file;
     };
     const Entry order[] = {
-        {"DAE", &t.dbAEntries}, {"DBA", &t.dbAmort},      {"DBE", &t.dbBeefEntries}, {"DBI", &t.dbBeefGroups},
-        {"DBB", &t.dbBirth},    {"DCC", &t.dbCoinage},    {"DBC", &t.dbCoins},       {"DCO", &t.dbConv},
-        {"DME", &t.dbMEntries}, {"DBM", &t.dbMachine},    {"DMO", &t.dbMonth},       {"DBS", &t.dbShare},
-        {"STE", &t.statsEntries}, {"STP", &t.statsProjects}, {"TMV", &t.tMasVol},    {"BRO", &t.tabBro},
-        {"MAR", &t.tabMar},     {"PRG", &t.tabPre},       {"PUB", &t.tabPub},        {"TTE", &t.tabTee},
-        {"TMP", &t.tabTem},     {"TGV", &t.tabVol},       {"TWA", &t.tabWea},        {"POS", &t.tablePos},
+        {"DAE", &t.dbAEntries},   {"DBA", &t.dbAmort},       {"DBE", &t.dbBeefEntries}, {"DBI", &t.dbBeefGroups},
+        {"DBB", &t.dbBirth},      {"DCC", &t.dbCoinage},     {"DBC", &t.dbCoins},       {"DCO", &t.dbConv},
+        {"DME", &t.dbMEntries},   {"DBM", &t.dbMachine},     {"DMO", &t.dbMonth},       {"DBS", &t.dbShare},
+        {"STE", &t.statsEntries}, {"STP", &t.statsProjects}, {"TMV", &t.tMasVol},       {"BRO", &t.tabBro},
+        {"MAR", &t.tabMar},       {"PRG", &t.tabPre},        {"PUB", &t.tabPub},        {"TTE", &t.tabTee},
+        {"TMP", &t.tabTem},       {"TGV", &t.tabVol},        {"TWA", &t.tabWea},        {"POS", &t.tablePos},
         {"TEL", &t.tableTel}};
-    for (const Entry& e : order)
-      ds_UsingFileEx(e.prefix, e.file->decl().label, *e.file, e.file->decl().version, 0);
+    for (const Entry& e : order) ds_UsingFileEx(e.prefix, e.file->decl().label, *e.file, e.file->decl().version, 0);
   });
 }
 

@@ -31,8 +31,9 @@ int DbAEntriesFileManager::CheckField(int field, bool report) {
   int level = FileManager::CheckField(field, report);
   auto& r = DbAEntries().rec;
   if (field == 1)
-    return checkParent(*this, "DAE:AmortNumber", r.AmortNumber, DbAmort(), AccessDbAmort(), DbAmortFile::KeyNumber,
-                       [](DbAmortRecord& p, LONG v) { p.AmortNumber = v; }, report, level);
+    return checkParent(
+        *this, "DAE:AmortNumber", r.AmortNumber, DbAmort(), AccessDbAmort(), DbAmortFile::KeyNumber,
+        [](DbAmortRecord& p, LONG v) { p.AmortNumber = v; }, report, level);
   if (field == 5) {
     errors().setField("DAE:InterestRate");
     Number rate = r.InterestRate;
@@ -45,17 +46,18 @@ int DbAEntriesFileManager::CheckField(int field, bool report) {
 int DbBeefEntriesFileManager::CheckField(int field, bool report) {
   int level = FileManager::CheckField(field, report);
   if (field != 1) return level;
-  return checkParent(*this, "DBE:GroupNumber", DbBeefEntries().rec.GroupNumber, DbBeefGroups(), AccessDbBeefGroups(),
-                     DbBeefGroupsFile::KeyGroupNumber,
-                     [](DbBeefGroupsRecord& p, LONG v) { p.GroupNumber = static_cast<SHORT>(v); }, report, level);
+  return checkParent(
+      *this, "DBE:GroupNumber", DbBeefEntries().rec.GroupNumber, DbBeefGroups(), AccessDbBeefGroups(),
+      DbBeefGroupsFile::KeyGroupNumber, [](DbBeefGroupsRecord& p, LONG v) { p.GroupNumber = static_cast<SHORT>(v); },
+      report, level);
 }
 
 int DbMEntriesFileManager::CheckField(int field, bool report) {
   int level = FileManager::CheckField(field, report);
   if (field != 1) return level;
-  return checkParent(*this, "DME:MachNumber", DbMEntries().rec.MachNumber, DbMachine(), AccessDbMachine(),
-                     DbMachineFile::KeyMachNumber, [](DbMachineRecord& p, LONG v) { p.MachNumber = v; }, report,
-                     level);
+  return checkParent(
+      *this, "DME:MachNumber", DbMEntries().rec.MachNumber, DbMachine(), AccessDbMachine(),
+      DbMachineFile::KeyMachNumber, [](DbMachineRecord& p, LONG v) { p.MachNumber = v; }, report, level);
 }
 
 }  // namespace trev

@@ -17,10 +17,10 @@ namespace trev {
 
 const std::vector<ReferenceTable>& ReferenceTables() {
   static const std::vector<ReferenceTable> tables = {
-      {"TabBro", "Tabbro", &TabBroFileName, &AccessTabBro},  {"TabPre", "Tabpre", &TabPreFileName, &AccessTabPre},
-      {"TabMar", "Tabmar", &TabMarFileName, &AccessTabMar},  {"TMasVol", "Tabmas", &TMasVolFileName, &AccessTMasVol},
-      {"TabTee", "Tabtee", &TabTeeFileName, &AccessTabTee},  {"TabPub", "Tabpub", &TabPubFileName, &AccessTabPub},
-      {"TabWea", "Tabwea", &TabWeaFileName, &AccessTabWea},  {"TabTem", "Tabtem", &TabTemFileName, &AccessTabTem},
+      {"TabBro", "Tabbro", &TabBroFileName, &AccessTabBro}, {"TabPre", "Tabpre", &TabPreFileName, &AccessTabPre},
+      {"TabMar", "Tabmar", &TabMarFileName, &AccessTabMar}, {"TMasVol", "Tabmas", &TMasVolFileName, &AccessTMasVol},
+      {"TabTee", "Tabtee", &TabTeeFileName, &AccessTabTee}, {"TabPub", "Tabpub", &TabPubFileName, &AccessTabPub},
+      {"TabWea", "Tabwea", &TabWeaFileName, &AccessTabWea}, {"TabTem", "Tabtem", &TabTemFileName, &AccessTabTem},
       {"TabVol", "Tabvol", &TabVolFileName, &AccessTabVol},
   };
   return tables;
@@ -62,8 +62,10 @@ std::string backupInto(const fs::path& from, const fs::path& to) {
       do rc = sqlite3_backup_step(b, -1);
       while (rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
       int end = sqlite3_backup_finish(b);
-      if (rc != SQLITE_DONE) why = sqlite3_errstr(rc);
-      else if (end != SQLITE_OK) why = sqlite3_errstr(end);
+      if (rc != SQLITE_DONE)
+        why = sqlite3_errstr(rc);
+      else if (end != SQLITE_OK)
+        why = sqlite3_errstr(end);
     }
   } else {
     why = sqlite3_errstr(rc);

@@ -27,8 +27,8 @@ std::string foldCase(const std::string& s) {
 Premiere::Premiere() { Init(); }
 
 void Premiere::Init() {
-  static const char* texts[6] = {"1 Page (page width)", "1 Page (full page)", "2 Pages", "3 Pages", "4 Pages",
-                                 "6 Pages"};
+  static const char* texts[6] = {
+      "1 Page (page width)", "1 Page (full page)", "2 Pages", "3 Pages", "4 Pages", "6 Pages"};
   static const char* icons[6] = {"pages1.ICO", "pages1.ICO", "pages2.ICO", "pages3.ICO", "pages4.ICO", "pages6.ICO"};
   int count = pageCount();
   int enabled = count == 1 ? 2 : count == 2 ? 3 : count == 3 ? 4 : 6;
@@ -334,8 +334,6 @@ void Premiere::ThumbScroll(int position) {
   ShowPages(std::min(count, std::max(0, position) * count / 100 + 1));
 }
 
-void Premiere::ScrollView1(int delta) {
-  views[0].scroll = std::clamp(views[0].scroll + delta, 0, ScrollRange);
-}
+void Premiere::ScrollView1(int delta) { views[0].scroll = std::clamp(views[0].scroll + delta, 0, ScrollRange); }
 
 }  // namespace trev

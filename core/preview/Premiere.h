@@ -22,12 +22,12 @@ struct ViewRect {
 struct PageViewState {
   ViewRect image, box, check;  // the page, its frame (1 unit around), its check box
   bool hidden = true;
-  int page = 0;                // shown page (1-based), 0: none
-  bool checked = false;        // the check box: the page's selection flag
+  int page = 0;          // shown page (1-based), 0: none
+  bool checked = false;  // the check box: the page's selection flag
   long background = 0xFFFFFF;
   int pictureWidth = 0, pictureHeight = 0;  // the page drawn at the zoom
   bool scrollable = false;
-  int scroll = 0;              // vertical scroll position, 0..255
+  int scroll = 0;  // vertical scroll position, 0..255
 };
 
 struct LayoutEntry {
@@ -59,8 +59,7 @@ class Premiere {
   int NUMBEROFPAGESLAYOUT = 1, FULLPAGE = 0, PAGESVISIBLE = 1, PAGENUMBER = 0, PAGESELECTED = 0;
   bool NEWFULLPAGE = false;
   // Buttons the navigation enables
-  bool zoomInEnabled = false, zoomOutEnabled = false, backEnabled = false, forwardEnabled = false,
-       sliderEnabled = true;
+  bool zoomInEnabled = false, zoomOutEnabled = false, backEnabled = false, forwardEnabled = false, sliderEnabled = true;
 
   // Translates the texts of the layout and page menus (set before Init).
   std::string (*translate)(const std::string&) = nullptr;
@@ -100,7 +99,7 @@ class Premiere {
   // Selection
   void SetPageSelected(int page, int value);  // 1, 0, or -1 to toggle
   void SelectAllPages(int value);
-  void ToggleView(int view);                   // the view's check box was clicked
+  void ToggleView(int view);  // the view's check box was clicked
   std::vector<std::string> SelectedQueue() const;
 
   // Search: from 0 a new text from the page shown, from 1 again from the next page. True at a hit.

@@ -18,10 +18,10 @@
 #include "runtime/report/MapPdfPermissions.h"
 #include "runtime/report/ReportDef.h"
 #include "runtime/values/FString.h"
-#include "runtime/window/WindowResizer.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Window.h"
 #include "runtime/window/WindowManager.h"
+#include "runtime/window/WindowResizer.h"
 
 extern char** environ;
 
@@ -82,16 +82,31 @@ WindowDef PreviewWindowDef() {
   w.minWidth = 642;
   w.minHeight = 300;
   w.label("Page").equate("?STRING1").hidden().geometry(4, 6, 34, 10);
-  w.button("Zoom In").equate("?ZOOMIN").icon("pvZoomin.ico").tip("Zoom in on a page of the report (Use '+' Key)")
+  w.button("Zoom In")
+      .equate("?ZOOMIN")
+      .icon("pvZoomin.ico")
+      .tip("Zoom in on a page of the report (Use '+' Key)")
       .geometry(4, 4, 53, 14);
-  w.button("Zoom Out").equate("?ZOOMOUT").icon("pvZoomout.ico").tip("Zoom out on a page of the report (Use '-' Key)")
+  w.button("Zoom Out")
+      .equate("?ZOOMOUT")
+      .icon("pvZoomout.ico")
+      .tip("Zoom out on a page of the report (Use '-' Key)")
       .geometry(59, 4, 59, 14);
-  w.button("Layout").equate("?PAGESBUTTON").icon("pvPages.ico").tip("Select the number of pages to view")
+  w.button("Layout")
+      .equate("?PAGESBUTTON")
+      .icon("pvPages.ico")
+      .tip("Select the number of pages to view")
       .geometry(120, 4, 50, 14);
-  w.button("Select All Pages").equate("?SELECTALL").icon("pvselect.ico")
-      .tip("Select all pages to print (Use 'CtrlA' Key)").geometry(172, 4, 88, 14);
-  w.button("Select No Pages").equate("?SELECTNONE").icon("pvcancel.ico")
-      .tip("Select no pages to print (Use 'CtrlN' Key)").geometry(262, 4, 92, 14);
+  w.button("Select All Pages")
+      .equate("?SELECTALL")
+      .icon("pvselect.ico")
+      .tip("Select all pages to print (Use 'CtrlA' Key)")
+      .geometry(172, 4, 88, 14);
+  w.button("Select No Pages")
+      .equate("?SELECTNONE")
+      .icon("pvcancel.ico")
+      .tip("Select no pages to print (Use 'CtrlN' Key)")
+      .geometry(262, 4, 92, 14);
   ControlDef search;
   search.kind = ControlKind::Entry;
   search.equate = "?PR:SEARCH";
@@ -122,7 +137,10 @@ WindowDef PreviewWindowDef() {
   w.button("").equate("?PRINTADVANCED").icon("pvdrop.ico").geometry(430, 278, 20, 14);
   w.button("Email").equate("?EMAILBUTTON").icon("pvemail.ico").geometry(454, 278, 44, 14);
   w.button("").equate("?EMAILADVANCED").icon("pvdrop.ico").geometry(498, 278, 20, 14);
-  w.button("Cl&ose").equate("?CLOSEBUTTON").icon("pvclose.ico").tip("Exit without printing the report")
+  w.button("Cl&ose")
+      .equate("?CLOSEBUTTON")
+      .icon("pvclose.ico")
+      .tip("Exit without printing the report")
       .geometry(578, 278, 60, 14);
   w.button("Word").equate("?SAVEASWORDBUTTON").icon("pvword.ico").geometry(506, 4, 44, 14);
   w.button("Excel").equate("?SAVEASEXCELBUTTON").icon("pvexcel.ico").geometry(552, 4, 44, 14);
@@ -420,8 +438,9 @@ class PremiereManager : public WindowManager {
     saveAsIcon();
     PreviewParms& parms = p_.PREVIEWPARMS;
     std::string& name = format == 1 ? parms.PDFFILENAME : format == 2 ? parms.EXCELFILENAME : parms.WORDFILENAME;
-    std::string& password =
-        format == 1 ? parms.PDFUSERPASSWORD : format == 2 ? parms.EXCELOPENPASSWORD : parms.WORDOPENPASSWORD;
+    std::string& password = format == 1   ? parms.PDFUSERPASSWORD
+                            : format == 2 ? parms.EXCELOPENPASSWORD
+                                          : parms.WORDOPENPASSWORD;
     std::vector<std::string> q = p_.SelectedQueue();
     if (noPageSelected(q)) return;
     const char* mask = format == 1 ? "*.pdf" : format == 2 ? "*.xlsx" : "*.docx";
@@ -440,8 +459,8 @@ class PremiereManager : public WindowManager {
     bool overwrite = false;
     struct stat st {};
     if (::stat(full.c_str(), &st) == 0) {
-      std::string q1 = say("Die lêer " + full + " bestaan reeds. Vervang dit?", "The file " + full +
-                                                                                  " already exists. Replace it?");
+      std::string q1 =
+          say("Die lêer " + full + " bestaan reeds. Vervang dit?", "The file " + full + " already exists. Replace it?");
       if (message(q1, say("Stoor", "Save"), icon::Question, button::Yes | button::No, button::No) != button::Yes) {
         password.clear();
         return;
@@ -516,7 +535,12 @@ class GetDataManager : public WindowManager {
   GetDataManager(Window& w, const std::string& p1, const std::string& p2, const std::string& mask, std::string& v1,
                  bool hide2, std::string& v2)
       : WindowManager(w, FrameInfo{"PremiereGetData", "Window", skin::Form}),
-        p1_(p1), p2_(p2), mask_(mask), v1_(v1), v2_(v2), hide2_(hide2 || p2.empty()) {}
+        p1_(p1),
+        p2_(p2),
+        mask_(mask),
+        v1_(v1),
+        v2_(v2),
+        hide2_(hide2 || p2.empty()) {}
 
   bool Opening() override {
     window.setText(1, p1_);
@@ -605,11 +629,15 @@ class ExportManager : public WindowManager {
   ExportManager(Window& w, const char* procedure, int format, const std::vector<std::string>& pages,
                 const PreviewParms& parms, bool overwrite)
       : WindowManager(w, FrameInfo{procedure, "Window", skin::Form}),
-        format_(format), pages_(pages), parms_(parms), overwrite_(overwrite) {}
+        format_(format),
+        pages_(pages),
+        parms_(parms),
+        overwrite_(overwrite) {}
 
   bool Opening() override {
-    const std::string& name =
-        format_ == 1 ? parms_.PDFFILENAME : format_ == 2 ? parms_.EXCELFILENAME : parms_.WORDFILENAME;
+    const std::string& name = format_ == 1   ? parms_.PDFFILENAME
+                              : format_ == 2 ? parms_.EXCELFILENAME
+                                             : parms_.WORDFILENAME;
     file_ = ExportFilePath(name, kExtension[format_]);
     window.setText(2, file_);
     window.setText(1, say("Skep lêer", "Creating File"));
@@ -769,12 +797,12 @@ PreviewParms sampleParms() {
 }  // namespace
 
 TREV_LAYOUT_FIXTURE(Premiere, {.open = [] {
-  withSamplePages([](const std::vector<std::string>& pages) { RunPremiere(pages, sampleParms()); });
-}});
+                      withSamplePages([](const std::vector<std::string>& pages) { RunPremiere(pages, sampleParms()); });
+                    }});
 TREV_LAYOUT_FIXTURE(PremiereGetData, {.open = [] {
-  std::string name = "/home/user/Sample.pdf", password;
-  PremiereGetData("Filename", "Password", "*.pdf", name, false, password);
-}});
+                      std::string name = "/home/user/Sample.pdf", password;
+                      PremiereGetData("Filename", "Password", "*.pdf", name, false, password);
+                    }});
 TREV_LAYOUT_FIXTURE(PremiereCreatePDFFromQueue, {.open = [] { PremiereCreatePDFFromQueue({}, sampleParms()); }});
 TREV_LAYOUT_FIXTURE(PremiereCreateExcelFromQueue, {.open = [] { PremiereCreateExcelFromQueue({}, sampleParms()); }});
 TREV_LAYOUT_FIXTURE(PremiereCreateWordFromQueue, {.open = [] { PremiereCreateWordFromQueue({}, sampleParms()); }});

@@ -66,7 +66,8 @@ std::string upper(std::string s) {
 
 // A text of one letter at most ("X", "%", "(") reads the same in both languages.
 bool needsTranslation(const std::string& s) {
-  return std::count_if(s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); }) > 1;
+  return std::count_if(s.begin(), s.end(),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); }) > 1;
 }
 
 void capture(Window& w, std::string_view label, std::string_view procedure, int last) {
@@ -115,8 +116,8 @@ void openEveryWindow() {
     c.controls.push_back({0, t.type(0), "#caption", t.text(0), {}, false});
     // A field's picture holds no words ("@N7.4B"); a page number's does ("@pPage <<<#p").
     for (const ReportControl& rc : def.controls())
-      c.controls.push_back({rc.number, t.type(rc.number), rc.equate, t.text(rc.number), {},
-                            rc.kind == ReportControlKind::Field});
+      c.controls.push_back(
+          {rc.number, t.type(rc.number), rc.equate, t.text(rc.number), {}, rc.kind == ReportControlKind::Field});
     captured.push_back(std::move(c));
   }
   translator().TranslateText("Language", "LanguageMenu", "Main", "Trev", 0);
@@ -355,8 +356,8 @@ int main(int argc, char** argv) {
   }
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(work, ec);
-  std::cout << "trev-langfile: " << captured.size() << " windows" << (errors ? ", " + std::to_string(errors) + " errors" : "")
-            << "\n";
+  std::cout << "trev-langfile: " << captured.size() << " windows"
+            << (errors ? ", " + std::to_string(errors) + " errors" : "") << "\n";
   std::fflush(stdout);
   _exit(errors ? 1 : 0);  // procedures that never ended must not run into static destruction
 }

@@ -198,8 +198,9 @@ int main(int argc, char** argv) {
     fs::path temp = output / (name + ".new");
     fs::copy_file(fs::path(work) / name, temp, fs::copy_options::overwrite_existing, ec);
     if (!ec) made.push_back(name);
-    if (!ec) fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                       fs::perms::others_read, ec);
+    if (!ec)
+      fs::permissions(
+          temp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read, ec);
     if (ec) error(output.string(), "cannot write " + name + ": " + ec.message());
   }
   for (const std::string& name : made) {

@@ -10,11 +10,13 @@
 namespace trev {
 namespace {
 
-QColor toColour(Rgb c) { return QColor(static_cast<int>((c >> 16) & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>(c & 0xff)); }
+QColor toColour(Rgb c) {
+  return QColor(static_cast<int>((c >> 16) & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>(c & 0xff));
+}
 
 struct ItemPainter {
   QPainter& p;
-  double dpi; // of the device: QFont point sizes are converted with it
+  double dpi;  // of the device: QFont point sizes are converted with it
 
   void operator()(const TextRun& t) {
     QFont font(QString::fromStdString(t.font));
@@ -51,7 +53,7 @@ struct ItemPainter {
   }
 };
 
-} // namespace
+}  // namespace
 
 void drawPage(QPainter& painter, const Page& page, const QRectF& target) {
   if (page.width <= 0 || page.height <= 0) return;
@@ -72,4 +74,4 @@ bool drawPageFile(QPainter& painter, const QString& path, const QRectF& target) 
   return true;
 }
 
-} // namespace trev
+}  // namespace trev

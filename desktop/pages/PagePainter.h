@@ -15,4 +15,4 @@ void drawPage(QPainter& painter, const Page& page, const QRectF& target);
 // Draws a page file through QSvgRenderer; false when the file cannot be rendered.
 bool drawPageFile(QPainter& painter, const QString& path, const QRectF& target);
 
-} // namespace trev
+}  // namespace trev

@@ -52,7 +52,7 @@ QRectF fitted(const Page& page, const QRectF& paper) {
   return QRectF(paper.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
-} // namespace
+}  // namespace
 
 void setPrintSink(const std::string& folder) {
   std::lock_guard<std::mutex> lock(sinkMutex);
@@ -123,4 +123,4 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
   return result;
 }
 
-} // namespace trev
+}  // namespace trev

@@ -9,17 +9,17 @@
 namespace trev {
 
 struct PrintJob {
-  std::string printer;  // empty: the current (default) printer
-  std::string jobTitle; // the report's job title, shown in the printer's queue
+  std::string printer;   // empty: the current (default) printer
+  std::string jobTitle;  // the report's job title, shown in the printer's queue
   Orientation orientation = Orientation::Portrait;
-  long copies = 1; // below 1 or above 1000 prints one copy
+  long copies = 1;  // below 1 or above 1000 prints one copy
   // Print to this PDF file instead of a printer (print-to-file, and how tests see a job).
   std::string outputFile;
 };
 
 struct PrintResult {
-  ExportResult status; // path: the printer used, or the output file
-  int jobs = 0;        // one job per copy
+  ExportResult status;  // path: the printer used, or the output file
+  int jobs = 0;         // one job per copy
   int pagesPerJob = 0;
 };
 
@@ -33,4 +33,4 @@ long effectiveCopies(long copies);
 // job2.pdf, ... (the test driver's printer). Empty: jobs go to printers.
 void setPrintSink(const std::string& folder);
 
-} // namespace trev
+}  // namespace trev

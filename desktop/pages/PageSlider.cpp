@@ -37,4 +37,4 @@ void PageSlider::paintEvent(QPaintEvent*) {
   p.fillRect(viewport()->rect(), palette().base());
 }
 
-} // namespace trev
+}  // namespace trev

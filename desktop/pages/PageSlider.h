@@ -16,7 +16,7 @@ class PageSlider : public QAbstractScrollArea {
   explicit PageSlider(QWidget* parent = nullptr);
 
   int position() const;
-  void setPosition(int position); // reports nothing back
+  void setPosition(int position);  // reports nothing back
 
   QSize sizeHint() const override;
 
@@ -28,4 +28,4 @@ class PageSlider : public QAbstractScrollArea {
   void paintEvent(QPaintEvent* e) override;
 };
 
-} // namespace trev
+}  // namespace trev

@@ -144,4 +144,4 @@ void PageView::scrollContentsBy(int, int dy) {
   if (dy) emit scrolled(scrollPosition());
 }
 
-} // namespace trev
+}  // namespace trev

@@ -36,7 +36,7 @@ class PageView : public QAbstractScrollArea {
 
   // The page is drawn at this size in pixels; an empty size fits the view's width.
   void setPictureSize(const QSize& size);
-  QSize pictureSize() const; // as drawn now
+  QSize pictureSize() const;  // as drawn now
   // What shows around the page (the view's highlight); the page itself is white paper.
   void setBackground(const QColor& colour);
   QColor background() const { return background_; }
@@ -71,4 +71,4 @@ class PageView : public QAbstractScrollArea {
   QColor background_ = Qt::white;
 };
 
-} // namespace trev
+}  // namespace trev

@@ -23,7 +23,7 @@ QPageLayout layoutFor(const Page& page) {
                      page.width > page.height ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
-} // namespace
+}  // namespace
 
 ExportResult exportPdf(const std::vector<std::string>& pageFiles, const std::string& target,
                        const PdfSettings& settings) {
@@ -37,7 +37,7 @@ ExportResult exportPdf(const std::vector<std::string>& pageFiles, const std::str
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(1000); // one device unit per mil
+    writer.setResolution(1000);  // one device unit per mil
     writer.setPageLayout(layoutFor(pages.front()));
     QPainter painter;
     if (!painter.begin(&writer)) return ExportResult::failure("Cannot start the PDF");
@@ -52,11 +52,11 @@ ExportResult exportPdf(const std::vector<std::string>& pageFiles, const std::str
     painter.end();
   }
   PdfInfo info{settings.title, settings.creator, settings.producer, settings.subject};
-  if (std::string why = finishPdf(bytes.toStdString(), info, settings.userPassword, settings.permissions,
-                                  out.tempPath());
+  if (std::string why =
+          finishPdf(bytes.toStdString(), info, settings.userPassword, settings.permissions, out.tempPath());
       !why.empty())
     return ExportResult::failure(why);
   return out.commit();
 }
 
-} // namespace trev
+}  // namespace trev

@@ -68,12 +68,10 @@ struct Tool {
   QColor color;
   const char* glyph;
 };
-const Tool tools[] = {{"Angus.png", "Indexes", QColor(140, 70, 40), "In"},
-                      {"123.png", "Conversions", QColor(40, 110, 170), "12"},
-                      {"Tincalc.png", "Calculator", QColor(90, 90, 100), "+-"},
-                      {"Diary.png", "Calendar", QColor(190, 60, 60), "31"},
-                      {"Patt06e.png", "Amortization", QColor(60, 140, 80), "%"},
-                      {"Line01m.png", "Loans", QColor(200, 140, 30), "R"}};
+const Tool tools[] = {
+    {"Angus.png", "Indexes", QColor(140, 70, 40), "In"},       {"123.png", "Conversions", QColor(40, 110, 170), "12"},
+    {"Tincalc.png", "Calculator", QColor(90, 90, 100), "+-"},  {"Diary.png", "Calendar", QColor(190, 60, 60), "31"},
+    {"Patt06e.png", "Amortization", QColor(60, 140, 80), "%"}, {"Line01m.png", "Loans", QColor(200, 140, 30), "R"}};
 
 // The sample tool: every control kind in one form.
 void sampleTool() {
@@ -184,8 +182,8 @@ void questionTool() {
   w.setGeometry(g);
   w.setText(w.number("?LOC:TOTAL"), "1,234.50");
   w.accept();
-  message("Delete the chosen denominations?||They are added again when the window opens.", "Coinage",
-          icon::Question, button::Yes | button::No, button::No);
+  message("Delete the chosen denominations?||They are added again when the window opens.", "Coinage", icon::Question,
+          button::Yes | button::No, button::No);
   while (w.accept()) {
   }
 }

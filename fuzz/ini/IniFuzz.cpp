@@ -29,7 +29,10 @@ void setUp() {
   // Under TMPDIR (fuzz/run.sh's scratch folder, removed even after a crash), else in memory
   // where the system offers it: each input writes two files.
   const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl = std::string(tmp && *tmp ? tmp : fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/fuzz-ini-XXXXXX";
+  std::string tmpl = std::string(tmp && *tmp                    ? tmp
+                                 : fs::is_directory("/dev/shm") ? "/dev/shm"
+                                                                : "/tmp") +
+                     "/fuzz-ini-XXXXXX";
   if (mkdtemp(tmpl.data()) == nullptr) {
     std::perror("mkdtemp");
     std::abort();

@@ -20,59 +20,56 @@ namespace {
 
 fs::path root;  // holds only the archive and the folder it unpacks into
 
-void setUp()
-{
-    // Under TMPDIR (fuzz/run.sh's scratch folder, removed even after a crash), else /tmp.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-zip-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    root = tmpl;
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    });
-    // An archive that unpacks to more than this fails with "File too large" instead of
-    // filling the disk; the limit is far above any input the fuzzer makes up by chance.
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {64 << 20, 64 << 20};
-    setrlimit(RLIMIT_FSIZE, &limit);
+void setUp() {
+  // Under TMPDIR (fuzz/run.sh's scratch folder, removed even after a crash), else /tmp.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-zip-XXXXXX";
+  if (mkdtemp(tmpl.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  root = tmpl;
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  });
+  // An archive that unpacks to more than this fails with "File too large" instead of
+  // filling the disk; the limit is far above any input the fuzzer makes up by chance.
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = {64 << 20, 64 << 20};
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    if (root.empty())
-        setUp();
-    const fs::path archive = root / "in.zip";
-    const fs::path out = root / "out";
-    std::ofstream(archive, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    fs::create_directories(out);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (root.empty()) setUp();
+  const fs::path archive = root / "in.zip";
+  const fs::path out = root / "out";
+  std::ofstream(archive, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  fs::create_directories(out);
 
-    try {
-        trev::zip::testArchive(archive.string());
-    } catch (const trev::zip::ZipFailure&) {
-    }
-    const fs::path before = fs::current_path();
-    fs::current_path(out);
-    try {
-        trev::zip::extractArchive(archive.string());
-    } catch (const trev::zip::ZipFailure&) {
-    }
-    fs::current_path(before);
+  try {
+    trev::zip::testArchive(archive.string());
+  } catch (const trev::zip::ZipFailure&) {
+  }
+  const fs::path before = fs::current_path();
+  fs::current_path(out);
+  try {
+    trev::zip::extractArchive(archive.string());
+  } catch (const trev::zip::ZipFailure&) {
+  }
+  fs::current_path(before);
 
-    // Nothing may appear beside the unpacking folder.
-    for (const auto& e : fs::directory_iterator(root)) {
-        const auto name = e.path().filename();
-        if (name != "in.zip" && name != "out") {
-            std::fprintf(stderr, "written outside the target folder: %s\n", e.path().c_str());
-            std::abort();
-        }
+  // Nothing may appear beside the unpacking folder.
+  for (const auto& e : fs::directory_iterator(root)) {
+    const auto name = e.path().filename();
+    if (name != "in.zip" && name != "out") {
+      std::fprintf(stderr, "written outside the target folder: %s\n", e.path().c_str());
+      std::abort();
     }
-    fs::remove_all(out);
-    return 0;
+  }
+  fs::remove_all(out);
+  return 0;
 }

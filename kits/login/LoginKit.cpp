@@ -133,8 +133,7 @@ LONG ds_GetOldAllowed() { return kit().oldAllowed; }
 
 void ds_SecwinMessage(std::string_view id) {
   std::string which = UPPER(CLIP(id));
-  if (which == "ACCESSRESTRICTED")
-    message(loginText(LoginText::AccessRestricted), kit().app, icon::Exclamation);
+  if (which == "ACCESSRESTRICTED") message(loginText(LoginText::AccessRestricted), kit().app, icon::Exclamation);
 }
 
 void ds_SetAccess(LONG login, std::string_view procedure, std::string_view rightNames) {

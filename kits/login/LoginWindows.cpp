@@ -69,7 +69,9 @@ std::optional<SecurityUser> runAccountForm(SecurityStore& store, AccountForm kin
   std::string user = existing ? existing->name : "";
   Secrets s;
   LONG supervisor = kind == AccountForm::First ? 1 : existing && existing->supervisor;
-  const T caption = kind == AccountForm::First ? T::FirstCaption : kind == AccountForm::New ? T::NewCaption : T::PasswordCaption;
+  const T caption = kind == AccountForm::First ? T::FirstCaption
+                    : kind == AccountForm::New ? T::NewCaption
+                                               : T::PasswordCaption;
   WindowDef d(loginText(caption));
   d.type = WindowType::Window;
   d.modal = true;
@@ -83,12 +85,17 @@ std::optional<SecurityUser> runAccountForm(SecurityStore& store, AccountForm kin
     d.prompt(intro.substr(bar + 1)).at(row++, 0, 1, 2);
   }
   d.prompt(loginText(T::UserName)).at(row, 0);
-  d.entry("LOC:UserName", Var(user), "").maxLength(40).equate("?USERNAME").readOnly(kind == AccountForm::Password).at(row++, 1);
+  d.entry("LOC:UserName", Var(user), "")
+      .maxLength(40)
+      .equate("?USERNAME")
+      .readOnly(kind == AccountForm::Password)
+      .at(row++, 1);
   d.prompt(loginText(T::Password)).at(row, 0);
   d.entry("LOC:Password", Var(s.password), "").maxLength(64).equate("?PASSWORD").password().at(row++, 1);
   d.prompt(loginText(T::Repeat)).at(row, 0);
   d.entry("LOC:Repeat", Var(s.repeat), "").maxLength(64).equate("?REPEAT").password().at(row++, 1);
-  if (kind == AccountForm::New) d.check(loginText(T::Supervisor), "LOC:Supervisor", Var(supervisor)).equate("?SUPERVISOR").at(row++, 1);
+  if (kind == AccountForm::New)
+    d.check(loginText(T::Supervisor), "LOC:Supervisor", Var(supervisor)).equate("?SUPERVISOR").at(row++, 1);
   d.button(loginText(T::Ok)).equate("?OK").defaultButton().at(row, 0);  // Enter in a field presses OK
   d.button(loginText(T::Cancel)).equate("?CANCEL").at(row, 1);
   Window w(d, "Account");
@@ -168,7 +175,9 @@ void runAccessEditor(SecurityStore& store, long supervisor, std::string_view app
   std::vector<LONG> rightFlags(rightNames.size(), 0);
   d.check(loginText(T::Supervisor), "LOC:Supervisor", Var(supFlag)).equate("?SUPERVISOR").at(1, 0);
   for (std::size_t k = 0; k < rightNames.size(); ++k)
-    d.check(rightNames[k], "LOC:Right", Var(rightFlags[k])).equate("?RIGHT" + std::to_string(k + 1)).at(1, static_cast<int>(k) + 1);
+    d.check(rightNames[k], "LOC:Right", Var(rightFlags[k]))
+        .equate("?RIGHT" + std::to_string(k + 1))
+        .at(1, static_cast<int>(k) + 1);
   const int buttonRow = 2;
   d.button(loginText(T::NewUser)).equate("?NEWUSER").at(buttonRow, 0);
   d.button(loginText(T::ChangePassword)).equate("?CHANGEPASSWORD").at(buttonRow, 1);
@@ -195,10 +204,19 @@ void runAccessEditor(SecurityStore& store, long supervisor, std::string_view app
       int c = w.number("?RIGHT" + std::to_string(k + 1));
       rightFlags[k] = u && (u->supervisor || r[k] == '1') ? 1 : 0;
       // A supervisor has every right; the boxes only show it.
-      if (u && u->supervisor) w.disable(c); else w.enable(c);
+      if (u && u->supervisor)
+        w.disable(c);
+      else
+        w.enable(c);
     }
-    if (any) w.enable(pass, del); else w.disable(pass, del);
-    if (any) w.enable(sup); else w.disable(sup);
+    if (any)
+      w.enable(pass, del);
+    else
+      w.disable(pass, del);
+    if (any)
+      w.enable(sup);
+    else
+      w.disable(sup);
     w.display();
   };
   auto refill = [&](long keep) {
@@ -258,7 +276,8 @@ void runAccessEditor(SecurityStore& store, long supervisor, std::string_view app
         if (c != w.number("?RIGHT" + std::to_string(k + 1))) continue;
         std::string r = rightsOf(*u);
         r[k] = rightFlags[k] ? '1' : '0';
-        if (!store.setRights(u->id, app, procedure, r)) message(loginText(T::CouldNotSave), d.caption, icon::Exclamation);
+        if (!store.setRights(u->id, app, procedure, r))
+          message(loginText(T::CouldNotSave), d.caption, icon::Exclamation);
         refill(u->id);
       }
     }

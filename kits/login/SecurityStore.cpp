@@ -101,7 +101,9 @@ void SecurityStore::close() {
   file_.clear();
 }
 
-bool SecurityStore::exec(const char* sql) { return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool SecurityStore::exec(const char* sql) {
+  return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 std::optional<int> SecurityStore::userCount() {
   if (!db_) return std::nullopt;
@@ -227,8 +229,9 @@ std::string SecurityStore::rights(long user, std::string_view app, std::string_v
 
 bool SecurityStore::setRights(long user, std::string_view app, std::string_view procedure, std::string_view rights) {
   if (!db_ || !this->user(user)) return false;
-  Stmt s(db_, "INSERT INTO rights(user, app, procedure, rights) VALUES(?, ?, ?, ?)"
-              " ON CONFLICT(user, app, procedure) DO UPDATE SET rights=excluded.rights");
+  Stmt s(db_,
+         "INSERT INTO rights(user, app, procedure, rights) VALUES(?, ?, ?, ?)"
+         " ON CONFLICT(user, app, procedure) DO UPDATE SET rights=excluded.rights");
   s.bind(1, user).bind(2, trimmed(app)).bind(3, trimmed(procedure)).bind(4, rights);
   return s.done();
 }

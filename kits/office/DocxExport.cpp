@@ -23,12 +23,12 @@ std::string escaped(const std::string& s) {
   out.reserve(s.size());
   for (char c : s) {
     switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '"': out += "&quot;"; break;
-    default:
-      if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c; // XML has no other control characters
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;  // XML has no other control characters
     }
   }
   return out;
@@ -74,7 +74,9 @@ std::vector<int> columnEdges(const ReportGrid& grid, int pageWidth) {
         if (const TextRun* r = row[c].run) {
           // Generous: a column too narrow wraps its text, one too wide costs nothing.
           int width = static_cast<int>(charCount(row[c].text) * r->size * 1000.0 / 72.0 * 0.65) + 50;
-          int left = r->align == TextAlign::Right ? r->x - width : r->align == TextAlign::Center ? r->x - width / 2 : r->x;
+          int left = r->align == TextAlign::Right    ? r->x - width
+                     : r->align == TextAlign::Center ? r->x - width / 2
+                                                     : r->x;
           lefts[c] = std::min(lefts[c], left);
         }
   std::vector<int> edges(n + 1);
@@ -126,7 +128,8 @@ struct DocumentWriter {
       std::snprintf(hex, sizeof hex, "%06X", (r.colour & 0xffffff));
       props += std::string("<w:color w:val=\"") + hex + "\"/>";
     }
-    if (halfPoints(r.size) != halfPoints(font.size)) props += "<w:sz w:val=\"" + std::to_string(halfPoints(r.size)) + "\"/>";
+    if (halfPoints(r.size) != halfPoints(font.size))
+      props += "<w:sz w:val=\"" + std::to_string(halfPoints(r.size)) + "\"/>";
     if (r.style.underline) props += "<w:u w:val=\"single\"/>";
     if (!props.empty()) xml += "<w:rPr>" + props + "</w:rPr>";
     xml += "<w:t xml:space=\"preserve\">" + escaped(text) + "</w:t></w:r>";
@@ -172,10 +175,11 @@ std::string documentXml(const std::vector<Page>& pages, const ReportGrid& grid, 
   std::vector<int> edges = columnEdges(grid, first.width);
   DocumentWriter w{font, {}};
   w.xml.reserve(pages.size() * 40000);
-  w.xml += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+  w.xml +=
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
   for (size_t p = 0; p < grid.pages.size(); ++p) {
-    if (p > 0) // tables need a paragraph between them; this one carries the break and is tiny
+    if (p > 0)  // tables need a paragraph between them; this one carries the break and is tiny
       w.xml += "<w:p><w:pPr><w:rPr><w:sz w:val=\"2\"/></w:rPr></w:pPr><w:r><w:br w:type=\"page\"/></w:r></w:p>";
     if (grid.columns.empty()) continue;
     w.table(grid.pages[p], edges);
@@ -187,7 +191,8 @@ std::string documentXml(const std::vector<Page>& pages, const ReportGrid& grid, 
   w.xml += "<w:p/><w:sectPr><w:pgSz w:w=\"" + std::to_string(twips(first.width)) + "\" w:h=\"" +
            std::to_string(twips(first.height)) + "\"" + (landscape ? " w:orient=\"landscape\"" : "") +
            "/><w:pgMar w:top=\"360\" w:right=\"" + std::to_string(twips(right)) + "\" w:bottom=\"360\" w:left=\"" +
-           std::to_string(twips(left)) + "\" w:header=\"0\" w:footer=\"0\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+           std::to_string(twips(left)) +
+           "\" w:header=\"0\" w:footer=\"0\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
   return std::move(w.xml);
 }
 
@@ -196,8 +201,9 @@ std::string stylesXml(const Font& f) {
   std::string size = std::to_string(halfPoints(f.size));
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
          "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-         "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"" + name + "\" w:hAnsi=\"" + name + "\" w:cs=\"" + name +
-         "\" w:eastAsia=\"" + name + "\"/><w:sz w:val=\"" + size + "\"/><w:szCs w:val=\"" + size +
+         "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"" +
+         name + "\" w:hAnsi=\"" + name + "\" w:cs=\"" + name + "\" w:eastAsia=\"" + name + "\"/><w:sz w:val=\"" + size +
+         "\"/><w:szCs w:val=\"" + size +
          "\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" "
          "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
          "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
@@ -207,13 +213,15 @@ std::string stylesXml(const Font& f) {
 std::string coreXml(const std::string& title) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
          "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" + escaped(title) + "</dc:title></cp:coreProperties>";
+         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" +
+         escaped(title) + "</dc:title></cp:coreProperties>";
 }
 
 // writeProtection comes first among the settings; without a password the settings are empty.
 std::string settingsXml(const std::string& editPassword) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                    "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+      "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
   if (!editPassword.empty()) xml += "<w:writeProtection" + editProtectionAttributes(editPassword, "w:") + "/>";
   return xml + "</w:settings>";
 }
@@ -229,15 +237,18 @@ const char* const kContentTypes =
     "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
     "<Override PartName=\"/word/settings.xml\" "
     "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
-    "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+    "<Override PartName=\"/docProps/core.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
     "</Types>";
 
 const char* const kRootRels =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
     "Target=\"word/document.xml\"/>"
-    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
     "Target=\"docProps/core.xml\"/></Relationships>";
 
 const char* const kDocumentRels =
@@ -260,7 +271,7 @@ std::string writePackage(const std::string& path, const std::vector<std::pair<st
       zip_discard(zip);
       return "Cannot write " + path;
     }
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1); // fast: the text is plain XML
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);  // fast: the text is plain XML
   }
   if (zip_close(zip) != 0) {
     zip_discard(zip);
@@ -269,7 +280,7 @@ std::string writePackage(const std::string& path, const std::vector<std::pair<st
   return {};
 }
 
-} // namespace
+}  // namespace
 
 ExportResult exportDocx(const std::vector<std::string>& pageFiles, const std::string& target,
                         const OfficeSettings& settings) {
@@ -291,4 +302,4 @@ ExportResult exportDocx(const std::vector<std::string>& pageFiles, const std::st
                           });
 }
 
-} // namespace trev
+}  // namespace trev

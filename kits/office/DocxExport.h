@@ -12,4 +12,4 @@ namespace trev {
 ExportResult exportDocx(const std::vector<std::string>& pageFiles, const std::string& target,
                         const OfficeSettings& settings);
 
-} // namespace trev
+}  // namespace trev

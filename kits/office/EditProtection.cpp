@@ -14,13 +14,13 @@ namespace {
 constexpr uint32_t kSpinCount = 100000;
 constexpr size_t kSaltBytes = 16, kHashBytes = 64;
 
-} // namespace
+}  // namespace
 
 std::string editPasswordHash(const std::string& password, const std::string& salt, uint32_t spinCount) {
   std::string wide = utf16le(password);
   std::string input = salt + wide;
   wipe(wide);
-  unsigned char buf[kHashBytes + 4]; // the hash, then the round number
+  unsigned char buf[kHashBytes + 4];  // the hash, then the round number
   unsigned int len = 0;
   bool ok = EVP_Digest(input.data(), input.size(), buf, &len, EVP_sha512(), nullptr) && len == kHashBytes;
   wipe(input);
@@ -45,4 +45,4 @@ std::string editProtectionAttributes(const std::string& password, const std::str
          "saltValue=\"" + base64(salt) + "\" " + prefix + "spinCount=\"" + std::to_string(kSpinCount) + "\"";
 }
 
-} // namespace trev
+}  // namespace trev

@@ -15,4 +15,4 @@ std::string editPasswordHash(const std::string& password, const std::string& sal
 // ("w:" in WordprocessingML, "" in SpreadsheetML), separated and led by a space.
 std::string editProtectionAttributes(const std::string& password, const std::string& prefix);
 
-} // namespace trev
+}  // namespace trev

@@ -29,7 +29,8 @@ const std::string kHmacValueBlock("\xa0\x67\x7f\x02\xb2\x2c\x84\x33", 8);
 std::string sha512(const std::string& data) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  if (!EVP_Digest(data.data(), data.size(), md, &len, EVP_sha512(), nullptr)) throw std::runtime_error("SHA-512 failed");
+  if (!EVP_Digest(data.data(), data.size(), md, &len, EVP_sha512(), nullptr))
+    throw std::runtime_error("SHA-512 failed");
   return std::string(reinterpret_cast<char*>(md), len);
 }
 
@@ -46,8 +47,9 @@ std::string aes(const std::string& key, const std::string& iv, const std::string
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   std::string out(data.size() + kBlock, '\0');
   int len = 0, fin = 0;
-  bool ok = ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                                      reinterpret_cast<const unsigned char*>(iv.data())) &&
+  bool ok = ctx &&
+            EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                               reinterpret_cast<const unsigned char*>(iv.data())) &&
             EVP_CIPHER_CTX_set_padding(ctx, 0) &&
             EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len,
                               reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) &&
@@ -83,7 +85,9 @@ std::string spunHash(const std::string& salt, const std::string& password) {
   return out;
 }
 
-std::string derivedKey(const std::string& hash, const std::string& block) { return sha512(hash + block).substr(0, kKeyBytes); }
+std::string derivedKey(const std::string& hash, const std::string& block) {
+  return sha512(hash + block).substr(0, kKeyBytes);
+}
 
 std::string ivFor(const std::string& salt, const std::string& block) { return sha512(salt + block).substr(0, kBlock); }
 
@@ -98,24 +102,30 @@ std::string lpText(const std::string& ascii) {
 std::string version11() { return le16(1) + le16(0); }
 
 struct Stream {
-  std::vector<std::string> path; // storages, then the stream's name
+  std::vector<std::string> path;  // storages, then the stream's name
   std::string data;
 };
 
 // The data-space streams that declare EncryptedPackage as encrypted.
 std::vector<Stream> dataSpaces() {
-  const std::string ds = "\x06" "DataSpaces";
+  const std::string ds =
+      "\x06"
+      "DataSpaces";
   std::string version = lpText("Microsoft.Container.DataSpaces") + version11() + version11() + version11();
   std::string entry = le32(1) + le32(0) + lpText("EncryptedPackage") + lpText("StrongEncryptionDataSpace");
   std::string map = le32(8) + le32(1) + le32(static_cast<uint32_t>(entry.size() + 4)) + entry;
   std::string info = le32(8) + le32(1) + lpText("StrongEncryptionTransform");
   std::string id = lpText("{FF9A3F03-56EF-4613-BDD5-5A41C1D07246}");
-  std::string primary = le32(static_cast<uint32_t>(8 + id.size())) + le32(1) + id + lpText("Microsoft.Container.EncryptionTransform") +
-                        version11() + version11() + version11() + le32(0) + le32(0) + le32(0) + le32(4);
+  std::string primary = le32(static_cast<uint32_t>(8 + id.size())) + le32(1) + id +
+                        lpText("Microsoft.Container.EncryptionTransform") + version11() + version11() + version11() +
+                        le32(0) + le32(0) + le32(0) + le32(4);
   return {{{ds, "Version"}, version},
           {{ds, "DataSpaceMap"}, map},
           {{ds, "DataSpaceInfo", "StrongEncryptionDataSpace"}, info},
-          {{ds, "TransformInfo", "StrongEncryptionTransform", "\x06" "Primary"}, primary}};
+          {{ds, "TransformInfo", "StrongEncryptionTransform",
+            "\x06"
+            "Primary"},
+           primary}};
 }
 
 // Writes the streams as a compound file; storages are made as the paths need them.
@@ -157,11 +167,11 @@ std::string writeCompoundFile(const std::string& path, const std::vector<Stream>
   closeDownTo(0);
   ok &= gsf_output_close(GSF_OUTPUT(root)) != 0;
   g_object_unref(root);
-  g_object_unref(sink); // closed with the root
+  g_object_unref(sink);  // closed with the root
   return ok ? std::string() : "Cannot write " + path;
 }
 
-} // namespace
+}  // namespace
 
 std::string utf16le(const std::string& utf8) {
   std::string out;
@@ -169,11 +179,16 @@ std::string utf16le(const std::string& utf8) {
     unsigned char c = utf8[i];
     uint32_t cp;
     int n;
-    if (c < 0x80) cp = c, n = 1;
-    else if ((c >> 5) == 6) cp = c & 0x1f, n = 2;
-    else if ((c >> 4) == 14) cp = c & 0x0f, n = 3;
-    else cp = c & 0x07, n = 4;
-    for (int k = 1; k < n && i + static_cast<size_t>(k) < utf8.size(); ++k) cp = cp << 6 | (utf8[i + static_cast<size_t>(k)] & 0x3f);
+    if (c < 0x80)
+      cp = c, n = 1;
+    else if ((c >> 5) == 6)
+      cp = c & 0x1f, n = 2;
+    else if ((c >> 4) == 14)
+      cp = c & 0x0f, n = 3;
+    else
+      cp = c & 0x07, n = 4;
+    for (int k = 1; k < n && i + static_cast<size_t>(k) < utf8.size(); ++k)
+      cp = cp << 6 | (utf8[i + static_cast<size_t>(k)] & 0x3f);
     i += static_cast<size_t>(n);
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -188,16 +203,16 @@ std::string utf16le(const std::string& utf8) {
 
 std::string base64(const std::string& data) {
   std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(data.data()),
-                          static_cast<int>(data.size()));
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
   out.resize(static_cast<size_t>(n));
   return out;
 }
 
 std::string encryptOfficePackage(const std::string& package, const std::string& password, const std::string& outPath) {
   try {
-    std::string keySalt = secureRandomBytes(kSaltBytes);      // keyData: IVs of the package
-    std::string passwordSalt = secureRandomBytes(kSaltBytes); // the password's key encryptor
+    std::string keySalt = secureRandomBytes(kSaltBytes);       // keyData: IVs of the package
+    std::string passwordSalt = secureRandomBytes(kSaltBytes);  // the password's key encryptor
     std::string secretKey = secureRandomBytes(kKeyBytes);
     std::string verifier = secureRandomBytes(kSaltBytes);
 
@@ -208,7 +223,8 @@ std::string encryptOfficePackage(const std::string& package, const std::string& 
     wipe(hash);
 
     // The package: its length, then each 4096-byte segment with an IV of its own.
-    std::string encrypted = le32(static_cast<uint32_t>(package.size())) + le32(static_cast<uint32_t>(static_cast<uint64_t>(package.size()) >> 32));
+    std::string encrypted = le32(static_cast<uint32_t>(package.size())) +
+                            le32(static_cast<uint32_t>(static_cast<uint64_t>(package.size()) >> 32));
     encrypted.reserve(8 + package.size() + kBlock);
     for (size_t off = 0, i = 0; off < package.size(); off += kSegment, ++i) {
       std::string segment = padToBlock(package.substr(off, kSegment));
@@ -218,8 +234,8 @@ std::string encryptOfficePackage(const std::string& package, const std::string& 
     std::string hmacKey = secureRandomBytes(kHashBytes);
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int macLen = 0;
-    if (!HMAC(EVP_sha512(), hmacKey.data(), static_cast<int>(hmacKey.size()), reinterpret_cast<const unsigned char*>(encrypted.data()),
-              encrypted.size(), mac, &macLen))
+    if (!HMAC(EVP_sha512(), hmacKey.data(), static_cast<int>(hmacKey.size()),
+              reinterpret_cast<const unsigned char*>(encrypted.data()), encrypted.size(), mac, &macLen))
       throw std::runtime_error("HMAC failed");
     std::string encryptedHmacKey = aes(secretKey, ivFor(keySalt, kHmacKeyBlock), hmacKey);
     std::string encryptedHmacValue =
@@ -233,13 +249,18 @@ std::string encryptOfficePackage(const std::string& package, const std::string& 
         "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
         "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\" "
         "xmlns:c=\"http://schemas.microsoft.com/office/2006/keyEncryptor/certificate\">"
-        "<keyData" + params + base64(keySalt) + "\"/>"
-        "<dataIntegrity encryptedHmacKey=\"" + base64(encryptedHmacKey) + "\" encryptedHmacValue=\"" +
-        base64(encryptedHmacValue) + "\"/>"
+        "<keyData" +
+        params + base64(keySalt) +
+        "\"/>"
+        "<dataIntegrity encryptedHmacKey=\"" +
+        base64(encryptedHmacKey) + "\" encryptedHmacValue=\"" + base64(encryptedHmacValue) +
+        "\"/>"
         "<keyEncryptors><keyEncryptor uri=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
-        "<p:encryptedKey spinCount=\"" + std::to_string(kSpinCount) + "\"" + params + base64(passwordSalt) +
-        "\" encryptedVerifierHashInput=\"" + base64(verifierInput) + "\" encryptedVerifierHashValue=\"" +
-        base64(verifierHash) + "\" encryptedKeyValue=\"" + base64(keyValue) + "\"/>"
+        "<p:encryptedKey spinCount=\"" +
+        std::to_string(kSpinCount) + "\"" + params + base64(passwordSalt) + "\" encryptedVerifierHashInput=\"" +
+        base64(verifierInput) + "\" encryptedVerifierHashValue=\"" + base64(verifierHash) + "\" encryptedKeyValue=\"" +
+        base64(keyValue) +
+        "\"/>"
         "</keyEncryptor></keyEncryptors></encryption>";
     // Version 4.4 (agile) and the flags that say so.
     std::string info = le16(4) + le16(4) + le32(0x40) + xml;
@@ -261,4 +282,4 @@ std::string encryptOfficeFile(const std::string& packagePath, const std::string&
   return encryptOfficePackage(buf.str(), password, outPath);
 }
 
-} // namespace trev
+}  // namespace trev

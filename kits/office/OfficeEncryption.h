@@ -15,4 +15,4 @@ std::string encryptOfficeFile(const std::string& packagePath, const std::string&
 std::string utf16le(const std::string& utf8);
 std::string base64(const std::string& data);
 
-} // namespace trev
+}  // namespace trev

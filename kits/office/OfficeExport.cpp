@@ -15,7 +15,7 @@ ExportResult exportOfficeFile(const std::vector<std::string>& pageFiles, const s
   if (std::string why = beginExport(pageFiles, target, settings.overwrite, pages, out); !why.empty())
     return ExportResult::failure(why);
   try {
-    PageFolder work; // scratch files, and the plain package before encryption
+    PageFolder work;  // scratch files, and the plain package before encryption
     std::string plain = settings.openPassword.empty() ? out.tempPath() : work.path() + "/plain";
     if (std::string why = write(pages, plain, work.path()); !why.empty()) return ExportResult::failure(why);
     if (!settings.openPassword.empty())
@@ -27,4 +27,4 @@ ExportResult exportOfficeFile(const std::vector<std::string>& pageFiles, const s
   return out.commit();
 }
 
-} // namespace trev
+}  // namespace trev

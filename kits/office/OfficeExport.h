@@ -12,12 +12,12 @@ namespace trev {
 
 // Writes the plain package of the pages at plainPath; workDir is a private folder for
 // scratch files. Returns why it failed, or "".
-using WritePackage =
-    std::function<std::string(const std::vector<Page>& pages, const std::string& plainPath, const std::string& workDir)>;
+using WritePackage = std::function<std::string(const std::vector<Page>& pages, const std::string& plainPath,
+                                               const std::string& workDir)>;
 
 // Reads the pages, has the package written, encrypts it when an open password is given, and
 // puts the file in place only when all of that worked.
 ExportResult exportOfficeFile(const std::vector<std::string>& pageFiles, const std::string& target,
                               const OfficeSettings& settings, const WritePackage& write);
 
-} // namespace trev
+}  // namespace trev

@@ -30,10 +30,10 @@ void setInfo(QPDF& pdf, const PdfInfo& info) {
   put("/Subject", info.subject);
 }
 
-} // namespace
+}  // namespace
 
-std::string finishPdf(const std::string& bytes, const PdfInfo& info, const std::string& userPassword,
-                      long permissions, const std::string& path) {
+std::string finishPdf(const std::string& bytes, const PdfInfo& info, const std::string& userPassword, long permissions,
+                      const std::string& path) {
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
@@ -45,8 +45,8 @@ std::string finishPdf(const std::string& bytes, const PdfInfo& info, const std::
       // The owner password is never the user's: nobody knows it, so the permissions hold.
       owner = randomPassword();
       bool print = permissions & 4, modify = permissions & 8, copy = permissions & 16, annotate = permissions & 32;
-      writer.setR6EncryptionParameters(userPassword.c_str(), owner.c_str(), copy, copy, modify, annotate,
-                                       annotate, modify, print ? qpdf_r3p_low : qpdf_r3p_none, true);
+      writer.setR6EncryptionParameters(userPassword.c_str(), owner.c_str(), copy, copy, modify, annotate, annotate,
+                                       modify, print ? qpdf_r3p_low : qpdf_r3p_none, true);
     }
     writer.write();
     wipe(owner);
@@ -56,4 +56,4 @@ std::string finishPdf(const std::string& bytes, const PdfInfo& info, const std::
   return {};
 }
 
-} // namespace trev
+}  // namespace trev

@@ -7,15 +7,15 @@ namespace trev {
 
 struct PdfInfo {
   std::string title;
-  std::string creator;  // the application
-  std::string producer; // the program part that made it
+  std::string creator;   // the application
+  std::string producer;  // the program part that made it
   std::string subject;
 };
 
 // Writes pdf (a complete PDF) to path with info; with a user password the file is
 // encrypted (AES-256) under a random owner password, allowing only the user-access bits
 // in permissions (4 print, 8 modify, 16 copy, 32 annotate). Returns why it failed, or "".
-std::string finishPdf(const std::string& pdf, const PdfInfo& info, const std::string& userPassword,
-                      long permissions, const std::string& path);
+std::string finishPdf(const std::string& pdf, const PdfInfo& info, const std::string& userPassword, long permissions,
+                      const std::string& path);
 
-} // namespace trev
+}  // namespace trev

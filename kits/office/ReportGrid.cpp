@@ -49,4 +49,4 @@ ReportGrid layoutGrid(const std::vector<Page>& pages, int tolerance) {
   return grid;
 }
 
-} // namespace trev
+}  // namespace trev

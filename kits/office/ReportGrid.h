@@ -9,19 +9,19 @@
 namespace trev {
 
 struct GridCell {
-  std::string text; // empty: nothing in this column
-  const TextRun* run = nullptr; // the first run in the cell: its font, style and alignment
+  std::string text;              // empty: nothing in this column
+  const TextRun* run = nullptr;  // the first run in the cell: its font, style and alignment
 };
 
-using GridRow = std::vector<GridCell>; // one cell per column
+using GridRow = std::vector<GridCell>;  // one cell per column
 
 struct ReportGrid {
-  std::vector<int> columns;           // each column's position in mils, left to right
-  std::vector<std::vector<GridRow>> pages; // rows of each page, top to bottom
+  std::vector<int> columns;                 // each column's position in mils, left to right
+  std::vector<std::vector<GridRow>> pages;  // rows of each page, top to bottom
 };
 
 // Runs whose anchors lie within tolerance mils of each other fall in one column; two runs
 // of one row in one column share the cell, joined by a space. The grid points into pages.
 ReportGrid layoutGrid(const std::vector<Page>& pages, int tolerance = 60);
 
-} // namespace trev
+}  // namespace trev

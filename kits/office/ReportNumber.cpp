@@ -37,7 +37,7 @@ std::optional<ReportNumber> parseReportNumber(const std::string& text) {
     digits += whole[i];
   }
   if (grouped && (whole.size() - first) % 4 != 0) return std::nullopt;
-  if (digits.size() > 1 && digits[0] == '0') return std::nullopt; // a code such as a postal code
+  if (digits.size() > 1 && digits[0] == '0') return std::nullopt;  // a code such as a postal code
   if (digits.size() + fraction.size() > 15) return std::nullopt;
 
   ReportNumber n;
@@ -50,4 +50,4 @@ std::optional<ReportNumber> parseReportNumber(const std::string& text) {
   return n;
 }
 
-} // namespace trev
+}  // namespace trev

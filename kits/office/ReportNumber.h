@@ -7,7 +7,7 @@ namespace trev {
 
 struct ReportNumber {
   double value = 0;
-  std::string format; // a spreadsheet number format, e.g. "#,##0.00"
+  std::string format;  // a spreadsheet number format, e.g. "#,##0.00"
   int decimals = 0;
 };
 
@@ -15,4 +15,4 @@ struct ReportNumber {
 // not, nor is anything of more than 15 digits (a spreadsheet would change it).
 std::optional<ReportNumber> parseReportNumber(const std::string& text);
 
-} // namespace trev
+}  // namespace trev

@@ -31,4 +31,4 @@ void wipe(std::string& secret) {
   secret.clear();
 }
 
-} // namespace trev
+}  // namespace trev

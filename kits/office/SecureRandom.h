@@ -12,4 +12,4 @@ std::string randomPassword();
 // Overwrites a secret before its memory is released.
 void wipe(std::string& secret);
 
-} // namespace trev
+}  // namespace trev

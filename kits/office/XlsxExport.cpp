@@ -29,11 +29,12 @@ std::string sheetName(const std::string& reportName) {
 
 // Formats are shared by every cell that looks the same.
 class Formats {
-public:
+ public:
   explicit Formats(lxw_workbook* wb) : wb_(wb) {}
   lxw_format* get(const TextRun& run, const std::string& numberFormat) {
     std::string key = run.font + '\x1f' + std::to_string(run.size) + '\x1f' + std::to_string(run.colour) + '\x1f' +
-                      static_cast<char>('0' + run.style.bold) + static_cast<char>('0' + run.style.italic) + static_cast<char>('0' + run.style.underline) +
+                      static_cast<char>('0' + run.style.bold) + static_cast<char>('0' + run.style.italic) +
+                      static_cast<char>('0' + run.style.underline) +
                       static_cast<char>('0' + static_cast<int>(run.align)) + numberFormat;
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second;
@@ -51,7 +52,7 @@ public:
     return f;
   }
 
-private:
+ private:
   lxw_workbook* wb_;
   std::map<std::string, lxw_format*> cache_;
 };
@@ -105,12 +106,12 @@ std::string escaped(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '"': out += "&quot;"; break;
-    default:
-      if (static_cast<unsigned char>(c) >= 0x20) out += c;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
     }
   }
   return out;
@@ -130,8 +131,10 @@ std::string withFileSharing(const std::string& xml, const std::string& element) 
   size_t at = std::string::npos;
   if (size_t v = xml.find("<fileVersion"); v != std::string::npos) {
     size_t end = xml.find('>', v);
-    if (end != std::string::npos && xml[end - 1] == '/') at = end + 1;
-    else if (size_t close = xml.find("</fileVersion>", v); close != std::string::npos) at = close + 14;
+    if (end != std::string::npos && xml[end - 1] == '/')
+      at = end + 1;
+    else if (size_t close = xml.find("</fileVersion>", v); close != std::string::npos)
+      at = close + 14;
   } else if (size_t w = xml.find("<workbook "); w != std::string::npos) {
     if (size_t end = xml.find('>', w); end != std::string::npos && xml[end - 1] != '/') at = end + 1;
   }
@@ -148,9 +151,10 @@ std::string protectWorkbook(const std::string& path, const std::string& password
   std::string xml;
   zip_stat_t st;
   zip_int64_t index = zip_name_locate(zip, part, 0);
-  zip_file_t* f = index >= 0 && zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
-                      ? zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0)
-                      : nullptr;
+  zip_file_t* f =
+      index >= 0 && zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
+          ? zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0)
+          : nullptr;
   if (f) {
     xml.resize(st.size);
     if (zip_fread(f, xml.data(), st.size) != static_cast<zip_int64_t>(st.size)) xml.clear();
@@ -164,7 +168,8 @@ std::string protectWorkbook(const std::string& path, const std::string& password
   std::string element = "<fileSharing" + (user.empty() ? std::string() : " userName=\"" + escaped(user) + "\"") +
                         editProtectionAttributes(password, "") + "/>";
   std::string edited = withFileSharing(xml, element);
-  zip_source_t* src = edited.empty() ? nullptr : zip_source_buffer(zip, edited.data(), edited.size(), 0); // read at zip_close
+  zip_source_t* src =
+      edited.empty() ? nullptr : zip_source_buffer(zip, edited.data(), edited.size(), 0);  // read at zip_close
   if (!src || zip_file_replace(zip, static_cast<zip_uint64_t>(index), src, ZIP_FL_ENC_UTF_8) != 0) {
     if (src) zip_source_free(src);
     zip_discard(zip);
@@ -178,7 +183,7 @@ std::string protectWorkbook(const std::string& path, const std::string& password
   return {};
 }
 
-} // namespace
+}  // namespace
 
 ExportResult exportXlsx(const std::vector<std::string>& pageFiles, const std::string& target,
                         const OfficeSettings& settings) {
@@ -193,4 +198,4 @@ ExportResult exportXlsx(const std::vector<std::string>& pageFiles, const std::st
                           });
 }
 
-} // namespace trev
+}  // namespace trev

@@ -27,17 +27,17 @@ class SkinKit {
   // The folder part of the program's command path, with its separator.
   static std::string FolderOf(std::string_view programPath);
 
-  std::string settingsFile;   // folder & "TrevS.Ini"
-  long setting = 0;           // numeric setting of the start-up (kept; no effect here)
-  std::string folder;         // where the styles live: folder & "skins"
+  std::string settingsFile;  // folder & "TrevS.Ini"
+  long setting = 0;          // numeric setting of the start-up (kept; no effect here)
+  std::string folder;        // where the styles live: folder & "skins"
 
-  void Start();                       // determines the colour depth
+  void Start();  // determines the colour depth
   int colourDepth() const { return depth_; }
   // Loads the style: TrevS.Ini's [Skin] Style names it, `name` when it names none. Returns
   // false (plain look) when the settings file or the style is missing.
   bool LoadStyle(std::string_view name);
   const std::string& style() const { return style_; }  // "" = none loaded
-  std::string sheet(int kind) const;                    // the style's sheet for a kind, "" none
+  std::string sheet(int kind) const;                   // the style's sheet for a kind, "" none
 
   void SkinWindow(Window& w, int kind);
   void TakeEvent(Window& w, int kind, int event) {}  // a style sheet follows the widgets by itself

@@ -11,8 +11,8 @@ namespace trev::zip {
 // ones: a backup of data files compresses very well and stays far below that total, while
 // an archive made to fill the disk (a few kilobytes that unpack to gigabytes) does not.
 struct ArchiveLimits {
-    std::uint64_t ratioAbove = std::uint64_t(1) << 30;  // 1 GiB
-    std::uint64_t maxRatio = 100;
+  std::uint64_t ratioAbove = std::uint64_t(1) << 30;  // 1 GiB
+  std::uint64_t maxRatio = 100;
 };
 
 // The reason the archive is refused, or "" when it may be unpacked.

@@ -12,33 +12,33 @@
 
 namespace {
 
-int usage()
-{
-    std::fputs("usage: trevzip -add NAME PATTERN...\n"
-               "       trevzip -test ARCHIVE\n"
-               "       trevzip -ext -over=all ARCHIVE\n", stderr);
-    return 2;
+int usage() {
+  std::fputs(
+      "usage: trevzip -add NAME PATTERN...\n"
+      "       trevzip -test ARCHIVE\n"
+      "       trevzip -ext -over=all ARCHIVE\n",
+      stderr);
+  return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    try {
-        if (args.size() >= 3 && args[0] == "-add") {
-            trev::zip::addFiles(trev::zip::archiveFileName(args[1]), {args.begin() + 2, args.end()});
-        } else if (args.size() == 2 && args[0] == "-test") {
-            const size_t n = trev::zip::testArchive(trev::zip::archiveFileName(args[1]));
-            std::printf("%zu entries OK\n", n);
-        } else if (args.size() == 3 && args[0] == "-ext" && args[1] == "-over=all") {
-            trev::zip::extractArchive(trev::zip::archiveFileName(args[2]));
-        } else {
-            return usage();
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "trevzip: %s\n", e.what());
-        return 1;
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    if (args.size() >= 3 && args[0] == "-add") {
+      trev::zip::addFiles(trev::zip::archiveFileName(args[1]), {args.begin() + 2, args.end()});
+    } else if (args.size() == 2 && args[0] == "-test") {
+      const size_t n = trev::zip::testArchive(trev::zip::archiveFileName(args[1]));
+      std::printf("%zu entries OK\n", n);
+    } else if (args.size() == 3 && args[0] == "-ext" && args[1] == "-over=all") {
+      trev::zip::extractArchive(trev::zip::archiveFileName(args[2]));
+    } else {
+      return usage();
     }
-    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "trevzip: %s\n", e.what());
+    return 1;
+  }
+  return 0;
 }

@@ -8,7 +8,7 @@
 namespace trev::zip {
 
 struct ZipFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
+  using std::runtime_error::runtime_error;
 };
 
 // Writes the archive from the regular files of the current directory whose names

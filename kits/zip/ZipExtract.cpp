@@ -19,313 +19,269 @@ namespace {
 enum class Kind { File, Directory, Link };
 
 struct Entry {
-    zip_uint64_t index;
-    std::string name;  // as the archive has it, without a trailing slash
-    Kind kind;
-    zip_uint64_t size;
-    time_t mtime;
-    mode_t mode;
-    std::string linkTarget;
+  zip_uint64_t index;
+  std::string name;  // as the archive has it, without a trailing slash
+  Kind kind;
+  zip_uint64_t size;
+  time_t mtime;
+  mode_t mode;
+  std::string linkTarget;
 };
 
 // An entry written beside its target, and what placing it changed.
 struct Staged {
-    const Entry* entry;
-    std::string temp;
-    std::string backup;  // the replaced file, kept until every entry is in place
-    bool placed = false;
+  const Entry* entry;
+  std::string temp;
+  std::string backup;  // the replaced file, kept until every entry is in place
+  bool placed = false;
 };
 
-mode_t currentUmask()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
+mode_t currentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
 }
 
-std::string systemError(const std::string& what)
-{
-    return what + ": " + std::strerror(errno);
-}
+std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // The file type and permission bits an archive made on a Unix system records, else 0.
-mode_t unixMode(zip_t* za, zip_uint64_t index)
-{
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX)
-        return static_cast<mode_t>(attributes >> 16);
-    return 0;
+mode_t unixMode(zip_t* za, zip_uint64_t index) {
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX)
+    return static_cast<mode_t>(attributes >> 16);
+  return 0;
 }
 
 // Reads a whole entry into memory; for link targets, which are short.
-std::string readSmallEntry(ZipHandle& zip, const Entry& e, const std::string& archive)
-{
-    if (e.size > 4096)
-        throw ZipFailure(archive + ": " + e.name + ": link target too long");
-    zip_file_t* f = zip_fopen_index(zip.get(), e.index, 0);
-    if (f == nullptr)
-        throw ZipFailure(archive + ": " + e.name + ": " + zip.error());
-    std::string data(static_cast<size_t>(e.size) + 1, '\0');
-    size_t total = 0;
-    zip_int64_t n = 0;
-    while (total < data.size() && (n = zip_fread(f, data.data() + total, data.size() - total)) > 0)
-        total += static_cast<size_t>(n);
-    const std::string error = n < 0 ? zip_file_strerror(f) : std::string();
-    zip_fclose(f);
-    if (!error.empty())
-        throw ZipFailure(archive + ": " + e.name + ": " + error);
-    if (total != e.size)
-        throw ZipFailure(archive + ": " + e.name + ": wrong size");
-    data.resize(total);
-    return data;
+std::string readSmallEntry(ZipHandle& zip, const Entry& e, const std::string& archive) {
+  if (e.size > 4096) throw ZipFailure(archive + ": " + e.name + ": link target too long");
+  zip_file_t* f = zip_fopen_index(zip.get(), e.index, 0);
+  if (f == nullptr) throw ZipFailure(archive + ": " + e.name + ": " + zip.error());
+  std::string data(static_cast<size_t>(e.size) + 1, '\0');
+  size_t total = 0;
+  zip_int64_t n = 0;
+  while (total < data.size() && (n = zip_fread(f, data.data() + total, data.size() - total)) > 0)
+    total += static_cast<size_t>(n);
+  const std::string error = n < 0 ? zip_file_strerror(f) : std::string();
+  zip_fclose(f);
+  if (!error.empty()) throw ZipFailure(archive + ": " + e.name + ": " + error);
+  if (total != e.size) throw ZipFailure(archive + ": " + e.name + ": wrong size");
+  data.resize(total);
+  return data;
 }
 
 // Every entry of the archive, checked before anything is written: names that stay inside
 // the target and appear once, links that point inside it, sizes within the limits.
-std::vector<Entry> readEntries(ZipHandle& zip, const std::string& archive)
-{
-    const mode_t allowed = 0777 & ~currentUmask() & ~static_cast<mode_t>(S_IWOTH);
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    std::vector<Entry> entries;
-    std::set<std::string> seen;
-    zip_uint64_t declared = 0, compressed = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        zip_stat_t st;
-        if (zip_stat_index(zip.get(), index, 0, &st) != 0)
-            zip.fail("entry " + std::to_string(i));
-        std::string name = st.name;
-        if (!isSafeEntryName(name))
-            throw ZipFailure(archive + ": refused entry outside the target directory: " + name);
-        if (st.encryption_method != ZIP_EM_NONE)
-            throw ZipFailure(archive + ": " + name + ": encrypted entries are not supported");
-        if (!seen.insert(canonicalEntryName(name)).second)
-            throw ZipFailure(archive + ": refused: the name " + name + " appears twice");
-        const mode_t mode = unixMode(zip.get(), index);
-        Kind kind = Kind::File;
-        if (name.back() == '/' || S_ISDIR(mode))
-            kind = Kind::Directory;
-        else if (S_ISLNK(mode))
-            kind = Kind::Link;
-        while (name.size() > 1 && name.back() == '/')
-            name.pop_back();
-        // Permission bits only, within the umask, never writable by others; set-id bits
-        // would let a restored file run with its owner's rights.
-        const mode_t perms = (mode & 0777) != 0 ? (mode & allowed) : (0666 & allowed);
-        entries.push_back({index, name, kind, st.size, st.mtime, perms, {}});
-        if (declared + st.size < declared)
-            throw ZipFailure(archive + ": refused: the declared sizes overflow");
-        declared += st.size;
-        compressed += st.comp_size;
-    }
+std::vector<Entry> readEntries(ZipHandle& zip, const std::string& archive) {
+  const mode_t allowed = 0777 & ~currentUmask() & ~static_cast<mode_t>(S_IWOTH);
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  std::vector<Entry> entries;
+  std::set<std::string> seen;
+  zip_uint64_t declared = 0, compressed = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    zip_stat_t st;
+    if (zip_stat_index(zip.get(), index, 0, &st) != 0) zip.fail("entry " + std::to_string(i));
+    std::string name = st.name;
+    if (!isSafeEntryName(name)) throw ZipFailure(archive + ": refused entry outside the target directory: " + name);
+    if (st.encryption_method != ZIP_EM_NONE)
+      throw ZipFailure(archive + ": " + name + ": encrypted entries are not supported");
+    if (!seen.insert(canonicalEntryName(name)).second)
+      throw ZipFailure(archive + ": refused: the name " + name + " appears twice");
+    const mode_t mode = unixMode(zip.get(), index);
+    Kind kind = Kind::File;
+    if (name.back() == '/' || S_ISDIR(mode))
+      kind = Kind::Directory;
+    else if (S_ISLNK(mode))
+      kind = Kind::Link;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    // Permission bits only, within the umask, never writable by others; set-id bits
+    // would let a restored file run with its owner's rights.
+    const mode_t perms = (mode & 0777) != 0 ? (mode & allowed) : (0666 & allowed);
+    entries.push_back({index, name, kind, st.size, st.mtime, perms, {}});
+    if (declared + st.size < declared) throw ZipFailure(archive + ": refused: the declared sizes overflow");
+    declared += st.size;
+    compressed += st.comp_size;
+  }
 
-    struct statvfs fs;
-    if (statvfs(".", &fs) != 0)
-        throw ZipFailure(systemError("."));
-    const std::string refusal = sizeRefusal(declared, compressed, static_cast<zip_uint64_t>(fs.f_bavail) * fs.f_frsize);
-    if (!refusal.empty())
-        throw ZipFailure(archive + ": refused: " + refusal);
+  struct statvfs fs;
+  if (statvfs(".", &fs) != 0) throw ZipFailure(systemError("."));
+  const std::string refusal = sizeRefusal(declared, compressed, static_cast<zip_uint64_t>(fs.f_bavail) * fs.f_frsize);
+  if (!refusal.empty()) throw ZipFailure(archive + ": refused: " + refusal);
 
-    for (Entry& e : entries) {
-        if (e.kind != Kind::Link)
-            continue;
-        e.linkTarget = readSmallEntry(zip, e, archive);
-        if (e.linkTarget.find('\0') != std::string::npos || !isSafeEntryName(e.linkTarget))
-            throw ZipFailure(archive + ": refused link outside the target directory: " + e.name + " -> "
-                             + e.linkTarget);
-    }
-    return entries;
+  for (Entry& e : entries) {
+    if (e.kind != Kind::Link) continue;
+    e.linkTarget = readSmallEntry(zip, e, archive);
+    if (e.linkTarget.find('\0') != std::string::npos || !isSafeEntryName(e.linkTarget))
+      throw ZipFailure(archive + ": refused link outside the target directory: " + e.name + " -> " + e.linkTarget);
+  }
+  return entries;
 }
 
 // Creates each directory of a relative path, recording the ones it made. An existing part
 // must be a real directory: following a symbolic link could lead outside the target.
-void makeDirectories(const std::string& path, std::vector<std::string>& made)
-{
-    const mode_t mode = 0777 & ~static_cast<mode_t>(S_IWOTH);
-    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string dir = path.substr(0, slash);
-        if (dir.empty() || dir.back() == '/')
-            continue;
-        struct stat st;
-        if (lstat(dir.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode))
-                throw ZipFailure(dir + ": not a directory");
-        } else if (mkdir(dir.c_str(), mode) == 0) {
-            made.push_back(dir);
-        } else {
-            throw ZipFailure(systemError(dir));
-        }
+void makeDirectories(const std::string& path, std::vector<std::string>& made) {
+  const mode_t mode = 0777 & ~static_cast<mode_t>(S_IWOTH);
+  for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string dir = path.substr(0, slash);
+    if (dir.empty() || dir.back() == '/') continue;
+    struct stat st;
+    if (lstat(dir.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) throw ZipFailure(dir + ": not a directory");
+    } else if (mkdir(dir.c_str(), mode) == 0) {
+      made.push_back(dir);
+    } else {
+      throw ZipFailure(systemError(dir));
     }
+  }
 }
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
-std::string tempPattern(const std::string& name)
-{
-    const auto slash = name.rfind('/');
-    return (slash == std::string::npos ? std::string() : name.substr(0, slash + 1)) + ".trevzip.XXXXXX";
+std::string tempPattern(const std::string& name) {
+  const auto slash = name.rfind('/');
+  return (slash == std::string::npos ? std::string() : name.substr(0, slash + 1)) + ".trevzip.XXXXXX";
 }
 
 // Writes a file entry to a temporary name beside its target; the name goes into s.temp as
 // soon as the file exists, so that a failure removes it.
-void writeFile(ZipHandle& zip, const Entry& e, Staged& s, std::vector<char>& buffer)
-{
-    std::string tmp = tempPattern(e.name);
-    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw ZipFailure(systemError(e.name));
-    s.temp = tmp;
-    std::string failure;
-    zip_file_t* f = zip_fopen_index(zip.get(), e.index, 0);
-    if (f == nullptr) {
-        failure = e.name + ": " + zip.error();
-    } else {
-        zip_uint64_t total = 0;
-        zip_int64_t n;
-        while ((n = zip_fread(f, buffer.data(), buffer.size())) > 0) {
-            total += static_cast<zip_uint64_t>(n);
-            // Never more than the archive declared: the free space was checked against that.
-            if (total > e.size) {
-                failure = e.name + ": larger than its declared size";
-                break;
-            }
-            if (!writeAll(fd, buffer.data(), static_cast<size_t>(n))) {
-                failure = systemError(e.name);
-                break;
-            }
-        }
-        if (failure.empty() && n < 0)
-            failure = e.name + ": " + zip_file_strerror(f);
-        else if (failure.empty() && total != e.size)
-            failure = e.name + ": wrong size";
-        zip_fclose(f);
+void writeFile(ZipHandle& zip, const Entry& e, Staged& s, std::vector<char>& buffer) {
+  std::string tmp = tempPattern(e.name);
+  const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) throw ZipFailure(systemError(e.name));
+  s.temp = tmp;
+  std::string failure;
+  zip_file_t* f = zip_fopen_index(zip.get(), e.index, 0);
+  if (f == nullptr) {
+    failure = e.name + ": " + zip.error();
+  } else {
+    zip_uint64_t total = 0;
+    zip_int64_t n;
+    while ((n = zip_fread(f, buffer.data(), buffer.size())) > 0) {
+      total += static_cast<zip_uint64_t>(n);
+      // Never more than the archive declared: the free space was checked against that.
+      if (total > e.size) {
+        failure = e.name + ": larger than its declared size";
+        break;
+      }
+      if (!writeAll(fd, buffer.data(), static_cast<size_t>(n))) {
+        failure = systemError(e.name);
+        break;
+      }
     }
-    const timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
-    if (failure.empty() && (fchmod(fd, e.mode) != 0 || futimens(fd, times) != 0))
-        failure = systemError(e.name);
-    if (::close(fd) != 0 && failure.empty())
-        failure = systemError(e.name);
-    if (!failure.empty())
-        throw ZipFailure(failure);
+    if (failure.empty() && n < 0)
+      failure = e.name + ": " + zip_file_strerror(f);
+    else if (failure.empty() && total != e.size)
+      failure = e.name + ": wrong size";
+    zip_fclose(f);
+  }
+  const timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
+  if (failure.empty() && (fchmod(fd, e.mode) != 0 || futimens(fd, times) != 0)) failure = systemError(e.name);
+  if (::close(fd) != 0 && failure.empty()) failure = systemError(e.name);
+  if (!failure.empty()) throw ZipFailure(failure);
 }
 
-void writeLink(const Entry& e, Staged& s)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tmp = tempPattern(e.name);
-        // A unique name from mkstemp, taken over by the link.
-        const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-        if (fd < 0)
-            throw ZipFailure(systemError(e.name));
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        if (symlink(e.linkTarget.c_str(), tmp.c_str()) == 0) {
-            s.temp = tmp;
-            const timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
-            utimensat(AT_FDCWD, tmp.c_str(), times, AT_SYMLINK_NOFOLLOW);
-            return;
-        }
-        if (errno != EEXIST)
-            break;
+void writeLink(const Entry& e, Staged& s) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string tmp = tempPattern(e.name);
+    // A unique name from mkstemp, taken over by the link.
+    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) throw ZipFailure(systemError(e.name));
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    if (symlink(e.linkTarget.c_str(), tmp.c_str()) == 0) {
+      s.temp = tmp;
+      const timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
+      utimensat(AT_FDCWD, tmp.c_str(), times, AT_SYMLINK_NOFOLLOW);
+      return;
     }
-    throw ZipFailure(systemError(e.name));
+    if (errno != EEXIST) break;
+  }
+  throw ZipFailure(systemError(e.name));
 }
 
 // Puts a written entry at its name. A file already there is first linked to a second name,
 // so that it can be put back and the name is never missing.
-void place(Staged& s)
-{
-    const std::string& target = s.entry->name;
-    struct stat st;
-    if (lstat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            throw ZipFailure(target + ": is a directory");
-        s.backup = s.temp + ".old";
-        if (link(target.c_str(), s.backup.c_str()) != 0 && rename(target.c_str(), s.backup.c_str()) != 0) {
-            s.backup.clear();
-            throw ZipFailure(systemError(target));
-        }
-    } else if (errno != ENOENT) {
-        throw ZipFailure(systemError(target));
+void place(Staged& s) {
+  const std::string& target = s.entry->name;
+  struct stat st;
+  if (lstat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) throw ZipFailure(target + ": is a directory");
+    s.backup = s.temp + ".old";
+    if (link(target.c_str(), s.backup.c_str()) != 0 && rename(target.c_str(), s.backup.c_str()) != 0) {
+      s.backup.clear();
+      throw ZipFailure(systemError(target));
     }
-    if (rename(s.temp.c_str(), target.c_str()) != 0) {
-        const std::string failure = systemError(target);
-        if (!s.backup.empty() && rename(s.backup.c_str(), target.c_str()) == 0)
-            s.backup.clear();
-        throw ZipFailure(failure);
-    }
-    s.placed = true;
+  } else if (errno != ENOENT) {
+    throw ZipFailure(systemError(target));
+  }
+  if (rename(s.temp.c_str(), target.c_str()) != 0) {
+    const std::string failure = systemError(target);
+    if (!s.backup.empty() && rename(s.backup.c_str(), target.c_str()) == 0) s.backup.clear();
+    throw ZipFailure(failure);
+  }
+  s.placed = true;
 }
 
 // Takes back everything an extraction that failed had done.
-void undo(std::vector<Staged>& staged, const std::vector<std::string>& made)
-{
-    for (auto s = staged.rbegin(); s != staged.rend(); ++s) {
-        if (s->placed) {
-            if (!s->backup.empty())
-                ::rename(s->backup.c_str(), s->entry->name.c_str());
-            else
-                ::unlink(s->entry->name.c_str());
-        } else {
-            if (!s->temp.empty())
-                ::unlink(s->temp.c_str());
-            if (!s->backup.empty())
-                ::unlink(s->backup.c_str());
-        }
+void undo(std::vector<Staged>& staged, const std::vector<std::string>& made) {
+  for (auto s = staged.rbegin(); s != staged.rend(); ++s) {
+    if (s->placed) {
+      if (!s->backup.empty())
+        ::rename(s->backup.c_str(), s->entry->name.c_str());
+      else
+        ::unlink(s->entry->name.c_str());
+    } else {
+      if (!s->temp.empty()) ::unlink(s->temp.c_str());
+      if (!s->backup.empty()) ::unlink(s->backup.c_str());
     }
-    for (auto d = made.rbegin(); d != made.rend(); ++d)
-        ::rmdir(d->c_str());
+  }
+  for (auto d = made.rbegin(); d != made.rend(); ++d) ::rmdir(d->c_str());
 }
 
 }  // namespace
 
-void extractArchive(const std::string& archive)
-{
-    // The stricter open also refuses two entries of the same name, as -test does.
-    ZipHandle zip(archive, ZIP_RDONLY | ZIP_CHECKCONS);
-    const std::vector<Entry> entries = readEntries(zip, archive);
+void extractArchive(const std::string& archive) {
+  // The stricter open also refuses two entries of the same name, as -test does.
+  ZipHandle zip(archive, ZIP_RDONLY | ZIP_CHECKCONS);
+  const std::vector<Entry> entries = readEntries(zip, archive);
 
-    // All or nothing: every entry is written under a temporary name first, and only when
-    // all of them are complete with the right CRC are they put at their names.
-    std::vector<Staged> staged;
-    staged.reserve(entries.size());
-    std::vector<std::string> made;
-    std::vector<char> buffer(1 << 16);
-    try {
-        for (const Entry& e : entries) {
-            if (e.kind == Kind::Directory) {
-                makeDirectories(e.name + "/", made);
-                continue;
-            }
-            makeDirectories(e.name, made);
-            staged.push_back({&e, {}, {}, false});
-            if (e.kind == Kind::Link)
-                writeLink(e, staged.back());
-            else
-                writeFile(zip, e, staged.back(), buffer);
-        }
-        for (Staged& s : staged)
-            place(s);
-    } catch (...) {
-        undo(staged, made);
-        throw;
+  // All or nothing: every entry is written under a temporary name first, and only when
+  // all of them are complete with the right CRC are they put at their names.
+  std::vector<Staged> staged;
+  staged.reserve(entries.size());
+  std::vector<std::string> made;
+  std::vector<char> buffer(1 << 16);
+  try {
+    for (const Entry& e : entries) {
+      if (e.kind == Kind::Directory) {
+        makeDirectories(e.name + "/", made);
+        continue;
+      }
+      makeDirectories(e.name, made);
+      staged.push_back({&e, {}, {}, false});
+      if (e.kind == Kind::Link)
+        writeLink(e, staged.back());
+      else
+        writeFile(zip, e, staged.back(), buffer);
     }
-    for (const Staged& s : staged)
-        if (!s.backup.empty())
-            ::unlink(s.backup.c_str());
+    for (Staged& s : staged) place(s);
+  } catch (...) {
+    undo(staged, made);
+    throw;
+  }
+  for (const Staged& s : staged)
+    if (!s.backup.empty()) ::unlink(s.backup.c_str());
 }
 
 }  // namespace trev::zip

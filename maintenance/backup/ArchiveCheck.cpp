@@ -20,14 +20,14 @@ struct Known {
   bool perLanguage;
 };
 const Known kKnown[] = {
-    {"DBAMORT", "DbAmort", false},         {"DBAENTRI", "DbAEntries", false},   {"DBMACHIN", "DbMachine", false},
-    {"DBMENTRI", "DbMEntries", false},     {"DBBEEFGR", "DbBeefGroups", false}, {"DBBEEFEN", "DbBeefEntries", false},
-    {"STATSPRO", "StatsProjects", false},  {"STATSENT", "StatsEntries", false}, {"DBBIRTH", "DbBirth", false},
-    {"DBCOINAG", "DbCoinage", false},      {"DBCOINS", "DbCoins", false},       {"DBSHARE", "DbShare", false},
-    {"DBMONTH", "DbMonth", false},         {"DBCONV", "DbConv", false},         {"TABLEPOS", "TablePos", false},
-    {"TABLETEL", "TableTel", false},       {"TABBRO", "TabBro", true},          {"TABMAR", "TabMar", true},
-    {"TABMAS", "TMasVol", true},           {"TABPRE", "TabPre", true},          {"TABPUB", "TabPub", true},
-    {"TABTEE", "TabTee", true},            {"TABTEM", "TabTem", true},          {"TABVOL", "TabVol", true},
+    {"DBAMORT", "DbAmort", false},        {"DBAENTRI", "DbAEntries", false},   {"DBMACHIN", "DbMachine", false},
+    {"DBMENTRI", "DbMEntries", false},    {"DBBEEFGR", "DbBeefGroups", false}, {"DBBEEFEN", "DbBeefEntries", false},
+    {"STATSPRO", "StatsProjects", false}, {"STATSENT", "StatsEntries", false}, {"DBBIRTH", "DbBirth", false},
+    {"DBCOINAG", "DbCoinage", false},     {"DBCOINS", "DbCoins", false},       {"DBSHARE", "DbShare", false},
+    {"DBMONTH", "DbMonth", false},        {"DBCONV", "DbConv", false},         {"TABLEPOS", "TablePos", false},
+    {"TABLETEL", "TableTel", false},      {"TABBRO", "TabBro", true},          {"TABMAR", "TabMar", true},
+    {"TABMAS", "TMasVol", true},          {"TABPRE", "TabPre", true},          {"TABPUB", "TabPub", true},
+    {"TABTEE", "TabTee", true},           {"TABTEM", "TabTem", true},          {"TABVOL", "TabVol", true},
     {"TABWEA", "TabWea", true},
 };
 

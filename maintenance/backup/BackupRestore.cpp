@@ -30,9 +30,9 @@ namespace trev::backup {
 
 namespace {
 
-constexpr const char* kWork = ".TrevBack";         // the backup's private folder in D
-constexpr const char* kJournal = "TrevBack.jnl";    // the backup's journal in D
-constexpr const char* kRunLock = "TrevBack.lck";    // one backup or restore at a time
+constexpr const char* kWork = ".TrevBack";        // the backup's private folder in D
+constexpr const char* kJournal = "TrevBack.jnl";  // the backup's journal in D
+constexpr const char* kRunLock = "TrevBack.lck";  // one backup or restore at a time
 const std::vector<std::string> kPatterns = {"db*.tps", "tab*.tps", "stats*.tps", "*.ini"};
 
 std::string join(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
@@ -177,7 +177,8 @@ std::string snapshot(const std::string& dataDir, const std::string& into) {
       const std::string to = join(into, data[i]);
       file_io::note(file_io::Event::Create, to);
       sqlite3* dst = nullptr;
-      int rc = sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+      int rc =
+          sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
       if (rc == SQLITE_OK) {
         sqlite3_backup* b = sqlite3_backup_init(dst, "main", from[i], "main");
         if (!b) {
@@ -189,8 +190,10 @@ std::string snapshot(const std::string& dataDir, const std::string& into) {
           if (rc == SQLITE_OK) rc = fin;
         }
       }
-      if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) busy = true;
-      else if (rc != SQLITE_OK) failed = join(dataDir, data[i]) + ": " + (dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc));
+      if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+        busy = true;
+      else if (rc != SQLITE_OK)
+        failed = join(dataDir, data[i]) + ": " + (dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc));
       sqlite3_close_v2(dst);
     }
     closeAll();
@@ -209,7 +212,7 @@ std::string snapshot(const std::string& dataDir, const std::string& into) {
 
 struct BackupJournal {
   bool valid = false;
-  bool decided = false;            // "commit": the run is complete once rolled forward
+  bool decided = false;  // "commit": the run is complete once rolled forward
   std::string prefix, copy, copyTemp;
   bool had[4] = {false, false, false, false};  // which generations existed when decided
 };
@@ -237,9 +240,12 @@ BackupJournal readBackupJournal(const std::string& path) {
     auto tab = line.find('\t');
     if (tab == std::string::npos) return j;
     std::string key = line.substr(0, tab), value = line.substr(tab + 1);
-    if (key == "P") j.prefix = value;
-    else if (key == "C") j.copy = value;
-    else if (key == "T") j.copyTemp = value;
+    if (key == "P")
+      j.prefix = value;
+    else if (key == "C")
+      j.copy = value;
+    else if (key == "T")
+      j.copyTemp = value;
     else if (key == "H" && value.size() == 3)
       for (int k = 1; k <= 3; ++k) j.had[k] = value[k - 1] == '1';
   }
@@ -297,8 +303,10 @@ void finishBackup(const std::string& drive) {
   removeFile(path + ".new");
   if (exists(path)) {
     BackupJournal j = readBackupJournal(path);
-    if (j.valid && j.decided) rollForward(drive, j);
-    else if (j.valid && !j.copyTemp.empty()) removeFile(j.copyTemp);
+    if (j.valid && j.decided)
+      rollForward(drive, j);
+    else if (j.valid && !j.copyTemp.empty())
+      removeFile(j.copyTemp);
   }
   removeTree(join(drive, kWork));
   if (exists(path)) {
@@ -369,7 +377,8 @@ Outcome makeBackup(const Names& names, const ZipRun& zip) {
 
   std::vector<std::string> add{"-add", fresh};
   add.insert(add.end(), kPatterns.begin(), kPatterns.end());
-  if (int rc = run(zip, add, snap); rc != 0) return fail(kLocalFailed, fresh + ": the zip program ended with " + std::to_string(rc));
+  if (int rc = run(zip, add, snap); rc != 0)
+    return fail(kLocalFailed, fresh + ": the zip program ended with " + std::to_string(rc));
   if (int rc = run(zip, {"-test", fresh}, work); rc != 0)
     return fail(kLocalFailed, fresh + ": the test ended with " + std::to_string(rc));
   if (!syncFile(fresh)) return fail(kLocalFailed, errnoText(fresh));
@@ -450,7 +459,8 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
   for (const auto& [up, name] : present) {
     if (!dataset::isDataFileName(name) || !exists(join(dataDir, name + "-journal"))) continue;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(join(dataDir, name).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+    if (sqlite3_open_v2(join(dataDir, name).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK)
       sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
   }
@@ -484,8 +494,9 @@ std::vector<ArchiveEntry> listArchives(const std::string& drive) {
     a.time = (local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec) * 100L + 1;
     out.push_back(a);
   }
-  std::sort(out.begin(), out.end(),
-            [](const ArchiveEntry& a, const ArchiveEntry& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
+  std::sort(out.begin(), out.end(), [](const ArchiveEntry& a, const ArchiveEntry& b) {
+    return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
+  });
   return out;
 }
 

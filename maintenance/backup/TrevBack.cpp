@@ -151,7 +151,8 @@ WindowDef makeBackupsDef(BackupVars& v) {
 
 class MakeBackupsWindow : public WindowManager {
  public:
-  MakeBackupsWindow(Window& w, BackupVars& v) : WindowManager(w, {.procedure = "MakeBackups", .label = "MakeBackups", .kind = 0}), v_(v) {}
+  MakeBackupsWindow(Window& w, BackupVars& v)
+      : WindowManager(w, {.procedure = "MakeBackups", .label = "MakeBackups", .kind = 0}), v_(v) {}
 
   int OnAccepted(int control) override {
     const std::string eq = window.def().find(control) ? window.def().find(control)->equate : "";
@@ -217,9 +218,7 @@ WindowDef restoreBackupsDef(RestoreVars& v) {
   return d;
 }
 
-std::string shown(const char* picture, long long value) {
-  return CLIP(Picture(picture).format(Number(value)));
-}
+std::string shown(const char* picture, long long value) { return CLIP(Picture(picture).format(Number(value))); }
 
 class RestoreBackupsWindow : public WindowManager {
  public:
@@ -296,8 +295,7 @@ class RestoreBackupsWindow : public WindowManager {
       return level::Benign;
     }
     const std::string name = CLIP(r->BACKUPNAME.view());
-    const std::string archive =
-        ext ? backup::copyAt({"", "", ProgramPrefix, L}) : JoinPath(DataDrive, name);
+    const std::string archive = ext ? backup::copyAt({"", "", ProgramPrefix, L}) : JoinPath(DataDrive, name);
     if (message("Replace the data files with the backup " + (ext ? archive : name) + "?", "Restore", icon::Question,
                 button::Yes | button::No, button::No) != button::Yes)
       return level::Benign;
@@ -334,7 +332,9 @@ WindowDef busyDef() {
 class BusyWindow : public WindowManager {
  public:
   BusyWindow(Window& w, const std::vector<std::string>& argv, const std::string& folder)
-      : WindowManager(w, {.procedure = "fcBackupRestore", .label = "fcBackupRestore", .kind = 0}), argv_(argv), folder_(folder) {}
+      : WindowManager(w, {.procedure = "fcBackupRestore", .label = "fcBackupRestore", .kind = 0}),
+        argv_(argv),
+        folder_(folder) {}
 
   int OnWindowEvent(int event) override {
     int l = WindowManager::OnWindowEvent(event);

@@ -17,9 +17,9 @@ struct Opened {
 
 const std::vector<Opened>& order() {
   static const std::vector<Opened> files = {
-      {RelateDbAEntries, true},   {RelateDbBeefEntries, true}, {RelateDbBirth, false},    {RelateDbCoinage, false},
-      {RelateDbCoins, false},     {RelateDbConv, false},       {RelateDbMEntries, true},  {RelateDbMonth, false},
-      {RelateDbShare, false},     {RelateStatsEntries, true},  {RelateTablePos, false},   {RelateTableTel, false},
+      {RelateDbAEntries, true}, {RelateDbBeefEntries, true}, {RelateDbBirth, false},   {RelateDbCoinage, false},
+      {RelateDbCoins, false},   {RelateDbConv, false},       {RelateDbMEntries, true}, {RelateDbMonth, false},
+      {RelateDbShare, false},   {RelateStatsEntries, true},  {RelateTablePos, false},  {RelateTableTel, false},
   };
   return files;
 }

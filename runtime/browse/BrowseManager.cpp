@@ -31,11 +31,26 @@ char typedChar(int code) {
 
 // Every key a browse's list takes: scrolling, the editing keys and what locators read.
 std::vector<int> listKeys() {
-  std::vector<int> k = {key::Up,          key::Down,          key::PgUp,           key::PgDn,
-                        key::Home,        key::End,           key::Home + key::Ctrl, key::End + key::Ctrl,
-                        key::Insert,      key::Delete,        key::Enter + key::Ctrl, key::Backspace, key::Apps,
-                        key::Space,       188,                189,                 189 + key::Shift,
-                        190,              191,                key::Quote};
+  std::vector<int> k = {key::Up,
+                        key::Down,
+                        key::PgUp,
+                        key::PgDn,
+                        key::Home,
+                        key::End,
+                        key::Home + key::Ctrl,
+                        key::End + key::Ctrl,
+                        key::Insert,
+                        key::Delete,
+                        key::Enter + key::Ctrl,
+                        key::Backspace,
+                        key::Apps,
+                        key::Space,
+                        188,
+                        189,
+                        189 + key::Shift,
+                        190,
+                        191,
+                        key::Quote};
   for (int c = 'A'; c <= 'Z'; ++c) k.push_back(c), k.push_back(c + key::Shift);
   for (int c = '0'; c <= '9'; ++c) k.push_back(c);
   for (int c = 96; c <= 105; ++c) k.push_back(c);
@@ -134,8 +149,10 @@ void BrowseManager::fillFrom(bool fromStart, bool fromEnd, const RecordCopy* at,
     sel_ = q_.empty() ? 0 : q_.size() - 1;
     return;
   }
-  if (fromStart) view_->Reset();
-  else if (at) view_->ResetAt(*at, atPos);
+  if (fromStart)
+    view_->Reset();
+  else if (at)
+    view_->ResetAt(*at, atPos);
   // (otherwise the caller set the view's start)
   while (ahead.size() < page && view_->Next() == 0) {
     ListEntry e;
@@ -232,8 +249,10 @@ void BrowseManager::show() {
 
 void BrowseManager::loaded() {
   // The highlighted record into the buffer: a page-loaded list has it at hand.
-  if (RecordAvailable() && !FILELOADED && !q_[sel_].record.empty()) file().restoreBuffer(q_[sel_].record);
-  else UpdateBuffer();
+  if (RecordAvailable() && !FILELOADED && !q_[sel_].record.empty())
+    file().restoreBuffer(q_[sel_].record);
+  else
+    UpdateBuffer();
   show();
   UpdateButtonStates();
 }
@@ -252,8 +271,10 @@ void BrowseManager::UpdateButtonStates() {
   const bool avail = RecordAvailable();
   auto state = [&](LONG control, bool on) {
     if (!control || !w.def().find(control)) return;
-    if (on) w.enable(control);
-    else w.disable(control);
+    if (on)
+      w.enable(control);
+    else
+      w.disable(control);
   };
   state(INSERTCONTROL, true);
   state(CHANGECONTROL, avail);
@@ -262,8 +283,10 @@ void BrowseManager::UpdateButtonStates() {
   // The Select button's twin follows its hidden state.
   const int twin = SELECTCONTROL ? SELECTCONTROL + 1000 : 0;
   if (twin && w.def().find(twin) && w.isHidden(twin) != w.isHidden(SELECTCONTROL)) {
-    if (w.isHidden(SELECTCONTROL)) w.hide(twin);
-    else w.unhide(twin);
+    if (w.isHidden(SELECTCONTROL))
+      w.hide(twin);
+    else
+      w.unhide(twin);
   }
 }
 
@@ -505,8 +528,10 @@ void BrowseManager::insertBlankRow() {
     const std::size_t page = static_cast<std::size_t>(std::max(1, pageRows));
     // A page-loaded list holds one page: the row falling out is the one farthest away.
     if (!FILELOADED && q_.size() > page) {
-      if (sel_ + 1 >= q_.size()) q_.pop_front(), --sel_;
-      else q_.pop_back();
+      if (sel_ + 1 >= q_.size())
+        q_.pop_front(), --sel_;
+      else
+        q_.pop_back();
     }
   }
   blank_ = static_cast<std::ptrdiff_t>(sel_);
@@ -514,7 +539,8 @@ void BrowseManager::insertBlankRow() {
 }
 
 void BrowseManager::dropBlankRow() {
-  if (blank_ >= 0 && static_cast<std::size_t>(blank_) < q_.size() && q_[static_cast<std::size_t>(blank_)].position == 0) {
+  if (blank_ >= 0 && static_cast<std::size_t>(blank_) < q_.size() &&
+      q_[static_cast<std::size_t>(blank_)].position == 0) {
     q_.erase(q_.begin() + blank_);
     sel_ = blank_ > 0 ? static_cast<std::size_t>(blank_ - 1) : 0;
     if (top_ > sel_) top_ = sel_;
@@ -571,8 +597,10 @@ void BrowseManager::popupMenu() {
   if (chosen < 1 || chosen > static_cast<int>(shown.size())) return;
   const Action& a = *shown[static_cast<std::size_t>(chosen - 1)];
   if (w.isDisabled(a.control) || w.isHidden(a.control)) return;
-  if (a.request == request::Select) Select();
-  else Ask(a.request);
+  if (a.request == request::Select)
+    Select();
+  else
+    Ask(a.request);
 }
 
 bool BrowseManager::takeKey(int code) {
@@ -628,8 +656,10 @@ int BrowseManager::TakeEvent() {
     if (USEWAITCURSOR) setCursor(Cursor::Wait);
     ResetFromView();
     thumb_ = 0;
-    if (FILELOADED) readAll(), sel_ = top_ = 0;
-    else fillFrom(true, false, nullptr, 0, 0);
+    if (FILELOADED)
+      readAll(), sel_ = top_ = 0;
+    else
+      fillFrom(true, false, nullptr, 0, 0);
     if (USEWAITCURSOR) setCursor(Cursor::Normal);
     loaded();
   }
@@ -645,7 +675,8 @@ int BrowseManager::TakeEvent() {
   switch (e) {
     case ev::NewSelection: {
       int row = w.choice(list_);
-      if (row >= 1 && top_ + static_cast<std::size_t>(row) - 1 < q_.size()) sel_ = top_ + static_cast<std::size_t>(row) - 1;
+      if (row >= 1 && top_ + static_cast<std::size_t>(row) - 1 < q_.size())
+        sel_ = top_ + static_cast<std::size_t>(row) - 1;
       UpdateBuffer();
       UpdateButtonStates();
       return level::Benign;
@@ -655,8 +686,10 @@ int BrowseManager::TakeEvent() {
     case ev::ScrollDrag: ThumbTo(static_cast<int>(w.propNum(list_, prop::VScrollPos))); return level::Notify;
     case ev::MouseDown:
       if (w.keycode() == key::MouseLeft2) {
-        if (wm_->REQUEST == request::Select) Select();
-        else if (CHANGECONTROL && !w.isDisabled(CHANGECONTROL)) Ask(request::Change, columnAtX(w.mouseX()));
+        if (wm_->REQUEST == request::Select)
+          Select();
+        else if (CHANGECONTROL && !w.isDisabled(CHANGECONTROL))
+          Ask(request::Change, columnAtX(w.mouseX()));
         return level::Notify;
       }
       if (w.keycode() == key::MouseRight && USEPOPUP) {

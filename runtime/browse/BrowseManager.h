@@ -33,8 +33,8 @@ class EditInPlaceManager;
 struct ListEntry {
   std::vector<std::string> texts;  // one per column, as shown
   BYTE mark = 0;
-  std::int64_t position = 0;       // the record's position in its file
-  RecordCopy record;               // page-loaded lists: the record, to read on from
+  std::int64_t position = 0;  // the record's position in its file
+  RecordCopy record;          // page-loaded lists: the record, to read on from
 };
 
 class BrowseManager : public WindowComponent {
@@ -49,26 +49,26 @@ class BrowseManager : public WindowComponent {
 
   // --- fields of the class library ---
   LONG SELECTCONTROL = 0, INSERTCONTROL = 0, CHANGECONTROL = 0, DELETECONTROL = 0;
-  BYTE ASKPROCEDURE = 0;   // 1: an update form edits the records
-  BYTE FILELOADED = 0;     // 1: every row held program-side
+  BYTE ASKPROCEDURE = 0;  // 1: an update form edits the records
+  BYTE FILELOADED = 0;    // 1: every row held program-side
   BYTE USEPOPUP = 1, EDITVIAPOPUP = 1, USEWAITCURSOR = 0;
   // In-place editing settings, kept for the list editor.
   BYTE ARROWACTION = 0, DELETEACTION = 0, ENTERACTION = 0, TABACTION = 0, FOCUSLOSSACTION = 0;
   // Without an update form (ASKPROCEDURE 0) Insert and Change open the row in the list here;
   // Delete removes the highlighted record (DELETEACTION 1: without asking).
   EditInPlaceManager* EIP = nullptr;
-  int pageRows = 10;       // rows the list shows at once
+  int pageRows = 10;  // rows the list shows at once
 
   // --- set-up ---
-  int AddSortOrder(int key);                            // ViewManager::NoKey: stored order
+  int AddSortOrder(int key);                              // ViewManager::NoKey: stored order
   void AddRangeLimit(std::string_view field, Var value);  // on the last order added
-  void SetFilter(Filter f);                             // on the last order added
-  void AddLocator(Locator& l);                          // on the last order added
-  void AddField(std::string_view field);                // the next list column shows it
+  void SetFilter(Filter f);                               // on the last order added
+  void AddLocator(Locator& l);                            // on the last order added
+  void AddField(std::string_view field);                  // the next list column shows it
   // The same for a string or a whole-number field (the column's picture formats each alike).
   void AddStringField(std::string_view field) { AddField(field); }
   void AddLongField(std::string_view field) { AddField(field); }
-  void AddToolbarTarget(ToolbarManager&) {}             // navigation comes through the list's keys
+  void AddToolbarTarget(ToolbarManager&) {}  // navigation comes through the list's keys
 
   // --- overridable steps ---
   virtual void UpdateButtonStates();
@@ -88,13 +88,13 @@ class BrowseManager : public WindowComponent {
   // --- what procedures and tests use ---
   void ForEachInView(const std::function<void()>& each);  // every record of the current order
   bool RecordAvailable() const;
-  int UpdateBuffer();                   // the highlighted record into the buffer; 0 done
-  void Select();                        // request 4: closes with the highlighted record
-  void Locate();                        // to the first row at or after the buffer's key fields
+  int UpdateBuffer();  // the highlighted record into the buffer; 0 done
+  void Select();       // request 4: closes with the highlighted record
+  void Locate();       // to the first row at or after the buffer's key fields
   void ScrollUp(), ScrollDown(), PageUp(), PageDown(), ScrollTop(), ScrollBottom();
   void ThumbTo(int percent);
-  int currentRow() const;               // 1-based row of the highlight among the rows shown (0 none)
-  std::int64_t currentPosition() const; // the highlighted record's position (0 none)
+  int currentRow() const;                // 1-based row of the highlight among the rows shown (0 none)
+  std::int64_t currentPosition() const;  // the highlighted record's position (0 none)
   const std::deque<ListEntry>& queue() const { return q_; }
   ViewManager& view() { return *view_; }
   KeyedFile& file() { return view_->file(); }
@@ -118,7 +118,7 @@ class BrowseManager : public WindowComponent {
   bool readEntry(ListEntry& e);  // from the buffer
   void readAll();
   void show();
-  void loaded();                 // after any move: buffer, buttons, list control
+  void loaded();  // after any move: buffer, buttons, list control
   int findPosition(std::int64_t pos) const;
   // The list read again around the record in the buffer (a record just saved), highlighted.
   void refreshOnBuffer();
@@ -136,10 +136,10 @@ class BrowseManager : public WindowComponent {
   std::vector<Column> columns_;
   std::vector<Locator*> locators_;  // per order, may be null
   std::deque<ListEntry> q_;
-  std::size_t top_ = 0, sel_ = 0;   // first shown and highlighted entries of q_
+  std::size_t top_ = 0, sel_ = 0;  // first shown and highlighted entries of q_
   bool filled_ = false;
   std::ptrdiff_t blank_ = -1;  // the blank row's entry in q_ while a new row is open
-  int thumb_ = 0;  // page-loaded: where the thumb was put last (approximate: ends and drops)
+  int thumb_ = 0;              // page-loaded: where the thumb was put last (approximate: ends and drops)
 };
 
 }  // namespace trev

@@ -135,8 +135,10 @@ void EditInPlaceManager::abandon() {
   const bool inserted = request_ == request::Insert;
   if (inserted) b.primary_->Me.CancelAutoInc();
   close();
-  if (inserted) b.dropBlankRow();
-  else b.Refill();  // the row shows its record as stored
+  if (inserted)
+    b.dropBlankRow();
+  else
+    b.Refill();  // the row shows its record as stored
 }
 
 // Writes the open row when it holds changes; on a failure the row stays open.
@@ -190,8 +192,10 @@ void EditInPlaceManager::moveRow(bool down) {
   // Onto another stored row only where the browse changes rows.
   if (!usable(b.CHANGECONTROL)) return;
   const std::int64_t was = b.currentPosition();
-  if (down) b.ScrollDown();
-  else if (!blank) b.ScrollUp();  // a blank new row went: the row above it is the highlighted one
+  if (down)
+    b.ScrollDown();
+  else if (!blank)
+    b.ScrollUp();  // a blank new row went: the row above it is the highlighted one
   if (b.currentPosition() == was && !(blank && !down)) return;
   Begin(b, request::Change, col);
 }
@@ -199,12 +203,16 @@ void EditInPlaceManager::moveRow(bool down) {
 int EditInPlaceManager::takeKey(int code) {
   switch (code) {
     case key::Tab:
-      if (column_ < columns()) EditColumn(column_ + 1);
-      else Finish(Leave::Ask);
+      if (column_ < columns())
+        EditColumn(column_ + 1);
+      else
+        Finish(Leave::Ask);
       return level::Notify;
     case key::Tab + key::Shift:
-      if (column_ > 1) EditColumn(column_ - 1);
-      else EditColumn(column_);
+      if (column_ > 1)
+        EditColumn(column_ - 1);
+      else
+        EditColumn(column_);
       return level::Notify;
     case key::Enter: Finish(Leave::Save); return level::Notify;
     case key::Esc: Finish(Leave::Abandon); return level::Notify;

@@ -33,9 +33,9 @@ class EditInPlaceManager {
   bool Begin(BrowseManager& browse, int request, int column = 1);
   bool editing() const { return request_ != 0; }
   int request() const { return request_; }
-  int column() const { return column_; }     // 1-based, 0 when not editing
+  int column() const { return column_; }  // 1-based, 0 when not editing
   int columns() const { return static_cast<int>(editors_.size()); }
-  int editorControl(int column) const;       // the column's entry (0 before the first edit)
+  int editorControl(int column) const;  // the column's entry (0 before the first edit)
   // Moves the editing to another column of the open row (1-based).
   void EditColumn(int column);
   // The open row differs from what it held when it opened.
@@ -63,8 +63,8 @@ class EditInPlaceManager {
 
  private:
   int takeKey(int code);
-  bool save();           // writes a changed row; true when written or nothing to write
-  void close();          // editors hidden, list back in focus, alert keys as before
+  bool save();   // writes a changed row; true when written or nothing to write
+  void close();  // editors hidden, list back in focus, alert keys as before
   void abandon();
   void makeEditors();
   void showEditors();

@@ -15,8 +15,8 @@ class FuzzyMatcher {
  public:
   enum Option { IgnoreCase = 1, WholeWords = 2 };
 
-  void Init();                           // both options off
-  void SetOption(int option, bool on);   // unknown options are kept and do nothing
+  void Init();                          // both options off
+  void SetOption(int option, bool on);  // unknown options are kept and do nothing
   bool option(int option) const;
   // 0..100; 0 before Init, after Kill, and when either text is empty.
   int Match(std::string_view a, std::string_view b) const;

@@ -33,7 +33,9 @@ void UpdateFormManager::AddFileToUpdate(FileManager& fm, RecordCopy* history) {
   history_ = history;
 }
 
-void UpdateFormManager::AddHistoryEntry(int control, std::string_view field) { historyFields_[control] = std::string(field); }
+void UpdateFormManager::AddHistoryEntry(int control, std::string_view field) {
+  historyFields_[control] = std::string(field);
+}
 
 void UpdateFormManager::CompleteHistoryEntry() {
   if (history_ && update_) *history_ = update_->file().saveBuffer();
@@ -63,15 +65,12 @@ int UpdateFormManager::BeginUpdate() {
       PrimeFields();
       original_ = f.saveBuffer();
       return level::Benign;
-    case request::Change:
-      original_ = f.saveBuffer();
-      return level::Benign;
+    case request::Change: original_ = f.saveBuffer(); return level::Benign;
     case request::Delete:
       // Deleting needs no form: confirmed, then gone with its children.
       if (ConfirmDelete() == level::Benign) RESPONSE = response::Completed;
       return level::Notify;
-    default:
-      return level::Benign;
+    default: return level::Benign;
   }
 }
 
@@ -121,8 +120,8 @@ int UpdateFormManager::SaveChange() {
 int UpdateFormManager::ConfirmDelete() {
   if (!update_) return level::Benign;
   RelationManager* rm = PRIMARY;
-  int l = rm ? rm->Delete(true) : (update_->errors().throwMessage(Msg::ConfirmDelete) == LevelBenign ? update_->Delete()
-                                                                                                  : level::Cancel);
+  int l = rm ? rm->Delete(true)
+             : (update_->errors().throwMessage(Msg::ConfirmDelete) == LevelBenign ? update_->Delete() : level::Cancel);
   return l;
 }
 
@@ -180,8 +179,10 @@ int UpdateFormManager::OnAlertKey(int control, int keycode) {
         Number num = from.isNumeric() ? from.number() : Number();
         f.restoreBuffer(now);
         Var to = d.var(f.record());
-        if (to.isNumeric()) to.setNumber(num);
-        else to.setText(text);
+        if (to.isNumeric())
+          to.setNumber(num);
+        else
+          to.setText(text);
         window.display(control);
       }
       return level::Notify;

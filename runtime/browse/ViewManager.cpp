@@ -83,7 +83,8 @@ constexpr int kTextBytes = 7;
 unsigned long long textWeight(std::string_view s) {
   std::string f = TrevCollation::fold(s);
   unsigned long long w = 0;
-  for (int i = 0; i < kTextBytes; ++i) w = (w << 8) | (i < static_cast<int>(f.size()) ? static_cast<unsigned char>(f[i]) : 0);
+  for (int i = 0; i < kTextBytes; ++i)
+    w = (w << 8) | (i < static_cast<int>(f.size()) ? static_cast<unsigned char>(f[i]) : 0);
   return w;
 }
 std::string textOfWeight(unsigned long long w) {
@@ -433,8 +434,9 @@ int ViewManager::ResetNear(int percent) {
     unsigned long long a = textWeight(textOf(d, first.data())), b = textWeight(textOf(d, last.data()));
     if (a == b) return Reset();
     // Interpolated in two halves to stay within 64 bits.
-    unsigned long long w = a < b ? a + static_cast<unsigned long long>((static_cast<unsigned __int128>(b - a) * percent) / 100)
-                                 : a - static_cast<unsigned long long>((static_cast<unsigned __int128>(a - b) * percent) / 100);
+    unsigned long long w =
+        a < b ? a + static_cast<unsigned long long>((static_cast<unsigned __int128>(b - a) * percent) / 100)
+              : a - static_cast<unsigned long long>((static_cast<unsigned __int128>(a - b) * percent) / 100);
     d.setText(rec, textOfWeight(w));
   } else {
     Number a = numberOf(d, first.data()), b = numberOf(d, last.data());

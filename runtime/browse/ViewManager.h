@@ -78,8 +78,8 @@ class ViewManager {
   // Reading. Next and Previous return 0 with the record in the buffer, or non-zero at the end
   // (the buffer then holds whatever was read last).
   virtual int Open() { return file_.isOpen() ? 0 : file_.open(); }
-  int Reset();             // from the first record of the range on (Next) ...
-  int ResetToEnd();        // ... or from the last one back (Previous)
+  int Reset();       // from the first record of the range on (Next) ...
+  int ResetToEnd();  // ... or from the last one back (Previous)
   // From a record shown before: Next and Previous both read that record first. When it is
   // gone or no longer in the view, reading starts at its key value (Next reads what follows).
   int ResetAt(const RecordCopy& record, std::int64_t position);

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -65,9 +65,7 @@ std::string keyOf(const std::string& dir) {
   return p.empty() ? dir : p.string();
 }
 
-bool safeName(const std::string& n) {
-  return !n.empty() && n.find('/') == std::string::npos && n != "." && n != "..";
-}
+bool safeName(const std::string& n) { return !n.empty() && n.find('/') == std::string::npos && n != "." && n != ".."; }
 
 struct Journal {
   bool valid = false;

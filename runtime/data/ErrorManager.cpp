@@ -33,22 +33,44 @@ ErrorManager::ErrorManager() {
   auto notify = [](std::string t, std::string x) {
     return MessageEntry{std::move(t), std::move(x), MessageIcon::Exclamation, ButtonOk, ButtonOk, LevelNotify};
   };
-  table_[Msg::CreateFailed] = fatal("Error Creating File", "The file %File could not be created.|Error: %Error (%ErrorCode).");
-  table_[Msg::OpenFailed] = fatal("Error Opening File", "The file %File could not be opened.|Error: %Error (%ErrorCode).");
-  table_[Msg::DuplicateKey] = notify("Duplicate Key Error", "Adding this record creates a duplicate entry for the key: %Message");
-  table_[Msg::ReadFailed] = notify("Error Reading File", "An error was encountered reading %File.|Error: %Error (%ErrorCode).");
-  table_[Msg::AddFailed] = notify("Error Adding Record", "An error was encountered adding a record to %File.|Error: %Error (%ErrorCode).");
-  table_[Msg::PutFailed] = notify("Error Changing Record", "An error was encountered changing a record of %File.|Error: %Error (%ErrorCode).");
-  table_[Msg::DeleteFailed] = notify("Error Deleting Record", "An error was encountered deleting a record of %File.|Error: %Error (%ErrorCode).");
+  table_[Msg::CreateFailed] =
+      fatal("Error Creating File", "The file %File could not be created.|Error: %Error (%ErrorCode).");
+  table_[Msg::OpenFailed] =
+      fatal("Error Opening File", "The file %File could not be opened.|Error: %Error (%ErrorCode).");
+  table_[Msg::DuplicateKey] =
+      notify("Duplicate Key Error", "Adding this record creates a duplicate entry for the key: %Message");
+  table_[Msg::ReadFailed] =
+      notify("Error Reading File", "An error was encountered reading %File.|Error: %Error (%ErrorCode).");
+  table_[Msg::AddFailed] =
+      notify("Error Adding Record", "An error was encountered adding a record to %File.|Error: %Error (%ErrorCode).");
+  table_[Msg::PutFailed] = notify("Error Changing Record",
+                                  "An error was encountered changing a record of %File.|Error: %Error (%ErrorCode).");
+  table_[Msg::DeleteFailed] = notify(
+      "Error Deleting Record", "An error was encountered deleting a record of %File.|Error: %Error (%ErrorCode).");
   table_[Msg::RetrySave] = MessageEntry{"Record Not Saved",
-                                        "An error was encountered writing the record to %File.|Error: %Error (%ErrorCode).|Do you want to try to save again?",
-                                        MessageIcon::Question, ButtonYes | ButtonNo, ButtonYes, LevelCancel};
-  table_[Msg::ConfirmDelete] = MessageEntry{"Confirm Delete", "Are you sure you want to delete the highlighted record?",
-                                            MessageIcon::Question, ButtonYes | ButtonNo, ButtonNo, LevelCancel};
-  table_[Msg::SaveRecord] = MessageEntry{"Save Changes", "Do you want to save the changes to this record?",
-                                         MessageIcon::Question, ButtonYes | ButtonNo | ButtonCancel, ButtonYes, LevelCancel};
-  table_[Msg::LogoutFailed] = notify("Transaction Error", "The changes to %File could not be saved together and were undone.|Error: %Error (%ErrorCode).");
-  table_[Msg::FieldNotInFile] = notify("Field contents error", "The value of %Field must be found in the %Message file.");
+                                        "An error was encountered writing the record to %File.|Error: %Error "
+                                        "(%ErrorCode).|Do you want to try to save again?",
+                                        MessageIcon::Question,
+                                        ButtonYes | ButtonNo,
+                                        ButtonYes,
+                                        LevelCancel};
+  table_[Msg::ConfirmDelete] = MessageEntry{"Confirm Delete",
+                                            "Are you sure you want to delete the highlighted record?",
+                                            MessageIcon::Question,
+                                            ButtonYes | ButtonNo,
+                                            ButtonNo,
+                                            LevelCancel};
+  table_[Msg::SaveRecord] = MessageEntry{"Save Changes",
+                                         "Do you want to save the changes to this record?",
+                                         MessageIcon::Question,
+                                         ButtonYes | ButtonNo | ButtonCancel,
+                                         ButtonYes,
+                                         LevelCancel};
+  table_[Msg::LogoutFailed] =
+      notify("Transaction Error",
+             "The changes to %File could not be saved together and were undone.|Error: %Error (%ErrorCode).");
+  table_[Msg::FieldNotInFile] =
+      notify("Field contents error", "The value of %Field must be found in the %Message file.");
   table_[Msg::FieldOutOfRange] = notify("Range Error", "The value of %Field must be in range %Message.");
 }
 
@@ -171,7 +193,8 @@ MessageEntry ErrorManager::entry(int id) const {
   std::lock_guard lock(mutex_);
   auto it = table_.find(id);
   if (it != table_.end()) return it->second;
-  return MessageEntry{"Error", "Error " + std::to_string(id) + ". %Message", MessageIcon::Hand, ButtonOk, ButtonOk, LevelFatal};
+  return MessageEntry{"Error",   "Error " + std::to_string(id) + ". %Message", MessageIcon::Hand, ButtonOk, ButtonOk,
+                      LevelFatal};
 }
 
 }  // namespace trev

@@ -76,7 +76,7 @@ class ErrorManager {
   void setFile(std::string_view v);
   void setMessage(std::string_view v);
   void setError(int code, std::string_view text);  // %ErrorCode and %Error
-  void setErrorFromLast();                          // from ERRORCODE() and ERROR()
+  void setErrorFromLast();                         // from ERRORCODE() and ERROR()
 
   int throwMessage(int id);                            // the level of the answer
   int throwMessage(int id, std::string_view message);  // sets %Message first

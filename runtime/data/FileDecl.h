@@ -26,9 +26,9 @@ struct KeyDecl {
 
 // Everything the layer knows of a data file: names, layout, keys and structure version.
 struct FileDecl {
-  std::string label;         // the name the code uses: "DbAmort"
-  std::string prefix;        // "DBA"
-  std::string physicalName;  // without ".tps"; unused when nameVariable is set
+  std::string label;                          // the name the code uses: "DbAmort"
+  std::string prefix;                         // "DBA"
+  std::string physicalName;                   // without ".tps"; unused when nameVariable is set
   const std::string* nameVariable = nullptr;  // process-wide name, read at each open
   std::string table = "data";
   int version = 0;

@@ -7,17 +7,17 @@ namespace trev {
 // Error codes of the data-file layer, as the runtime numbers them.
 enum FileErrorCode : int {
   NoError = 0,
-  NoFileErr = 2,            // the file does not exist (the caller creates it)
-  NoAccessErr = 5,          // locked by another user longer than the wait, or read only
-  RecordNotAvailErr = 33,   // no current record, or end of file reached
-  RecordNotFoundErr = 35,   // no record with that key value
-  BadFileErr = 36,          // damaged, not a data file of ours, or newer than this program
+  NoFileErr = 2,           // the file does not exist (the caller creates it)
+  NoAccessErr = 5,         // locked by another user longer than the wait, or read only
+  RecordNotAvailErr = 33,  // no current record, or end of file reached
+  RecordNotFoundErr = 35,  // no record with that key value
+  BadFileErr = 36,         // damaged, not a data file of ours, or newer than this program
   FileNotOpenErr = 37,
-  DupKeyErr = 40,           // a unique key already holds that value
-  InvalidRecordErr = 47,    // stored layout is older than the declared one (conversion needed)
-  IsOpenErr = 52,           // already open (callers take it as opened)
-  LogoutActiveErr = 56,     // a transaction is already running on this thread
-  FileSystemErr = 90,       // disk full, I/O failure and the like
+  DupKeyErr = 40,         // a unique key already holds that value
+  InvalidRecordErr = 47,  // stored layout is older than the declared one (conversion needed)
+  IsOpenErr = 52,         // already open (callers take it as opened)
+  LogoutActiveErr = 56,   // a transaction is already running on this thread
+  FileSystemErr = 90,     // disk full, I/O failure and the like
 };
 
 // The last error of a data-file operation on this thread (ERRORCODE/ERROR/ERRORFILE).
@@ -35,6 +35,6 @@ int fileErrorOfSqlite(int rc);
 namespace file_error_detail {
 void set(int code, std::string text, std::string file);
 void clear();  // set(0, "", ""), cheap when nothing is set: called on every step of a walk
-}
+}  // namespace file_error_detail
 
 }  // namespace trev

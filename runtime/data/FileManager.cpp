@@ -143,8 +143,8 @@ int FileManager::doInsert(bool reportIt) {
       reserved_ = 0;
     } else if (e == DupKeyErr) {
       int k = clashingKey();
-      level = reportIt ? errors_.throwMessage(Msg::DuplicateKey, k >= 0 ? keyDescription(k) : std::string())
-                       : LevelNotify;
+      level =
+          reportIt ? errors_.throwMessage(Msg::DuplicateKey, k >= 0 ? keyDescription(k) : std::string()) : LevelNotify;
     } else {
       level = reportIt ? report(Msg::AddFailed) : LevelNotify;
     }
@@ -162,8 +162,8 @@ int FileManager::doUpdate(bool reportIt) {
     int e = file_.put();
     if (e == DupKeyErr) {
       int k = clashingKey();
-      level = reportIt ? errors_.throwMessage(Msg::DuplicateKey, k >= 0 ? keyDescription(k) : std::string())
-                       : LevelNotify;
+      level =
+          reportIt ? errors_.throwMessage(Msg::DuplicateKey, k >= 0 ? keyDescription(k) : std::string()) : LevelNotify;
     } else if (e) {
       level = reportIt ? report(Msg::PutFailed) : LevelNotify;
     }

@@ -22,10 +22,10 @@ class FileManager {
   KeyedFile& file() { return file_; }
   ErrorManager& errors() { return errors_; }
 
-  std::string FILENAMEVALUE;             // the label shown in messages
-  const std::string* FILENAME = nullptr; // the per-language tables' name variable
-  int CREATE = 1;                        // create a missing file on open
-  int LOCKRECOVER = 10;                  // seconds to wait for another's lock, then retry once
+  std::string FILENAMEVALUE;              // the label shown in messages
+  const std::string* FILENAME = nullptr;  // the per-language tables' name variable
+  int CREATE = 1;                         // create a missing file on open
+  int LOCKRECOVER = 10;                   // seconds to wait for another's lock, then retry once
   int openMode = ReadWrite | DenyNone;
 
   struct KeyEntry {
@@ -58,7 +58,7 @@ class FileManager {
   int TryInsert();  // without
   int Update();
   int TryUpdate();
-  int Delete();     // the current record, no cascade (see RelationManager)
+  int Delete();           // the current record, no cascade (see RelationManager)
   int Fetch(int key);     // by the buffer's key fields; with a message when missing
   int TryFetch(int key);  // without; a miss clears the buffer
   int Next();             // errors other than the end are reported

@@ -27,8 +27,8 @@ struct TxnState {
   // of its own in the data directory: only with a real file as main database does SQLite
   // write the super-journal that makes a commit over several files atomic.
   sqlite3* own = nullptr;
-  std::string ownPath;  // that file
-  pid_t ownPid = 0;     // the process that made it (a child after fork makes its own)
+  std::string ownPath;        // that file
+  pid_t ownPid = 0;           // the process that made it (a child after fork makes its own)
   sqlite3* db = nullptr;      // the connection running the transaction: `own`, or the lead's
   KeyedFile* lead = nullptr;  // a file held exclusively: its connection runs the transaction
   std::vector<KeyedFile*> files;
@@ -259,8 +259,8 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
     physical[k].readOnly = physical[k].readOnly && files[i]->impl_->readOnly;
     if (files[i]->impl_->exclusive) {
       if (lead && fileOf[std::find(files.begin(), files.end(), lead) - files.begin()] != k)
-        return fail(NoAccessErr, lead->impl_->path + ", " + p +
-                                       ": two files held for exclusive use cannot share a transaction");
+        return fail(NoAccessErr,
+                    lead->impl_->path + ", " + p + ": two files held for exclusive use cannot share a transaction");
       if (!lead) lead = files[i];
     }
   }
@@ -310,7 +310,8 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
     tx.attached.push_back(name);
     physical[k].schema = name;
     // The lead's connection holds every file it attaches exclusively unless told otherwise.
-    if (lead) sqlite3_exec(tx.db, ("PRAGMA " + quoteIdent(name) + ".locking_mode = NORMAL").c_str(), nullptr, nullptr, nullptr);
+    if (lead)
+      sqlite3_exec(tx.db, ("PRAGMA " + quoteIdent(name) + ".locking_mode = NORMAL").c_str(), nullptr, nullptr, nullptr);
   }
   sqlite3_finalize(attach);
   int rc = sqlite3_exec(tx.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);

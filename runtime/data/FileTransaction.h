@@ -21,7 +21,7 @@ class KeyedFile;
 class FileTransaction {
  public:
   static int begin(int seconds, const std::vector<KeyedFile*>& files);
-  static int commit();    // on failure everything is rolled back and the error returned
+  static int commit();  // on failure everything is rolled back and the error returned
   static int rollback();
   static bool active();
   static bool holds(const KeyedFile& f);

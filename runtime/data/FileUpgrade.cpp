@@ -5,8 +5,8 @@
 #include <strings.h>
 
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 
 #include "runtime/data/KeyedFileImpl.h"
 #include "runtime/data/TrevCollation.h"
@@ -55,8 +55,8 @@ bool parseFields(const std::string& signature, std::vector<OldField>* out) {
     std::size_t paren = type.find('(');
     std::string base = type.substr(0, std::min(paren, type.find('[')));
     static const std::pair<const char*, FieldType> names[] = {
-        {"BYTE", FieldType::Byte}, {"SHORT", FieldType::Short}, {"USHORT", FieldType::UShort},
-        {"LONG", FieldType::Long}, {"ULONG", FieldType::ULong}, {"DECIMAL", FieldType::Decimal},
+        {"BYTE", FieldType::Byte}, {"SHORT", FieldType::Short},   {"USHORT", FieldType::UShort},
+        {"LONG", FieldType::Long}, {"ULONG", FieldType::ULong},   {"DECIMAL", FieldType::Decimal},
         {"DATE", FieldType::Date}, {"STRING", FieldType::String}, {"BINARY", FieldType::Binary}};
     bool known = false;
     for (auto& [n, t] : names)
@@ -64,7 +64,8 @@ bool parseFields(const std::string& signature, std::vector<OldField>* out) {
     if (!known) return false;
     if (paren != std::string::npos) {
       f.size = std::atoi(type.c_str() + paren + 1);
-      if (std::size_t comma = type.find(',', paren); comma != std::string::npos) f.places = std::atoi(type.c_str() + comma + 1);
+      if (std::size_t comma = type.find(',', paren); comma != std::string::npos)
+        f.places = std::atoi(type.c_str() + comma + 1);
     }
     out->push_back(f);
   }
@@ -105,8 +106,9 @@ int FileUpgrade::open(KeyedFile& file, int mode) {
   int version = registeredVersion(file.decl().label);
   if (version < 0) return file.open(mode);
   if (version != file.decl().version) {
-    return file.fail(BadFileErr, file.decl().label + ": registered structure version " + std::to_string(version) +
-                                     " differs from the declared " + std::to_string(file.decl().version),
+    return file.fail(BadFileErr,
+                     file.decl().label + ": registered structure version " + std::to_string(version) +
+                         " differs from the declared " + std::to_string(file.decl().version),
                      file.path());
   }
   int e = file.open(mode);
@@ -175,10 +177,11 @@ int FileUpgrade::convert(KeyedFile& file) {
   std::vector<std::string> indexes;
   {
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL", -1,
-                       &s, nullptr);
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL",
+                       -1, &s, nullptr);
     sqlite3_bind_text(s, 1, d.table.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(s) == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    while (sqlite3_step(s) == SQLITE_ROW)
+      indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
   }
   for (const std::string& i : indexes)

@@ -25,9 +25,9 @@ class FileUpgrade {
 
 // The library's entry points as the programs call them.
 long ds_PassHandleForUpgrading();
-void ds_SetOption(std::string_view name, long value);                            // no effect
+void ds_SetOption(std::string_view name, long value);                                 // no effect
 void ds_AddDriver(std::string_view name, KeyedFile* file, int flag, long* variable);  // no effect
-void ds_IgnoreDriver(std::string_view name, long value);                         // no effect
+void ds_IgnoreDriver(std::string_view name, long value);                              // no effect
 void ds_UsingFileEx(std::string_view prefix, std::string_view label, KeyedFile& file, int version, int flags);
 int ds_FileOpen(KeyedFile& file, int mode);  // 0 opened, 2 no file, 52 already open, else an error
 

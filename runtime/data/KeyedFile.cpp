@@ -24,8 +24,7 @@ namespace trev {
 
 // ---------------------------------------------------------------- RecordCopy
 
-RecordCopy::RecordCopy(const RecordLayout& l, const void* from)
-    : layout_(&l), data_(new unsigned char[l.recordSize]) {
+RecordCopy::RecordCopy(const RecordLayout& l, const void* from) : layout_(&l), data_(new unsigned char[l.recordSize]) {
   l.construct(data_.get());
   if (from) l.copy(data_.get(), from);
 }
@@ -94,8 +93,18 @@ std::int64_t Route::changeCounter() {
 namespace {
 
 enum : std::uint32_t {
-  S_INSERT = 1, S_UPDATE, S_DELETE, S_BYPOS, S_COUNT, S_EMPTY, S_PHYS_FWD, S_PHYS_BACK,
-  S_VERSION, S_BEGIN, S_COMMIT, S_ROLLBACK,
+  S_INSERT = 1,
+  S_UPDATE,
+  S_DELETE,
+  S_BYPOS,
+  S_COUNT,
+  S_EMPTY,
+  S_PHYS_FWD,
+  S_PHYS_BACK,
+  S_VERSION,
+  S_BEGIN,
+  S_COMMIT,
+  S_ROLLBACK,
   S_FIELDS = 0x40000000,  // with one bit per field (the first 30): an update of those fields
 };
 // Key statements: 1000 + key * 1000 + kind * 100 + level.
@@ -112,15 +121,15 @@ std::string blankPredicate(const FileDecl& d, const KeyDecl& k) {
   for (std::size_t i = 0; i < k.parts.size(); ++i) {
     const FieldDesc& f = d.layout.fields[k.parts[i].field];
     if (i) p += " OR ";
-    if (f.type == FieldType::Binary) p += "rtrim(" + quoteIdent(f.name) + ", ' ') <> ''";  // blank: nothing but blanks
-    else p += quoteIdent(f.name) + (f.type == FieldType::String ? " <> ''" : " <> 0");
+    if (f.type == FieldType::Binary)
+      p += "rtrim(" + quoteIdent(f.name) + ", ' ') <> ''";  // blank: nothing but blanks
+    else
+      p += quoteIdent(f.name) + (f.type == FieldType::String ? " <> ''" : " <> 0");
   }
   return p + ")";
 }
 
-bool endsWithTps(const std::string& s) {
-  return s.size() >= 4 && strcasecmp(s.c_str() + s.size() - 4, ".tps") == 0;
-}
+bool endsWithTps(const std::string& s) { return s.size() >= 4 && strcasecmp(s.c_str() + s.size() - 4, ".tps") == 0; }
 
 }  // namespace
 
@@ -258,7 +267,10 @@ void KeyedFile::Impl::bindField(sqlite3_stmt* s, int idx, const FieldDesc& fd, c
         bool neg = v < 0;
         unsigned __int128 u = neg ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
         std::string t;
-        while (u) { t.insert(t.begin(), static_cast<char>('0' + static_cast<int>(u % 10))); u /= 10; }
+        while (u) {
+          t.insert(t.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+          u /= 10;
+        }
         if (neg) t.insert(t.begin(), '-');
         sqlite3_bind_text(s, idx, t.c_str(), -1, SQLITE_TRANSIENT);
       }
@@ -340,8 +352,10 @@ int KeyedFile::Impl::sqliteError(int rc, const std::string& what) {
 void KeyedFile::Impl::anchorAt(Anchor& a, const void* rec, std::int64_t pos, bool ties) {
   pendingRow = -1;
   a.kind = Anchor::At;
-  if (a.values.empty()) a.values = RecordCopy(f.decl_.layout, rec);
-  else f.decl_.layout.copy(a.values.data(), rec);
+  if (a.values.empty())
+    a.values = RecordCopy(f.decl_.layout, rec);
+  else
+    f.decl_.layout.copy(a.values.data(), rec);
   a.pos = pos;
   a.ties = ties;
 }
@@ -456,8 +470,10 @@ int KeyedFile::Impl::fill(const Anchor& a, bool forward) {
         int idx = 1;
         int eq = level <= n ? level - 1 : n;
         for (int i = 0; i < eq; ++i) bindField(s, idx++, d.layout.fields[k.parts[i].field], a.values.data());
-        if (level <= n) bindField(s, idx++, d.layout.fields[k.parts[level - 1].field], a.values.data());
-        else sqlite3_bind_int64(s, idx++, a.pos);
+        if (level <= n)
+          bindField(s, idx++, d.layout.fields[k.parts[level - 1].field], a.values.data());
+        else
+          sqlite3_bind_int64(s, idx++, a.pos);
         if (int e = runQuery(s, idx)) return e;
       }
     }
@@ -526,7 +542,8 @@ bool KeyedFile::Impl::headerIsSqlite(const std::string& path) {
 
 namespace {
 std::uint32_t bigEndian32(const unsigned char* p) {
-  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) | (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+         (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
 }
 }  // namespace
 
@@ -560,8 +577,8 @@ int KeyedFile::Impl::checkIntact(sqlite3* db, const std::string& schema, std::st
     return end(SQLITE_CORRUPT);
   }
   if (size % pageSize != 0) {
-    *why = "its size (" + std::to_string(size) + " bytes) is not a whole number of pages of " + std::to_string(pageSize) +
-           " bytes";
+    *why = "its size (" + std::to_string(size) + " bytes) is not a whole number of pages of " +
+           std::to_string(pageSize) + " bytes";
     return end(SQLITE_CORRUPT);
   }
   // The page count in the header is valid only when written by the same change as the counter.
@@ -590,7 +607,8 @@ int KeyedFile::Impl::checkOwn() {
     if (orc != SQLITE_OK && (orc & 0xFF) != SQLITE_CORRUPT && (orc & 0xFF) != SQLITE_NOTADB)
       return refuse(fileErrorOfSqlite(orc) == BadFileErr ? BadFileErr : NoAccessErr,
                     "was left half written by a crash and must be recovered before it is read, which needs write "
-                    "access: " + reason);
+                    "access: " +
+                        reason);
     rc = orc == SQLITE_OK ? checkIntact(own, "main", &why) : orc;
   }
   if (rc == SQLITE_OK) return 0;
@@ -668,10 +686,14 @@ std::vector<std::string> KeyedFile::Impl::schemaSqlOf(const FileDecl& d, const s
   std::string cols = "_pos INTEGER PRIMARY KEY";
   for (const FieldDesc& fd : d.layout.fields) {
     cols += ", " + quoteIdent(fd.name);
-    if (fd.type == FieldType::String) cols += " TEXT COLLATE " + std::string(TrevCollation::name) + " NOT NULL DEFAULT ''";
-    else if (fd.type == FieldType::Binary) cols += " BLOB NOT NULL DEFAULT x''";  // compared byte by byte
-    else if (fd.type == FieldType::Decimal && fd.digits > 18) cols += " NOT NULL DEFAULT 0";  // no affinity: exact text
-    else cols += " INTEGER NOT NULL DEFAULT 0";
+    if (fd.type == FieldType::String)
+      cols += " TEXT COLLATE " + std::string(TrevCollation::name) + " NOT NULL DEFAULT ''";
+    else if (fd.type == FieldType::Binary)
+      cols += " BLOB NOT NULL DEFAULT x''";  // compared byte by byte
+    else if (fd.type == FieldType::Decimal && fd.digits > 18)
+      cols += " NOT NULL DEFAULT 0";  // no affinity: exact text
+    else
+      cols += " INTEGER NOT NULL DEFAULT 0";
   }
   out.push_back("CREATE TABLE " + s + quoteIdent(d.table) + " (" + cols + ")");
   for (const KeyDecl& k : d.keys) {
@@ -821,15 +843,15 @@ int KeyedFile::create() {
   auto fail = [&](int code, const std::string& why) { return this->fail(code, target + ": " + why, target); };
   auto buildInto = [&](sqlite3* db, bool fresh) -> int {
     char* msg = nullptr;
-    std::string sql = fresh ? "PRAGMA journal_mode = DELETE; PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
-                            : "";
+    std::string sql =
+        fresh ? "PRAGMA journal_mode = DELETE; PRAGMA application_id = " + std::to_string(kApplicationId) + ";" : "";
     sql += "BEGIN IMMEDIATE;";
     for (const std::string& s : m.schemaSql("main")) sql += s + ";";
     int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
     if (rc == SQLITE_OK) {
       sqlite3_stmt* s = nullptr;
-      rc = sqlite3_prepare_v2(db, "INSERT INTO _meta (tbl, label, prefix, version, signature) VALUES (?, ?, ?, ?, ?)", -1,
-                              &s, nullptr);
+      rc = sqlite3_prepare_v2(db, "INSERT INTO _meta (tbl, label, prefix, version, signature) VALUES (?, ?, ?, ?, ?)",
+                              -1, &s, nullptr);
       if (rc == SQLITE_OK) {
         std::string sig = decl_.signature();
         sqlite3_bind_text(s, 1, decl_.table.c_str(), -1, SQLITE_TRANSIENT);
@@ -866,7 +888,10 @@ int KeyedFile::create() {
     // Never replace a file: add our table to a file of ours, refuse anything else.
     sqlite3* db = nullptr;
     int e = openExisting(&db);
-    if (e) { sqlite3_close_v2(db); return e; }
+    if (e) {
+      sqlite3_close_v2(db);
+      return e;
+    }
     StoredInfo st;
     int rc = Impl::readStored(db, "main", decl_.table, &st);
     if (rc != SQLITE_OK || !st.ours) {
@@ -887,7 +912,8 @@ int KeyedFile::create() {
                      std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
   ::unlink(temp.c_str());
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
     ::unlink(temp.c_str());
@@ -953,7 +979,8 @@ int KeyedFile::Impl::alterTable(const std::string* newName) {
     bool exists;
     path = resolve(d.physicalNameNow(), &exists);
     if (!exists) return refuse(NoFileErr, std::string(fileErrorText(NoFileErr)));
-    if (!headerIsSqlite(path)) return refuse(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
+    if (!headerIsSqlite(path))
+      return refuse(BadFileErr, "not a data file of this program (damaged or foreign); it was left untouched");
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
       std::string why = sqlite3_errmsg(db);
       sqlite3_close_v2(db);
@@ -1021,10 +1048,13 @@ int KeyedFile::Impl::alterTable(const std::string* newName) {
     std::vector<std::string> indexes;
     {
       sqlite3_stmt* q = nullptr;
-      sqlite3_prepare_v2(db, ("SELECT name FROM " + s + "sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL").c_str(),
-                         -1, &q, nullptr);
+      sqlite3_prepare_v2(
+          db,
+          ("SELECT name FROM " + s + "sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL").c_str(),
+          -1, &q, nullptr);
       sqlite3_bind_text(q, 1, d.table.c_str(), -1, SQLITE_TRANSIENT);
-      while (sqlite3_step(q) == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+      while (sqlite3_step(q) == SQLITE_ROW)
+        indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
       sqlite3_finalize(q);
     }
     for (const std::string& i : indexes)

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
-#include <initializer_list>
 #include <string_view>
 
 #include "runtime/data/FileDecl.h"
@@ -65,11 +65,11 @@ class KeyedFile {
   std::string path() const;  // the file as found on disk, or where it would be created
 
   // Reading. Keys are indexes into decl().keys.
-  int get(int key);               // the first record whose key equals the buffer's key fields
-  int getPosition(std::int64_t position);  // the record at a position (reget)
-  int set(int key);               // key order, from the start (next) or the end (previous)
-  int setFromBuffer(int key);     // key order, at the buffer's key value: next reads >=, previous <=
-  int setPhysical();              // stored order
+  int get(int key);                           // the first record whose key equals the buffer's key fields
+  int getPosition(std::int64_t position);     // the record at a position (reget)
+  int set(int key);                           // key order, from the start (next) or the end (previous)
+  int setFromBuffer(int key);                 // key order, at the buffer's key value: next reads >=, previous <=
+  int setPhysical();                          // stored order
   int reset(int key, std::int64_t position);  // next (or previous) reads the record at position
   // As reset, from a record's key values and position as read before, without reading it
   // again: next reads the first record at or after them, previous the last at or before,
@@ -82,13 +82,13 @@ class KeyedFile {
 
   // Writing.
   int add();
-  int put();   // writes the buffer back to the current record
+  int put();  // writes the buffer back to the current record
   // Writes only the named fields of the buffer over the record at `position`, which becomes the
   // current record; its other fields stay as stored. For a pass that read the records in the
   // same transaction and changes a few computed fields of many.
   int putFields(std::int64_t position, std::initializer_list<std::string_view> fields);
-  int del();   // deletes the current record
-  int empty(); // deletes every record
+  int del();     // deletes the current record
+  int empty();   // deletes every record
   int stream();  // starts a batch: writes until flush() go in one transaction
   int flush();
   int build() { return 0; }  // keys are always kept up to date
@@ -96,10 +96,10 @@ class KeyedFile {
   // atomically against other threads and processes.
   int addAutoNumbered(int key);
 
-  std::int64_t records();             // -1 on error
+  std::int64_t records();                             // -1 on error
   std::int64_t position() const { return current_; }  // 0: no current record
   bool hasCurrent() const { return current_ != 0; }
-  void clearBuffer();                 // blank buffer; the current record is kept
+  void clearBuffer();  // blank buffer; the current record is kept
   RecordCopy saveBuffer() const { return RecordCopy(decl_.layout, record_); }
   void restoreBuffer(const RecordCopy& c) { c.restoreTo(record_); }
 

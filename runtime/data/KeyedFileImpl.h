@@ -28,14 +28,19 @@ struct Route {
   sqlite3_file* file = nullptr;
   bool fileTried = false;
   std::unordered_map<std::uint32_t, sqlite3_stmt*> stmts;
-  void finalizeAll();  // also lets go of the file
+  void finalizeAll();            // also lets go of the file
   std::int64_t changeCounter();  // -1 when it cannot be read
 };
 
 // Resets a statement when the step is done, so no read lock outlives the call.
 struct StmtGuard {
   sqlite3_stmt* s;
-  ~StmtGuard() { if (s) { sqlite3_reset(s); sqlite3_clear_bindings(s); } }
+  ~StmtGuard() {
+    if (s) {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  }
 };
 
 // Where a cursor stands: before everything, after everything, or at a key value and position.
@@ -103,7 +108,11 @@ struct KeyedFile::Impl {
   // Steps a statement that returns no rows and resets it: 0, or the error reported for `what`.
   int run(sqlite3_stmt* s, const std::string& what);
   int refuse(int code, const std::string& why);  // sets the error "<path>: why" and returns code
-  void invalidateWindow() { rowCount = rowNext = 0; winEnded = false; winLimit = firstWindow; }
+  void invalidateWindow() {
+    rowCount = rowNext = 0;
+    winEnded = false;
+    winLimit = firstWindow;
+  }
   void wrote() {  // after a write of this instance: a commit of its own unless in a batch or transaction
     invalidateWindow();
     if (sqlite3_get_autocommit(db())) noteCommit();
@@ -134,7 +143,6 @@ struct KeyedFile::Impl {
   static std::vector<std::string> schemaSqlOf(const FileDecl& d, const std::string& schema);
   int alterTable(const std::string* newName);
 };
-
 
 inline constexpr int kApplicationId = 0x54524556;  // "TREV": marks a data file of ours
 std::string quoteIdent(std::string_view s);

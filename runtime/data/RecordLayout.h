@@ -24,9 +24,9 @@ bool fitsInteger(FieldType t, std::int64_t v);
 
 // One field of a record: what reflection tells about it and how to reach it in a buffer.
 struct FieldDesc {
-  const char* name = "";   // without the prefix, spelt as declared
+  const char* name = "";  // without the prefix, spelt as declared
   FieldType type = FieldType::Long;
-  int size = 0;            // bytes in the record layout; characters of a STRING; bytes of a BINARY
+  int size = 0;  // bytes in the record layout; characters of a STRING; bytes of a BINARY
   int digits = 0, places = 0;
   int array = 1;
   std::int64_t (*getInt)(const void* rec) = nullptr;       // integers and dates
@@ -35,7 +35,7 @@ struct FieldDesc {
   void (*setScaled)(void* rec, __int128 v) = nullptr;      // throws DecimalOverflow
   std::string_view (*getText)(const void* rec) = nullptr;  // strings, trailing blanks dropped
   void (*setText)(void* rec, std::string_view v) = nullptr;
-  std::string_view (*getBytes)(const void* rec) = nullptr;  // binary: every byte
+  std::string_view (*getBytes)(const void* rec) = nullptr;    // binary: every byte
   void (*setBytes)(void* rec, std::string_view v) = nullptr;  // binary: padded with blanks or cut
   Var (*var)(void* rec) = nullptr;
 
@@ -55,14 +55,25 @@ struct RecordLayout {
 };
 
 namespace layout_detail {
-template <class M> struct MemberOf;
-template <class C, class T> struct MemberOf<T C::*> { using Class = C; using Type = T; };
-template <class T> struct IsDec : std::false_type {};
-template <int D, int P> struct IsDec<Dec<D, P>> : std::true_type {};
-template <class T> struct IsFString : std::false_type {};
-template <std::size_t N> struct IsFString<FString<N>> : std::true_type {};
-template <class T> struct IsBinary : std::false_type {};
-template <std::size_t N> struct IsBinary<Binary<N>> : std::true_type {};
+template <class M>
+struct MemberOf;
+template <class C, class T>
+struct MemberOf<T C::*> {
+  using Class = C;
+  using Type = T;
+};
+template <class T>
+struct IsDec : std::false_type {};
+template <int D, int P>
+struct IsDec<Dec<D, P>> : std::true_type {};
+template <class T>
+struct IsFString : std::false_type {};
+template <std::size_t N>
+struct IsFString<FString<N>> : std::true_type {};
+template <class T>
+struct IsBinary : std::false_type {};
+template <std::size_t N>
+struct IsBinary<Binary<N>> : std::true_type {};
 std::string_view clip(std::string_view s);
 }  // namespace layout_detail
 
@@ -104,11 +115,11 @@ FieldDesc makeField(const char* name) {
       f.setInt = [](void* r, std::int64_t v) { (static_cast<C*>(r)->*Member).day = static_cast<LONG>(v); };
     } else {
       static_assert(std::is_integral_v<T>, "a field is an integer, Date, Dec, FString or Binary");
-      f.type = std::is_same_v<T, BYTE> ? FieldType::Byte
-               : std::is_same_v<T, SHORT> ? FieldType::Short
+      f.type = std::is_same_v<T, BYTE>     ? FieldType::Byte
+               : std::is_same_v<T, SHORT>  ? FieldType::Short
                : std::is_same_v<T, USHORT> ? FieldType::UShort
-               : std::is_same_v<T, LONG> ? FieldType::Long
-                                          : FieldType::ULong;
+               : std::is_same_v<T, LONG>   ? FieldType::Long
+                                           : FieldType::ULong;
       f.size = static_cast<int>(sizeof(T));
       f.getInt = [](const void* r) -> std::int64_t { return static_cast<const C*>(r)->*Member; };
       f.setInt = [](void* r, std::int64_t v) { static_cast<C*>(r)->*Member = static_cast<T>(v); };

@@ -18,15 +18,21 @@ bool sameValue(const FieldDesc& fa, const void* a, const FieldDesc& fb, const vo
 
 // Copies a value between fields of one kind (the link fields of a relation).
 void copyValue(const FieldDesc& to, void* toRec, const FieldDesc& from, const void* fromRec) {
-  if (to.type == FieldType::String) to.setText(toRec, from.getText(fromRec));
-  else if (to.type == FieldType::Decimal) to.setScaled(toRec, from.getScaled(fromRec));
-  else to.setInt(toRec, from.getInt(fromRec));
+  if (to.type == FieldType::String)
+    to.setText(toRec, from.getText(fromRec));
+  else if (to.type == FieldType::Decimal)
+    to.setScaled(toRec, from.getScaled(fromRec));
+  else
+    to.setInt(toRec, from.getInt(fromRec));
 }
 
 void clearValue(const FieldDesc& f, void* rec) {
-  if (f.type == FieldType::String) f.setText(rec, "");
-  else if (f.type == FieldType::Decimal) f.setScaled(rec, 0);
-  else f.setInt(rec, 0);
+  if (f.type == FieldType::String)
+    f.setText(rec, "");
+  else if (f.type == FieldType::Decimal)
+    f.setScaled(rec, 0);
+  else
+    f.setInt(rec, 0);
 }
 }  // namespace
 
@@ -115,8 +121,10 @@ int RelationManager::cascadeUpdate(const void* oldRec, const void* newRec) {
       RecordCopy before = child.saveBuffer();
       const auto& cf = child.decl().layout.fields;
       for (auto [p, c] : r.links) {
-        if (r.updateRule == RuleCascade) copyValue(cf[c], child.record(), pf[p], newRec);
-        else clearValue(cf[c], child.record());
+        if (r.updateRule == RuleCascade)
+          copyValue(cf[c], child.record(), pf[p], newRec);
+        else
+          clearValue(cf[c], child.record());
       }
       RecordCopy after = child.saveBuffer();
       if (int w = child.put()) return w;

@@ -31,12 +31,12 @@ class RelationManager {
   void AddRelation(RelationManager& parent);
   virtual void AddRelations() {}
 
-  int Open();   // opens the file (and the related ones after ForceOpenRelated)
+  int Open();  // opens the file (and the related ones after ForceOpenRelated)
   int Close();
   void ForceOpenRelated() { forceRelated_ = true; }
   void SetQuickScan(bool) {}  // reads are read ahead in any case
 
-  int Update();             // writes the current record back, carrying link changes to the children
+  int Update();                 // writes the current record back, carrying link changes to the children
   int Delete(bool ask = true);  // deletes the current record and, by the rules, its children
 
  private:

@@ -13,21 +13,22 @@ char32_t foldPoint(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
   if (c >= 0xC0 && c <= 0xFF) {
     static const char32_t latin1[64] = {
-        'a', 'a', 'a', 'a', 'a', 'a', 0xE6, 'c', 'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i',     // C0
-        'd', 'n', 'o', 'o', 'o', 'o', 'o', 0xD7, 'o', 'u', 'u', 'u', 'u', 'y', 0xFE, 0xDF,  // D0
-        'a', 'a', 'a', 'a', 'a', 'a', 0xE6, 'c', 'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i',     // E0
-        'd', 'n', 'o', 'o', 'o', 'o', 'o', 0xF7, 'o', 'u', 'u', 'u', 'u', 'y', 0xFE, 'y'};  // F0
+        'a', 'a', 'a', 'a', 'a', 'a', 0xE6, 'c',  'e', 'e', 'e', 'e', 'i', 'i', 'i',  'i',   // C0
+        'd', 'n', 'o', 'o', 'o', 'o', 'o',  0xD7, 'o', 'u', 'u', 'u', 'u', 'y', 0xFE, 0xDF,  // D0
+        'a', 'a', 'a', 'a', 'a', 'a', 0xE6, 'c',  'e', 'e', 'e', 'e', 'i', 'i', 'i',  'i',   // E0
+        'd', 'n', 'o', 'o', 'o', 'o', 'o',  0xF7, 'o', 'u', 'u', 'u', 'u', 'y', 0xFE, 'y'};  // F0
     return latin1[c - 0xC0];
   }
   if (c >= 0x100 && c <= 0x17F) {
-    struct Range { char32_t from, to, base; };
+    struct Range {
+      char32_t from, to, base;
+    };
     static const Range ext[] = {
-        {0x100, 0x105, 'a'}, {0x106, 0x10D, 'c'}, {0x10E, 0x111, 'd'}, {0x112, 0x11B, 'e'},
-        {0x11C, 0x123, 'g'}, {0x124, 0x127, 'h'}, {0x128, 0x131, 'i'}, {0x132, 0x133, 0x133},
-        {0x134, 0x135, 'j'}, {0x136, 0x137, 'k'}, {0x138, 0x138, 0x138}, {0x139, 0x142, 'l'},
-        {0x143, 0x149, 'n'}, {0x14A, 0x14B, 0x14B}, {0x14C, 0x151, 'o'}, {0x152, 0x153, 0x153},
-        {0x154, 0x159, 'r'}, {0x15A, 0x161, 's'}, {0x162, 0x167, 't'}, {0x168, 0x173, 'u'},
-        {0x174, 0x175, 'w'}, {0x176, 0x178, 'y'}, {0x179, 0x17E, 'z'}, {0x17F, 0x17F, 's'}};
+        {0x100, 0x105, 'a'},   {0x106, 0x10D, 'c'}, {0x10E, 0x111, 'd'},   {0x112, 0x11B, 'e'},   {0x11C, 0x123, 'g'},
+        {0x124, 0x127, 'h'},   {0x128, 0x131, 'i'}, {0x132, 0x133, 0x133}, {0x134, 0x135, 'j'},   {0x136, 0x137, 'k'},
+        {0x138, 0x138, 0x138}, {0x139, 0x142, 'l'}, {0x143, 0x149, 'n'},   {0x14A, 0x14B, 0x14B}, {0x14C, 0x151, 'o'},
+        {0x152, 0x153, 0x153}, {0x154, 0x159, 'r'}, {0x15A, 0x161, 's'},   {0x162, 0x167, 't'},   {0x168, 0x173, 'u'},
+        {0x174, 0x175, 'w'},   {0x176, 0x178, 'y'}, {0x179, 0x17E, 'z'},   {0x17F, 0x17F, 's'}};
     for (const Range& r : ext)
       if (c >= r.from && c <= r.to) return r.base;
   }
@@ -37,7 +38,10 @@ char32_t foldPoint(char32_t c) {
 // Next character of s at i (advances i); invalid UTF-8 gives the byte as Latin-1.
 char32_t next(std::string_view s, std::size_t& i) {
   unsigned char b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) { ++i; return b; }
+  if (b < 0x80) {
+    ++i;
+    return b;
+  }
   int len = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
   if (b >= 0xF8) len = 0;
   if (len && i + len <= s.size()) {
@@ -45,10 +49,16 @@ char32_t next(std::string_view s, std::size_t& i) {
     bool ok = true;
     for (int k = 1; k < len; ++k) {
       unsigned char t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) { ok = false; break; }
+      if ((t & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
       c = (c << 6) | (t & 0x3F);
     }
-    if (ok) { i += len; return c; }
+    if (ok) {
+      i += len;
+      return c;
+    }
   }
   ++i;
   return b;

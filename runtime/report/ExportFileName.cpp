@@ -23,7 +23,7 @@ std::string withSlash(std::string folder) {
   return folder;
 }
 
-} // namespace
+}  // namespace
 
 std::string DefaultFilePath(const std::string& fileName, const DefaultFolder& folder, bool allowCommas) {
   std::string name = clipped(fileName);
@@ -50,4 +50,4 @@ std::string ExportFilePath(const std::string& fileName, const std::string& exten
   return name;
 }
 
-} // namespace trev
+}  // namespace trev

@@ -13,4 +13,4 @@ struct ExportResult {
   static ExportResult failure(std::string why) { return {false, {}, std::move(why)}; }
 };
 
-} // namespace trev
+}  // namespace trev

@@ -7,4 +7,4 @@ namespace trev {
 // permission bits (2, 4, 8, 16) under the named PDF engine; 0 for an engine it does not know.
 long MapPdfPermissions(const std::string& engine, long permissions);
 
-} // namespace trev
+}  // namespace trev

@@ -2,11 +2,11 @@
 
 #include "runtime/report/PageSvg.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace trev {
 
@@ -49,4 +49,4 @@ std::string beginExport(const std::vector<std::string>& pageFiles, const std::st
   return out.open(target, overwrite);
 }
 
-} // namespace trev
+}  // namespace trev

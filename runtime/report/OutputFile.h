@@ -9,7 +9,7 @@
 namespace trev {
 
 class OutputFile {
-public:
+ public:
   OutputFile() = default;
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -23,7 +23,7 @@ public:
   // Moves the finished temporary file onto the target.
   ExportResult commit();
 
-private:
+ private:
   std::string target_;
   std::string temp_;
 };
@@ -35,4 +35,4 @@ struct Page;
 std::string beginExport(const std::vector<std::string>& pageFiles, const std::string& target, bool overwrite,
                         std::vector<Page>& pages, OutputFile& out);
 
-} // namespace trev
+}  // namespace trev

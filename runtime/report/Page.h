@@ -8,7 +8,7 @@
 
 namespace trev {
 
-using Rgb = std::uint32_t; // 0xRRGGBB
+using Rgb = std::uint32_t;  // 0xRRGGBB
 
 enum class Orientation { Portrait, Landscape };
 enum class TextAlign { Left, Center, Right };
@@ -24,9 +24,9 @@ struct FontStyle {
 struct TextRun {
   int x = 0;
   int y = 0;
-  std::string text; // UTF-8
+  std::string text;  // UTF-8
   std::string font = "Arial";
-  double size = 10; // points, kept to hundredths
+  double size = 10;  // points, kept to hundredths
   FontStyle style;
   Rgb colour = 0x000000;
   TextAlign align = TextAlign::Left;
@@ -70,7 +70,7 @@ struct Page {
   int width = 8500;
   int height = 11000;
   Orientation orientation = Orientation::Portrait;
-  std::vector<PageItem> items; // in drawing order
+  std::vector<PageItem> items;  // in drawing order
 
   Page() = default;
   // paperWidth and paperHeight as the paper stands upright; landscape turns them.
@@ -87,4 +87,4 @@ inline Page::Page(int paperWidth, int paperHeight, Orientation o) : orientation(
   height = o == Orientation::Landscape ? shortSide : longSide;
 }
 
-} // namespace trev
+}  // namespace trev

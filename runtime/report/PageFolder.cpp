@@ -1,11 +1,11 @@
 #include "runtime/report/PageFolder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace trev {
 
@@ -38,4 +38,4 @@ void DeletePreviewFiles(const std::vector<std::string>& files) {
   for (const std::string& f : files) ::unlink(f.c_str());
 }
 
-} // namespace trev
+}  // namespace trev

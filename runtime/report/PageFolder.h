@@ -7,7 +7,7 @@
 namespace trev {
 
 class PageFolder {
-public:
+ public:
   // Creates a fresh folder under $TMPDIR (or /tmp); throws std::runtime_error when it cannot.
   PageFolder();
   ~PageFolder();
@@ -21,11 +21,11 @@ public:
   // Deletes the folder and everything in it now; failures are ignored.
   void remove();
 
-private:
+ private:
   std::string path_;
 };
 
 // Deletes every named file; a file that cannot be deleted is skipped.
 void DeletePreviewFiles(const std::vector<std::string>& files);
 
-} // namespace trev
+}  // namespace trev

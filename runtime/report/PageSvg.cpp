@@ -35,7 +35,8 @@ std::string base64(const std::string& in) {
   out.reserve((in.size() + 2) / 3 * 4);
   size_t i = 0;
   for (; i + 2 < in.size(); i += 3) {
-    unsigned v = static_cast<unsigned char>(in[i]) << 16 | static_cast<unsigned char>(in[i + 1]) << 8 | static_cast<unsigned char>(in[i + 2]);
+    unsigned v = static_cast<unsigned char>(in[i]) << 16 | static_cast<unsigned char>(in[i + 1]) << 8 |
+                 static_cast<unsigned char>(in[i + 2]);
     out += kB64[v >> 18];
     out += kB64[(v >> 12) & 63];
     out += kB64[(v >> 6) & 63];
@@ -73,9 +74,9 @@ std::optional<std::string> unbase64(const char* s) {
 
 const char* alignText(TextAlign a) {
   switch (a) {
-  case TextAlign::Center: return "middle";
-  case TextAlign::Right: return "end";
-  default: return "start";
+    case TextAlign::Center: return "middle";
+    case TextAlign::Right: return "end";
+    default: return "start";
   }
 }
 
@@ -162,7 +163,7 @@ std::string unquote(std::string s) {
   return s;
 }
 
-} // namespace
+}  // namespace
 
 std::string pageToSvg(const Page& page) {
   pugi::xml_document doc;
@@ -182,8 +183,7 @@ std::string pageToSvg(const Page& page) {
   svg.append_attribute("height") = inches;
   std::string box = "0 0 " + std::to_string(page.width) + " " + std::to_string(page.height);
   svg.append_attribute("viewBox") = box.c_str();
-  svg.append_attribute("trev:orientation") =
-      page.orientation == Orientation::Landscape ? "landscape" : "portrait";
+  svg.append_attribute("trev:orientation") = page.orientation == Orientation::Landscape ? "landscape" : "portrait";
   ItemWriter w{svg};
   for (const PageItem& item : page.items) std::visit(w, item);
   std::ostringstream out;
@@ -222,8 +222,8 @@ std::optional<Page> pageFromSvg(const std::string& svgText) {
       t.align = anchor == "middle" ? TextAlign::Center : anchor == "end" ? TextAlign::Right : TextAlign::Left;
       page.add(std::move(t));
     } else if (name == "line") {
-      PageLine l{r.integer(n, "x1"), r.integer(n, "y1"), r.integer(n, "x2"), r.integer(n, "y2"),
-                 r.integer(n, "stroke-width"), r.colour(n, "stroke")};
+      PageLine l{r.integer(n, "x1"), r.integer(n, "y1"),           r.integer(n, "x2"),
+                 r.integer(n, "y2"), r.integer(n, "stroke-width"), r.colour(n, "stroke")};
       page.add(l);
     } else if (name == "rect") {
       int x = r.integer(n, "x"), y = r.integer(n, "y"), w = r.integer(n, "width"), h = r.integer(n, "height");
@@ -285,4 +285,4 @@ bool readPageFiles(const std::vector<std::string>& files, std::vector<Page>& pag
   return true;
 }
 
-} // namespace trev
+}  // namespace trev

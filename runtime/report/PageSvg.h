@@ -18,4 +18,4 @@ std::optional<Page> readPageSvg(const std::string& path);
 // Reads every file in order; on failure names the file in error and returns false.
 bool readPageFiles(const std::vector<std::string>& files, std::vector<Page>& pages, std::string& error);
 
-} // namespace trev
+}  // namespace trev

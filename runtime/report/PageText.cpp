@@ -16,15 +16,15 @@ int charCount(const std::string& s) {
 
 int sizeMils(const TextRun& r) { return static_cast<int>(r.size * 1000.0 / 72.0); }
 
-} // namespace
+}  // namespace
 
 int runLeft(const TextRun& run) {
   // Half an em per character is close enough to order runs that do not overlap.
   int width = charCount(run.text) * sizeMils(run) / 2;
   switch (run.align) {
-  case TextAlign::Right: return run.x - width;
-  case TextAlign::Center: return run.x - width / 2;
-  default: return run.x;
+    case TextAlign::Right: return run.x - width;
+    case TextAlign::Center: return run.x - width / 2;
+    default: return run.x;
   }
 }
 
@@ -32,11 +32,11 @@ std::vector<TextLine> textLines(const Page& page) {
   std::vector<const TextRun*> runs;
   for (const PageItem& item : page.items)
     if (const TextRun* t = std::get_if<TextRun>(&item))
-      if (t->text.find_first_not_of(" \t") != std::string::npos) runs.push_back(t); // blank fields read as nothing
+      if (t->text.find_first_not_of(" \t") != std::string::npos) runs.push_back(t);  // blank fields read as nothing
   std::stable_sort(runs.begin(), runs.end(), [](const TextRun* a, const TextRun* b) { return a->y < b->y; });
 
   std::vector<TextLine> lines;
-  int lineSize = 0; // smallest font on the current line
+  int lineSize = 0;  // smallest font on the current line
   for (const TextRun* r : runs) {
     int size = sizeMils(*r);
     if (!lines.empty()) {
@@ -68,4 +68,4 @@ std::string pageText(const Page& page) {
   return out;
 }
 
-} // namespace trev
+}  // namespace trev

@@ -9,7 +9,7 @@ namespace trev {
 
 struct TextLine {
   int baseline = 0;
-  std::vector<const TextRun*> runs; // left to right; point into the page
+  std::vector<const TextRun*> runs;  // left to right; point into the page
 };
 
 // Runs whose baselines lie within a third of the smaller font's height share a line.
@@ -21,4 +21,4 @@ std::string pageText(const Page& page);
 // Left edge of a run, its width estimated from the text length; for ordering only.
 int runLeft(const TextRun& run);
 
-} // namespace trev
+}  // namespace trev

@@ -1,8 +1,8 @@
 #include "runtime/report/ReportDef.h"
 
+#include <strings.h>
 #include <cctype>
 #include <stdexcept>
-#include <strings.h>
 
 namespace trev {
 namespace {
@@ -13,7 +13,7 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-} // namespace
+}  // namespace
 
 RCtl::operator int() const { return r_->controls_[i_].number; }
 ReportControl& RCtl::def() const { return r_->controls_[i_]; }
@@ -175,9 +175,8 @@ ReportControl* ReportDef::find(int number) {
 
 const ReportControl* ReportDef::find(std::string_view equate) const {
   for (const ReportControl& c : controls_)
-    if (c.equate.size() == equate.size() && strncasecmp(c.equate.data(), equate.data(), equate.size()) == 0)
-      return &c;
+    if (c.equate.size() == equate.size() && strncasecmp(c.equate.data(), equate.data(), equate.size()) == 0) return &c;
   return nullptr;
 }
 
-} // namespace trev
+}  // namespace trev

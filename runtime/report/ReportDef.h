@@ -11,10 +11,10 @@
 namespace trev {
 
 enum class BandKind {
-  PageHeader, // at its own page position on every page
-  Detail,     // printed by the caller, down the body area
-  Footer,     // after the last detail, in the body area
-  PageFooter, // at its own page position on every page
+  PageHeader,  // at its own page position on every page
+  Detail,      // printed by the caller, down the body area
+  Footer,      // after the last detail, in the body area
+  PageFooter,  // at its own page position on every page
 };
 
 enum class ReportControlKind { Label, Field, PageNumber, Line, Box };
@@ -23,31 +23,31 @@ enum class ReportControlKind { Label, Field, PageNumber, Line, Box };
 enum class Total { None, Sum, Average, Count };
 
 struct ReportControl {
-  int number = 0;      // 1, 2, ... in definition order
+  int number = 0;  // 1, 2, ... in definition order
   ReportControlKind kind = ReportControlKind::Label;
-  std::string equate;  // "?STRING1", "?DAE:DATE", "?DAE:DATE:2"
-  std::string text;    // a label's text
-  std::string picture; // fields and page numbers
+  std::string equate;   // "?STRING1", "?DAE:DATE", "?DAE:DATE:2"
+  std::string text;     // a label's text
+  std::string picture;  // fields and page numbers
   std::string varName;
-  Var var;             // fields; a total's source
+  Var var;  // fields; a total's source
   Total total = Total::None;
-  int tally = -1;      // a total: the detail band it counts (its index), -1 = every detail band
-  int band = 0;        // index of the band it lies in
-  int x = 0, y = 0;    // top-left within its band
-  int width = 0;       // 0: a text's width follows from its picture and font
-  int height = 0;      // lines and boxes
-  char align = 0;      // 'L', 'R', 'C'; 0: numbers right, other texts left
-  std::string font;    // "" = the report's
-  double fontSize = 0; // 0 = the report's
+  int tally = -1;       // a total: the detail band it counts (its index), -1 = every detail band
+  int band = 0;         // index of the band it lies in
+  int x = 0, y = 0;     // top-left within its band
+  int width = 0;        // 0: a text's width follows from its picture and font
+  int height = 0;       // lines and boxes
+  char align = 0;       // 'L', 'R', 'C'; 0: numbers right, other texts left
+  std::string font;     // "" = the report's
+  double fontSize = 0;  // 0 = the report's
   bool bold = false;
-  int penWidth = 10;   // lines and boxes
+  int penWidth = 10;  // lines and boxes
 };
 
 struct ReportBand {
   BandKind kind = BandKind::Detail;
-  int x = 0, y = 0; // page headers and footers: where they stand on the page
+  int x = 0, y = 0;  // page headers and footers: where they stand on the page
   int width = 0, height = 0;
-  std::vector<int> controls; // indices into the definition's controls, in order
+  std::vector<int> controls;  // indices into the definition's controls, in order
 };
 
 class ReportDef;
@@ -81,9 +81,9 @@ class ReportDef {
   std::string name;
   std::string font = "Arial";
   double fontSize = 10;
-  int paperWidth = 8500, paperHeight = 11000; // upright
+  int paperWidth = 8500, paperHeight = 11000;  // upright
   Orientation orientation = Orientation::Portrait;
-  int bodyX = 1000, bodyY = 1000, bodyWidth = 6500, bodyHeight = 9000; // where details go
+  int bodyX = 1000, bodyY = 1000, bodyWidth = 6500, bodyHeight = 9000;  // where details go
 
   ReportDef& setFont(std::string_view name, double size);
   ReportDef& body(int x, int y, int width, int height);
@@ -91,7 +91,7 @@ class ReportDef {
   // Bands return their index; the controls added next go into the band opened last.
   int pageHeader(int x, int y, int width, int height);
   int pageFooter(int x, int y, int width, int height);
-  int detail(int height = 0); // 0: the default height
+  int detail(int height = 0);  // 0: the default height
   int footer(int height = 0);
 
   RCtl label(std::string_view text);
@@ -99,14 +99,14 @@ class ReportDef {
   // tallyBand: the detail band whose printing counts (-1: every detail band).
   RCtl total(Total t, std::string_view varName, Var v, std::string_view picture, int tallyBand = -1);
   RCtl pageNumber(std::string_view picture);
-  RCtl line(int x, int y, int width, int height); // from (x, y) to (x + width, y + height)
+  RCtl line(int x, int y, int width, int height);  // from (x, y) to (x + width, y + height)
   RCtl box(int x, int y, int width, int height);
 
   const std::vector<ReportBand>& bands() const { return bands_; }
   const std::vector<ReportControl>& controls() const { return controls_; }
   std::vector<ReportControl>& controls() { return controls_; }
   const ReportControl* find(int number) const;
-  const ReportControl* find(std::string_view equate) const; // without regard to case
+  const ReportControl* find(std::string_view equate) const;  // without regard to case
   ReportControl* find(int number);
   int lastField() const { return int(controls_.size()); }
 
@@ -120,4 +120,4 @@ class ReportDef {
   int strings_ = 0;
 };
 
-} // namespace trev
+}  // namespace trev

@@ -20,7 +20,7 @@ std::string trim(std::string s) {
 
 bool isText(const Var& v) { return v.type() == VarType::String || v.type() == VarType::CString; }
 
-} // namespace
+}  // namespace
 
 ReportEngine::ReportEngine(const ReportDef& def, PageFolder& folder) : def_(def), folder_(folder) {}
 
@@ -93,7 +93,8 @@ bool ReportEngine::printInBody(int band) {
 bool ReportEngine::detail(int band) {
   if (failed()) return false;
   if (!begun_ || ended_) return fail("A detail was printed outside a run.");
-  if (band < 0 || band >= static_cast<int>(def_.bands().size()) || def_.bands()[static_cast<std::size_t>(band)].kind != BandKind::Detail)
+  if (band < 0 || band >= static_cast<int>(def_.bands().size()) ||
+      def_.bands()[static_cast<std::size_t>(band)].kind != BandKind::Detail)
     return fail("Band " + std::to_string(band) + " is not a detail band.");
   return printInBody(band);
 }
@@ -121,13 +122,13 @@ Number ReportEngine::totalOf(const Compiled& c) const {
   const ReportControl& d = *c.def;
   Number v;
   switch (d.total) {
-  case Total::Count: return Number(c.count);
-  case Total::Sum: v = c.sum; break;
-  case Total::Average:
-    if (c.count == 0) return Number(0);
-    v = c.sum / Number(c.count);
-    break;
-  case Total::None: return Number(0);
+    case Total::Count: return Number(c.count);
+    case Total::Sum: v = c.sum; break;
+    case Total::Average:
+      if (c.count == 0) return Number(0);
+      v = c.sum / Number(c.count);
+      break;
+    case Total::None: return Number(0);
   }
   // A total is kept as its variable's type keeps values: an average of whole numbers is whole.
   if (d.var.isBound() && d.var.type() != VarType::Real && !isText(d.var)) v = v.cut(d.var.places());
@@ -148,13 +149,9 @@ void ReportEngine::placeControl(const Compiled& c, int ox, int oy) {
   const ReportControl& d = *c.def;
   int x = ox + d.x, y = oy + d.y;
   switch (d.kind) {
-  case ReportControlKind::Line:
-    page_->add(PageLine{x, y, x + d.width, y + d.height, d.penWidth, 0x000000});
-    return;
-  case ReportControlKind::Box:
-    page_->add(PageBox{x, y, d.width, d.height, d.penWidth, 0x000000});
-    return;
-  default: break;
+    case ReportControlKind::Line: page_->add(PageLine{x, y, x + d.width, y + d.height, d.penWidth, 0x000000}); return;
+    case ReportControlKind::Box: page_->add(PageBox{x, y, d.width, d.height, d.penWidth, 0x000000}); return;
+    default: break;
   }
 
   std::string font = d.font.empty() ? def_.font : d.font;
@@ -193,19 +190,17 @@ void ReportEngine::placeControl(const Compiled& c, int ox, int oy) {
   run.size = size;
   run.style.bold = d.bold;
   switch (align) {
-  case 'R':
-    run.x = x + width;
-    run.align = TextAlign::Right;
-    break;
-  case 'C':
-    run.x = x + width / 2;
-    run.align = TextAlign::Center;
-    break;
-  default:
-    run.x = x;
-    run.align = TextAlign::Left;
+    case 'R':
+      run.x = x + width;
+      run.align = TextAlign::Right;
+      break;
+    case 'C':
+      run.x = x + width / 2;
+      run.align = TextAlign::Center;
+      break;
+    default: run.x = x; run.align = TextAlign::Left;
   }
   page_->add(std::move(run));
 }
 
-} // namespace trev
+}  // namespace trev

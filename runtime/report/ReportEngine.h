@@ -71,9 +71,9 @@ class ReportEngine {
   std::vector<std::string> files_;
   std::string error_;
   int pageNumber_ = 0;
-  int cursor_ = 0;        // top of the next band in the body area
-  bool bodyUsed_ = false; // a band already stands in this page's body
+  int cursor_ = 0;         // top of the next band in the body area
+  bool bodyUsed_ = false;  // a band already stands in this page's body
   bool begun_ = false, ended_ = false;
 };
 
-} // namespace trev
+}  // namespace trev

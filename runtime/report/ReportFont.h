@@ -8,8 +8,8 @@
 namespace trev {
 
 struct FontMeasures {
-  double ascent;     // of the em: baseline below the top of the line
-  double digitWidth; // of the em: the advance of a digit (the same for every digit)
+  double ascent;      // of the em: baseline below the top of the line
+  double digitWidth;  // of the em: the advance of a digit (the same for every digit)
 };
 
 FontMeasures fontMeasures(std::string_view family);
@@ -18,4 +18,4 @@ FontMeasures fontMeasures(std::string_view family);
 int baselineOffset(std::string_view family, double points);
 int pictureWidth(std::string_view family, double points, int characters);
 
-} // namespace trev
+}  // namespace trev

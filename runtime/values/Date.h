@@ -28,9 +28,9 @@ struct Time {
 // year, 31 February is 3 March (2 March in a leap year), day 0 is the last day of the month
 // before. A date before 1 January 1801 or after 9999 gives 0.
 LONG DATE(int month, int day, int year);
-int DAY(LONG date);    // 1..31; 0 for a date before day 1
-int MONTH(LONG date);  // 1..12; 0 for a date before day 1
-int YEAR(LONG date);   // 0 for a date before day 1
+int DAY(LONG date);      // 1..31; 0 for a date before day 1
+int MONTH(LONG date);    // 1..12; 0 for a date before day 1
+int YEAR(LONG date);     // 0 for a date before day 1
 int weekday(LONG date);  // 0 Sunday .. 6 Saturday, non-negative for any day number
 bool isLeapYear(int year);
 int daysInMonth(int month, int year);

@@ -42,9 +42,13 @@ class Dec {
     return *this;
   }
   template <std::integral I>
-  Dec& operator=(I v) { return *this = Number(v); }
+  Dec& operator=(I v) {
+    return *this = Number(v);
+  }
   template <int D2, int P2>
-  Dec& operator=(const Dec<D2, P2>& o) { return *this = Number(o); }
+  Dec& operator=(const Dec<D2, P2>& o) {
+    return *this = Number(o);
+  }
 
   // A double from real arithmetic: its value at 15 significant digits, then the store cuts.
   static Dec fromDouble(double v) { return Dec(Number::fromDouble(v)); }

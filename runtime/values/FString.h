@@ -27,9 +27,18 @@ class FString {
   FString(std::string_view s) { assign(s); }
   FString(const char* s) { assign(s); }
   FString(const std::string& s) { assign(s); }
-  FString& operator=(std::string_view s) { assign(s); return *this; }
-  FString& operator=(const char* s) { assign(s); return *this; }
-  FString& operator=(const std::string& s) { assign(s); return *this; }
+  FString& operator=(std::string_view s) {
+    assign(s);
+    return *this;
+  }
+  FString& operator=(const char* s) {
+    assign(s);
+    return *this;
+  }
+  FString& operator=(const std::string& s) {
+    assign(s);
+    return *this;
+  }
 
   // All N characters, trailing blanks included.
   std::string_view view() const { return std::string_view(buf_.data()); }
@@ -49,7 +58,9 @@ class FString {
     return fstring_detail::clip(a.view()).compare(fstring_detail::clip(b)) <=> 0;
   }
   template <std::size_t M>
-  friend bool operator==(const FString& a, const FString<M>& b) { return a == b.view(); }
+  friend bool operator==(const FString& a, const FString<M>& b) {
+    return a == b.view();
+  }
 
  private:
   void assign(std::string_view s) {

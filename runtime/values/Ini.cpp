@@ -81,8 +81,9 @@ bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 // A value the reader would change (blanks around it trimmed, one pair of quotes taken off)
 // is written in quotes, so that it reads back as it was put.
 std::string storedValue(std::string_view value) {
-  bool quote = !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
-                                  value.back() == '\t' || (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
+  bool quote =
+      !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t' ||
+                         (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
   return quote ? "\"" + std::string(value) + "\"" : std::string(value);
 }
 
@@ -199,8 +200,10 @@ bool IniFile::save() const {
   while (ok && done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
@@ -223,7 +226,8 @@ bool IniFile::put(std::string_view section, std::string_view key, std::string_vi
   if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
   if (section.find(']') != std::string_view::npos) return false;
   std::string_view k = trim(key);
-  if (key.find('=') != std::string_view::npos || (!k.empty() && (k.front() == ';' || k.front() == '#' || k.front() == '[')))
+  if (key.find('=') != std::string_view::npos ||
+      (!k.empty() && (k.front() == ';' || k.front() == '#' || k.front() == '[')))
     return false;
   const std::string stored = storedValue(value);
   if (auto i = findKey(lines_, section, key)) {

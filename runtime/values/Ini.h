@@ -13,7 +13,7 @@ class IniFile {
   IniFile() = default;
   explicit IniFile(std::string file);  // reads it when it exists
 
-  bool load();  // false when it cannot be read (the content is then empty)
+  bool load();        // false when it cannot be read (the content is then empty)
   bool save() const;  // atomic; false when it cannot be written
   const std::string& file() const { return file_; }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <limits>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "runtime/values/Integers.h"
 #include "runtime/values/Number.h"

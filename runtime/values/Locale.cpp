@@ -57,16 +57,26 @@ bool LOCALE(const std::string& file) {
     std::string key = UPPER(trim(std::string_view(line).substr(0, eq)));
     std::string value = trim(std::string_view(line).substr(eq + 1));
     bool ok = true;
-    if (key == "MONTHNAMES") ok = names(value, t.monthNames);
-    else if (key == "SHORTMONTHNAMES") ok = names(value, t.shortMonthNames);
-    else if (key == "DAYNAMES") ok = names(value, t.dayNames);
-    else if (key == "SHORTDAYNAMES") ok = names(value, t.shortDayNames);
-    else if (key == "SHORTDATE") t.shortDate = value;
-    else if (key == "LONGDATE") t.longDate = value;
-    else if (key == "SHORTTIME") t.shortTime = value;
-    else if (key == "LONGTIME") t.longTime = value;
-    else if (key == "AM") t.am = value;
-    else if (key == "PM") t.pm = value;
+    if (key == "MONTHNAMES")
+      ok = names(value, t.monthNames);
+    else if (key == "SHORTMONTHNAMES")
+      ok = names(value, t.shortMonthNames);
+    else if (key == "DAYNAMES")
+      ok = names(value, t.dayNames);
+    else if (key == "SHORTDAYNAMES")
+      ok = names(value, t.shortDayNames);
+    else if (key == "SHORTDATE")
+      t.shortDate = value;
+    else if (key == "LONGDATE")
+      t.longDate = value;
+    else if (key == "SHORTTIME")
+      t.shortTime = value;
+    else if (key == "LONGTIME")
+      t.longTime = value;
+    else if (key == "AM")
+      t.am = value;
+    else if (key == "PM")
+      t.pm = value;
     if (!ok) return false;
   }
   setLocaleTexts(t);

@@ -25,7 +25,7 @@ struct LocaleTexts {
 };
 
 void setLocaleTexts(const LocaleTexts& texts);
-LocaleTexts localeTexts();  // a copy of the current texts (English until set)
+LocaleTexts localeTexts();                               // a copy of the current texts (English until set)
 std::shared_ptr<const LocaleTexts> localeTextsShared();  // the current texts without a copy
 
 // Reads a locale file: lines "Key=Value" (keys without regard to case): MonthNames,

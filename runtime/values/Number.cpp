@@ -307,8 +307,12 @@ double Number::toDouble() const {
   return NumberOps::big(*this).convert_to<double>();
 }
 
-Number Number::round(int places) const { return NumberOps::fromScaledBig(NumberOps::scaled(*this, places, true), places); }
-Number Number::cut(int places) const { return NumberOps::fromScaledBig(NumberOps::scaled(*this, places, false), places); }
+Number Number::round(int places) const {
+  return NumberOps::fromScaledBig(NumberOps::scaled(*this, places, true), places);
+}
+Number Number::cut(int places) const {
+  return NumberOps::fromScaledBig(NumberOps::scaled(*this, places, false), places);
+}
 
 Number Number::floor() const {
   if (!big_) {

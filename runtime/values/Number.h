@@ -57,8 +57,8 @@ class Number {
   struct Big;  // arbitrary-precision form, defined in Number.cpp
 
  private:
-  __int128 n_ = 0;  // numerator (small form)
-  __int128 d_ = 1;  // denominator > 0, lowest terms (small form)
+  __int128 n_ = 0;                  // numerator (small form)
+  __int128 d_ = 1;                  // denominator > 0, lowest terms (small form)
   std::shared_ptr<const Big> big_;  // set when the value left the small form
 
   friend struct NumberOps;

@@ -32,7 +32,8 @@ int chars(std::string_view s) { return static_cast<int>(fstring_detail::charCoun
 
 std::string padRight(std::string s, int width) {
   int n = chars(s);
-  if (n > width) return static_cast<std::string>(s.substr(0, fstring_detail::bytesOfChars(s, static_cast<std::size_t>(width))));
+  if (n > width)
+    return static_cast<std::string>(s.substr(0, fstring_detail::bytesOfChars(s, static_cast<std::size_t>(width))));
   return s + std::string(static_cast<std::size_t>(width - n), ' ');
 }
 
@@ -43,10 +44,9 @@ std::string padLeft(const std::string& s, int width) {
 
 // Date formats by number; 17 and 18 come from the locale.
 const char* dateFormat(int n) {
-  static const char* formats[] = {nullptr,      "MM/dd/yy",   "MM/dd/yyyy", "MMM dd,yyyy", "MMMM d, yyyy",
-                                  "dd/MM/yy",   "dd/MM/yyyy", "dd MMM yy",  "dd MMM yyyy", "yy/MM/dd",
-                                  "yyyy/MM/dd", "yyMMdd",     "yyyyMMdd",   "MM/yy",       "MM/yyyy",
-                                  "yy/MM",      "yyyy/MM"};
+  static const char* formats[] = {nullptr,      "MM/dd/yy",  "MM/dd/yyyy",  "MMM dd,yyyy", "MMMM d, yyyy", "dd/MM/yy",
+                                  "dd/MM/yyyy", "dd MMM yy", "dd MMM yyyy", "yy/MM/dd",    "yyyy/MM/dd",   "yyMMdd",
+                                  "yyyyMMdd",   "MM/yy",     "MM/yyyy",     "yy/MM",       "yyyy/MM"};
   return n >= 1 && n <= 16 ? formats[n] : nullptr;
 }
 const char* timeFormat(int n) {
@@ -92,22 +92,27 @@ std::string formatDate(LONG day, std::string_view f, const LocaleTexts& lt) {
   for (const Token& t : tokens(f)) {
     switch (t.letter) {
       case 'd':
-        if (t.count == 1) out += std::to_string(d);
-        else if (t.count == 2) out += two(d);
-        else if (t.count == 3) out += lt.shortDayNames[static_cast<std::size_t>(weekday(day))];
-        else out += lt.dayNames[static_cast<std::size_t>(weekday(day))];
+        if (t.count == 1)
+          out += std::to_string(d);
+        else if (t.count == 2)
+          out += two(d);
+        else if (t.count == 3)
+          out += lt.shortDayNames[static_cast<std::size_t>(weekday(day))];
+        else
+          out += lt.dayNames[static_cast<std::size_t>(weekday(day))];
         break;
       case 'M':
-        if (t.count == 1) out += std::to_string(m);
-        else if (t.count == 2) out += two(m);
-        else if (t.count == 3) out += lt.shortMonthNames[static_cast<std::size_t>(m - 1)];
-        else out += lt.monthNames[static_cast<std::size_t>(m - 1)];
+        if (t.count == 1)
+          out += std::to_string(m);
+        else if (t.count == 2)
+          out += two(m);
+        else if (t.count == 3)
+          out += lt.shortMonthNames[static_cast<std::size_t>(m - 1)];
+        else
+          out += lt.monthNames[static_cast<std::size_t>(m - 1)];
         break;
-      case 'y':
-        out += t.count <= 2 ? two(y % 100) : zeroPadded(y, 4);
-        break;
-      default:
-        out += t.text;
+      case 'y': out += t.count <= 2 ? two(y % 100) : zeroPadded(y, 4); break;
+      default: out += t.text;
     }
   }
   return out;
@@ -125,7 +130,9 @@ std::string formatTime(LONG time, std::string_view f, const LocaleTexts& lt) {
       case 'm': out += k.count == 1 ? std::to_string(m) : two(m); break;
       case 's': out += k.count == 1 ? std::to_string(s) : two(s); break;
       case 't': out += h < 12 ? lt.am : lt.pm; break;
-      case 'y': case 'M': case 'd': out += std::string(static_cast<std::size_t>(k.count), k.letter); break;
+      case 'y':
+      case 'M':
+      case 'd': out += std::string(static_cast<std::size_t>(k.count), k.letter); break;
       default: out += k.text;
     }
   }
@@ -168,7 +175,9 @@ std::vector<Piece> pieces(std::string_view s) {
       i = j;
     } else if (std::isalpha(c) || c >= 0x80) {
       std::size_t j = i;
-      while (j < s.size() && (std::isalpha(static_cast<unsigned char>(s[j])) || static_cast<unsigned char>(s[j]) >= 0x80)) ++j;
+      while (j < s.size() &&
+             (std::isalpha(static_cast<unsigned char>(s[j])) || static_cast<unsigned char>(s[j]) >= 0x80))
+        ++j;
       out.push_back({false, std::string(s.substr(i, j - i))});
       i = j;
     } else {
@@ -213,8 +222,7 @@ std::optional<Number> parseDate(std::string_view text, std::string_view f, const
   std::vector<const Token*> numeric;
   for (const Token& t : fields)
     if (!(t.letter == 'd' && t.count >= 3) && !(t.letter == 'M' && t.count >= 3)) numeric.push_back(&t);
-  if (month > 0)
-    std::erase_if(numeric, [](const Token* t) { return t->letter == 'M'; });
+  if (month > 0) std::erase_if(numeric, [](const Token* t) { return t->letter == 'M'; });
   // One run of digits for a format without separators: split by the fields' widths.
   if (numbers.size() == 1 && numeric.size() > 1) {
     std::string all = numbers[0];
@@ -375,8 +383,10 @@ Picture::Picture(std::string_view pic) : pic_(pic) {
       if (e <= 1) bad(pic);
       pattern_ = std::string(p.substr(1, e - 2));
       std::string_view rest = p.substr(e);
-      if (rest == "B" || rest == "b") blank_ = true;
-      else if (!rest.empty()) bad(pic);
+      if (rest == "B" || rest == "b")
+        blank_ = true;
+      else if (!rest.empty())
+        bad(pic);
       width_ = chars(pattern_);
       break;
     }
@@ -391,8 +401,7 @@ Picture::Picture(std::string_view pic) : pic_(pic) {
       sign_ = '-';
       break;
     }
-    default:
-      bad(pic);
+    default: bad(pic);
   }
 }
 
@@ -444,8 +453,7 @@ std::string Picture::format(const Number& v) const {
       if (static_cast<int>(out.size()) > width_) return std::string(static_cast<std::size_t>(width_), '#');
       return padLeft(out, width_);
     }
-    case Kind::String:
-      return padRight(v.text(), width_);
+    case Kind::String: return padRight(v.text(), width_);
     case Kind::Date: {
       auto day = v.scaledCut(0);
       if (day && *day < 1) return std::string(static_cast<std::size_t>(width_), ' ');
@@ -499,10 +507,8 @@ std::string Picture::format(const Number& v) const {
 
 std::string Picture::format(std::string_view s) const {
   switch (kind_) {
-    case Kind::String:
-      return padRight(std::string(s), width_);
-    default:
-      return format(lenientNumber(s));
+    case Kind::String: return padRight(std::string(s), width_);
+    default: return format(lenientNumber(s));
   }
 }
 
@@ -548,8 +554,10 @@ std::string withDecimalMark(std::string_view s, char group, char point) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
-    if (i == last) out += point;
-    else if (c != group && c != point && c != ' ') out += c;
+    if (i == last)
+      out += point;
+    else if (c != group && c != point && c != ' ')
+      out += c;
   }
   return out;
 }
@@ -572,7 +580,8 @@ Picture::Entry Picture::parseEntry(std::string_view text) const {
   switch (kind_) {
     case Kind::Number: {
       // A blank entry is 0, refused like any value where the picture cannot show 0 (N4.3).
-      if (t.empty()) return format(Number(0)).find('#') != std::string::npos ? refuse(Fault::TooLarge) : give(Number(0));
+      if (t.empty())
+        return format(Number(0)).find('#') != std::string::npos ? refuse(Fault::TooLarge) : give(Number(0));
       bool neg = false;
       std::string s(t);
       if (s.front() == '(' && s.back() == ')') {
@@ -589,9 +598,12 @@ Picture::Entry Picture::parseEntry(std::string_view text) const {
       char group = group_ ? group_ : (point_ == '.' ? ',' : '.');
       for (char c : s) {
         if (c == group || c == ' ') continue;
-        if (c == point_) plain += '.';
-        else if (c == '.' || c == '-' || c == '+' || c == '(' || c == ')') return refuse(Fault::NotValid);
-        else plain += c;
+        if (c == point_)
+          plain += '.';
+        else if (c == '.' || c == '-' || c == '+' || c == '(' || c == ')')
+          return refuse(Fault::NotValid);
+        else
+          plain += c;
       }
       auto v = Number::tryParse(plain);
       if (!v) return refuse(Fault::NotValid);
@@ -615,8 +627,7 @@ Picture::Entry Picture::parseEntry(std::string_view text) const {
       std::string f = format_ == 17 ? lt->shortDate : format_ == 18 ? lt->longDate : dateFormat(format_);
       return give(parseDate(t, f, *lt));
     }
-    case Kind::Time:
-      return give(parseTime(t, *localeTextsShared()));
+    case Kind::Time: return give(parseTime(t, *localeTextsShared()));
     case Kind::Pattern: {
       // The digits typed in the pattern's digit places; the literal text around them is dropped.
       std::string digits;
@@ -628,13 +639,17 @@ Picture::Entry Picture::parseEntry(std::string_view text) const {
         // ("P+27 ## ###P") is not taken for one typed.
         for (std::size_t i = 0; i < text.size(); ++i) {
           if (!place(pattern_[i])) continue;
-          if (std::isdigit(static_cast<unsigned char>(text[i]))) digits += text[i];
-          else if (text[i] != ' ') return refuse(Fault::NotValid);
+          if (std::isdigit(static_cast<unsigned char>(text[i])))
+            digits += text[i];
+          else if (text[i] != ' ')
+            return refuse(Fault::NotValid);
         }
       } else {
         for (char c : t)
-          if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-          else if (pattern_.find(c) == std::string::npos && c != ' ') return refuse(Fault::NotValid);
+          if (std::isdigit(static_cast<unsigned char>(c)))
+            digits += c;
+          else if (pattern_.find(c) == std::string::npos && c != ' ')
+            return refuse(Fault::NotValid);
       }
       if (digits.empty()) return give(Number(0));
       auto v = Number::tryParse(digits);

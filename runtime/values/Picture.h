@@ -32,7 +32,9 @@ class Picture {
   std::string format(const Number& v) const;     // numbers, dates (day number), times
   std::string format(std::string_view s) const;  // text; on a numeric picture, the text's number
   template <std::integral I>
-  std::string format(I v) const { return format(Number(v)); }
+  std::string format(I v) const {
+    return format(Number(v));
+  }
   std::optional<Number> parse(std::string_view text) const;  // nullopt: text the picture refuses
 
   // What is wrong with an entry the picture refuses.
@@ -64,9 +66,9 @@ class Picture {
   Kind kind_ = Kind::Number;
   int width_ = 0;
   int places_ = 0;
-  int format_ = 0;   // date and time format number
-  char sign_ = 0;    // 0, '-' or '('
-  char group_ = ','; // 0 when not grouped
+  int format_ = 0;    // date and time format number
+  char sign_ = 0;     // 0, '-' or '('
+  char group_ = ',';  // 0 when not grouped
   char point_ = '.';
   bool zeroFill_ = false;
   bool blank_ = false;

@@ -93,7 +93,8 @@ std::string CENTER(std::string_view s, long length) {
   long l = static_cast<long>(LEN(t));
   if (l >= n) return SUB(t, 1, n);
   long left = (n - l) / 2;
-  return std::string(static_cast<std::size_t>(left), ' ') + t + std::string(static_cast<std::size_t>(n - l - left), ' ');
+  return std::string(static_cast<std::size_t>(left), ' ') + t +
+         std::string(static_cast<std::size_t>(n - l - left), ' ');
 }
 
 std::string ALL(std::string_view s, long length) {

@@ -8,8 +8,8 @@
 namespace trev {
 
 // The runtime's string functions. Texts are UTF-8; positions and lengths count characters.
-std::string CLIP(std::string_view s);   // trailing blanks off
-std::size_t LEN(std::string_view s);    // characters
+std::string CLIP(std::string_view s);  // trailing blanks off
+std::size_t LEN(std::string_view s);   // characters
 // Characters start..start+length-1 (1-based); a start below 1 counts from 1, a length
 // beyond the end stops at the end.
 std::string SUB(std::string_view s, long start, long length);
@@ -31,7 +31,7 @@ Number lenientNumber(std::string_view s);
 bool equalNoCase(std::string_view a, std::string_view b);
 int compareNoCase(std::string_view a, std::string_view b);
 std::string zeroPadded(long value, int width);  // 2, 2 -> "02"
-std::uint32_t CRC32(std::string_view data);   // the zlib value
+std::uint32_t CRC32(std::string_view data);     // the zlib value
 std::string FORMAT(const Number& v, std::string_view picture);
 std::string FORMAT(std::string_view text, std::string_view picture);
 Number DEFORMAT(std::string_view text, std::string_view picture);  // 0 when the picture refuses it

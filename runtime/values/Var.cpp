@@ -24,8 +24,12 @@ bool Var::isNumeric() const { return type_ != VarType::String && type_ != VarTyp
 int Var::size() const {
   switch (type_) {
     case VarType::Byte: return 1;
-    case VarType::Short: case VarType::UShort: return 2;
-    case VarType::Long: case VarType::ULong: case VarType::Date: case VarType::Time: return 4;
+    case VarType::Short:
+    case VarType::UShort: return 2;
+    case VarType::Long:
+    case VarType::ULong:
+    case VarType::Date:
+    case VarType::Time: return 4;
     case VarType::Real: return 8;
     case VarType::Decimal: return digits_ / 2 + 1;  // b bytes hold 2b - 1 digits
     case VarType::String: return digits_;
@@ -37,8 +41,12 @@ int Var::size() const {
 int Var::digits() const {
   switch (type_) {
     case VarType::Byte: return 3;
-    case VarType::Short: case VarType::UShort: return 5;
-    case VarType::Long: case VarType::ULong: case VarType::Date: case VarType::Time: return 10;
+    case VarType::Short:
+    case VarType::UShort: return 5;
+    case VarType::Long:
+    case VarType::ULong:
+    case VarType::Date:
+    case VarType::Time: return 10;
     case VarType::Real: return 15;
     case VarType::Decimal: return digits_;
     default: return 0;
@@ -53,14 +61,17 @@ Number Var::number() const {
     case VarType::Byte: return Number(*static_cast<BYTE*>(p_));
     case VarType::Short: return Number(*static_cast<SHORT*>(p_));
     case VarType::UShort: return Number(*static_cast<USHORT*>(p_));
-    case VarType::Long: case VarType::Date: case VarType::Time: return Number(*static_cast<LONG*>(p_));
+    case VarType::Long:
+    case VarType::Date:
+    case VarType::Time: return Number(*static_cast<LONG*>(p_));
     case VarType::ULong: return Number(*static_cast<ULONG*>(p_));
     case VarType::Real: {
       double d = *static_cast<double*>(p_);
       return std::isfinite(d) ? Number::fromDouble(d) : Number();
     }
     case VarType::Decimal: return Number::fromScaled(*static_cast<__int128*>(p_), places_);
-    case VarType::String: case VarType::CString: return lenientNumber(text());
+    case VarType::String:
+    case VarType::CString: return lenientNumber(text());
   }
   return Number();
 }
@@ -71,11 +82,14 @@ void Var::setNumber(const Number& v) {
     case VarType::Byte: *static_cast<BYTE*>(p_) = storeInteger<BYTE>(v); break;
     case VarType::Short: *static_cast<SHORT*>(p_) = storeInteger<SHORT>(v); break;
     case VarType::UShort: *static_cast<USHORT*>(p_) = storeInteger<USHORT>(v); break;
-    case VarType::Long: case VarType::Date: case VarType::Time: *static_cast<LONG*>(p_) = storeInteger<LONG>(v); break;
+    case VarType::Long:
+    case VarType::Date:
+    case VarType::Time: *static_cast<LONG*>(p_) = storeInteger<LONG>(v); break;
     case VarType::ULong: *static_cast<ULONG*>(p_) = storeInteger<ULONG>(v); break;
     case VarType::Real: *static_cast<double*>(p_) = v.toDouble(); break;
     case VarType::Decimal: *static_cast<__int128*>(p_) = decimal_detail::store(v, digits_, places_); break;
-    case VarType::String: case VarType::CString: setText(v.text()); break;
+    case VarType::String:
+    case VarType::CString: setText(v.text()); break;
   }
 }
 

@@ -40,13 +40,13 @@ class Var {
   int places() const;      // decimal: its places; others 0
   const void* address() const { return p_; }
 
-  Number number() const;           // date: day number; text: parsed leniently, 0 when not a number
-  void setNumber(const Number& v);  // store semantics: cut; too wide throws DecimalOverflow
-  std::string text() const;        // decimal with all its places; text without trailing blanks
+  Number number() const;             // date: day number; text: parsed leniently, 0 when not a number
+  void setNumber(const Number& v);   // store semantics: cut; too wide throws DecimalOverflow
+  std::string text() const;          // decimal with all its places; text without trailing blanks
   void setText(std::string_view t);  // store from plain text (numbers leniently, as NUMERIC)
-  bool isBlank() const;            // 0, or nothing but blanks
+  bool isBlank() const;              // 0, or nothing but blanks
   double real() const;
-  void setReal(double v);          // a double: 15 significant digits, then the store
+  void setReal(double v);  // a double: 15 significant digits, then the store
 
   friend bool operator==(const Var& a, const Var& b) { return a.p_ == b.p_ && a.type_ == b.type_; }
 

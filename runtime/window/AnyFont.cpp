@@ -143,8 +143,8 @@ void AnyFont::Setup(const Options* options) {
   Window* w = TARGET();
   if (!w) return;
   clientH_ = num(*w, 0, prop::ClientHeight);
-  _WIN_AT = {static_cast<double>(num(*w, 0, prop::XPos)), static_cast<double>(num(*w, 0, prop::YPos)), static_cast<double>(num(*w, 0, prop::Width)),
-             static_cast<double>(num(*w, 0, prop::Height))};
+  _WIN_AT = {static_cast<double>(num(*w, 0, prop::XPos)), static_cast<double>(num(*w, 0, prop::YPos)),
+             static_cast<double>(num(*w, 0, prop::Width)), static_cast<double>(num(*w, 0, prop::Height))};
   const long pixels = num(*w, 0, prop::Pixels);
   w->setProp(0, prop::Pixels, 1L);
   winPos_ = {num(*w, 0, prop::XPos), num(*w, 0, prop::YPos)};
@@ -244,7 +244,8 @@ void AnyFont::SetListFonts() {
   Window* w = TARGET();
   if (!w) return;
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-    if (it->CTRL != 0 && !it->NOFONTCHANGE && isList(static_cast<int>(num(*w, it->CTRL, prop::Type)))) SetListColumnFonts(it->CTRL);
+    if (it->CTRL != 0 && !it->NOFONTCHANGE && isList(static_cast<int>(num(*w, it->CTRL, prop::Type))))
+      SetListColumnFonts(it->CTRL);
 }
 
 void AnyFont::SetAllControlFonts() {

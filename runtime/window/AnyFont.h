@@ -23,7 +23,7 @@ struct FontAttributes {
 
 // The user's settings: section "AnyFont" of the program's INI file, read once per process.
 struct FontOverrideSettings {
-  std::string name;  // empty keeps each window's
+  std::string name;                                       // empty keeps each window's
   long size = -1, colour = -1, style = -1, charset = -1;  // -1 keeps the window's
   long disable = 0;
 

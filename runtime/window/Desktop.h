@@ -33,20 +33,20 @@ using RequestId = std::uint64_t;  // a modal request awaiting its answer
 struct ControlState {
   int number = 0;
   ControlKind kind = ControlKind::Prompt;
-  std::string text;       // prompts, buttons, radios, tabs, items: caption; entries and strings:
-                          // the formatted value; drop lists: the chosen entry's text
+  std::string text;  // prompts, buttons, radios, tabs, items: caption; entries and strings:
+                     // the formatted value; drop lists: the chosen entry's text
   std::string tip, msg, icon;
-  bool hidden = false;    // as set on the control; a control also shows nothing when a parent is hidden
+  bool hidden = false;  // as set on the control; a control also shows nothing when a parent is hidden
   bool disabled = false, readOnly = false, required = false, skip = false, flat = false, password = false;
-  bool checked = false;   // check boxes, tick items, the chosen radio
-  long value = 0;         // option: the chosen radio's value (0 none); check: 0/1; progress: position;
-                          // sheet: chosen tab number (1-based); list / drop list: selected row (1-based, 0 none)
+  bool checked = false;  // check boxes, tick items, the chosen radio
+  long value = 0;        // option: the chosen radio's value (0 none); check: 0/1; progress: position;
+                         // sheet: chosen tab number (1-based); list / drop list: selected row (1-based, 0 none)
   FontDef font;
   long background = color::None;
   std::vector<std::vector<std::string>> rows;  // lists: column texts per row; drop lists: rows[i][0] the entries
   std::vector<ColumnDef> columns;              // lists: current format (may change at run time)
   long rangeLow = 0, rangeHigh = 100;
-  std::map<int, std::string> extra;            // any further property the desktop may draw (prop numbers)
+  std::map<int, std::string> extra;  // any further property the desktop may draw (prop numbers)
 };
 
 struct WindowGeometry {
@@ -58,22 +58,22 @@ struct WindowGeometry {
 // (variables left out) plus the current state of every control.
 struct WindowSnapshot {
   WindowId id = 0;
-  int thread = 0;          // the program thread that owns the window
-  WindowId below = 0;      // the thread's window under this one (0 none); modal over it when `modal`
+  int thread = 0;      // the program thread that owns the window
+  WindowId below = 0;  // the thread's window under this one (0 none); modal over it when `modal`
   bool modal = false;
-  std::string procedure;   // the procedure's name (for the desktop's own use: nothing required)
-  WindowDef def;           // value copy; Var members are unbound
+  std::string procedure;               // the procedure's name (for the desktop's own use: nothing required)
+  WindowDef def;                       // value copy; Var members are unbound
   std::vector<ControlState> controls;  // one per control of def, same order
   std::string caption;
   WindowGeometry geometry;
-  std::vector<std::string> status;     // texts of the status-bar zones
-  int focus = 0;                       // the control that should have the focus
+  std::vector<std::string> status;  // texts of the status-bar zones
+  int focus = 0;                    // the control that should have the focus
 };
 
 // A batch of changes to one window, sent when the thread next waits (accept, modal answer).
 struct WindowChanges {
   WindowId id = 0;
-  std::vector<ControlState> controls;   // full state of every control that changed
+  std::vector<ControlState> controls;  // full state of every control that changed
   bool captionChanged = false;
   std::string caption;
   bool iconChanged = false;
@@ -83,12 +83,12 @@ struct WindowChanges {
   std::vector<int> statusWidths;
   bool geometryChanged = false;
   WindowGeometry geometry;
-  bool fontChanged = false;             // the window's own font (controls without one follow it)
+  bool fontChanged = false;  // the window's own font (controls without one follow it)
   FontDef font;
-  int focus = 0;                        // non-zero: move the focus there (select())
-  int focusRow = 0;                     // with a list: also select this row
-  std::vector<int> added, removed;      // controls created or destroyed at run time (state in `controls`)
-  std::vector<ControlDef> addedDefs;    // definitions of `added`, same order (Var unbound)
+  int focus = 0;                      // non-zero: move the focus there (select())
+  int focusRow = 0;                   // with a list: also select this row
+  std::vector<int> added, removed;    // controls created or destroyed at run time (state in `controls`)
+  std::vector<ControlDef> addedDefs;  // definitions of `added`, same order (Var unbound)
 };
 
 enum class ModalKind { Message, Popup, FileOpen, FileSave, Folder, Printer };
@@ -96,25 +96,25 @@ enum class ModalKind { Message, Popup, FileOpen, FileSave, Folder, Printer };
 struct ModalRequest {
   RequestId id = 0;
   int thread = 0;
-  WindowId window = 0;     // the thread's top window (0 when it has none)
+  WindowId window = 0;  // the thread's top window (0 when it has none)
   ModalKind kind = ModalKind::Message;
   // Message
-  std::string text;        // "|" starts a new line ("||" leaves an empty one)
+  std::string text;  // "|" starts a new line ("||" leaves an empty one)
   std::string caption;
-  std::string icon;        // icon:: name or a file
+  std::string icon;          // icon:: name or a file
   int buttons = button::Ok;  // set of button:: values
   int defaultButton = 0;
   // Popup: items "|" separated; "-" alone a separator, "+" first a tick mark, "~" first disabled
   std::string items;
-  int x = -1, y = -1;      // at the mouse when -1
+  int x = -1, y = -1;  // at the mouse when -1
   // File and folder dialogs
   std::string title, filterDescription, filterPattern, folder, fileName;
 };
 
 struct ModalAnswer {
-  int button = 0;          // message: the button:: pressed; printer: button::Ok or button::Cancel
-  int item = 0;            // popup: 1-based item, 0 dismissed
-  std::string path;        // file dialogs: the full path, "" when cancelled
+  int button = 0;    // message: the button:: pressed; printer: button::Ok or button::Cancel
+  int item = 0;      // popup: 1-based item, 0 dismissed
+  std::string path;  // file dialogs: the full path, "" when cancelled
 };
 
 enum class InputKind {

@@ -15,17 +15,17 @@ constexpr int ScrollTrack = 4;   // list used as a slider: thumb moved
 constexpr int ScrollDrag = 5;    // list used as a slider: thumb dropped
 constexpr int MouseDown = 6;     // on a region, image or list; keycode() holds the mouse code
 constexpr int MouseUp = 7;
-constexpr int AlertKey = 15;     // a registered alert key; keycode() says which
-constexpr int Selected = 257;    // a control received the focus
-constexpr int Completed = 258;   // the OK pass ended: the class library saves by request
-constexpr int CloseWindow = 513; // close box, Cancel or a posted close
-constexpr int OpenWindow = 514;  // first event of every window
-constexpr int CloseDown = 515;   // the program ends: every window of every thread closes
-constexpr int GainFocus = 518;   // the window got the focus
+constexpr int AlertKey = 15;      // a registered alert key; keycode() says which
+constexpr int Selected = 257;     // a control received the focus
+constexpr int Completed = 258;    // the OK pass ended: the class library saves by request
+constexpr int CloseWindow = 513;  // close box, Cancel or a posted close
+constexpr int OpenWindow = 514;   // first event of every window
+constexpr int CloseDown = 515;    // the program ends: every window of every thread closes
+constexpr int GainFocus = 518;    // the window got the focus
 constexpr int LoseFocus = 519;
-constexpr int Timer = 523;       // the window timer ran out
-constexpr int Sized = 1023;      // the window was resized
-constexpr int User = 1024;       // first number of the program's own events
+constexpr int Timer = 523;   // the window timer ran out
+constexpr int Sized = 1023;  // the window was resized
+constexpr int User = 1024;   // first number of the program's own events
 
 constexpr bool isFieldEvent(int e) { return e > 0 && e < 256; }
 }  // namespace ev
@@ -33,9 +33,9 @@ constexpr bool isFieldEvent(int e) { return e > 0 && e < 256; }
 // Key codes: virtual-key number + 256 with Shift + 512 with Ctrl + 1024 with Alt.
 namespace key {
 constexpr int Shift = 256, Ctrl = 512, Alt = 1024;
-constexpr int Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32, PgUp = 33, PgDn = 34, End = 35,
-              Home = 36, Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46, Apps = 93,
-              F1 = 112, Plus = 107, Minus = 109, Quote = 222;
+constexpr int Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32, PgUp = 33, PgDn = 34, End = 35, Home = 36,
+              Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46, Apps = 93, F1 = 112, Plus = 107,
+              Minus = 109, Quote = 222;
 constexpr int digit(int d) { return 48 + d; }
 constexpr int letter(char c) { return c >= 'a' ? c - 32 : c; }
 constexpr int F(int n) { return F1 + n - 1; }
@@ -119,11 +119,11 @@ constexpr int AcceptAll = 31898;
 constexpr int PositionRestored = 31308;
 constexpr int FrameReady = 30976;
 // the runtime's own
-constexpr int Text = 30001, Tip = 30002, Msg = 30003, Icon = 30004, Hide = 30005, Disable = 30006,
-              Background = 30007, Skip = 30008, Flat = 30009, Minimize = 30010, Selected = 30011,
-              Items = 30012, Format = 30013, Value = 30014, Progress = 30015, RangeLow = 30016, RangeHigh = 30017,
-              ChoiceFeq = 30018, VScrollPos = 30019, Wallpaper = 30020, StatusText = 30021, StatusWidths = 30022,
-              Imm = 30023, Alrt = 30024, Password = 30025, Caption = 30026;
+constexpr int Text = 30001, Tip = 30002, Msg = 30003, Icon = 30004, Hide = 30005, Disable = 30006, Background = 30007,
+              Skip = 30008, Flat = 30009, Minimize = 30010, Selected = 30011, Items = 30012, Format = 30013,
+              Value = 30014, Progress = 30015, RangeLow = 30016, RangeHigh = 30017, ChoiceFeq = 30018,
+              VScrollPos = 30019, Wallpaper = 30020, StatusText = 30021, StatusWidths = 30022, Imm = 30023,
+              Alrt = 30024, Password = 30025, Caption = 30026;
 // A graph's output for the desktop to make from what it draws: "N|copy", "N|save|PATH" or
 // "N|print|PRINTER", N counting up so that each is made once.
 constexpr int GraphOutput = 30027;

@@ -12,7 +12,7 @@ class FileSelector {
   void Init(std::string_view title = {});  // clears mask, name and switches
   // The dialog's only filter: "All Files" listing "*.xls".
   void SetMask(std::string_view description, std::string_view pattern);
-  void SetTitle(std::string_view title);  // at most 80 characters are kept
+  void SetTitle(std::string_view title);    // at most 80 characters are kept
   void SetFolder(std::string_view folder);  // where the dialog starts ("" = the current directory)
   // Cancel gives "" when on; otherwise the name chosen before (so a cancelled dialog changes nothing).
   void EmptyOnCancel(bool on) { emptyOnCancel_ = on; }

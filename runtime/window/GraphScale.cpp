@@ -135,8 +135,8 @@ GraphLayout layoutGraph(const std::vector<GraphPoint>& points, int zoom, GraphBo
   g.markers.reserve(points.size());
   for (const GraphPoint& p : points) {
     GraphMarker mk{px(p.x), py(p.y), true};
-    mk.inside = mk.x >= g.plot.x && mk.x <= g.plot.x + g.plot.width && mk.y >= g.plot.y &&
-                mk.y <= g.plot.y + g.plot.height;
+    mk.inside =
+        mk.x >= g.plot.x && mk.x <= g.plot.x + g.plot.width && mk.y >= g.plot.y && mk.y <= g.plot.y + g.plot.height;
     g.markers.push_back(mk);
   }
   return g;

@@ -48,12 +48,12 @@ struct GraphMetrics {
 };
 
 struct GraphMarker {
-  int x = 0, y = 0;      // centre, in the area's pixels
-  bool inside = true;    // false: zoomed out of the plot, not drawn
+  int x = 0, y = 0;    // centre, in the area's pixels
+  bool inside = true;  // false: zoomed out of the plot, not drawn
 };
 
 struct GraphLayout {
-  GraphBox plot;                     // the axes' rectangle
+  GraphBox plot;  // the axes' rectangle
   GraphAxis x, y;
   std::vector<int> xTicks, yTicks;   // pixel positions of the ticks
   std::vector<GraphMarker> markers;  // one per pair, in the pairs' order

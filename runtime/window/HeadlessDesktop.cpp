@@ -101,8 +101,9 @@ void HeadlessDesktop::changed(const WindowChanges& c) {
 
 void HeadlessDesktop::closed(WindowId id) {
   std::lock_guard l(m_);
-  windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [&](const ShownWindow& w) { return w.snap.id == id; }),
-                 windows_.end());
+  windows_.erase(
+      std::remove_if(windows_.begin(), windows_.end(), [&](const ShownWindow& w) { return w.snap.id == id; }),
+      windows_.end());
 }
 
 void HeadlessDesktop::modal(const ModalRequest& r) {

@@ -14,8 +14,8 @@
 namespace trev {
 
 struct ShownWindow {
-  WindowSnapshot snap;  // controls kept current by every change
-  std::uint64_t order = 0;  // opening order
+  WindowSnapshot snap;           // controls kept current by every change
+  std::uint64_t order = 0;       // opening order
   std::uint64_t focusMoves = 0;  // times the program moved the focus (select)
   const ControlState* control(int number) const;
   ControlState* control(int number);
@@ -34,11 +34,11 @@ class HeadlessDesktop : public Desktop {
   void setCursor(int thread, Cursor c) override;
 
   // Views for the script side (copies: the program threads keep changing the originals).
-  std::vector<ShownWindow> windows() const;         // in opening order
+  std::vector<ShownWindow> windows() const;  // in opening order
   std::optional<ShownWindow> window(WindowId id) const;
-  std::optional<ShownWindow> newest() const;        // opened last, still open
+  std::optional<ShownWindow> newest() const;                             // opened last, still open
   std::optional<ShownWindow> byCaption(std::string_view caption) const;  // newest with it
-  std::optional<ModalRequest> pendingModal() const;  // the newest unanswered request
+  std::optional<ModalRequest> pendingModal() const;                      // the newest unanswered request
   std::vector<ModalRequest> pendingModals() const;
   std::string clipboard() const;
   Cursor cursor(int thread) const;

@@ -85,8 +85,7 @@ void IniManager::SaveWindow(std::string_view procedure, const Window& w) {
       {"Width", std::to_string(g.width)},    {"Height", std::to_string(g.height)}};
   // A long chain of windows closing at one place must not rewrite (and sync) the file each time.
   bool same = true;
-  for (const auto& [key, value] : values)
-    same = same && ini.has(procedure, key) && ini.get(procedure, key) == value;
+  for (const auto& [key, value] : values) same = same && ini.has(procedure, key) && ini.get(procedure, key) == value;
   if (same) return;
   for (const auto& [key, value] : values) ini.put(procedure, key, value);
   ini.save();

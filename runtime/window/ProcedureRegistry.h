@@ -48,5 +48,4 @@ struct WindowDefRegistrar {
   static ::trev::WindowDefRegistrar trev_window_def_registrar_##proc(#proc, label, __VA_ARGS__)
 
 #define TREV_PROCEDURE(fn) static ::trev::ProcedureRegistrar trev_procedure_registrar_##fn(#fn, &fn)
-#define TREV_PROCEDURE_AS(name, fn) \
-  static ::trev::ProcedureRegistrar trev_procedure_registrar_##fn(name, &fn)
+#define TREV_PROCEDURE_AS(name, fn) static ::trev::ProcedureRegistrar trev_procedure_registrar_##fn(name, &fn)

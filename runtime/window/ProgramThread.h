@@ -34,7 +34,7 @@ struct ThreadRec {
   std::vector<WindowState*> windows;  // open windows, innermost last
   std::vector<WindowState*> touched;  // windows changed since the last flush
   std::map<RequestId, ModalAnswer> answers;
-  std::vector<RequestId> pending;     // modal requests sent, not yet answered
+  std::vector<RequestId> pending;  // modal requests sent, not yet answered
 };
 
 namespace runtime {

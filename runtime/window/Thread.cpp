@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -26,7 +26,7 @@ thread_local LONG ThreadVcrRequest = 0;
 
 namespace {
 
-std::mutex gProgramLock;   // the program lock
+std::mutex gProgramLock;  // the program lock
 thread_local bool tHeld = false;
 thread_local ThreadRec* tSelf = nullptr;
 
@@ -81,8 +81,7 @@ void* threadMain(void* p) {
   {
     std::lock_guard l(gMail);
     gThreads.erase(rec->number);
-    for (auto it = gRoutes.begin(); it != gRoutes.end();)
-      it = it->second == rec ? gRoutes.erase(it) : std::next(it);
+    for (auto it = gRoutes.begin(); it != gRoutes.end();) it = it->second == rec ? gRoutes.erase(it) : std::next(it);
     for (auto it = gRequests.begin(); it != gRequests.end();)
       it = it->second == rec ? gRequests.erase(it) : std::next(it);
     gIdle.notify_all();  // inside the lock: after it, this thread touches nothing shared
@@ -148,7 +147,10 @@ int RUN(const std::vector<std::string>& argv, bool wait) {
   if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -4;
   if (!wait) {
     // Nobody waits for it: a small reaper keeps it from lingering as a zombie.
-    std::thread([pid] { int st; waitpid(pid, &st, 0); }).detach();
+    std::thread([pid] {
+      int st;
+      waitpid(pid, &st, 0);
+    }).detach();
     return 0;
   }
   int status = 0;

@@ -31,16 +31,23 @@ std::string blankTrimmed(std::string_view s) {
 // Controls that can hold the focus; prompts, strings, boxes and groups cannot.
 bool canHoldFocus(ControlKind k) {
   switch (k) {
-    case ControlKind::Entry: case ControlKind::Spin: case ControlKind::Text: case ControlKind::Button:
-    case ControlKind::Check: case ControlKind::Option: case ControlKind::List: case ControlKind::Combo:
-    case ControlKind::DropList: case ControlKind::DropCombo: case ControlKind::Sheet: case ControlKind::Region:
-    case ControlKind::Image: case ControlKind::Graph:
-      return true;
-    default:
-      return false;
+    case ControlKind::Entry:
+    case ControlKind::Spin:
+    case ControlKind::Text:
+    case ControlKind::Button:
+    case ControlKind::Check:
+    case ControlKind::Option:
+    case ControlKind::List:
+    case ControlKind::Combo:
+    case ControlKind::DropList:
+    case ControlKind::DropCombo:
+    case ControlKind::Sheet:
+    case ControlKind::Region:
+    case ControlKind::Image:
+    case ControlKind::Graph: return true;
+    default: return false;
   }
 }
-
 
 // ---------------------------------------------------------------- WindowState
 
@@ -163,12 +170,11 @@ void WindowState::flush() {
       ch.addedDefs.back().var = Var();
     }
   ch.removed.swap(removed);
-  bool any = !ch.controls.empty() || ch.captionChanged || ch.iconChanged || ch.statusChanged ||
-             ch.geometryChanged || ch.fontChanged || ch.focus || !ch.added.empty() || !ch.removed.empty();
+  bool any = !ch.controls.empty() || ch.captionChanged || ch.iconChanged || ch.statusChanged || ch.geometryChanged ||
+             ch.fontChanged || ch.focus || !ch.added.empty() || !ch.removed.empty();
   if (any)
     if (Desktop* d = desktop()) d->changed(ch);
 }
-
 
 void WindowState::touch() {
   if (touched || !open || !thread) return;
@@ -450,19 +456,31 @@ void forRange(WindowState& s, int from, int to, F f) {
 
 void Window::hide(int from, int to) {
   s_->touch();
-  forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= !c.st.hidden; c.st.hidden = true; });
+  forRange(*s_, from, to, [](CtlRec& c) {
+    c.dirty |= !c.st.hidden;
+    c.st.hidden = true;
+  });
 }
 void Window::unhide(int from, int to) {
   s_->touch();
-  forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= c.st.hidden; c.st.hidden = false; });
+  forRange(*s_, from, to, [](CtlRec& c) {
+    c.dirty |= c.st.hidden;
+    c.st.hidden = false;
+  });
 }
 void Window::enable(int from, int to) {
   s_->touch();
-  forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= c.st.disabled; c.st.disabled = false; });
+  forRange(*s_, from, to, [](CtlRec& c) {
+    c.dirty |= c.st.disabled;
+    c.st.disabled = false;
+  });
 }
 void Window::disable(int from, int to) {
   s_->touch();
-  forRange(*s_, from, to, [](CtlRec& c) { c.dirty |= !c.st.disabled; c.st.disabled = true; });
+  forRange(*s_, from, to, [](CtlRec& c) {
+    c.dirty |= !c.st.disabled;
+    c.st.disabled = true;
+  });
 }
 bool Window::isHidden(int control) const {
   for (int guard = 0; control && guard < 64; ++guard) {
@@ -482,7 +500,6 @@ bool Window::isDisabled(int control) const {
   }
   return false;
 }
-
 
 // ------------------------------------------------------------------ lists
 

@@ -28,9 +28,9 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // --- life ---
-  void open();           // shows it (modal over the thread's other windows when def.modal);
-                         // queues OpenWindow as its first event
-  void close();          // closes at once; accept() returns false from now on
+  void open();   // shows it (modal over the thread's other windows when def.modal);
+                 // queues OpenWindow as its first event
+  void close();  // closes at once; accept() returns false from now on
   bool isOpen() const;
   bool wasOpened() const;  // open() ran (for the closing steps)
   WindowId id() const;
@@ -49,7 +49,7 @@ class Window {
   int keycode() const;   // key or mouse code of AlertKey, Mouse and Accepted (Tab: key::Tab)
   int mouseX() const;
   int mouseY() const;
-  void keepOpen();       // during CloseWindow: refuse the close
+  void keepOpen();            // during CloseWindow: refuse the close
   void setKeycode(int code);  // SETKEYCODE: 0 clears it
   void pressKey(int code);    // PRESSKEY: handled as if the user pressed it (Tab moves the focus on)
 
@@ -70,15 +70,15 @@ class Window {
   // Copies what the user changed into the variables (0 = every control). Controls the user
   // did not touch leave their variables alone.
   void update(int control = 0);
-  std::string contents(int control) const;    // the text the control shows now
+  std::string contents(int control) const;          // the text the control shows now
   void change(int control, std::string_view text);  // set the shown text, not the variable
   int choice(int control) const;  // option: the chosen radio's position (1..); list/drop list/sheet: row or tab
 
-  void hide(int from, int to = 0);    // to = 0: just `from`; a group hides its contents with it
+  void hide(int from, int to = 0);  // to = 0: just `from`; a group hides its contents with it
   void unhide(int from, int to = 0);
   void enable(int from, int to = 0);
   void disable(int from, int to = 0);
-  bool isHidden(int control) const;   // hidden itself or through a parent
+  bool isHidden(int control) const;  // hidden itself or through a parent
   bool isDisabled(int control) const;
 
   // Properties by number (prop:: and the program's numbers). Values are text as in the
@@ -120,7 +120,7 @@ class Window {
   void setGeometry(const WindowGeometry& g);
   void setTimer(int hundredths);  // 0 stops it
   int timer() const;
-  void alert(int keycode);        // registers an alert key: it comes as AlertKey
+  void alert(int keycode);           // registers an alert key: it comes as AlertKey
   void clearAlert(int keycode = 0);  // 0: all
   bool isAlert(int keycode) const;
 
@@ -141,8 +141,8 @@ std::string refusedEntryMessage(std::string_view text, std::string_view picture,
 
 // --- dialogs and desktop services, modal on the calling thread only ---
 // "|" in text starts a new line. Returns the button pressed (button::).
-int message(std::string_view text, std::string_view caption = {}, std::string_view icon = {},
-            int buttons = button::Ok, int defaultButton = 0);
+int message(std::string_view text, std::string_view caption = {}, std::string_view icon = {}, int buttons = button::Ok,
+            int defaultButton = 0);
 // Items "|" separated ("+" ticks, "~" disables, "-" a separator); returns 1.. or 0.
 int popup(std::string_view items, int x = -1, int y = -1);
 struct FileDialogArgs {

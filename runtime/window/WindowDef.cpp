@@ -9,8 +9,9 @@ namespace trev {
 
 namespace {
 bool sameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y)); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
 }
 std::string upper(std::string_view s) {
   std::string r(s);
@@ -26,40 +27,107 @@ Ctl& Ctl::equate(std::string_view e) {
   def().equate = std::string(e);
   return *this;
 }
-Ctl& Ctl::tip(std::string_view t) { def().tip = std::string(t); return *this; }
-Ctl& Ctl::msg(std::string_view m) { def().msg = std::string(m); return *this; }
-Ctl& Ctl::icon(std::string_view i) { def().icon = std::string(i); return *this; }
-Ctl& Ctl::hidden(bool on) { def().hidden = on; return *this; }
-Ctl& Ctl::disabled(bool on) { def().disabled = on; return *this; }
-Ctl& Ctl::readOnly(bool on) { def().readOnly = on; return *this; }
-Ctl& Ctl::required(bool on) { def().required = on; return *this; }
-Ctl& Ctl::skip(bool on) { def().skip = on; return *this; }
-Ctl& Ctl::flat(bool on) { def().flat = on; return *this; }
-Ctl& Ctl::defaultButton(bool on) { def().defaultButton = on; return *this; }
-Ctl& Ctl::password(bool on) { def().password = on; return *this; }
-Ctl& Ctl::overlay(bool on) { def().overlay = on; return *this; }
-Ctl& Ctl::readout(bool on) { def().readout = on; return *this; }
+Ctl& Ctl::tip(std::string_view t) {
+  def().tip = std::string(t);
+  return *this;
+}
+Ctl& Ctl::msg(std::string_view m) {
+  def().msg = std::string(m);
+  return *this;
+}
+Ctl& Ctl::icon(std::string_view i) {
+  def().icon = std::string(i);
+  return *this;
+}
+Ctl& Ctl::hidden(bool on) {
+  def().hidden = on;
+  return *this;
+}
+Ctl& Ctl::disabled(bool on) {
+  def().disabled = on;
+  return *this;
+}
+Ctl& Ctl::readOnly(bool on) {
+  def().readOnly = on;
+  return *this;
+}
+Ctl& Ctl::required(bool on) {
+  def().required = on;
+  return *this;
+}
+Ctl& Ctl::skip(bool on) {
+  def().skip = on;
+  return *this;
+}
+Ctl& Ctl::flat(bool on) {
+  def().flat = on;
+  return *this;
+}
+Ctl& Ctl::defaultButton(bool on) {
+  def().defaultButton = on;
+  return *this;
+}
+Ctl& Ctl::password(bool on) {
+  def().password = on;
+  return *this;
+}
+Ctl& Ctl::overlay(bool on) {
+  def().overlay = on;
+  return *this;
+}
+Ctl& Ctl::readout(bool on) {
+  def().readout = on;
+  return *this;
+}
 Ctl& Ctl::font(std::string_view name, int size, long color, int style) {
   def().font = FontDef{std::string(name), size, color, style, 0};
   return *this;
 }
-Ctl& Ctl::fontColor(long c) { def().font.color = c; return *this; }
-Ctl& Ctl::background(long c) { def().background = c; return *this; }
+Ctl& Ctl::fontColor(long c) {
+  def().font.color = c;
+  return *this;
+}
+Ctl& Ctl::background(long c) {
+  def().background = c;
+  return *this;
+}
 Ctl& Ctl::at(int row, int column, int rowSpan, int columnSpan) {
   auto& l = def().layout;
-  l.row = row; l.column = column; l.rowSpan = rowSpan; l.columnSpan = columnSpan;
+  l.row = row;
+  l.column = column;
+  l.rowSpan = rowSpan;
+  l.columnSpan = columnSpan;
   return *this;
 }
 Ctl& Ctl::geometry(int x, int y, int width, int height) {
   auto& l = def().layout;
-  l.x = x; l.y = y; l.width = width; l.height = height;
+  l.x = x;
+  l.y = y;
+  l.width = width;
+  l.height = height;
   return *this;
 }
-Ctl& Ctl::maxLength(int n) { def().maxLength = n; return *this; }
-Ctl& Ctl::column(ColumnDef c) { def().columns.push_back(std::move(c)); return *this; }
-Ctl& Ctl::items(std::vector<std::string> list) { def().items = std::move(list); return *this; }
-Ctl& Ctl::range(long low, long high) { def().rangeLow = low; def().rangeHigh = high; return *this; }
-Ctl& Ctl::link(int control) { def().link = control; return *this; }
+Ctl& Ctl::maxLength(int n) {
+  def().maxLength = n;
+  return *this;
+}
+Ctl& Ctl::column(ColumnDef c) {
+  def().columns.push_back(std::move(c));
+  return *this;
+}
+Ctl& Ctl::items(std::vector<std::string> list) {
+  def().items = std::move(list);
+  return *this;
+}
+Ctl& Ctl::range(long low, long high) {
+  def().rangeLow = low;
+  def().rangeHigh = high;
+  return *this;
+}
+Ctl& Ctl::link(int control) {
+  def().link = control;
+  return *this;
+}
 Ctl& Ctl::justify(char how) {
   def().justify = how;
   return *this;

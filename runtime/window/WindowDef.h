@@ -11,10 +11,10 @@
 namespace trev {
 
 struct FontDef {
-  std::string name;   // "" = the window's font
-  int size = 0;       // points, 0 = the window's
+  std::string name;  // "" = the window's font
+  int size = 0;      // points, 0 = the window's
   long color = color::None;
-  int style = 0;      // fontStyle values, 0 = the window's
+  int style = 0;  // fontStyle values, 0 = the window's
   int charset = 0;
   bool own() const { return !name.empty() || size || color != color::None || style; }
 };
@@ -26,12 +26,12 @@ struct ColumnDef {
       : header(std::move(header)), width(width), align(align), picture(std::move(picture)) {}
   std::string header;
   int width = 0;
-  char align = 'L';        // 'L', 'R', 'C'
+  char align = 'L';  // 'L', 'R', 'C'
   char headerAlign = 'L';
-  std::string picture;     // how the column shows its value
+  std::string picture;  // how the column shows its value
   int indent = 0;
   bool rightBorder = true, resizable = true;
-  int group = 0;           // 0: in no group, otherwise the group number (1-based)
+  int group = 0;  // 0: in no group, otherwise the group number (1-based)
 };
 
 // Where a control goes. Definitions give order, not pixels: the desktop lays controls out
@@ -44,17 +44,17 @@ struct Layout {
 };
 
 struct ControlDef {
-  int number = 0;          // 1.. for controls, -1.. for menu bar, menus, items and toolbar
+  int number = 0;  // 1.. for controls, -1.. for menu bar, menus, items and toolbar
   ControlKind kind = ControlKind::Prompt;
-  std::string equate;      // "?LOC:NPV", "?PERIODS:2", "?BUTTON3"
-  std::string text;        // caption, with "&" before the hot key
-  std::string picture;     // entries and strings bound to a variable; lists: none
-  std::string varName;     // the variable's name as the program writes it ("PERIODS", "LOC:NPV")
-  Var var;                 // unbound when the control has no variable
+  std::string equate;   // "?LOC:NPV", "?PERIODS:2", "?BUTTON3"
+  std::string text;     // caption, with "&" before the hot key
+  std::string picture;  // entries and strings bound to a variable; lists: none
+  std::string varName;  // the variable's name as the program writes it ("PERIODS", "LOC:NPV")
+  Var var;              // unbound when the control has no variable
   std::string tip, msg, icon;
   bool hidden = false, disabled = false, readOnly = false, required = false, skip = false, flat = false,
        password = false, checked = false;
-  char justify = 0;        // strings and entries: 'R' puts the text to the right; 0: as the picture has it
+  char justify = 0;  // strings and entries: 'R' puts the text to the right; 0: as the picture has it
   // Drawn over other controls on purpose (a region or ellipse over controls, a view's box over
   // its image): the desktop's layout check lets it overlap, never stick out of its window.
   bool overlay = false;
@@ -62,16 +62,16 @@ struct ControlDef {
   bool readout = false;
   FontDef font;
   long background = color::None;
-  long radioValue = 0;     // a radio's value; 0: its position in the option (1..)
-  int parent = 0;          // control number of the option, group, sheet, tab, menu or toolbar it lies in
-  int link = 0;            // an explicit twin (a browse's Select button + 1000)
-  int maxLength = 0;       // entries: characters the user may type (0: the picture's width)
-  std::vector<ColumnDef> columns;   // lists
-  std::vector<std::string> items;   // drop lists and combos with fixed entries; popups of a button
+  long radioValue = 0;                 // a radio's value; 0: its position in the option (1..)
+  int parent = 0;                      // control number of the option, group, sheet, tab, menu or toolbar it lies in
+  int link = 0;                        // an explicit twin (a browse's Select button + 1000)
+  int maxLength = 0;                   // entries: characters the user may type (0: the picture's width)
+  std::vector<ColumnDef> columns;      // lists
+  std::vector<std::string> items;      // drop lists and combos with fixed entries; popups of a button
   long rangeLow = 0, rangeHigh = 100;  // progress and spin
-  bool standardClose = false;       // button with the standard close action
-  bool defaultButton = false;       // Enter in the window presses it (unless the focus is on another button)
-  std::string standardAction;       // "close", "printsetup", "help", "helpsearch", "helpusage"
+  bool standardClose = false;          // button with the standard close action
+  bool defaultButton = false;          // Enter in the window presses it (unless the focus is on another button)
+  std::string standardAction;          // "close", "printsetup", "help", "helpsearch", "helpusage"
   Layout layout;
 };
 
@@ -128,13 +128,13 @@ class WindowDef {
   std::string icon;
   WindowType type = WindowType::MdiChild;  // tool windows live in the frame
   bool resizable = false, modal = false, maximize = false;
-  bool enterMovesOn = false;  // Enter in a field moves to the next control, as Tab (update forms)
+  bool enterMovesOn = false;        // Enter in a field moves to the next control, as Tab (update forms)
   int minWidth = 0, minHeight = 0;  // dialog units
   int width = 0, height = 0;        // design size, dialog units (0: from the layout)
   int timer = 0;                    // hundredths, 0 = none
   FontDef font;
-  std::string wallpaper;            // frame
-  std::vector<int> statusWidths;    // status-bar zones (frame); empty = no status bar
+  std::string wallpaper;          // frame
+  std::vector<int> statusWidths;  // status-bar zones (frame); empty = no status bar
 
   // Controls, in definition order. Adders name the equate by the rule: the one given, else
   // "?" + variable name ("?PERIODS", then "?PERIODS:2" ...), else "?BUTTONn" for buttons.
@@ -143,7 +143,7 @@ class WindowDef {
   Ctl text(std::string_view varName, Var v);  // multi-line entry
   Ctl spin(std::string_view varName, Var v, std::string_view picture, long low, long high);
   Ctl string(std::string_view varName, Var v, std::string_view picture);  // display only
-  Ctl label(std::string_view text);  // a display string without variable
+  Ctl label(std::string_view text);                                       // a display string without variable
   Ctl button(std::string_view text);
   Ctl check(std::string_view text, std::string_view varName = {}, Var v = {});
   Ctl option(std::string_view text, std::string_view varName = {}, Var v = {});  // opens; radios follow
@@ -163,11 +163,11 @@ class WindowDef {
   Ctl tab(std::string_view text);           // opens (inside a sheet); its controls follow
   Ctl graph(std::string_view equate);
   // Negative numbers: menu bar, menus, items, toolbar and its buttons.
-  Ctl menubar();                            // opens
-  Ctl menu(std::string_view text);          // opens
-  Ctl item(std::string_view text = {});     // empty text: separator
+  Ctl menubar();                                                            // opens
+  Ctl menu(std::string_view text);                                          // opens
+  Ctl item(std::string_view text = {});                                     // empty text: separator
   Ctl tickItem(std::string_view text, std::string_view varName, Var flag);  // picking it toggles the flag
-  Ctl toolbar();                            // opens
+  Ctl toolbar();                                                            // opens
   Ctl toolButton(std::string_view text = {});
   WindowDef& end();  // closes the innermost open option, group, sheet, tab, menu or toolbar
 
@@ -178,7 +178,7 @@ class WindowDef {
   std::vector<ControlDef>& controls() { return controls_; }
   const ControlDef* find(int number) const;
   const ControlDef* find(std::string_view equate) const;  // without regard to case
-  int number(std::string_view equate) const;  // 0 when unknown
+  int number(std::string_view equate) const;              // 0 when unknown
   int lastField() const { return lastPositive_; }
   int lastMenuField() const { return lastNegative_; }  // -1, -2, ... (0 when none)
 

@@ -77,8 +77,9 @@ std::string refusedEntryMessage(std::string_view text, std::string_view picture,
              (af ? ": hierdie veld neem geen negatiewe getalle nie." : ": this field takes no negative numbers.");
     case Picture::Fault::DecimalComma: {
       const bool point = pic->decimalMark() == '.';
-      return said + (af ? (point ? ". Gebruik 'n punt vir desimale: " : ". Gebruik 'n komma vir desimale: ")
-                        : (point ? ". Use a point for decimals: " : ". Use a comma for decimals: ")) +
+      return said +
+             (af ? (point ? ". Gebruik 'n punt vir desimale: " : ". Gebruik 'n komma vir desimale: ")
+                 : (point ? ". Use a point for decimals: " : ". Use a comma for decimals: ")) +
              e.meant;
     }
     case Picture::Fault::TooLarge: {
@@ -97,8 +98,7 @@ std::string refusedEntryMessage(std::string_view text, std::string_view picture,
       if (kind == Picture::Kind::Number)
         return said + (af ? ": dit is te groot vir hierdie veld." : ": it is too large for this field.");
       return said + ".";
-    case Picture::Fault::NotValid:
-      return said + ".";
+    case Picture::Fault::NotValid: return said + ".";
   }
   return said + ".";
 }
@@ -200,8 +200,7 @@ void WindowState::takeInput(const UserInput& in) {
           c->dirty = true;
           focusReq = d.number;
           const FrameHooks& h = frameHooks();
-          message(refusedEntryMessage(in.text, d.picture, h.getLanguage ? h.getLanguage() : 1),
-                  {}, icon::Exclamation);
+          message(refusedEntryMessage(in.text, d.picture, h.getLanguage ? h.getLanguage() : 1), {}, icon::Exclamation);
           push(ev::Rejected, d.number);
           return;
         }

@@ -25,10 +25,10 @@ void installErrorDisplay() {
                (b & ButtonCancel ? button::Cancel : 0);
       };
       buttons = map(m.buttons);
-      const char* icn = m.icon == MessageIcon::Information   ? icon::Information
-                        : m.icon == MessageIcon::Question   ? icon::Question
-                        : m.icon == MessageIcon::Hand       ? icon::Hand
-                                                            : icon::Exclamation;
+      const char* icn = m.icon == MessageIcon::Information ? icon::Information
+                        : m.icon == MessageIcon::Question  ? icon::Question
+                        : m.icon == MessageIcon::Hand      ? icon::Hand
+                                                           : icon::Exclamation;
       int b = message(m.text, m.title, icn, buttons ? buttons : button::Ok, map(m.defaultButton));
       return b == button::Yes ? ButtonYes : b == button::No ? ButtonNo : b == button::Cancel ? ButtonCancel : ButtonOk;
     });
@@ -258,7 +258,8 @@ bool WindowManager::AcceptAll() {
     if (window.isHidden(c) || window.isDisabled(c)) continue;
     if (!window.propNum(c, prop::Required)) continue;
     const ControlDef* d = window.def().find(c);
-    bool blank = d && d->var.isBound() ? d->var.isBlank() : window.contents(c).find_first_not_of(' ') == std::string::npos;
+    bool blank =
+        d && d->var.isBound() ? d->var.isBlank() : window.contents(c).find_first_not_of(' ') == std::string::npos;
     if (blank) {
       window.select(c);
       ok = false;

@@ -45,7 +45,7 @@ constexpr int Browse = 1, Form = 2, Frame = 3;
 struct FrameHooks {
   // Once the window is open: translate its texts; lastField is the window's highest control number.
   std::function<void(Window&, std::string_view label, std::string_view procedure, int lastField)> translateWindow;
-  std::function<int()> getLanguage;  // the current language number (1 when unset)
+  std::function<int()> getLanguage;      // the current language number (1 when unset)
   std::function<void(int)> setLanguage;  // as the Language menu does (the driver's `language N`)
   // After the procedure's opening routine, and when the window closes.
   std::function<void(WindowManager&)> fontOverrideOpen;
@@ -63,13 +63,13 @@ void installErrorDisplay();
 
 // What differs between procedures of the same frame.
 struct FrameInfo {
-  std::string procedure = {};    // error manager and INI section ("Loans")
-  std::string label = {};        // translator's window label ("FormWindow")
-  int kind = skin::Form;         // skin kind; also selects the form and browse steps
-  int okControl = 0;             // forms: the OK (or Calculate) button
-  int cancelControl = 0;         // forms: Cancel (or Exit): closes with response cancelled
-  int closeControl = 0;          // browses: Close
-  int firstField = 0;            // 0: the first control that can take the focus
+  std::string procedure = {};  // error manager and INI section ("Loans")
+  std::string label = {};      // translator's window label ("FormWindow")
+  int kind = skin::Form;       // skin kind; also selects the form and browse steps
+  int okControl = 0;           // forms: the OK (or Calculate) button
+  int cancelControl = 0;       // forms: Cancel (or Exit): closes with response cancelled
+  int closeControl = 0;        // browses: Close
+  int firstField = 0;          // 0: the first control that can take the focus
   // The primary file's relation manager on this thread (forms): opened with the window's
   // files and closed with them; a form with a record request works on it.
   std::function<RelationManager&()> primary = {};
@@ -83,8 +83,8 @@ class WindowManager {
   int Run();
 
   // --- the frame's steps, in their order ---
-  virtual int Init();   // the opening steps; 0 goes on to the event loop
-  virtual int Kill();   // the closing steps
+  virtual int Init();  // the opening steps; 0 goes on to the event loop
+  virtual int Kill();  // the closing steps
   virtual int OpenWindow();
 
   // Event handling: skin, then dispatch, then skin refresh on a resized window.
@@ -103,7 +103,7 @@ class WindowManager {
 
   // Hooks of the procedure (base: nothing to do)
   virtual bool Opening() { return true; }  // its own opening routine; false: stop here
-  virtual int OpenFiles();   // the primary file, when FrameInfo names one
+  virtual int OpenFiles();                 // the primary file, when FrameInfo names one
   virtual int CloseFiles();
   virtual int BeginUpdate() { return level::Benign; }  // prime the record for REQUEST
   virtual int SaveRecord() { return level::Benign; }   // Completed under insert/change/delete
@@ -136,10 +136,10 @@ class WindowManager {
   LONG OKCONTROL = 0;
   BYTE INSERTACTION = 0, CHANGEACTION = 0, DELETEACTION = 0, CANCELACTION = 0;
   BYTE OPENED = 0;
-  bool BATCH = false;       // batch mode (no form window shown)
-  bool ACCEPTALL = true;    // prop 31898: the OK pass on or off
-  bool inAcceptAll = false; // "is the pass running?"
-  int language = 1;         // GetLanguage after translation
+  bool BATCH = false;        // batch mode (no form window shown)
+  bool ACCEPTALL = true;     // prop 31898: the OK pass on or off
+  bool inAcceptAll = false;  // "is the pass running?"
+  int language = 1;          // GetLanguage after translation
   ToolbarManager toolbar;
   AnyFont fontOverride;  // the window's font override, for the life of its window
 

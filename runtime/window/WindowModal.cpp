@@ -89,5 +89,4 @@ void setCursor(Cursor c) {
   if (Desktop* d = desktop()) d->setCursor(THREAD(), c);
 }
 
-
 }  // namespace trev

@@ -38,12 +38,47 @@ void reportUnknown(int number, const std::string& procedure) {
 
 bool prop::isKnown(int number) {
   if (number >= Text && number <= GraphOutput) return true;
-  static const std::set<int> known = {
-      Type, XPos, YPos, Width, Height, Centered, FontName, FontSize, FontColor, FontStyle, FontCharset, Pixels,
-      ClientWidth, ClientHeight, MinWidth, MinHeight, Maximize, MdiChild, InToolbar, Angle, LineHeight,
-      ColumnCount, ColumnWidth, ColumnGroup, GroupWidth, ColumnFontName, ColumnFontSize, ColumnFontColor,
-      ColumnFontStyle, ColumnFontCharset, NextField, NoWidth, NoHeight, WallpaperTile, WallpaperCentre, Required,
-      ReadOnly, TimerProp, AcceptAll, PositionRestored, FrameReady};
+  static const std::set<int> known = {Type,
+                                      XPos,
+                                      YPos,
+                                      Width,
+                                      Height,
+                                      Centered,
+                                      FontName,
+                                      FontSize,
+                                      FontColor,
+                                      FontStyle,
+                                      FontCharset,
+                                      Pixels,
+                                      ClientWidth,
+                                      ClientHeight,
+                                      MinWidth,
+                                      MinHeight,
+                                      Maximize,
+                                      MdiChild,
+                                      InToolbar,
+                                      Angle,
+                                      LineHeight,
+                                      ColumnCount,
+                                      ColumnWidth,
+                                      ColumnGroup,
+                                      GroupWidth,
+                                      ColumnFontName,
+                                      ColumnFontSize,
+                                      ColumnFontColor,
+                                      ColumnFontStyle,
+                                      ColumnFontCharset,
+                                      NextField,
+                                      NoWidth,
+                                      NoHeight,
+                                      WallpaperTile,
+                                      WallpaperCentre,
+                                      Required,
+                                      ReadOnly,
+                                      TimerProp,
+                                      AcceptAll,
+                                      PositionRestored,
+                                      FrameReady};
   return known.count(number) > 0;
 }
 
@@ -83,8 +118,7 @@ std::string Window::prop(int control, int number, int index) const {
   const CtlRec& c = s_->need(control);
   const ControlState& st = c.st;
   switch (number) {
-    case prop::Text:
-      return c.def.var.isBound() && !c.def.picture.empty() ? c.def.picture : st.text;
+    case prop::Text: return c.def.var.isBound() && !c.def.picture.empty() ? c.def.picture : st.text;
     case prop::Tip: return st.tip;
     case prop::Msg: return st.msg;
     case prop::Icon: return st.icon;
@@ -126,9 +160,11 @@ std::string Window::prop(int control, int number, int index) const {
     case prop::ColumnCount: return std::to_string(st.columns.size());
     case prop::Format: return listFormatText(st.columns);
     case prop::ColumnWidth:
-      return index >= 1 && index <= static_cast<int>(st.columns.size()) ? std::to_string(st.columns[index - 1].width) : "";
+      return index >= 1 && index <= static_cast<int>(st.columns.size()) ? std::to_string(st.columns[index - 1].width)
+                                                                        : "";
     case prop::ColumnGroup:
-      return index >= 1 && index <= static_cast<int>(st.columns.size()) ? std::to_string(st.columns[index - 1].group) : "";
+      return index >= 1 && index <= static_cast<int>(st.columns.size()) ? std::to_string(st.columns[index - 1].group)
+                                                                        : "";
     case prop::NextField: return std::to_string(nextField(control));
     default: {
       reportUnknown(number, s_->procedure);
@@ -154,21 +190,54 @@ void Window::setProp(int control, int number, std::string_view value, int index)
     switch (number) {
       case prop::Text: setCaption(v); return;
       case prop::Icon: setWindowIcon(v); return;
-      case prop::XPos: w.geo.x = n; w.geoDirty = true; return;
-      case prop::YPos: w.geo.y = n; w.geoDirty = true; return;
-      case prop::Width: w.geo.width = n; w.geoDirty = true; return;
-      case prop::Height: w.geo.height = n; w.geoDirty = true; return;
-      case prop::Maximize: w.geo.maximized = on; w.geoDirty = true; return;
-      case prop::Minimize: w.geo.minimized = on; w.geoDirty = true; return;
+      case prop::XPos:
+        w.geo.x = n;
+        w.geoDirty = true;
+        return;
+      case prop::YPos:
+        w.geo.y = n;
+        w.geoDirty = true;
+        return;
+      case prop::Width:
+        w.geo.width = n;
+        w.geoDirty = true;
+        return;
+      case prop::Height:
+        w.geo.height = n;
+        w.geoDirty = true;
+        return;
+      case prop::Maximize:
+        w.geo.maximized = on;
+        w.geoDirty = true;
+        return;
+      case prop::Minimize:
+        w.geo.minimized = on;
+        w.geoDirty = true;
+        return;
       case prop::MinWidth: w.def.minWidth = n; return;
       case prop::MinHeight: w.def.minHeight = n; return;
       case prop::TimerProp: setTimer(n); return;
       case prop::StatusText: setStatus(index, v); return;
-      case prop::FontName: w.def.font.name = v; w.fontDirty = true; return;
-      case prop::FontSize: w.def.font.size = n; w.fontDirty = true; return;
-      case prop::FontColor: w.def.font.color = n; w.fontDirty = true; return;
-      case prop::FontStyle: w.def.font.style = n; w.fontDirty = true; return;
-      case prop::FontCharset: w.def.font.charset = n; w.fontDirty = true; return;
+      case prop::FontName:
+        w.def.font.name = v;
+        w.fontDirty = true;
+        return;
+      case prop::FontSize:
+        w.def.font.size = n;
+        w.fontDirty = true;
+        return;
+      case prop::FontColor:
+        w.def.font.color = n;
+        w.fontDirty = true;
+        return;
+      case prop::FontStyle:
+        w.def.font.style = n;
+        w.fontDirty = true;
+        return;
+      case prop::FontCharset:
+        w.def.font.charset = n;
+        w.fontDirty = true;
+        return;
       default:  // kept, no effect
         reportUnknown(number, w.procedure);
         w.props[number] = v;
@@ -204,10 +273,22 @@ void Window::setProp(int control, int number, std::string_view value, int index)
     case prop::FontStyle: st.font.style = n; return;
     case prop::FontCharset: st.font.charset = n; return;
     case prop::Background: st.background = n; return;
-    case prop::XPos: c.def.layout.x = n; st.extra[number] = v; return;
-    case prop::YPos: c.def.layout.y = n; st.extra[number] = v; return;
-    case prop::Width: c.def.layout.width = n; st.extra[number] = v; return;
-    case prop::Height: c.def.layout.height = n; st.extra[number] = v; return;
+    case prop::XPos:
+      c.def.layout.x = n;
+      st.extra[number] = v;
+      return;
+    case prop::YPos:
+      c.def.layout.y = n;
+      st.extra[number] = v;
+      return;
+    case prop::Width:
+      c.def.layout.width = n;
+      st.extra[number] = v;
+      return;
+    case prop::Height:
+      c.def.layout.height = n;
+      st.extra[number] = v;
+      return;
     case prop::Value:
     case prop::Selected:
     case prop::Progress:

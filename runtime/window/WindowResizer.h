@@ -13,12 +13,12 @@ class WindowResizer {
  public:
   // How a control follows the window.
   enum Anchor : unsigned {
-    Stay = 0,          // keeps its left and top distance
-    Right = 1,         // keeps its distance to the right edge
-    Bottom = 2,        // keeps its distance to the bottom edge
-    Nearest = 4,       // keeps its distance to the nearer edge across and down
-    GrowWidth = 8,     // its width grows with the window's
-    GrowHeight = 16,   // its height grows with the window's
+    Stay = 0,         // keeps its left and top distance
+    Right = 1,        // keeps its distance to the right edge
+    Bottom = 2,       // keeps its distance to the bottom edge
+    Nearest = 4,      // keeps its distance to the nearer edge across and down
+    GrowWidth = 8,    // its width grows with the window's
+    GrowHeight = 16,  // its height grows with the window's
   };
 
   virtual ~WindowResizer() = default;

@@ -51,7 +51,7 @@ struct WindowState {
   std::set<int> alerts;
   int focus = 0, focusReq = 0, focusRow = 0;
   std::map<int, std::string> props;  // window properties without a field of their own
-  bool touched = false;  // on the thread's list of windows to flush
+  bool touched = false;              // on the thread's list of windows to flush
   void touch();
   bool captionDirty = false, iconDirty = false, statusDirty = false, geoDirty = false, fontDirty = false;
   std::vector<int> added, removed;

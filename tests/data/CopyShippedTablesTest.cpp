@@ -53,8 +53,7 @@ class CopyShipped : public ModelTest {
     data_ = dir_ / "data";
     fs::create_directory(program_);
     fs::create_directory(data_);
-    for (const std::string& name : ShippedTableFiles())
-      fs::copy_file(fs::path(TREV_BIN_DIR) / name, program_ / name);
+    for (const std::string& name : ShippedTableFiles()) fs::copy_file(fs::path(TREV_BIN_DIR) / name, program_ / name);
   }
   std::vector<std::string> leftovers() {
     std::vector<std::string> out;
@@ -78,7 +77,13 @@ TEST_F(CopyShipped, FillsWhatIsMissingAndKeepsTheUsersTables) {
   // Each copy opens through the data layer with the rows the program's own copy holds.
   for (const ReferenceTable& t : ReferenceTables()) {
     for (const char* letter : {"E", "A"}) {
-      if (std::string(t.stem) + letter == "Tabbro" "E" || std::string(t.stem) + letter == "Tabmar" "A") continue;
+      if (std::string(t.stem) + letter ==
+              "Tabbro"
+              "E" ||
+          std::string(t.stem) + letter ==
+              "Tabmar"
+              "A")
+        continue;
       std::int64_t want = records(t, program_, letter);
       EXPECT_GT(want, 0) << t.stem << letter;
       EXPECT_EQ(records(t, data_, letter), want) << t.stem << letter;
@@ -118,7 +123,9 @@ TEST_F(CopyShipped, AFailedCopyLeavesNothingBehind) {
   const Case cases[] = {
       {"a damaged shipped file",
        [](CopyShipped& f) { std::ofstream(f.program_ / "TabpreE.tps", std::ios::trunc) << "not a database"; },
-       "", 17, {"TabpreE.tps"}},
+       "",
+       17,
+       {"TabpreE.tps"}},
       {"a database of another program",
        [](CopyShipped& f) {
          fs::remove(f.program_ / "TabvolA.tps");
@@ -127,7 +134,9 @@ TEST_F(CopyShipped, AFailedCopyLeavesNothingBehind) {
          sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
          sqlite3_close(db);
        },
-       "", 17, {"TabvolA.tps"}},
+       "",
+       17,
+       {"TabvolA.tps"}},
       {"a data directory that does not exist", [](CopyShipped&) {}, "missing", 0, ShippedTableFiles()},
   };
   for (const Case& c : cases) {
@@ -140,7 +149,8 @@ TEST_F(CopyShipped, AFailedCopyLeavesNothingBehind) {
     fs::path target = c.dataDir.empty() ? data_ : dir_ / c.dataDir;
     EXPECT_EQ(CopyShippedTables(program_.string(), target.string(), &problems), c.copied);
     ASSERT_EQ(problems.size(), c.named.size());
-    for (std::size_t i = 0; i < problems.size(); ++i) EXPECT_TRUE(problems[i].starts_with(c.named[i] + ": ")) << problems[i];
+    for (std::size_t i = 0; i < problems.size(); ++i)
+      EXPECT_TRUE(problems[i].starts_with(c.named[i] + ": ")) << problems[i];
     for (const std::string& name : c.named) EXPECT_FALSE(fs::exists(target / name)) << name;
     if (fs::exists(target)) {
       EXPECT_TRUE(leftovers().empty()) << leftovers().front();
@@ -151,7 +161,7 @@ TEST_F(CopyShipped, AFailedCopyLeavesNothingBehind) {
 TEST_F(CopyShipped, TheProgramFolderAsDataDirectoryIsLeftAlone) {
   auto before = fs::last_write_time(program_ / "TabbroE.tps");
   std::vector<std::string> problems;
-  EXPECT_EQ(CopyShippedTables(program_.string(), (program_ / "." ).string(), &problems), 0);
+  EXPECT_EQ(CopyShippedTables(program_.string(), (program_ / ".").string(), &problems), 0);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(fs::last_write_time(program_ / "TabbroE.tps"), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(program_), fs::directory_iterator()), 18);

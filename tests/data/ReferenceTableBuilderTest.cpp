@@ -76,19 +76,30 @@ TEST_F(TableBuilder, RefusesFaultySourcesAndWritesNothing) {
     const char* said;  // in the error output, after the file name
   };
   const Case cases[] = {
-      {"TabBro.en.tsv", "Chicken\t21 days", "Chickens of many breeds\t21 days", "TabBro.en.tsv:7: BRO:Animal: \"Chickens of many breeds\" has 23 characters, the field 16"},
-      {"TabPre.af.tsv", "Marmotjie\t68", "Marmotjie of kavia\t68", "TabPre.af.tsv:19: PRG:Animal: \"Marmotjie of kavia\" has 18 characters, the field 10"},
-      {"TabTem.en.tsv", "101.48\t38.6", "101.48\t38.655", "TabTem.en.tsv:7: TMP:Celsius: 38.655 has more than 2 decimal places"},
+      {"TabBro.en.tsv", "Chicken\t21 days", "Chickens of many breeds\t21 days",
+       "TabBro.en.tsv:7: BRO:Animal: \"Chickens of many breeds\" has 23 characters, the field 16"},
+      {"TabPre.af.tsv", "Marmotjie\t68", "Marmotjie of kavia\t68",
+       "TabPre.af.tsv:19: PRG:Animal: \"Marmotjie of kavia\" has 18 characters, the field 10"},
+      {"TabTem.en.tsv", "101.48\t38.6", "101.48\t38.655",
+       "TabTem.en.tsv:7: TMP:Celsius: 38.655 has more than 2 decimal places"},
       {"TabMar.af.tsv", "\n70\t", "\n70000\t", "TabMar.af.tsv:31: MAR:Year: 70000 does not fit a SHORT"},
       {"TMasVol.en.tsv", "Wheat\t77", "Wheat\t77 kg", "TMasVol.en.tsv:7: TMV:MassKg: \"77 kg\" is not a plain number"},
       {"TabTem.af.tsv", "\t39.1\t", "\t39.\t", "TabTem.af.tsv:8: TMP:Celsius: \"39.\" is not a plain number"},
-      {"TabTee.en.tsv", "Cattle\t1\t", "Cattle\t1.5\t", "TabTee.en.tsv:8: TTE:MilkFull: 1.5 has more than 0 decimal places"},
-      {"TabBro.af.tsv", "Eend\t28 dae", "EEND\t28 dae\nEend\t28 dae", "TabBro.af.tsv:10: Adding this record creates a duplicate entry for the key: KeyAnimal"},
-      {"TabTee.af.tsv", "\tForththSet\n", "\tFourthSet\n", "TabTee.af.tsv:7: the first line must name the fields: Animal\tMilkFull"},
-      {"TabWea.en.tsv", "Lamb\t12-16 weeks", "Lamb\t12-16 weeks\tspring", "TabWea.en.tsv:8: 3 columns, the table has 2"},
+      {"TabTee.en.tsv", "Cattle\t1\t", "Cattle\t1.5\t",
+       "TabTee.en.tsv:8: TTE:MilkFull: 1.5 has more than 0 decimal places"},
+      {"TabBro.af.tsv", "Eend\t28 dae", "EEND\t28 dae\nEend\t28 dae",
+       "TabBro.af.tsv:10: Adding this record creates a duplicate entry for the key: KeyAnimal"},
+      {"TabTee.af.tsv", "\tForththSet\n", "\tFourthSet\n",
+       "TabTee.af.tsv:7: the first line must name the fields: Animal\tMilkFull"},
+      {"TabWea.en.tsv", "Lamb\t12-16 weeks", "Lamb\t12-16 weeks\tspring",
+       "TabWea.en.tsv:8: 3 columns, the table has 2"},
       {"TabVol.en.tsv", "1 cup\t250 ml", "\t250 ml", "TabVol.en.tsv:14: the key TGV:Measure is blank"},
-      {"TabPub.af.tsv", "Vers\t9-15 maande", "Vers \t9-15 maande", "TabPub.af.tsv:6: PUB:Animal: leading or trailing blanks"},
-      {"TabBro.en.tsv", "Duck", "D\xfc" "ck", "TabBro.en.tsv:9: BRO:Animal: not UTF-8"},
+      {"TabPub.af.tsv", "Vers\t9-15 maande", "Vers \t9-15 maande",
+       "TabPub.af.tsv:6: PUB:Animal: leading or trailing blanks"},
+      {"TabBro.en.tsv", "Duck",
+       "D\xfc"
+       "ck",
+       "TabBro.en.tsv:9: BRO:Animal: not UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);

@@ -92,8 +92,7 @@ TEST_F(ShippedTables, HoldEverySourceRowInOrderThroughTheDataLayer) {
   auto all = readAll();
   ASSERT_EQ(all.size(), 9u);
   for (const ReferenceTable& t : ReferenceTables()) {
-    for (const auto& [language, stored] :
-         {std::pair{"en", all[t.label].first}, std::pair{"af", all[t.label].second}}) {
+    for (const auto& [language, stored] : {std::pair{"en", all[t.label].first}, std::pair{"af", all[t.label].second}}) {
       std::vector<Row> source = sourceRows(t.label, language);
       EXPECT_GE(source.size(), 4u) << t.label << " " << language;
       ASSERT_EQ(stored.size(), source.size()) << t.label << " " << language;
@@ -146,13 +145,11 @@ TEST_F(ShippedTables, EveryValueFitsItsColumnPicture) {
   };
   // The browses' columns; PUB:Sex is not shown.
   const Column columns[] = {
-      {"TabBro", 1, "s16"},   {"TabBro", 2, "s16"},  {"TabMar", 1, "N2B"},  {"TabMar", 2, "s16"},
-      {"TMasVol", 1, "s16"},  {"TMasVol", 2, "N3B"}, {"TabTee", 1, "s16"},  {"TabTee", 2, "n3"},
-      {"TabTee", 3, "n3"},    {"TabTee", 4, "n3"},   {"TabTee", 5, "n3"},   {"TabTee", 6, "n3"},
-      {"TabPre", 1, "s10"},   {"TabPre", 2, "n4"},   {"TabPub", 1, "s16"},  {"TabPub", 2, "s16"},
-      {"TabWea", 1, "s16"},   {"TabWea", 2, "s16"},  {"TabTem", 1, "s16"},  {"TabTem", 2, "N6.2B"},
-      {"TabTem", 3, "N6.2B"}, {"TabTem", 4, "s16"},  {"TabTem", 5, "s16"},  {"TabVol", 1, "s16"},
-      {"TabVol", 2, "s16"},
+      {"TabBro", 1, "s16"},   {"TabBro", 2, "s16"}, {"TabMar", 1, "N2B"}, {"TabMar", 2, "s16"}, {"TMasVol", 1, "s16"},
+      {"TMasVol", 2, "N3B"},  {"TabTee", 1, "s16"}, {"TabTee", 2, "n3"},  {"TabTee", 3, "n3"},  {"TabTee", 4, "n3"},
+      {"TabTee", 5, "n3"},    {"TabTee", 6, "n3"},  {"TabPre", 1, "s10"}, {"TabPre", 2, "n4"},  {"TabPub", 1, "s16"},
+      {"TabPub", 2, "s16"},   {"TabWea", 1, "s16"}, {"TabWea", 2, "s16"}, {"TabTem", 1, "s16"}, {"TabTem", 2, "N6.2B"},
+      {"TabTem", 3, "N6.2B"}, {"TabTem", 4, "s16"}, {"TabTem", 5, "s16"}, {"TabVol", 1, "s16"}, {"TabVol", 2, "s16"},
   };
   auto all = readAll();
   for (const Column& col : columns) {

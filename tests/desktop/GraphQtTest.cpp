@@ -1,8 +1,8 @@
 // The graph on the Qt desktop with a program thread behind it: a right click on the widget
 // as drawn opens the program's menu, and its zoom comes back to the widget.
+#include <gtest/gtest.h>
 #include <QMenu>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -31,9 +31,8 @@ TEST(GraphOnTheQtDesktop, RightClickOpensTheProgramsMenuAndZoomsIn) {
   auto desk = std::make_unique<QtDesktop>();
   setDesktop(desk.get());
   QMenu* menu = nullptr;
-  QObject::connect(desk.get(), &QtDesktop::requestShown, [&](quint64 id) {
-    menu = qobject_cast<QMenu*>(desk->requestWidget(id));
-  });
+  QObject::connect(desk.get(), &QtDesktop::requestShown,
+                   [&](quint64 id) { menu = qobject_cast<QMenu*>(desk->requestWidget(id)); });
   START(GraphWindow);
   ASSERT_TRUE(test::waitFor([&] { return !desk->windows().isEmpty(); }));
   const WindowId id = desk->windows().back();

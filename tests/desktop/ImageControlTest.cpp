@@ -1,8 +1,8 @@
 #include "desktop/ImageControl.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 #include "DesktopTestApp.h"
 #include "runtime/report/PageFolder.h"

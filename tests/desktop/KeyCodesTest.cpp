@@ -1,7 +1,7 @@
 #include "desktop/KeyCodes.h"
 
-#include <QKeyEvent>
 #include <gtest/gtest.h>
+#include <QKeyEvent>
 
 #include "runtime/window/Events.h"
 
@@ -14,7 +14,7 @@ TEST(KeyCodesTest, QtKeysBecomeTheProgramsCodes) {
     Qt::KeyboardModifiers mods;
     int code;
   } cases[] = {
-      {Qt::Key_F8, Qt::ControlModifier, 631},        // the access editor's key
+      {Qt::Key_F8, Qt::ControlModifier, 631},          // the access editor's key
       {Qt::Key_Apostrophe, Qt::ControlModifier, 734},  // the history key
       {Qt::Key_C, Qt::ShiftModifier, 323},
       {Qt::Key_7, Qt::NoModifier, key::digit(7)},

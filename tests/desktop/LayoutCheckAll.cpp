@@ -139,7 +139,8 @@ struct Run {
       const ControlDef& d = *control;
       const ControlState* s = v->state(d.number);
       QWidget* w = v->widget(d.number);
-      if (!s || !s->hidden || !w || isMenuKind(d.kind) || !w->parentWidget() || !w->parentWidget()->isVisible()) continue;
+      if (!s || !s->hidden || !w || isMenuKind(d.kind) || !w->parentWidget() || !w->parentWidget()->isVisible())
+        continue;
       if (d.kind == ControlKind::Group || d.kind == ControlKind::Option || d.kind == ControlKind::Sheet ||
           d.kind == ControlKind::Tab || d.kind == ControlKind::Panel || d.kind == ControlKind::Box)
         continue;
@@ -160,7 +161,10 @@ struct Run {
     report(layoutProblems(*host, language), " (its hidden controls shown)");
     if (host->width() != before.width())
       fail(QString("\"%1\" language %2: the window is %3 wide with its hidden controls shown, %4 without")
-               .arg(name).arg(language).arg(host->width()).arg(before.width()));
+               .arg(name)
+               .arg(language)
+               .arg(host->width())
+               .arg(before.width()));
     WindowChanges hide = show;
     for (auto& s : hide.controls) s.hidden = true;
     desk.changed(hide);
@@ -168,7 +172,12 @@ struct Run {
     if (!desk.view(id)) return;
     if (host->size() != before)
       fail(QString("\"%1\" language %2: the window is %3x%4 after its controls hid again, %5x%6 before")
-               .arg(name).arg(language).arg(host->width()).arg(host->height()).arg(before.width()).arg(before.height()));
+               .arg(name)
+               .arg(language)
+               .arg(host->width())
+               .arg(host->height())
+               .arg(before.width())
+               .arg(before.height()));
   }
 
   void checkWindow(WindowId id, const QString& procedure) {
@@ -181,7 +190,8 @@ struct Run {
 
   void answerBoxes() {
     for (MessageDialog* box : boxes())
-      if (!box->press(button::Ok) && !box->press(button::Yes) && !box->buttons().isEmpty()) box->buttons().first()->click();
+      if (!box->press(button::Ok) && !box->press(button::Yes) && !box->buttons().isEmpty())
+        box->buttons().first()->click();
     // A file dialog a window opens by itself (an importer's) is cancelled.
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* files = qobject_cast<QFileDialog*>(top); files && files->isVisible()) files->reject();
@@ -232,13 +242,11 @@ struct Run {
     const std::optional<LayoutFixture> fixture = findLayoutFixture(name);
     const Procedure* proc = findProcedure(name);
     switch (layoutOpen(name)) {
-      case LayoutOpen::OpenedBy:
-        return;  // checked with the run that opens it
+      case LayoutOpen::OpenedBy: return;  // checked with the run that opens it
       case LayoutOpen::Missing:
         fail(QString("\"%1\": a registered window without a layout fixture: it cannot be opened").arg(qname));
         return;
-      default:
-        break;
+      default: break;
     }
     if (fixture && fixture->data) fixture->data();
     std::set<WindowId> before(keep);
@@ -301,8 +309,10 @@ int main(int argc, char** argv) {
   QString shots, only;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--shots" && i + 1 < argc) shots = QDir(QString::fromLocal8Bit(argv[++i])).absolutePath();
-    else if (a == "--only" && i + 1 < argc) only = QString::fromLocal8Bit(argv[++i]);
+    if (a == "--shots" && i + 1 < argc)
+      shots = QDir(QString::fromLocal8Bit(argv[++i])).absolutePath();
+    else if (a == "--only" && i + 1 < argc)
+      only = QString::fromLocal8Bit(argv[++i]);
     else {
       std::fprintf(stderr, "usage: trev-layout-check [--shots FOLDER] [--only NAME]\n");
       return 2;
@@ -371,7 +381,8 @@ int main(int argc, char** argv) {
 #endif
     if (secondStart) {
       run.language = 2;
-      run.check("ProgramMain", {}, std::vector<LayoutStep>{{"?USERNAME", "boer"}, {"?PASSWORD", "Skerm-Skoot-2025"}, {"?OK", ""}});
+      run.check("ProgramMain", {},
+                std::vector<LayoutStep>{{"?USERNAME", "boer"}, {"?PASSWORD", "Skerm-Skoot-2025"}, {"?OK", ""}});
       run.closeAll({});
     }
     ProgramPort::closeDown();
@@ -381,7 +392,8 @@ int main(int argc, char** argv) {
       if (index.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         QTextStream out(&index);
         out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Trevalo windows</title>\n"
-            << "<style>body{font-family:sans-serif} td{vertical-align:top;padding:8px} img{border:1px solid #ccc}</style>"
+            << "<style>body{font-family:sans-serif} td{vertical-align:top;padding:8px} img{border:1px solid "
+               "#ccc}</style>"
             << "</head><body>\n<h1>Every window, English and Afrikaans</h1>\n<table>\n"
             << "<tr><th>Window</th><th>English</th><th>Afrikaans</th></tr>\n";
         for (const auto& [window, byLanguage] : run.pictures) {
@@ -390,7 +402,8 @@ int main(int argc, char** argv) {
             out << "<td>";
             auto it = byLanguage.find(l);
             if (it != byLanguage.end())
-              for (const QString& f : it->second) out << "<img src=\"" << f.toHtmlEscaped() << "\" alt=\"" << f << "\"><br>\n";
+              for (const QString& f : it->second)
+                out << "<img src=\"" << f.toHtmlEscaped() << "\" alt=\"" << f << "\"><br>\n";
             out << "</td>";
           }
           out << "</tr>\n";

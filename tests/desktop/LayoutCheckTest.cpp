@@ -1,11 +1,11 @@
 #include "desktop/LayoutCheck.h"
 
+#include <gtest/gtest.h>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 
 #include "DesktopTestApp.h"
 #include "FakeProgram.h"
@@ -147,7 +147,8 @@ TEST_F(LayoutCheckTest, BrokenDefinitionsAreNamed) {
     const auto problems = problemsOf(c.make(), 2);
     const std::string all = joined(problems);
     EXPECT_FALSE(problems.empty()) << c.what;
-    for (const std::string& e : c.expected) EXPECT_NE(all.find(e), std::string::npos) << c.what << ": " << e << " in\n" << all;
+    for (const std::string& e : c.expected)
+      EXPECT_NE(all.find(e), std::string::npos) << c.what << ": " << e << " in\n" << all;
     EXPECT_NE(all.find("language 2"), std::string::npos) << c.what;
   }
 }

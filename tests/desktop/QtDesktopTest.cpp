@@ -1,5 +1,6 @@
 #include "desktop/QtDesktop.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
-#include <gtest/gtest.h>
 
 #include <QHeaderView>
 
@@ -286,8 +286,8 @@ TEST_F(QtDesktopTest, ThePrinterDialogsMainButtonSaysOk) {
 
 TEST_F(QtDesktopTest, MessageBoxShowsLinesAndAnswersTheCloseBoxWithEscape) {
   open(snapshot(10, 2, formDef("Tool")));
-  const RequestId r = ask(2, 10, "Save Record?|Your changes are lost otherwise.||Really?",
-                          button::Yes | button::No | button::Cancel);
+  const RequestId r =
+      ask(2, 10, "Save Record?|Your changes are lost otherwise.||Really?", button::Yes | button::No | button::Cancel);
   auto* box = static_cast<MessageDialog*>(desk->requestWidget(r));
   EXPECT_EQ(box->text(), "Save Record?\nYour changes are lost otherwise.\n\nReally?");
   EXPECT_EQ(box->buttons().size(), 3);
@@ -478,7 +478,8 @@ TEST_F(QtDesktopTest, AListShowsItsColumnHeadingsAboveItsRows) {
     EXPECT_GT(h->height(), 0) << scrolled;
     EXPECT_GE(h->geometry().top(), 0) << "the headings inside the list, " << scrolled;
     EXPECT_GE(lc->viewport()->geometry().top(), h->geometry().bottom()) << "rows below the headings, " << scrolled;
-    if (scrolled) EXPECT_GE(lc->thumb()->geometry().left(), lc->viewport()->geometry().right()) << "the thumb beside the rows";
+    if (scrolled)
+      EXPECT_GE(lc->thumb()->geometry().left(), lc->viewport()->geometry().right()) << "the thumb beside the rows";
     close(10);
   }
 }

@@ -1,7 +1,7 @@
 #include "desktop/ThreadModality.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <QWidget>
 #include <memory>
 
 #include "DesktopTestApp.h"
@@ -29,8 +29,10 @@ TEST(ThreadModalityTest, ModalWindowsOfTwoThreadsEndInAnyOrder) {
       EXPECT_TRUE(b2->isEnabled());
 
       auto end = [&](std::unique_ptr<QWidget>& w) {
-        if (destroyInstead) w.reset();
-        else m.removeWindow(w.get());
+        if (destroyInstead)
+          w.reset();
+        else
+          m.removeWindow(w.get());
       };
       end(aFirst ? a2 : b2);
       EXPECT_EQ(a1.isEnabled(), aFirst);

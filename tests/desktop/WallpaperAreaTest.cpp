@@ -1,7 +1,7 @@
 #include "desktop/WallpaperArea.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "DesktopTestApp.h"
 

@@ -1,11 +1,11 @@
 #include "desktop/WindowView.h"
 
+#include <gtest/gtest.h>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "DesktopTestApp.h"
 #include "FakeProgram.h"
@@ -96,7 +96,7 @@ TEST(WindowViewTest, ARowOfTextsReadsAsOneLine) {
   d.prompt("Payments :").at(2, 0);
   d.string("PAYMENT", Var(), "@n12.2").at(2, 1);
   WindowSnapshot s = test::snapshot(1, 1, d);
-  s.controls[3].text = "  12";        // as the picture pads it
+  s.controls[3].text = "  12";  // as the picture pads it
   s.controls[5].text = "Monthly     ";
   WindowView v(s);
   v.adjustSize();
@@ -195,8 +195,8 @@ TEST(WindowViewTest, PictureWidths) {
   struct Case {
     const char* picture;
     int chars;
-  } cases[] = {{"@n12.2", 12}, {"@N-14.2", 14}, {"@s20", 20}, {"@S255", 255}, {"@n_6", 6}, {"@D6", 12},
-               {"@T3", 10},    {"@P###-##P", 6}, {"", 0}};
+  } cases[] = {{"@n12.2", 12}, {"@N-14.2", 14}, {"@s20", 20},     {"@S255", 255}, {"@n_6", 6},
+               {"@D6", 12},    {"@T3", 10},     {"@P###-##P", 6}, {"", 0}};
   for (const Case& c : cases) EXPECT_EQ(ControlFactory::pictureWidth(c.picture), c.chars) << c.picture;
 }
 

@@ -24,12 +24,9 @@ TEST_F(AreaVolumeFixture, RectangleInEveryUnitAndLanguage) {
     const char* area;
   };
   const Case cases[] = {
-      {kMeters, 1, "14 meters", "12 sq meter (m2)"},
-      {kMeters, 2, "14 meters", "12 vk meter (m2)"},
-      {kCentimeters, 1, "14 cm", "12 sq cm (cm2)"},
-      {kCentimeters, 2, "14 cm", "12 vk cm (cm2)"},
-      {kMillimeters, 1, "14 mm", "12 sq mm (mm2)"},
-      {kMillimeters, 3, "14 mm", "12 sq mm (mm2)"},
+      {kMeters, 1, "14 meters", "12 sq meter (m2)"}, {kMeters, 2, "14 meters", "12 vk meter (m2)"},
+      {kCentimeters, 1, "14 cm", "12 sq cm (cm2)"},  {kCentimeters, 2, "14 cm", "12 vk cm (cm2)"},
+      {kMillimeters, 1, "14 mm", "12 sq mm (mm2)"},  {kMillimeters, 3, "14 mm", "12 sq mm (mm2)"},
   };
   for (const Case& c : cases) {
     f.RECLENGTH = 3;
@@ -56,19 +53,37 @@ TEST_F(AreaVolumeFixture, FiguresWorkedOut) {
   };
   using F = AreaVolumeForm;
   const Case cases[] = {
-      {kTriangle, {{&F::TRISIDE1, "3"}, {&F::TRISIDE2, "4"}, {&F::TRISIDE3, "5"}}, "12 meters", "6 sq meter (m2)", "", kGreen},
+      {kTriangle,
+       {{&F::TRISIDE1, "3"}, {&F::TRISIDE2, "4"}, {&F::TRISIDE3, "5"}},
+       "12 meters",
+       "6 sq meter (m2)",
+       "",
+       kGreen},
       {kQuadrilateral,
        {{&F::TRISIDE1, "3"}, {&F::TRISIDE2, "4"}, {&F::TRISIDE3, "3"}, {&F::TRISIDE4, "4"}, {&F::TRIDIAGONAL, "5"}},
-       "14 meters", "12 sq meter (m2)", "", kGreen},
+       "14 meters",
+       "12 sq meter (m2)",
+       "",
+       kGreen},
       // a 500 m square: the second triangle alone is 125000 m2, wider than the sides' work values
       {kQuadrilateral,
-       {{&F::TRISIDE1, "500"}, {&F::TRISIDE2, "500"}, {&F::TRISIDE3, "500"}, {&F::TRISIDE4, "500"},
+       {{&F::TRISIDE1, "500"},
+        {&F::TRISIDE2, "500"},
+        {&F::TRISIDE3, "500"},
+        {&F::TRISIDE4, "500"},
         {&F::TRIDIAGONAL, "707.106781"}},
-       "2000 meters", "249999.999146 sq meter (m2)", "", kGreen},
+       "2000 meters",
+       "249999.999146 sq meter (m2)",
+       "",
+       kGreen},
       {kCircle, {{&F::CIRCRADIUS, "1"}}, "6.283185 meters", "3.141592 sq meter (m2)", "", kRed},
       {kBall, {{&F::CIRCRADIUS, "1"}}, "", "12.56637 sq meter (m2)", "4.18879 m cubed (m3)", kRed},
-      {kCylinder, {{&F::CIRCRADIUS, "1"}, {&F::CIRCHEIGHT, "2"}}, "12.56637 meters",
-       "18.849555 sq meter (m2)", "6.283185 m cubed (m3)", kRed},
+      {kCylinder,
+       {{&F::CIRCRADIUS, "1"}, {&F::CIRCHEIGHT, "2"}},
+       "12.56637 meters",
+       "18.849555 sq meter (m2)",
+       "6.283185 m cubed (m3)",
+       kRed},
   };
   for (const Case& c : cases) {
     f.zeroInputs();
@@ -144,7 +159,7 @@ TEST_F(AreaVolumeFixture, ResultTooWideForItsWorkValueStaysBlank) {
   f.RECLENGTH = Number::parse("999999999");
   f.RECTWIDTH = Number::parse("9999999999");
   figure(kRectangle);
-  EXPECT_EQ(area(), "");                        // 10^19 does not fit 17 digits with 6 places
+  EXPECT_EQ(area(), "");                    // 10^19 does not fit 17 digits with 6 places
   EXPECT_EQ(circ(), "21999999996 meters");  // but the circumference does
 }
 
@@ -163,13 +178,13 @@ TEST_F(AreaVolumeFixture, ZeroInputsClearsAllEleven) {
   f.RECLENGTH = 1;
   f.RECTWIDTH = 1;
   f.RECTHEIGHT = 1;
-  for (auto m : {&F::TRISIDE1, &F::TRISIDE2, &F::TRISIDE3, &F::TRISIDE4, &F::TRIDIAGONAL, &F::TRIHEIGHT,
-                 &F::CIRCRADIUS, &F::CIRCHEIGHT})
+  for (auto m : {&F::TRISIDE1, &F::TRISIDE2, &F::TRISIDE3, &F::TRISIDE4, &F::TRIDIAGONAL, &F::TRIHEIGHT, &F::CIRCRADIUS,
+                 &F::CIRCHEIGHT})
     f.*m = 1;
   f.zeroInputs();
   EXPECT_TRUE(f.RECLENGTH.isZero() && f.RECTWIDTH.isZero() && f.RECTHEIGHT.isZero());
-  for (auto m : {&F::TRISIDE1, &F::TRISIDE2, &F::TRISIDE3, &F::TRISIDE4, &F::TRIDIAGONAL, &F::TRIHEIGHT,
-                 &F::CIRCRADIUS, &F::CIRCHEIGHT})
+  for (auto m : {&F::TRISIDE1, &F::TRISIDE2, &F::TRISIDE3, &F::TRISIDE4, &F::TRIDIAGONAL, &F::TRIHEIGHT, &F::CIRCRADIUS,
+                 &F::CIRCHEIGHT})
     EXPECT_TRUE((f.*m).isZero());
 }
 

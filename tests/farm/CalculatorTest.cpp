@@ -24,12 +24,12 @@ struct Keys {
 
   Keys& operator()(const std::string& keys) {
     static const std::map<std::string, CalcKey> named = {
-        {".", CalcKey::DECIMAL}, {"CE", CalcKey::CLEAR}, {"pi", CalcKey::PI}, {"+/-", CalcKey::SIGN},
-        {"x2", CalcKey::SQUARE}, {"root", CalcKey::ROOT}, {"1/x", CalcKey::RECIPRICAL},
-        {"10X", CalcKey::TENTIMES}, {"%", CalcKey::PERCENT}, {"lg", CalcKey::LOG}, {"ln", CalcKey::LN},
-        {"MR", CalcKey::RECALL}, {"M", CalcKey::STORE}, {"M+", CalcKey::ACCUMULATE}, {"+", CalcKey::ADD},
-        {"Copy", CalcKey::COPY}, {"OK", CalcKey::EXIT}, {"-", CalcKey::SUBTRACT}, {"x", CalcKey::MULTIPLY},
-        {"/", CalcKey::DIVIDE}, {"Exp", CalcKey::POWER}, {"=", CalcKey::EQUAL}};
+        {".", CalcKey::DECIMAL}, {"CE", CalcKey::CLEAR},      {"pi", CalcKey::PI},          {"+/-", CalcKey::SIGN},
+        {"x2", CalcKey::SQUARE}, {"root", CalcKey::ROOT},     {"1/x", CalcKey::RECIPRICAL}, {"10X", CalcKey::TENTIMES},
+        {"%", CalcKey::PERCENT}, {"lg", CalcKey::LOG},        {"ln", CalcKey::LN},          {"MR", CalcKey::RECALL},
+        {"M", CalcKey::STORE},   {"M+", CalcKey::ACCUMULATE}, {"+", CalcKey::ADD},          {"Copy", CalcKey::COPY},
+        {"OK", CalcKey::EXIT},   {"-", CalcKey::SUBTRACT},    {"x", CalcKey::MULTIPLY},     {"/", CalcKey::DIVIDE},
+        {"Exp", CalcKey::POWER}, {"=", CalcKey::EQUAL}};
     std::istringstream in(keys);
     std::string t;
     while (in >> t) {
@@ -81,9 +81,9 @@ TEST(Calculator, KeySequences) {
       {"200 - 10 %", "180"},
       {"200 x 10 %", "20"},
       {"200 / 10 %", "2000"},
-      {"2 Exp 10 %", "0.2"},     // a pending power: % only rewrites the display ...
-      {"2 Exp 10 % =", "0.2"},   // ... and the power is gone
-      {"50 %", "50"},            // nothing pending: nothing to take a percentage of
+      {"2 Exp 10 %", "0.2"},    // a pending power: % only rewrites the display ...
+      {"2 Exp 10 % =", "0.2"},  // ... and the power is gone
+      {"50 %", "50"},           // nothing pending: nothing to take a percentage of
       {"8 / 0 =", "0"},
       {"8 / 0 = =", "0"},
       {". 5", "0.5"},
@@ -91,14 +91,14 @@ TEST(Calculator, KeySequences) {
       {"1 + . 5 =", "1.5"},
       {"5 + 3 CE", "5"},
       {"5 + CE", "0"},
-      {"5 + CE 2 =", "2"},       // the addition was cancelled
+      {"5 + CE 2 =", "2"},  // the addition was cancelled
       {"0 . 1 + 0 . 2 =", "0.3"},
       {"1 / 3 =", "0.33333333333333"},
       {"3 1/x", "0.33333333333333"},
       {"0 1/x", "0"},
       {"pi", "3.141592654"},
       {"pi 2", "2"},
-      {"4 M 9 MR 2", "42"},      // MR while typing: the digits extend the recalled text
+      {"4 M 9 MR 2", "42"},  // MR while typing: the digits extend the recalled text
       {"4 M 5 M+ MR", "9"},
       {"10 M + 5 = MR", "10"},
       {"123 BS", "12"},
@@ -107,9 +107,9 @@ TEST(Calculator, KeySequences) {
       {"1 ln", "0"},
       {"1234567890123456 7", "1234567890123456"},  // a 17th character is lost
       {". 123456789012345", "0.12345678901234"},
-      {"99999999 x2 x2", "9.9999996e+31"},           // too long for 16 characters: exponent form
+      {"99999999 x2 x2", "9.9999996e+31"},            // too long for 16 characters: exponent form
       {"99999999 x2 x2 x 0 . 1 =", "9.9999996e+30"},  // and read back from it
-      {"1 / 3 = x 3 =", "0.99999999999999"},      // the display is what the next key works on
+      {"1 / 3 = x 3 =", "0.99999999999999"},          // the display is what the next key works on
   };
   for (const Case& c : cases) EXPECT_EQ(Keys()(c.keys).shown(), c.display) << c.keys;
 }

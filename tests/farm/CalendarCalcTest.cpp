@@ -22,11 +22,10 @@ TEST(CalendarCalc, GridPutsTheFirstUnderItsWeekdayAndSelectsTheDay) {
     int d, m, y;
     int firstColumn, lastCell, selected;
   } cases[] = {
-      {1, 9, 2024, 1, 30, 1},    // starts on a Sunday: the first cell
-      {15, 8, 2026, 7, 37, 21},  // 31 days from a Saturday: ends in cell 37
-      {29, 2, 2024, 5, 33, 33},  // leap February from a Thursday
-      {28, 2, 2023, 4, 31, 31},
-      {31, 12, 9999, 4, 34, 34},  // the last month the dates hold
+      {1, 9, 2024, 1, 30, 1},                               // starts on a Sunday: the first cell
+      {15, 8, 2026, 7, 37, 21},                             // 31 days from a Saturday: ends in cell 37
+      {29, 2, 2024, 5, 33, 33},                             // leap February from a Thursday
+      {28, 2, 2023, 4, 31, 31}, {31, 12, 9999, 4, 34, 34},  // the last month the dates hold
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.d) + "/" + std::to_string(c.m) + "/" + std::to_string(c.y));
@@ -49,14 +48,10 @@ TEST(CalendarCalc, StepsRollOverDaysTheMonthLacks) {
     int months, years;
     LONG want;
   } cases[] = {
-      {DATE(1, 31, 2023), 1, 0, DATE(3, 3, 2023)},
-      {DATE(1, 31, 2024), 1, 0, DATE(3, 2, 2024)},
-      {DATE(1, 1, 2024), -1, 0, DATE(12, 1, 2023)},
-      {DATE(12, 15, 2023), 1, 0, DATE(1, 15, 2024)},
-      {DATE(3, 31, 2023), -1, 0, DATE(3, 3, 2023)},
-      {DATE(2, 29, 2024), 0, 1, DATE(3, 1, 2025)},
-      {DATE(2, 29, 2024), 0, 4, DATE(2, 29, 2028)},
-      {DATE(6, 10, 2024), 0, -1, DATE(6, 10, 2023)},
+      {DATE(1, 31, 2023), 1, 0, DATE(3, 3, 2023)},  {DATE(1, 31, 2024), 1, 0, DATE(3, 2, 2024)},
+      {DATE(1, 1, 2024), -1, 0, DATE(12, 1, 2023)}, {DATE(12, 15, 2023), 1, 0, DATE(1, 15, 2024)},
+      {DATE(3, 31, 2023), -1, 0, DATE(3, 3, 2023)}, {DATE(2, 29, 2024), 0, 1, DATE(3, 1, 2025)},
+      {DATE(2, 29, 2024), 0, 4, DATE(2, 29, 2028)}, {DATE(6, 10, 2024), 0, -1, DATE(6, 10, 2023)},
   };
   for (const Case& c : cases) {
     const LONG got = c.years ? stepYears(c.from, c.years) : stepMonths(c.from, c.months);
@@ -92,9 +87,8 @@ TEST(CalendarCalc, MonthNamesInEitherLanguage) {
   struct Case {
     const char* name;
     int want;
-  } cases[] = {{"March", 3},    {"march", 3},     {"MAART", 3},  {" Desember ", 12}, {"Mei", 5},
-               {"may", 5},      {"Oktober", 10},  {"Marc", 0},   {"", 0},            {"13", 0},
-               {"Januarie", 1}, {"february", 2}};
+  } cases[] = {{"March", 3},    {"march", 3}, {"MAART", 3}, {" Desember ", 12}, {"Mei", 5},      {"may", 5},
+               {"Oktober", 10}, {"Marc", 0},  {"", 0},      {"13", 0},          {"Januarie", 1}, {"february", 2}};
   for (const Case& c : cases) EXPECT_EQ(monthNumberByName(c.name), c.want) << '"' << c.name << '"';
   EXPECT_EQ(monthNameIn(11, 1), "November");
   EXPECT_EQ(monthNameIn(3, 2), "Maart");
@@ -117,8 +111,10 @@ TEST(CalendarCalc, DayMustLieInItsMonthWithFebruary29) {
   };
   for (const Case& c : cases) {
     const auto got = dayOutOfMonth(c.day, c.month, c.language);
-    if (!c.want) EXPECT_FALSE(got) << c.day << "/" << c.month;
-    else EXPECT_EQ(got.value_or("(accepted)"), c.want);
+    if (!c.want)
+      EXPECT_FALSE(got) << c.day << "/" << c.month;
+    else
+      EXPECT_EQ(got.value_or("(accepted)"), c.want);
   }
 }
 
@@ -126,8 +122,8 @@ TEST(CalendarCalc, ClickFindsTheFirstCellWhoseBoxHoldsThePoint) {
   const std::vector<CellPosition> cells = {{10, 20}, {24, 20}, {10, 32}};
   struct Case {
     int x, y, want;
-  } cases[] = {{10, 20, 0}, {21, 29, 0}, {22, 20, -1}, {23, 25, -1}, {24, 20, 1},
-               {35, 29, 1}, {36, 29, -1}, {10, 30, -1}, {10, 32, 2}, {9, 20, -1}};
+  } cases[] = {{10, 20, 0}, {21, 29, 0},  {22, 20, -1}, {23, 25, -1}, {24, 20, 1},
+               {35, 29, 1}, {36, 29, -1}, {10, 30, -1}, {10, 32, 2},  {9, 20, -1}};
   for (const Case& c : cases) EXPECT_EQ(cellAt(cells, c.x, c.y), c.want) << c.x << "," << c.y;
 }
 

@@ -58,8 +58,8 @@ TEST(FertCalib, RateTooLargeForItsPlacesStaysBlank) {
 
 struct SprayFixture : ::testing::Test {
   SprayCalibForm f;
-  void set(const char* tank, const char* heads, const char* dosage, const char* delivery,
-           const char* deltime, const char* width, const char* hundred) {
+  void set(const char* tank, const char* heads, const char* dosage, const char* delivery, const char* deltime,
+           const char* width, const char* hundred) {
     f.TANKVOLUME = n(tank);
     f.NUMHEADS = n(heads);
     f.DOSAGE = n(dosage);
@@ -92,7 +92,8 @@ TEST_F(SprayFixture, StepsUseTheStoredValues) {
 TEST_F(SprayFixture, AnyZeroInputIsMissing) {
   for (int zero = 0; zero < 7; ++zero) {
     set("600", "20", "2", "600", "60", "12", "36");
-    Dec<7, 2>* fields[] = {&f.TANKVOLUME, &f.NUMHEADS, &f.DOSAGE, &f.DELIVERY, &f.DELTIME, &f.SPRAYWIDTH, &f.HUNDREDTIME};
+    Dec<7, 2>* fields[] = {&f.TANKVOLUME, &f.NUMHEADS,   &f.DOSAGE,     &f.DELIVERY,
+                           &f.DELTIME,    &f.SPRAYWIDTH, &f.HUNDREDTIME};
     *fields[zero] = 0;
     EXPECT_FALSE(f.calculate()) << zero;
     EXPECT_EQ(outputs(), (std::vector<std::string>{"", "", "", ""}));

@@ -37,8 +37,8 @@ TEST_F(ConvertFixture, LongUnitTextsKeepTheirFirstSixCharacters) {
     const char* toUnit;
   };
   for (const Case& c : {Case{13, "mile/g", "km/l"}, Case{14, "miles/", "l/100k"}, Case{16, "liqoun", "ml"},
-                        Case{19, "lb/dm2", "100kPa"}, Case{23, "lb/acr", "kg / h"},
-                        Case{24, "per200", "kg / h"}, Case{25, "horsep", "kW"}, Case{26, "fahren", "celsiu"}}) {
+                        Case{19, "lb/dm2", "100kPa"}, Case{23, "lb/acr", "kg / h"}, Case{24, "per200", "kg / h"},
+                        Case{25, "horsep", "kW"}, Case{26, "fahren", "celsiu"}}) {
     pick(c.pair);
     EXPECT_EQ(f.UNIT.trimmed(), c.unit) << c.pair;
     EXPECT_EQ(f.TOUNIT.trimmed(), c.toUnit) << c.pair;

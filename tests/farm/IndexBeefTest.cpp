@@ -23,14 +23,12 @@ TEST(IndexBeef, WeighDaysOutsideTheGroupsLimitsAreRefusedWithTheirCount) {
     std::optional<LONG> refused;
   } cases[] = {
       {day, day + 60, 60, 160, std::nullopt},  // the limits themselves are in
-      {day, day + 160, 60, 160, std::nullopt},
-      {day, day + 59, 60, 160, 59},
-      {day, day + 161, 60, 160, 161},
-      {day, day - 1, 0, 160, -1},              // weighed before the begin date
-      {day, day, 0, 160, std::nullopt},        // no days at all, allowed by a minimum of 0
-      {day - 65636, day, 60, 160, 65636},      // 100 in 16 bits: never wrapped into range
-      {day + 65436, day, -200, 160, -65436},   // 100 in 16 bits the other way
-      {day, day + 100, 200, 100, 100},         // a minimum above the maximum takes nothing
+      {day, day + 160, 60, 160, std::nullopt}, {day, day + 59, 60, 160, 59},
+      {day, day + 161, 60, 160, 161},          {day, day - 1, 0, 160, -1},  // weighed before the begin date
+      {day, day, 0, 160, std::nullopt},                                     // no days at all, allowed by a minimum of 0
+      {day - 65636, day, 60, 160, 65636},                                   // 100 in 16 bits: never wrapped into range
+      {day + 65436, day, -200, 160, -65436},                                // 100 in 16 bits the other way
+      {day, day + 100, 200, 100, 100},                                      // a minimum above the maximum takes nothing
   };
   for (const Case& c : cases)
     EXPECT_EQ(weighDaysRefused(c.begin, c.weigh, c.min, c.max), c.refused) << c.weigh - c.begin << " days";
@@ -60,9 +58,8 @@ TEST(IndexBeef, OwnTypeKeepsTheCountsItHadAndNeedsThemInOrder) {
     SHORT type, corr, min, max;
     bool accepted;
   } cases[] = {
-      {5, 100, 60, 160, true}, {5, 60, 60, 160, true},  {5, 160, 60, 160, true},
-      {5, 59, 60, 160, false}, {5, 161, 60, 160, false}, {5, 50, 200, 100, false},
-      {5, 100, 200, 100, false}, {5, 200, 200, 100, false},
+      {5, 100, 60, 160, true},  {5, 60, 60, 160, true},   {5, 160, 60, 160, true},   {5, 59, 60, 160, false},
+      {5, 161, 60, 160, false}, {5, 50, 200, 100, false}, {5, 100, 200, 100, false}, {5, 200, 200, 100, false},
       {2, 50, 200, 100, true},  // presets are not checked: they are in order
   };
   for (const Case& c : cases) {

@@ -1,4 +1,6 @@
 // The farm tools on the Qt desktop, with real clicks and keys: what a user sees and touches.
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -8,8 +10,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -193,8 +193,8 @@ TEST_F(QtTool, DateDifferenceShowsEveryResult) {
   type("?ENDDATE", "10/03/2021");
   click(widget("?BUTTON1"));
   const std::pair<const char*, const char*> shows[] = {
-      {"?DIFFDAY", "360"}, {"?DIFFMONTH", "11"},  {"?DIFFYEAR", "0"},           {"?YEARMONTH", "11"},
-      {"?YEARDAY", "26"},  {"?YEARDAY:2", "26"},  {"?STARTWEEKDAY", "Sunday"}, {"?ENDMONTH", "March"},
+      {"?DIFFDAY", "360"}, {"?DIFFMONTH", "11"}, {"?DIFFYEAR", "0"},          {"?YEARMONTH", "11"},
+      {"?YEARDAY", "26"},  {"?YEARDAY:2", "26"}, {"?STARTWEEKDAY", "Sunday"}, {"?ENDMONTH", "March"},
   };
   for (auto [equate, text] : shows) EXPECT_EQ(shown(equate), text) << equate;
   type("?EXTRADAYS", "-1");

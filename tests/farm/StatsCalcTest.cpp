@@ -24,15 +24,24 @@ TEST(StatsCalc, EveryFigureOfTheWorkedPairs) {
   Statistics s = of({{"1", "2"}, {"2", "4"}, {"3", "6"}});
   EXPECT_EQ(s.COUNT, 3);
   const std::pair<std::string, const char*> figures[] = {
-      {shown(s.SUMX), "6.00"},           {shown(s.SUMY), "12.00"},
-      {shown(s.MEANX), "2.00"},          {shown(s.MEANY), "4.00"},
-      {shown(s.SUMSQX), "14.00"},        {shown(s.SUMSQY), "56.00"},
-      {shown(s.SUMPRODXY), "28.00"},     {shown(s.VARIANCEX), "1.00"},
-      {shown(s.VARIANCEY), "4.00"},      {shown(s.STDDEVX), "1.00"},
-      {shown(s.STDDEVY), "2.00"},        {shown(s.COEFFVARIANCEX), "50.00"},
-      {shown(s.COEFFVARIANCEY), "50.00"}, {shown(s.SLOPE), "2.00"},
-      {shown(s.YINTERCEPT), "0.00"},     {shown(s.CORRCOEFF), "1.00"},
-      {shown(s.YWEIGHTAVERAGE), "2.33"},  {shown(s.XWEIGTHAVERAGE), "4.66"},
+      {shown(s.SUMX), "6.00"},
+      {shown(s.SUMY), "12.00"},
+      {shown(s.MEANX), "2.00"},
+      {shown(s.MEANY), "4.00"},
+      {shown(s.SUMSQX), "14.00"},
+      {shown(s.SUMSQY), "56.00"},
+      {shown(s.SUMPRODXY), "28.00"},
+      {shown(s.VARIANCEX), "1.00"},
+      {shown(s.VARIANCEY), "4.00"},
+      {shown(s.STDDEVX), "1.00"},
+      {shown(s.STDDEVY), "2.00"},
+      {shown(s.COEFFVARIANCEX), "50.00"},
+      {shown(s.COEFFVARIANCEY), "50.00"},
+      {shown(s.SLOPE), "2.00"},
+      {shown(s.YINTERCEPT), "0.00"},
+      {shown(s.CORRCOEFF), "1.00"},
+      {shown(s.YWEIGHTAVERAGE), "2.33"},
+      {shown(s.XWEIGTHAVERAGE), "4.66"},
   };
   for (std::size_t i = 0; i < std::size(figures); ++i) EXPECT_EQ(figures[i].first, figures[i].second) << i;
 }
@@ -42,8 +51,8 @@ TEST(StatsCalc, FiguresWithoutAValueAreBlank) {
   Statistics none = of({});
   EXPECT_EQ(none.COUNT, 0);
   EXPECT_EQ(shown(none.SUMX), "0.00");
-  for (auto* v : {&none.MEANX, &none.MEANY, &none.SLOPE, &none.YINTERCEPT, &none.CORRCOEFF,
-                  &none.YWEIGHTAVERAGE, &none.XWEIGTHAVERAGE})
+  for (auto* v : {&none.MEANX, &none.MEANY, &none.SLOPE, &none.YINTERCEPT, &none.CORRCOEFF, &none.YWEIGHTAVERAGE,
+                  &none.XWEIGTHAVERAGE})
     EXPECT_FALSE(v->has_value());
   EXPECT_FALSE(none.VARIANCEX.has_value());
 
@@ -77,7 +86,7 @@ TEST(StatsCalc, WideSumsAreExact) {
   // The widest pairs: squares and products keep every digit until the store cuts them.
   Statistics s = of({{"99999.99", "-99999.99"}, {"99999.99", "99999.99"}, {"99999.99", "0.01"}});
   EXPECT_EQ(shown(s.SUMSQX), "29999994000.00");  // 3 x 9,999,998,000.0001, cut
-  EXPECT_EQ(shown(s.SUMPRODXY), "999.99");  // the two large products cancel: 999.9999 left
+  EXPECT_EQ(shown(s.SUMPRODXY), "999.99");       // the two large products cancel: 999.9999 left
   EXPECT_EQ(shown(s.SUMX), "299999.97");
   EXPECT_EQ(shown(s.MEANY), "0.00");
 }
@@ -90,8 +99,8 @@ TEST(StatsCalc, EstimatesOnTheLine) {
     const char* wantX;
     const char* wantY;
   } cases[] = {
-      {"5", "0", "5.00", "10.00"},     // Y from X, then X again from that Y
-      {"0", "7", "3.50", "7.00"},      // only Y: X
+      {"5", "0", "5.00", "10.00"},  // Y from X, then X again from that Y
+      {"0", "7", "3.50", "7.00"},   // only Y: X
       {"0", "0", "0.00", "0.00"},
       {"0.01", "0", "0.01", "0.02"},
   };

@@ -7,8 +7,27 @@
 namespace trev {
 namespace {
 
-enum Figure { COUNT, SUMX, SUMY, MEANX, MEANY, SUMSQX, SUMSQY, SUMPRODXY, VARIANCEX, VARIANCEY, STDDEVX, STDDEVY,
-              COEFFVARIANCEX, COEFFVARIANCEY, SLOPE, YINTERCEPT, CORRCOEFF, XWEIGTHAVERAGE, YWEIGHTAVERAGE };
+enum Figure {
+  COUNT,
+  SUMX,
+  SUMY,
+  MEANX,
+  MEANY,
+  SUMSQX,
+  SUMSQY,
+  SUMPRODXY,
+  VARIANCEX,
+  VARIANCEY,
+  STDDEVX,
+  STDDEVY,
+  COEFFVARIANCEX,
+  COEFFVARIANCEY,
+  SLOPE,
+  YINTERCEPT,
+  CORRCOEFF,
+  XWEIGTHAVERAGE,
+  YWEIGHTAVERAGE
+};
 
 std::string plain(std::string s) {
   s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == ','; }), s.end());
@@ -27,9 +46,16 @@ TEST(StatsWindowTexts, ZeroShowsAndMissingIsBlank) {
   const auto worked = textsOf({{"1", "2"}, {"2", "4"}, {"3", "6"}});
   ASSERT_EQ(worked.size(), 19u);
   const std::pair<Figure, const char*> cases[] = {
-      {COUNT, "3"},          {SUMX, "6.00"},           {SUMSQY, "56.00"},          {SUMPRODXY, "28.00"},
-      {VARIANCEY, "4.00"},   {COEFFVARIANCEX, "50.00"}, {YINTERCEPT, "0.00"},       {CORRCOEFF, "1.00"},
-      {XWEIGTHAVERAGE, "4.66"}, {YWEIGHTAVERAGE, "2.33"},
+      {COUNT, "3"},
+      {SUMX, "6.00"},
+      {SUMSQY, "56.00"},
+      {SUMPRODXY, "28.00"},
+      {VARIANCEY, "4.00"},
+      {COEFFVARIANCEX, "50.00"},
+      {YINTERCEPT, "0.00"},
+      {CORRCOEFF, "1.00"},
+      {XWEIGTHAVERAGE, "4.66"},
+      {YWEIGHTAVERAGE, "2.33"},
   };
   for (auto [f, want] : cases) EXPECT_EQ(plain(worked[f]), want) << f;
 

@@ -27,8 +27,8 @@ struct Row {
 };
 
 std::ostream& operator<<(std::ostream& o, const Row& r) {
-  return o << "{" << r.date << ", " << r.calcTotal << ", " << r.interest << ", " << r.redemption << ", "
-           << r.afterTotal << "}";
+  return o << "{" << r.date << ", " << r.calcTotal << ", " << r.interest << ", " << r.redemption << ", " << r.afterTotal
+           << "}";
 }
 
 struct Header {
@@ -92,16 +92,21 @@ class AmortCalc : public ModelTest {
     probe.rec.AmortNumber = number;
     EXPECT_EQ(probe.get(DbAmortFile::KeyNumber), 0);
     const auto& h = probe.rec;
-    return {h.TotalPayments.text(), h.TotalInterest.text(), h.TotalRedemption.text(), h.TotalDebit.text(),
-            h.TotalCredit.text(), h.DebtBalance.text(), static_cast<int>(Number(h.NumbEntries).toDouble()),
+    return {h.TotalPayments.text(),
+            h.TotalInterest.text(),
+            h.TotalRedemption.text(),
+            h.TotalDebit.text(),
+            h.TotalCredit.text(),
+            h.DebtBalance.text(),
+            static_cast<int>(Number(h.NumbEntries).toDouble()),
             h.LastEntry};
   }
   // Makes the file refuse to change any record that matches `when` (an SQL condition on new.*).
   static void refuseUpdates(const char* file, const std::string& when) {
     sqlite3* db;
     ASSERT_EQ(sqlite3_open(file, &db), SQLITE_OK);
-    std::string sql = "CREATE TRIGGER stop BEFORE UPDATE ON data WHEN " + when +
-                      " BEGIN SELECT RAISE(ABORT, 'disk trouble'); END";
+    std::string sql =
+        "CREATE TRIGGER stop BEFORE UPDATE ON data WHEN " + when + " BEGIN SELECT RAISE(ABORT, 'disk trouble'); END";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
@@ -195,7 +200,11 @@ TEST_F(AmortCalc, PaymentInterestIsAnExactQuotientCutToTwoPlaces) {
       {"rate 0", "1000.00", 12, "0", "100.00", {2, "-1000.00", "0.00", "100.00", "-900.00"}},
       {"1,200.00 at 10 % monthly", "1200.00", 12, "10", "100.00", {2, "-1200.00", "10.00", "90.00", "-1110.00"}},
       {"600.00 at 40 % two-monthly", "600.00", 6, "40", "100.00", {2, "-600.00", "40.00", "60.00", "-540.00"}},
-      {"1,000,000.00 at 10 % monthly", "1000000.00", 12, "10", "10000.00",
+      {"1,000,000.00 at 10 % monthly",
+       "1000000.00",
+       12,
+       "10",
+       "10000.00",
        {2, "-1000000.00", "8333.33", "1666.67", "-998333.33"}},
       {"payment beyond the debt", "50.00", 12, "12", "100.00", {2, "-50.00", "0.50", "99.50", "49.50"}},
   };
@@ -234,7 +243,9 @@ TEST_F(AmortCalc, BalanceSignsOfTheOpeningEntryAndOfAPositiveBalance) {
        {{5, 4, "0", "1000.00"}, {1, 2, "0", "20.00"}, {6, 1, "12", "100.00"}},
        {"-20.00", "-1000.00", "-910.00"},
        "10.00"},
-      {"an unknown type keeps its stored balance", {{1, 4, "0", "100.00"}, {2, 9, "0", "5.00"}}, {"-100.00", "0.00"},
+      {"an unknown type keeps its stored balance",
+       {{1, 4, "0", "100.00"}, {2, 9, "0", "5.00"}},
+       {"-100.00", "0.00"},
        "0.00"},
   };
   for (const Case& c : cases) {
@@ -269,7 +280,10 @@ TEST_F(AmortCalc, AFailureLeavesBothFilesAsTheyWere) {
       {"entries without their header", kWorkedExample, 2, 12, [] { addEntries(2, kWorkedExample); },
        AmortOutcome::NoHeader},
       {"interest too large for its field",
-       {{1, 4, "0", "99999999999.99"}, {2, 1, "999.9999", "0.01"}, {3, 1, "999.9999", "0.01"}}, 1, 1, [] {},
+       {{1, 4, "0", "99999999999.99"}, {2, 1, "999.9999", "0.01"}, {3, 1, "999.9999", "0.01"}},
+       1,
+       1,
+       [] {},
        AmortOutcome::TooLarge},
       {"an entry's write fails", kWorkedExample, 1, 12, [] { refuseUpdates("DBAENTRI.tps", "new.Date = 103"); },
        AmortOutcome::FileError},

@@ -15,7 +15,7 @@ namespace {
 
 struct Stored {
   long long amortizations = 0;
-  std::string startDebt;   // amortization 1's, as stored ("" when it is not there)
+  std::string startDebt;                      // amortization 1's, as stored ("" when it is not there)
   std::string openingAmount, openingBalance;  // its opening entry's
   long long entries = 0;
 };
@@ -70,8 +70,8 @@ class AmortWindows : public DeskFixture {
   static void refuse(const char* file, const char* what) {
     sqlite3* db;
     ASSERT_EQ(sqlite3_open(file, &db), SQLITE_OK);
-    std::string sql = std::string("CREATE TRIGGER stop BEFORE ") + what +
-                      " ON data BEGIN SELECT RAISE(ABORT, 'disk trouble'); END";
+    std::string sql =
+        std::string("CREATE TRIGGER stop BEFORE ") + what + " ON data BEGIN SELECT RAISE(ABORT, 'disk trouble'); END";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }

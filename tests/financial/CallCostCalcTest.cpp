@@ -33,12 +33,17 @@ CallCostVars cellphone(LONG minTime, const char* minCost, LONG increments, const
 }
 
 TEST(CallCost, LandLine) {
-  struct Case { const char* tariff; LONG minutes, seconds; const char* minimum; const char* shown; };
+  struct Case {
+    const char* tariff;
+    LONG minutes, seconds;
+    const char* minimum;
+    const char* shown;
+  };
   const Case cases[] = {
       {"0.0150", 2, 30, "1.00", "R 2.25"},
-      {"0.0100", 0, 50, "1.00", "R 1.00"},     // below the minimum charge
-      {"0.0100", 0, 50, "1.2345", "R 1.2345"}, // a minimum charge keeps its four places
-      {"0.0133", 1, 0, "0.10", "R 0.79"},      // 0.798 is cut, not rounded
+      {"0.0100", 0, 50, "1.00", "R 1.00"},      // below the minimum charge
+      {"0.0100", 0, 50, "1.2345", "R 1.2345"},  // a minimum charge keeps its four places
+      {"0.0133", 1, 0, "0.10", "R 0.79"},       // 0.798 is cut, not rounded
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -51,15 +56,16 @@ TEST(CallCost, LandLine) {
 }
 
 TEST(CallCost, Cellphone) {
-  struct Case { LONG minutes, seconds; const char* shown; };
+  struct Case {
+    LONG minutes, seconds;
+    const char* shown;
+  };
   const Case cases[] = {
-      {2, 5, "R 2.50"},   // 65 s beyond the minimum: 2 increments and a started one
-      {1, 0, "R 1.00"},   // exactly the minimum time
+      {2, 5, "R 2.50"},       // 65 s beyond the minimum: 2 increments and a started one
+      {1, 0, "R 1.00"},       // exactly the minimum time
       {0, 0 + 30, "R 1.00"},  // shorter by a whole increment
-      {0, 45, "R 1.00"},  // shorter by part of one: still only the minimum
-      {1, 1, "R 1.50"},
-      {1, 30, "R 1.50"},
-      {1, 31, "R 2.00"},
+      {0, 45, "R 1.00"},      // shorter by part of one: still only the minimum
+      {1, 1, "R 1.50"},      {1, 30, "R 1.50"}, {1, 31, "R 2.00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);

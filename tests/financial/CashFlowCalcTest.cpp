@@ -24,8 +24,8 @@ std::vector<PayInputVars> netValueChain(NetValueVars start, const std::vector<co
   for (const char* inflow : laterInflows) {
     const PayInputVars& below = windows.back();
     PayInputVars next;
-    EXPECT_EQ(PayInputDiscount(next, below.rest, below.k, below.newPresentValue, below.initialInvestment,
-                               num(inflow), below.factor),
+    EXPECT_EQ(PayInputDiscount(next, below.rest, below.k, below.newPresentValue, below.initialInvestment, num(inflow),
+                               below.factor),
               DiscountOutcome::Done);
     windows.push_back(next);
   }
@@ -82,10 +82,14 @@ TEST(NetValue, MissingInputs) {
 // The factor's power is exact before its cut; where it no longer fits (or cuts to zero) the
 // chain is told so instead of dividing by zero.
 TEST(NetValue, PowerOfFactorOutOfRange) {
-  struct Case { const char* factor; SHORT period; const char* power; };  // no power: out of range
+  struct Case {
+    const char* factor;
+    SHORT period;
+    const char* power;
+  };  // no power: out of range
   const Case cases[] = {
       {"1.1", 265, "93123988155.805245"},
-      {"1.1", 266, nullptr},           // over 11 digits before the point
+      {"1.1", 266, nullptr},  // over 11 digits before the point
       {"0", 1, nullptr},
       {"0.5", 19, "0.000001"},
       {"0.5", 20, nullptr},            // 0.00000095... stores as 0
@@ -208,16 +212,16 @@ TEST(RateReturn, ChainCarriesItsOwnList) {
   EXPECT_TRUE(v.cashFlows[1].isZero());  // the caller's list is untouched
 
   CFInputVars second;
-  EXPECT_EQ(InternalRateOfReturn(second, first.rest, first.k, first.frequency, first.cashFlows,
-                                 first.initialInvestment),
-            SearchOutcome::NotLast);
+  EXPECT_EQ(
+      InternalRateOfReturn(second, first.rest, first.k, first.frequency, first.cashFlows, first.initialInvestment),
+      SearchOutcome::NotLast);
   second.PAYMENT = 400;
   ASSERT_TRUE(CFInputTake(second));
 
   CFInputVars third;
-  EXPECT_EQ(InternalRateOfReturn(third, second.rest, second.k, second.frequency, second.cashFlows,
-                                 second.initialInvestment),
-            SearchOutcome::Found);
+  EXPECT_EQ(
+      InternalRateOfReturn(third, second.rest, second.k, second.frequency, second.cashFlows, second.initialInvestment),
+      SearchOutcome::Found);
   EXPECT_EQ(third.INTEREST.value().text(4), "9.7062");
 }
 

@@ -32,12 +32,16 @@ TEST(CoinageCalc, SplitsLargestFirstOverTheChosenDenominations) {
     CoinChoice chosen;
     C counts;
     const char* rest;
-    const char* text;     // the message, "" when none
+    const char* text;  // the message, "" when none
     const char* caption;
   } cases[] = {
       {"388.88", all(), {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, "0", "", ""},
-      {"500", only({"50", "20", "10", "5", "2", "1", "0.50", "0.20", "0.10", "0.05", "0.02", "0.01"}),
-       {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "0", "", ""},
+      {"500",
+       only({"50", "20", "10", "5", "2", "1", "0.50", "0.20", "0.10", "0.05", "0.02", "0.01"}),
+       {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       "0",
+       "",
+       ""},
       {"3.30", only({"1", "0.50"}), {0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0}, "0.3", "0.30", "The carry is : "},
       {"250", {}, {}, "250", "NO COINAGE CHOSEN", ""},
       {"150", {}, {}, "150", "150.00", "The carry is : "},

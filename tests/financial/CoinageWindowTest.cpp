@@ -22,8 +22,8 @@ TEST_F(CoinageWindow, HeadsItsColumnsWithTheDenominationsAndKeepsItsRowsOutOfThe
   ASSERT_TRUE(w.has_value());
   std::vector<std::string> headings;
   for (const ColumnDef& c : w->control(w->number("?LIST"))->columns) headings.push_back(c.header);
-  EXPECT_EQ(headings, (std::vector<std::string>{"Units", "200", "100", "50", "20", "10", "5", "2", "1", "0.50",
-                                                "0.20", "0.10", "0.05", "0.02", "0.01"}));
+  EXPECT_EQ(headings, (std::vector<std::string>{"Units", "200", "100", "50", "20", "10", "5", "2", "1", "0.50", "0.20",
+                                                "0.10", "0.05", "0.02", "0.01"}));
   type(w->number("?AMOUNT"), "388.88");
   press(w->number("?OK"));
   EXPECT_EQ(desk.newest()->control(w->number("?LIST"))->rows.size(), 1u);

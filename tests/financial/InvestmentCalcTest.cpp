@@ -56,11 +56,14 @@ TEST(SingleInvestment, EachChoice) {
 // No growth per period, or an amount that cannot be rooted: the result and the total show
 // blank, and the form goes on.
 TEST(SingleInvestment, UndefinedResultsShowBlank) {
-  struct Case { int choice; const char *periods, *interest, *start, *end; };
+  struct Case {
+    int choice;
+    const char *periods, *interest, *start, *end;
+  };
   const Case cases[] = {
-      {4, "0", "0.01", "1000", "2000"},    // q stores as 1: no term reaches the end amount
-      {2, "10", "0", "1000", "-500"},      // root of a negative growth
-      {4, "0", "12", "-1000", "2000"},     // logarithm of a negative amount
+      {4, "0", "0.01", "1000", "2000"},  // q stores as 1: no term reaches the end amount
+      {2, "10", "0", "1000", "-500"},    // root of a negative growth
+      {4, "0", "12", "-1000", "2000"},   // logarithm of a negative amount
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.choice);

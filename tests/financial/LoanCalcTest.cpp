@@ -98,7 +98,12 @@ TEST(LoanCalc, RateSearchOfTwentyYearLoan) {
 
 // The rate found must make the payments buy the loan (to within a cent or so per payment).
 TEST(LoanCalc, RateSearchFindsTheRate) {
-  struct Case { const char* periods; const char* start; const char* payment; SHORT frequency; };
+  struct Case {
+    const char* periods;
+    const char* start;
+    const char* payment;
+    SHORT frequency;
+  };
   for (auto c : {Case{"20", "1000", "100", 12}, Case{"36", "50000", "1700", 12}, Case{"10", "200000", "30000", 1},
                  Case{"104", "8000", "100", 52}}) {
     SCOPED_TRACE(c.periods);
@@ -128,7 +133,10 @@ TEST(LoanCalc, PaymentsTooSmallStillFillsTotals) {
 }
 
 TEST(LoanCalc, MissingInputChangesNothing) {
-  struct Case { int choice; LoanInput focus; };
+  struct Case {
+    int choice;
+    LoanInput focus;
+  };
   for (auto c : {Case{1, LoanInput::Periods}, Case{2, LoanInput::Interest}, Case{3, LoanInput::Periods},
                  Case{4, LoanInput::NumberPaid}, Case{5, LoanInput::Periods}}) {
     SCOPED_TRACE(c.choice);

@@ -4,8 +4,8 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
-#include <boost/multiprecision/cpp_int.hpp>
 #include <stdlib.h>
+#include <boost/multiprecision/cpp_int.hpp>
 
 #include <filesystem>
 #include <functional>
@@ -280,30 +280,27 @@ TEST_F(MachReplacement, RefusalsClearTheMachine) {
       {"medium-term below 0", m([](Machine& x) { x.medium = "-5"; }), kExample, MachFailCause::MediumRate, 1, ""},
       {"straight line over 0 years", m([](Machine& x) { x.life = 0; }), kExample, MachFailCause::StraightLineLife, 1,
        ""},
-      {"inflation 99.99 % over 20 years: the deflator is 0 in year 20",
-       m([](Machine& x) {
+      {"inflation 99.99 % over 20 years: the deflator is 0 in year 20", m([](Machine& x) {
          x.inflation = "99.99";
          x.medium = "10";
        }),
        twenty, MachFailCause::DeflatorZero, 20, ""},
-      {"a present value beyond its field",
-       m([](Machine& x) {
+      {"a present value beyond its field", m([](Machine& x) {
          x.price = "100000000.00";
          x.medium = "0.01";
          x.method = 1;
        }),
        kExample, MachFailCause::TooLarge, 1, "DME:PresentValue"},
-      {"a new machine's price beyond its field",
-       m([](Machine& x) {
+      {"a new machine's price beyond its field", m([](Machine& x) {
          x.price = "99999999999.99";
          x.inflation = "1";
          x.method = 1;
        }),
        kExample, MachFailCause::TooLarge, 1, "DME:NewCostPrice"},
-      {"a deflator beyond its field", m([](Machine& x) { x.inflation = "-99.99"; }), kExample,
-       MachFailCause::TooLarge, 2, "DME:MachPrice"},
-      {"inflation of -100 %", m([](Machine& x) { x.inflation = "-100"; }), kExample,
-       MachFailCause::DivisionByZero, 1, ""},
+      {"a deflator beyond its field", m([](Machine& x) { x.inflation = "-99.99"; }), kExample, MachFailCause::TooLarge,
+       2, "DME:MachPrice"},
+      {"inflation of -100 %", m([](Machine& x) { x.inflation = "-100"; }), kExample, MachFailCause::DivisionByZero, 1,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -423,13 +420,17 @@ TEST(MachFailureMessage, NamesTheYearAndTheCauseInBothLanguages) {
     const char* afrikaans;
   };
   const Case cases[] = {
-      {{MachFailCause::DeflatorZero, 20, "", 0, ""}, "Year 20: the inflation is too high",
+      {{MachFailCause::DeflatorZero, 20, "", 0, ""},
+       "Year 20: the inflation is too high",
        "Jaar 20: die inflasie is te hoog"},
-      {{MachFailCause::MediumRate, 1, "", 0, ""}, "Year 1: the medium-term rate is not above 0.",
+      {{MachFailCause::MediumRate, 1, "", 0, ""},
+       "Year 1: the medium-term rate is not above 0.",
        "Jaar 1: die mediumtermynkoers is nie bo 0 nie."},
-      {{MachFailCause::TooLarge, 4, "DME:PresentValue", 0, ""}, "Year 4: DME:PresentValue is too large",
+      {{MachFailCause::TooLarge, 4, "DME:PresentValue", 0, ""},
+       "Year 4: DME:PresentValue is too large",
        "Jaar 4: DME:PresentValue is te groot"},
-      {{MachFailCause::WriteFailed, 0, "", 5, "locked"}, "The entries could not be written (error 5: locked).",
+      {{MachFailCause::WriteFailed, 0, "", 5, "locked"},
+       "The entries could not be written (error 5: locked).",
        "Die inskrywings kon nie geskryf word nie (fout 5: locked)."},
   };
   for (const Case& c : cases) {

@@ -35,23 +35,32 @@ using H = VehCostVars;
 using A = AppCostVars;
 
 const std::vector<Field<T>> kTractor = {
-    {&T::PURCHASEPRICE, "500000"}, {&T::SALVAGE, "20"},       {&T::LIFEEXPECTANCY, "10"}, {&T::USAGE, "1000"},
-    {&T::INTEREST, "10"},          {&T::REPAIRPERCENT, "50"}, {&T::INSURANCEPERC, "2"},   {&T::POWERSIZE, "60"},
-    {&T::POWERPERC, "50"},         {&T::FUELPERKW, "0.3"},    {&T::FUELPRICE, "10"},      {&T::DRIVERWAGE, "30000"},
+    {&T::PURCHASEPRICE, "500000"},
+    {&T::SALVAGE, "20"},
+    {&T::LIFEEXPECTANCY, "10"},
+    {&T::USAGE, "1000"},
+    {&T::INTEREST, "10"},
+    {&T::REPAIRPERCENT, "50"},
+    {&T::INSURANCEPERC, "2"},
+    {&T::POWERSIZE, "60"},
+    {&T::POWERPERC, "50"},
+    {&T::FUELPERKW, "0.3"},
+    {&T::FUELPRICE, "10"},
+    {&T::DRIVERWAGE, "30000"},
     {&T::HAHOUR, "2"},
 };
 
 const std::vector<Field<R>> kTrailer = {
-    {&R::PURCHASEPRICE, "100000"}, {&R::SALVAGE, "10"},      {&R::LIFEEXPECTANCY, "10"}, {&R::USAGE, "500"},
+    {&R::PURCHASEPRICE, "100000"}, {&R::SALVAGE, "10"},       {&R::LIFEEXPECTANCY, "10"}, {&R::USAGE, "500"},
     {&R::INTEREST, "10"},          {&R::REPAIRPERCENT, "50"}, {&R::NUMBERTYRES, "4"},     {&R::TYRESETS, "2"},
     {&R::TYRECOST, "2500"},        {&R::INSURANCEPERC, "1"},  {&R::LICENCECOST, "500"},   {&R::HAHOUR, "4"},
 };
 
 const std::vector<Field<H>> kVehicle = {
-    {&H::PURCHASEPRICE, "200000"}, {&H::SALVAGEPERC, "25"}, {&H::LIFEEXPECTKM, "500000"}, {&H::USAGEPERYEAR, "25000"},
-    {&H::INSURANCEPERC, "3"},      {&H::LICENSECOST, "600"}, {&H::INTEREST, "10"},        {&H::REPAIRPERC, "40"},
-    {&H::FUELUSAGE, "10"},         {&H::FUELPRICE, "15"},    {&H::OILUSAGEPERC, "2"},     {&H::OILPRICE, "50"},
-    {&H::NUMTYRES, "4"},           {&H::TYRECOST, "1500"},   {&H::KMPERTYRE, "50000"},    {&H::INCIDENTALEXP, "5"},
+    {&H::PURCHASEPRICE, "200000"}, {&H::SALVAGEPERC, "25"},  {&H::LIFEEXPECTKM, "500000"}, {&H::USAGEPERYEAR, "25000"},
+    {&H::INSURANCEPERC, "3"},      {&H::LICENSECOST, "600"}, {&H::INTEREST, "10"},         {&H::REPAIRPERC, "40"},
+    {&H::FUELUSAGE, "10"},         {&H::FUELPRICE, "15"},    {&H::OILUSAGEPERC, "2"},      {&H::OILPRICE, "50"},
+    {&H::NUMTYRES, "4"},           {&H::TYRECOST, "1500"},   {&H::KMPERTYRE, "50000"},     {&H::INCIDENTALEXP, "5"},
     {&H::DRIVERWAGE, "60000"},
 };
 
@@ -60,27 +69,48 @@ TEST(OwnershipCost, WorkedExamples) {
     SCOPED_TRACE("tractor");
     T v = with(kTractor);
     ASSERT_EQ(TractorCostCalculate(v), CostOutcome::Done);
-    expectShown<T>(v, {{&T::DEPRECIATION, "40.00"}, {&T::INTERESTCOST, "30.00"}, {&T::REPAIRMAINTENANCE, "25.00"},
-                       {&T::INSLICENSECOST, "10.00"}, {&T::FUELUSED, "9.00"}, {&T::FUELCOST, "90.00"},
-                       {&T::OPERATERCOST, "30.00"}, {&T::TOTALFIXEDCOST, "80.00"}, {&T::TOTALVARCOST, "115.00"},
-                       {&T::TOTALHOURCOST, "225.00"}, {&T::TOTALHECTARECOST, "112.50"}});
+    expectShown<T>(v, {{&T::DEPRECIATION, "40.00"},
+                       {&T::INTERESTCOST, "30.00"},
+                       {&T::REPAIRMAINTENANCE, "25.00"},
+                       {&T::INSLICENSECOST, "10.00"},
+                       {&T::FUELUSED, "9.00"},
+                       {&T::FUELCOST, "90.00"},
+                       {&T::OPERATERCOST, "30.00"},
+                       {&T::TOTALFIXEDCOST, "80.00"},
+                       {&T::TOTALVARCOST, "115.00"},
+                       {&T::TOTALHOURCOST, "225.00"},
+                       {&T::TOTALHECTARECOST, "112.50"}});
   }
   {
     SCOPED_TRACE("trailer");
     R v = with(kTrailer);
     ASSERT_EQ(TrailerCostCalculate(v), CostOutcome::Done);
-    expectShown<R>(v, {{&R::DEPRECIATION, "18.00"}, {&R::INTERESTCOST, "11.00"}, {&R::REPAIRMAINTENANCE, "10.00"},
-                       {&R::TYRESCOST, "4.00"}, {&R::INSLICENSECOST, "3.00"}, {&R::TOTALFIXEDCOST, "32.00"},
-                       {&R::TOTALVARCOST, "14.00"}, {&R::TOTALHOURCOST, "46.00"}, {&R::TOTALHECTARECOST, "11.50"}});
+    expectShown<R>(v, {{&R::DEPRECIATION, "18.00"},
+                       {&R::INTERESTCOST, "11.00"},
+                       {&R::REPAIRMAINTENANCE, "10.00"},
+                       {&R::TYRESCOST, "4.00"},
+                       {&R::INSLICENSECOST, "3.00"},
+                       {&R::TOTALFIXEDCOST, "32.00"},
+                       {&R::TOTALVARCOST, "14.00"},
+                       {&R::TOTALHOURCOST, "46.00"},
+                       {&R::TOTALHECTARECOST, "11.50"}});
   }
   {
     SCOPED_TRACE("vehicle");
     H v = with(kVehicle);
     ASSERT_EQ(VehicleCostCalculate(v), CostOutcome::Done);
-    expectShown<H>(v, {{&H::DEPRECIATION, "30.00"}, {&H::INSLICENCE, "26.40"}, {&H::INTERESTCOST, "50.00"},
-                       {&H::REPAIRMAINTENANCE, "16.00"}, {&H::FUELCOST, "150.00"}, {&H::OILCOST, "10.00"},
-                       {&H::TYRES, "12.00"}, {&H::INCEDENTALCOST, "9.40"}, {&H::DRIVERCOST, "240.00"},
-                       {&H::TOTALFIXEDCOST, "106.40"}, {&H::TOTALVARCOST, "197.40"}, {&H::TOTALCPERKM, "543.80"}});
+    expectShown<H>(v, {{&H::DEPRECIATION, "30.00"},
+                       {&H::INSLICENCE, "26.40"},
+                       {&H::INTERESTCOST, "50.00"},
+                       {&H::REPAIRMAINTENANCE, "16.00"},
+                       {&H::FUELCOST, "150.00"},
+                       {&H::OILCOST, "10.00"},
+                       {&H::TYRES, "12.00"},
+                       {&H::INCEDENTALCOST, "9.40"},
+                       {&H::DRIVERCOST, "240.00"},
+                       {&H::TOTALFIXEDCOST, "106.40"},
+                       {&H::TOTALVARCOST, "197.40"},
+                       {&H::TOTALCPERKM, "543.80"}});
   }
 }
 
@@ -92,17 +122,27 @@ TEST(OwnershipCost, AZeroNeedLeavesItsItemsAtZero) {
     std::vector<Field<T>> shown;
   };
   const Case cases[] = {
-      {"no use per year: every item that divides by it", &T::USAGE,
-       {{&T::DEPRECIATION, "0.00"}, {&T::INTERESTCOST, "0.00"}, {&T::REPAIRMAINTENANCE, "0.00"},
-        {&T::INSLICENSECOST, "0.00"}, {&T::OPERATERCOST, "0.00"}, {&T::FUELCOST, "90.00"},
-        {&T::TOTALFIXEDCOST, "0.00"}, {&T::TOTALVARCOST, "90.00"}, {&T::TOTALHOURCOST, "90.00"},
+      {"no use per year: every item that divides by it",
+       &T::USAGE,
+       {{&T::DEPRECIATION, "0.00"},
+        {&T::INTERESTCOST, "0.00"},
+        {&T::REPAIRMAINTENANCE, "0.00"},
+        {&T::INSLICENSECOST, "0.00"},
+        {&T::OPERATERCOST, "0.00"},
+        {&T::FUELCOST, "90.00"},
+        {&T::TOTALFIXEDCOST, "0.00"},
+        {&T::TOTALVARCOST, "90.00"},
+        {&T::TOTALHOURCOST, "90.00"},
         {&T::TOTALHECTARECOST, "45.00"}}},
-      {"no ha per hour: no cost per hectare", &T::HAHOUR,
+      {"no ha per hour: no cost per hectare",
+       &T::HAHOUR,
        {{&T::TOTALHOURCOST, "225.00"}, {&T::TOTALHECTARECOST, "0.00"}}},
       // The fuel cost needs the fuel used, itself an item.
-      {"no power size: no fuel used, so no fuel cost", &T::POWERSIZE,
+      {"no power size: no fuel used, so no fuel cost",
+       &T::POWERSIZE,
        {{&T::FUELUSED, "0.00"}, {&T::FUELCOST, "0.00"}, {&T::TOTALVARCOST, "25.00"}, {&T::TOTALHOURCOST, "135.00"}}},
-      {"no interest: the rest stands", &T::INTEREST,
+      {"no interest: the rest stands",
+       &T::INTEREST,
        {{&T::INTERESTCOST, "0.00"}, {&T::DEPRECIATION, "40.00"}, {&T::TOTALFIXEDCOST, "50.00"}}},
       // Salvage is needed by nothing: a zero salvage writes off the whole price.
       {"no salvage", &T::SALVAGE, {{&T::DEPRECIATION, "50.00"}, {&T::INTERESTCOST, "25.00"}}},
@@ -121,17 +161,30 @@ TEST(OwnershipCost, TheFormsOtherCases) {
     SCOPED_TRACE("an appliance with only price, life and use");
     A v = with<A>({{&A::PURCHASEPRICE, "60000"}, {&A::LIFEEXPECTANCY, "10"}, {&A::USAGE, "200"}});
     ASSERT_EQ(ApplianceCostCalculate(v), CostOutcome::Done);
-    expectShown<A>(v, {{&A::DEPRECIATION, "30.00"}, {&A::INTERESTCOST, "0.00"}, {&A::REPAIRMAINTENANCE, "0.00"},
-                       {&A::TOTALFIXEDCOST, "30.00"}, {&A::TOTALVARCOST, "0.00"}, {&A::TOTALHOURCOST, "30.00"},
+    expectShown<A>(v, {{&A::DEPRECIATION, "30.00"},
+                       {&A::INTERESTCOST, "0.00"},
+                       {&A::REPAIRMAINTENANCE, "0.00"},
+                       {&A::TOTALFIXEDCOST, "30.00"},
+                       {&A::TOTALVARCOST, "0.00"},
+                       {&A::TOTALHOURCOST, "30.00"},
                        {&A::TOTALHECTARECOST, "0.00"}});
   }
   {
     SCOPED_TRACE("an appliance in full: repairs are its variable cost");
-    A v = with<A>({{&A::PURCHASEPRICE, "60000"}, {&A::LIFEEXPECTANCY, "10"}, {&A::USAGE, "200"}, {&A::HAHOUR, "3"},
-                   {&A::REPAIRPERCENT, "40"}, {&A::INTEREST, "12"}, {&A::SALVAGE, "10"}});
+    A v = with<A>({{&A::PURCHASEPRICE, "60000"},
+                   {&A::LIFEEXPECTANCY, "10"},
+                   {&A::USAGE, "200"},
+                   {&A::HAHOUR, "3"},
+                   {&A::REPAIRPERCENT, "40"},
+                   {&A::INTEREST, "12"},
+                   {&A::SALVAGE, "10"}});
     ASSERT_EQ(ApplianceCostCalculate(v), CostOutcome::Done);
-    expectShown<A>(v, {{&A::DEPRECIATION, "27.00"}, {&A::INTERESTCOST, "19.80"}, {&A::REPAIRMAINTENANCE, "12.00"},
-                       {&A::TOTALFIXEDCOST, "46.80"}, {&A::TOTALVARCOST, "12.00"}, {&A::TOTALHOURCOST, "58.80"},
+    expectShown<A>(v, {{&A::DEPRECIATION, "27.00"},
+                       {&A::INTERESTCOST, "19.80"},
+                       {&A::REPAIRMAINTENANCE, "12.00"},
+                       {&A::TOTALFIXEDCOST, "46.80"},
+                       {&A::TOTALVARCOST, "12.00"},
+                       {&A::TOTALHOURCOST, "58.80"},
                        {&A::TOTALHECTARECOST, "19.60"}});
   }
   {
@@ -195,8 +248,11 @@ TEST(OwnershipCost, CalculateAgainAfterAChange) {
   v.KMPERTYRE = 0;
   v.DRIVERWAGE = num("30000");
   ASSERT_EQ(VehicleCostCalculate(v), CostOutcome::Done);
-  expectShown<H>(v, {{&H::TYRES, "0.00"}, {&H::INCEDENTALCOST, "8.80"}, {&H::DRIVERCOST, "120.00"},
-                     {&H::TOTALVARCOST, "184.80"}, {&H::TOTALCPERKM, "411.20"}});
+  expectShown<H>(v, {{&H::TYRES, "0.00"},
+                     {&H::INCEDENTALCOST, "8.80"},
+                     {&H::DRIVERCOST, "120.00"},
+                     {&H::TOTALVARCOST, "184.80"},
+                     {&H::TOTALCPERKM, "411.20"}});
 }
 
 // A result beyond 17 digits is told, and nothing half-computed is left.

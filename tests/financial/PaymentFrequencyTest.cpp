@@ -6,8 +6,12 @@ namespace trev {
 namespace {
 
 TEST(PaymentFrequency, TextsPerLanguage) {
-  struct Case { SHORT value; const char* english; const char* afrikaans; };
-  const Case cases[] = {{1, "Yearly", "Jaarliks"},       {2, "6 monthly", "6 maandeliks"},
+  struct Case {
+    SHORT value;
+    const char* english;
+    const char* afrikaans;
+  };
+  const Case cases[] = {{1, "Yearly", "Jaarliks"},        {2, "6 monthly", "6 maandeliks"},
                         {4, "3 monthly", "3 maandeliks"}, {6, "2 monthly", "2 maandeliks"},
                         {12, "Monthly", "Maandeliks"},    {52, "Weekly", "Weekliks"},
                         {365, "Daily", "Daagliks"}};

@@ -17,8 +17,8 @@ TEST(CodeImportText, SplitFields) {
       {"a,b,c", {"a", "b", "c"}},
       {",a", {"", "a"}},
       {"a,,b", {"a", "", "b"}},
-      {"a,", {"a"}},              // a separator at the very end adds nothing
-      {"a,b,   ", {"a", "b"}},   // trailing blanks go before splitting
+      {"a,", {"a"}},            // a separator at the very end adds nothing
+      {"a,b,   ", {"a", "b"}},  // trailing blanks go before splitting
       {"   ", {}},
       {"", {}},
       {" a , b", {" a ", " b"}},  // blanks inside fields stay
@@ -32,12 +32,12 @@ TEST(CodeImportText, QuotedValue) {
     std::string field, value;
   } cases[] = {
       {"\"Pretoria\"", "Pretoria"},
-      {"'Pretoria\"", "Pretoria"},         // the first character is skipped whatever it is
-      {"Pretoria", ""},                     // no closing quote
+      {"'Pretoria\"", "Pretoria"},  // the first character is skipped whatever it is
+      {"Pretoria", ""},             // no closing quote
       {"\"", ""},
       {"\"\"", ""},
       {"\"ab\"cd\"", "ab"},
-      {"\"" + long70 + "\"", long70},        // the whole field is searched
+      {"\"" + long70 + "\"", long70},  // the whole field is searched
       {"\"Pretoria\"   ", "Pretoria"},
   };
   for (const auto& c : cases) EXPECT_EQ(QuotedValue(c.field), c.value) << c.field;
@@ -75,7 +75,7 @@ TEST(CodeImportText, DiallingLines) {
   } cases[] = {
       {R"(012,a,b,c,d,e,"Pretoria")", "012", "Pretoria"},
       {R"("012",a,b,c,d,e,Pretoria North)", "\"012\"", "Pretoria North"},  // quotes of field 1 stay
-      {"012,a,b,c,d,e", "012", ""},                                          // no seventh field
+      {"012,a,b,c,d,e", "012", ""},                                        // no seventh field
       {"0123456789012,,,,,,\"" + std::string(35, 'p') + "\"", "0123456789", std::string(30, 'p')},
       {"012,,,,,,\"Pre,toria\"", "012", ""},
       {"", "", ""},
@@ -94,9 +94,9 @@ TEST(CodeImportText, HistoryName) {
   } cases[] = {
       {"/data/postal.csv", "/data/postal.his"},
       {"/data/postal.2024.csv", "/data/postal.his"},
-      {"/da.ta/postal", "/da.ta/postal.his"},    // a dot in a folder counts for nothing
+      {"/da.ta/postal", "/da.ta/postal.his"},  // a dot in a folder counts for nothing
       {"/da.ta/postal.csv", "/da.ta/postal.his"},
-      {"/data/.codes", "/data/.codes.his"},      // a leading dot is part of the name
+      {"/data/.codes", "/data/.codes.his"},  // a leading dot is part of the name
       {"/data/.codes.csv", "/data/.codes.his"},
       {"postal.his", "postal.his"},
       {"postal", "postal.his"},
@@ -110,10 +110,10 @@ TEST(CodeImportText, LineEncodings) {
   } cases[] = {
       {"abc\r", "abc"},
       {"abc", "abc"},
-      {"Caf\xc3\xa9", "Caf\xc3\xa9"},                  // UTF-8 stays
-      {"Caf\xe9", "Caf\xc3\xa9"},                      // Windows-1252
+      {"Caf\xc3\xa9", "Caf\xc3\xa9"},  // UTF-8 stays
+      {"Caf\xe9", "Caf\xc3\xa9"},      // Windows-1252
       {"\x80 \x93x\x94", "\xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d"},
-      {"\xc3", "\xc3\x83"},                            // a cut UTF-8 sequence is no UTF-8
+      {"\xc3", "\xc3\x83"},                              // a cut UTF-8 sequence is no UTF-8
       {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},  // nor is a surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeImportLine(c.raw), c.text);

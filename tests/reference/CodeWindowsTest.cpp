@@ -157,12 +157,37 @@ TEST_F(CodeWindowsTest, NothingImportedLeavesTheTable) {
     std::function<void()> steps;
     const char* message;
   } cases[] = {
-      {"Cancel", [&] { chooseFile("postal.csv"); press(n("?CANCEL")); }, ""},
-      {"close box", [&] { chooseFile("postal.csv"); input(ui(InputKind::CloseBox)); }, ""},
-      {"no name", [&] { chooseFile(""); press(n("?UPDATETRAN")); }, ""},
-      {"a missing file", [&] { chooseFile(""); typeName("missing.csv"); press(n("?UPDATETRAN")); },
+      {"Cancel",
+       [&] {
+         chooseFile("postal.csv");
+         press(n("?CANCEL"));
+       },
+       ""},
+      {"close box",
+       [&] {
+         chooseFile("postal.csv");
+         input(ui(InputKind::CloseBox));
+       },
+       ""},
+      {"no name",
+       [&] {
+         chooseFile("");
+         press(n("?UPDATETRAN"));
+       },
+       ""},
+      {"a missing file",
+       [&] {
+         chooseFile("");
+         typeName("missing.csv");
+         press(n("?UPDATETRAN"));
+       },
        "The file missing.csv could not be read. Nothing was imported."},
-      {"a folder", [&] { chooseFile(""); typeName("."); press(n("?UPDATETRAN")); },
+      {"a folder",
+       [&] {
+         chooseFile("");
+         typeName(".");
+         press(n("?UPDATETRAN"));
+       },
        "The file . could not be read. Nothing was imported."},
   };
   for (auto& c : cases) {
@@ -199,14 +224,14 @@ TEST_F(CodeWindowsTest, FailureIsToldInAfrikaans) {
 TEST_F(CodeWindowsTest, DiallingImportMergesOnPlaceAndCode) {
   tel({{"PRETORIA", "012"}, {"Pretoria", "0123"}, {"Durban", "031"}, {"Pretória", "012"}});
   write("tel.csv",
-        "012,a,b,c,d,e,\"Pretoria\"\n"   // replaces PRETORIA 012 (place written as in the line)
-        "0123,,,,,,pretoria\n"           // replaces Pretoria 0123, the second code of the place
-        "031 ,,,,,,Durban North\n"       // a new place
-        "012,,,,,,Pretoria\n"            // the same line twice: one row
+        "012,a,b,c,d,e,\"Pretoria\"\n"  // replaces PRETORIA 012 (place written as in the line)
+        "0123,,,,,,pretoria\n"          // replaces Pretoria 0123, the second code of the place
+        "031 ,,,,,,Durban North\n"      // a new place
+        "012,,,,,,Pretoria\n"           // the same line twice: one row
         "\n");
   // The accented spelling is another place: it stays as it is.
-  const std::vector<std::string> want = {"Durban North|031", "Durban|031", "Pretoria|012", "Pretória|012",
-                                         "pretoria|0123", "|"};
+  const std::vector<std::string> want = {"Durban North|031", "Durban|031",    "Pretoria|012",
+                                         "Pretória|012",     "pretoria|0123", "|"};
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
     start(ReadTelCodes);
@@ -233,7 +258,7 @@ TEST_F(CodeWindowsTest, PostCodesLocateAsTheUserTypes) {
   EXPECT_EQ(highlighted(), "Pretoria");  // "PR"
   key(key::Backspace);
   EXPECT_EQ(highlighted(), "Paarl");  // "P"
-  tab(2);  // by code: its own search text, empty
+  tab(2);                             // by code: its own search text, empty
   EXPECT_EQ(highlighted(), "Pretoria");
   key('7');
   EXPECT_EQ(highlighted(), "Paarl");

@@ -1,12 +1,12 @@
 // A reference browse on the Qt desktop, with real clicks and keys: a double click opens the
 // row in the clicked column with its text selected, the editor lies over its cell, and
 // typing then Enter writes the row.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 

@@ -163,9 +163,11 @@ TEST_F(BeefIndexReportRun, ALargeGroupSumsWideAndAveragesInWholeNumbers) {
   std::vector<std::string> first = lines(pages[0]), second = lines(pages[1]);
 
   // Animal numbers are texts: "10" comes before "9".
-  EXPECT_EQ(indexOf(first, "1 01/03/2024 26/12/2024 300 201 501 450 801 100"), indexOf(first, "Ani # Begin date Wt date Days Begin wt End wt Corr ADG Index") + 1);
+  EXPECT_EQ(indexOf(first, "1 01/03/2024 26/12/2024 300 201 501 450 801 100"),
+            indexOf(first, "Ani # Begin date Wt date Days Begin wt End wt Corr ADG Index") + 1);
   // 1, 10-19, 2, 20-29, 3, 30-36, 4 ... 9: "7", "8" and "9" go on the second page.
-  EXPECT_EQ(indexOf(first, "10 01/03/2024 26/12/2024 300 210 510 450 800 100"), indexOf(first, "1 01/03/2024 26/12/2024 300 201 501 450 801 100") + 1);
+  EXPECT_EQ(indexOf(first, "10 01/03/2024 26/12/2024 300 210 510 450 800 100"),
+            indexOf(first, "1 01/03/2024 26/12/2024 300 201 501 450 801 100") + 1);
   EXPECT_GE(indexOf(first, "6 01/03/2024 26/12/2024 300 206 506 450 800 100"), 0);
   EXPECT_EQ(indexOf(second, "8 01/03/2024 26/12/2024 300 208 508 450 800 100"),
             indexOf(second, "Ani # Begin date Wt date Days Begin wt End wt Corr ADG Index") + 2);

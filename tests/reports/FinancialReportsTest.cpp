@@ -191,9 +191,9 @@ TEST_F(FinancialReports, AmortizationEntriesPrintInDateOrderWithTheStoredTotals)
   EXPECT_FALSE(has(t, "777.00")) << "another amortization's entry printed";
   // The footer: the totals as the recalculation stored them.
   const std::string s = squeezed(t);
-  for (const char* total : {"Total interest : (15.00) Open balance : 1,000.00",
-                            "Total payments : 105.00 Total Debit : (50.00)",
-                            "Total redemption : 90.00 Total Credit : 64.10 Debt balance : (900.00)"})
+  for (const char* total :
+       {"Total interest : (15.00) Open balance : 1,000.00", "Total payments : 105.00 Total Debit : (50.00)",
+        "Total redemption : 90.00 Total Credit : 64.10 Debt balance : (900.00)"})
     EXPECT_TRUE(has(s, total)) << total << " in\n" << t;
 }
 

@@ -15,15 +15,32 @@ std::string upper(std::string_view s) {
   return r;
 }
 const std::map<std::string, int>& names() {
-  static const std::map<std::string, int> m = {
-      {"ENTER", key::Enter},     {"ESC", key::Esc},       {"ESCAPE", key::Esc},     {"TAB", key::Tab},
-      {"BACKSPACE", key::Backspace}, {"SPACE", key::Space}, {"PGUP", key::PgUp},    {"PGDN", key::PgDn},
-      {"PAGEUP", key::PgUp},     {"PAGEDOWN", key::PgDn}, {"END", key::End},        {"HOME", key::Home},
-      {"LEFT", key::Left},       {"UP", key::Up},         {"RIGHT", key::Right},    {"DOWN", key::Down},
-      {"INSERT", key::Insert},   {"DELETE", key::Delete}, {"APPS", key::Apps},      {"PLUS", key::Plus},
-      {"MINUS", key::Minus},     {"QUOTE", key::Quote},
-      {"MOUSELEFT", key::MouseLeft}, {"MOUSERIGHT", key::MouseRight},
-      {"MOUSELEFT2", key::MouseLeft2}, {"MOUSERIGHT2", key::MouseRight2}};
+  static const std::map<std::string, int> m = {{"ENTER", key::Enter},
+                                               {"ESC", key::Esc},
+                                               {"ESCAPE", key::Esc},
+                                               {"TAB", key::Tab},
+                                               {"BACKSPACE", key::Backspace},
+                                               {"SPACE", key::Space},
+                                               {"PGUP", key::PgUp},
+                                               {"PGDN", key::PgDn},
+                                               {"PAGEUP", key::PgUp},
+                                               {"PAGEDOWN", key::PgDn},
+                                               {"END", key::End},
+                                               {"HOME", key::Home},
+                                               {"LEFT", key::Left},
+                                               {"UP", key::Up},
+                                               {"RIGHT", key::Right},
+                                               {"DOWN", key::Down},
+                                               {"INSERT", key::Insert},
+                                               {"DELETE", key::Delete},
+                                               {"APPS", key::Apps},
+                                               {"PLUS", key::Plus},
+                                               {"MINUS", key::Minus},
+                                               {"QUOTE", key::Quote},
+                                               {"MOUSELEFT", key::MouseLeft},
+                                               {"MOUSERIGHT", key::MouseRight},
+                                               {"MOUSELEFT2", key::MouseLeft2},
+                                               {"MOUSERIGHT2", key::MouseRight2}};
   return m;
 }
 }  // namespace

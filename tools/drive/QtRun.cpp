@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
-#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -59,7 +59,8 @@ auto gui(F&& f) -> decltype(f()) {
     QMetaObject::invokeMethod(qApp, std::forward<F>(f), Qt::BlockingQueuedConnection);
   } else {
     R r{};
-    QMetaObject::invokeMethod(qApp, [&] { r = f(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { r = f(); }, Qt::BlockingQueuedConnection);
     return r;
   }
 }
@@ -109,10 +110,14 @@ std::optional<KeyPress> keyPress(std::string_view name) {
     if (plus == std::string::npos || plus + 1 == n.size()) break;
     std::string mod = n.substr(0, plus);
     for (char& c : mod) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (mod == "CTRL") k.mods |= Qt::ControlModifier;
-    else if (mod == "SHIFT") k.mods |= Qt::ShiftModifier;
-    else if (mod == "ALT") k.mods |= Qt::AltModifier;
-    else return std::nullopt;
+    if (mod == "CTRL")
+      k.mods |= Qt::ControlModifier;
+    else if (mod == "SHIFT")
+      k.mods |= Qt::ShiftModifier;
+    else if (mod == "ALT")
+      k.mods |= Qt::AltModifier;
+    else
+      return std::nullopt;
     n = n.substr(plus + 1);
   }
   std::string u = n;
@@ -136,13 +141,26 @@ std::optional<KeyPress> keyPress(std::string_view name) {
     return k;
   }
   static const std::pair<const char*, std::pair<Qt::Key, const char*>> named[] = {
-      {"ENTER", {Qt::Key_Return, "\r"}},   {"ESC", {Qt::Key_Escape, "\x1b"}}, {"ESCAPE", {Qt::Key_Escape, "\x1b"}},
-      {"TAB", {Qt::Key_Tab, "\t"}},        {"BACKSPACE", {Qt::Key_Backspace, "\b"}}, {"SPACE", {Qt::Key_Space, " "}},
-      {"PGUP", {Qt::Key_PageUp, ""}},      {"PAGEUP", {Qt::Key_PageUp, ""}},   {"PGDN", {Qt::Key_PageDown, ""}},
-      {"PAGEDOWN", {Qt::Key_PageDown, ""}}, {"END", {Qt::Key_End, ""}},        {"HOME", {Qt::Key_Home, ""}},
-      {"LEFT", {Qt::Key_Left, ""}},        {"UP", {Qt::Key_Up, ""}},           {"RIGHT", {Qt::Key_Right, ""}},
-      {"DOWN", {Qt::Key_Down, ""}},        {"INSERT", {Qt::Key_Insert, ""}},   {"DELETE", {Qt::Key_Delete, "\x7f"}},
-      {"APPS", {Qt::Key_Menu, ""}},        {"QUOTE", {Qt::Key_Apostrophe, "'"}}};
+      {"ENTER", {Qt::Key_Return, "\r"}},
+      {"ESC", {Qt::Key_Escape, "\x1b"}},
+      {"ESCAPE", {Qt::Key_Escape, "\x1b"}},
+      {"TAB", {Qt::Key_Tab, "\t"}},
+      {"BACKSPACE", {Qt::Key_Backspace, "\b"}},
+      {"SPACE", {Qt::Key_Space, " "}},
+      {"PGUP", {Qt::Key_PageUp, ""}},
+      {"PAGEUP", {Qt::Key_PageUp, ""}},
+      {"PGDN", {Qt::Key_PageDown, ""}},
+      {"PAGEDOWN", {Qt::Key_PageDown, ""}},
+      {"END", {Qt::Key_End, ""}},
+      {"HOME", {Qt::Key_Home, ""}},
+      {"LEFT", {Qt::Key_Left, ""}},
+      {"UP", {Qt::Key_Up, ""}},
+      {"RIGHT", {Qt::Key_Right, ""}},
+      {"DOWN", {Qt::Key_Down, ""}},
+      {"INSERT", {Qt::Key_Insert, ""}},
+      {"DELETE", {Qt::Key_Delete, "\x7f"}},
+      {"APPS", {Qt::Key_Menu, ""}},
+      {"QUOTE", {Qt::Key_Apostrophe, "'"}}};
   for (const auto& [word, kt] : named)
     if (u == word) {
       k.key = kt.first;
@@ -205,7 +223,8 @@ class QtSurface : public Surface {
         combo->showPopup();
         QAbstractItemView* list = combo->view();
         QCoreApplication::processEvents();
-        list->scrollTo(list->model()->index(at, combo->modelColumn()));  // a long list opens scrolled to its current entry
+        list->scrollTo(
+            list->model()->index(at, combo->modelColumn()));  // a long list opens scrolled to its current entry
         const QRect r = list->visualRect(list->model()->index(at, combo->modelColumn()));
         QTest::mouseClick(list->viewport()->window()->windowHandle(), Qt::LeftButton, {},
                           list->viewport()->mapTo(list->viewport()->window(), entryPoint(list, r)));
@@ -351,8 +370,9 @@ class QtSurface : public Surface {
         r.enabled = a->isEnabled();
         r.checked = a->isChecked();
         for (QObject* p = a->parent(); p; p = p->parent())
-          if (auto* m = qobject_cast<QMenu*>(p)) r.visible = r.visible && m->menuAction()->isVisible(),
-                                                 r.enabled = r.enabled && m->menuAction()->isEnabled();
+          if (auto* m = qobject_cast<QMenu*>(p))
+            r.visible = r.visible && m->menuAction()->isVisible(),
+            r.enabled = r.enabled && m->menuAction()->isEnabled();
         return r;
       }
       QWidget* wd = v->widget(control);
@@ -360,8 +380,8 @@ class QtSurface : public Surface {
       r.found = true;
       r.visible = visible(w, v, control);
       QWidget* host = desk_.host(w.snap.id);
-      r.enabled = wd->isEnabledTo(host ? host : v) && (!host || !host->testAttribute(Qt::WA_Disabled) ||
-                                                       desk_.modality().isBlocked(host));
+      r.enabled = wd->isEnabledTo(host ? host : v) &&
+                  (!host || !host->testAttribute(Qt::WA_Disabled) || desk_.modality().isBlocked(host));
       if (auto* tabPage = d->kind == ControlKind::Tab ? sheetOf(wd) : nullptr)
         r.enabled = tabPage->isTabEnabled(tabPage->indexOf(wd)) && tabPage->isEnabledTo(host ? host : v);
       r.text = text(w, d, wd).toStdString();
@@ -563,8 +583,8 @@ class QtSurface : public Surface {
     opt.text = b->text();
     opt.icon = b->icon();
     opt.iconSize = b->iconSize();
-    const QRect r = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect,
-                                               &opt, b);
+    const QRect r =
+        b->style()->subElementRect(radio ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect, &opt, b);
     return r.isValid() ? r.center() : target->rect().center();
   }
 
@@ -606,7 +626,8 @@ class QtSurface : public Surface {
     if (auto* t = qobject_cast<QPlainTextEdit*>(wd)) return t->toPlainText();
     if (auto* s = qobject_cast<QSpinBox*>(wd)) return s->text();
     if (auto* c = qobject_cast<QComboBox*>(wd)) return c->currentText();
-    if (auto* list = qobject_cast<ListControl*>(wd)) return list->currentRow() >= 0 ? list->cell(list->currentRow(), 0) : "";
+    if (auto* list = qobject_cast<ListControl*>(wd))
+      return list->currentRow() >= 0 ? list->cell(list->currentRow(), 0) : "";
     if (auto* p = qobject_cast<QProgressBar*>(wd)) return QString::number(p->value());
     if (auto* g = qobject_cast<QGroupBox*>(wd)) return noAmp(g->title());
     // Pictures, boxes and lines show no text of their own: what the program gave them.
@@ -635,7 +656,8 @@ class QtSurface : public Surface {
   std::string clickAt(QWidget* target, QPoint local, int control, const ShownWindow& w,
                       Qt::MouseButton button = Qt::LeftButton, bool twice = false) {
     if (!target->isVisible()) return "the control is not on the screen";
-    if (!offscreen_ && target->window()->windowHandle()) QTest::qWaitForWindowExposed(target->window()->windowHandle(), 1000);
+    if (!offscreen_ && target->window()->windowHandle())
+      QTest::qWaitForWindowExposed(target->window()->windowHandle(), 1000);
     const QPoint global = target->mapToGlobal(local);
     QWidget* hit = QApplication::activePopupWidget() ? nullptr : QApplication::widgetAt(global);
     // Without a window manager top-level windows have no stacking: the target's own window is
@@ -653,12 +675,16 @@ class QtSurface : public Surface {
     if (!win) return "the window has no handle";
     if (!QApplication::activePopupWidget() && top->isWindow() && QGuiApplication::focusWindow() != win) {
       win->requestActivate();  // a click brings its window to the front, as a window manager does
-      if (offscreen_) QCoreApplication::processEvents();
-      else QTest::qWaitForWindowActive(win, 1000);
+      if (offscreen_)
+        QCoreApplication::processEvents();
+      else
+        QTest::qWaitForWindowActive(win, 1000);
     }
     const QPoint at = win->mapFromGlobal(global);
-    if (twice) QTest::mouseDClick(win, button, {}, at);
-    else QTest::mouseClick(win, button, {}, at);
+    if (twice)
+      QTest::mouseDClick(win, button, {}, at);
+    else
+      QTest::mouseClick(win, button, {}, at);
     (void)control;
     (void)w;
     if (!onTarget) return "the click at the control lands on " + other.toStdString() + " drawn over it";
@@ -688,7 +714,8 @@ class QtSurface : public Surface {
       if (auto* b = qobject_cast<QMenuBar*>(o)) bar = b;
     if (!bar) return "the menu is on no menu bar";
     if (!bar->isVisible()) return "the menu bar is not on the screen";
-    if (auto why = clickAt(bar, bar->actionGeometry(chain.first()->menuAction()).center(), 0, {}); !why.empty()) return why;
+    if (auto why = clickAt(bar, bar->actionGeometry(chain.first()->menuAction()).center(), 0, {}); !why.empty())
+      return why;
     QCoreApplication::processEvents();
     for (int i = 1; i < chain.size(); ++i) {
       QMenu* up = chain[i - 1];
@@ -730,8 +757,8 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
       ::close(fd);
       if (written) screenFile = tmpl;
     }
-    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(
-                                   screenFile.empty() ? std::string("offscreen") : "offscreen:configfile=" + screenFile));
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(screenFile.empty() ? std::string("offscreen")
+                                                                            : "offscreen:configfile=" + screenFile));
   } else {
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("DISPLAY", QByteArray::fromStdString(options.display));
@@ -763,7 +790,8 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
   ScriptResult result;
   std::thread runner([&] {
     result = script.run(in);
-    QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
   });
   app.exec();
   runner.join();

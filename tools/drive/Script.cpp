@@ -125,8 +125,10 @@ std::optional<fs::path> inData(const std::string& name) {
   if (name.empty() || p.is_absolute()) return std::nullopt;
   int depth = 0;
   for (const auto& part : p.lexically_normal()) {
-    if (part == "..") --depth;
-    else if (part != ".") ++depth;
+    if (part == "..")
+      --depth;
+    else if (part != ".")
+      ++depth;
     if (depth < 0) return std::nullopt;
   }
   return fs::current_path() / p;
@@ -203,8 +205,8 @@ std::string modelProp(const ShownWindow& w, const ControlState& c, int number) {
 
 int buttonNamed(const std::string& s) {
   static const std::pair<const char*, int> names[] = {
-      {"OK", button::Ok},         {"YES", button::Yes},       {"NO", button::No},   {"ABORT", button::Abort},
-      {"RETRY", button::Retry},   {"IGNORE", button::Ignore}, {"CANCEL", button::Cancel}, {"HELP", button::Help}};
+      {"OK", button::Ok},       {"YES", button::Yes},       {"NO", button::No},         {"ABORT", button::Abort},
+      {"RETRY", button::Retry}, {"IGNORE", button::Ignore}, {"CANCEL", button::Cancel}, {"HELP", button::Help}};
   for (auto& [n, b] : names)
     if (upper(s) == n) return b;
   return 0;
@@ -288,7 +290,8 @@ void Script::send(const ShownWindow& w, const UserInput& in) { ProgramPort::inpu
 bool Script::reachable(const ShownWindow& w) {
   for (const auto& m : desk_.pendingModals())
     if (m.thread == w.snap.thread)
-      return fail("a " + kindName(m.kind) + (m.kind == ModalKind::Message || m.kind == ModalKind::Popup ? "" : " dialog") +
+      return fail("a " + kindName(m.kind) +
+                  (m.kind == ModalKind::Message || m.kind == ModalKind::Popup ? "" : " dialog") +
                   " of that window's thread is open");
   if (auto above = desk_.windowAbove(w.snap.id))
     return fail("window \"" + *above + "\" of the same thread is open above \"" + w.snap.caption + "\"");
@@ -340,8 +343,10 @@ bool Script::line(int number_, const std::string& raw) {
   }
   if (cmd == "WINDOW") {
     for (int tries = 0; tries < 100; ++tries) {
-      if (surface_) surface_->settle(60000);
-      else settle(60000);
+      if (surface_)
+        surface_->settle(60000);
+      else
+        settle(60000);
       if (auto w = desk_.byCaption(rest)) {
         picked_ = w->snap.id;
         pickedAt_ = desk_.windowsOpened();
@@ -392,7 +397,8 @@ bool Script::line(int number_, const std::string& raw) {
       if (!code) return fail("mouse needs a mouse code");
       UserInput in{InputKind::Mouse, n};
       in.code = *code;
-      if (ws.size() >= 3) in.x = static_cast<int>(number(ws[1]).value_or(0)), in.y = static_cast<int>(number(ws[2]).value_or(0));
+      if (ws.size() >= 3)
+        in.x = static_cast<int>(number(ws[1]).value_or(0)), in.y = static_cast<int>(number(ws[2]).value_or(0));
       // A control that takes no mouse (a calendar's day cell): the click goes to the region
       // laid over it, at the control's position.
       if (c->kind != ControlKind::Region && c->kind != ControlKind::Image && c->kind != ControlKind::List &&
@@ -462,7 +468,8 @@ bool Script::line(int number_, const std::string& raw) {
         for (const auto& f : desk_.windows())
           if (f.snap.def.type == WindowType::Frame) {
             const auto modals = desk_.pendingModals();
-            if (std::none_of(modals.begin(), modals.end(), [&](const ModalRequest& m) { return m.thread == f.snap.thread; }))
+            if (std::none_of(modals.begin(), modals.end(),
+                             [&](const ModalRequest& m) { return m.thread == f.snap.thread; }))
               w = f;
             break;
           }
@@ -722,7 +729,8 @@ bool Script::line(int number_, const std::string& raw) {
     if (cmd == "EXPECT-FOCUS") {
       const int at = surface_ ? surface_->focus(*w) : w->snap.focus;
       const ControlDef* f = w->snap.def.find(at);
-      return check(at == n, "the focus is on " + (f ? f->equate.empty() ? std::to_string(f->number) : f->equate : std::string("nothing")));
+      return check(at == n, "the focus is on " + (f ? f->equate.empty() ? std::to_string(f->number) : f->equate
+                                                    : std::string("nothing")));
     }
     if (cmd == "EXPECT-ROWS")
       return check(number(arg) && *number(arg) == static_cast<long>(v.rows.size()),
@@ -790,7 +798,9 @@ bool Script::add(const std::string& rest) {
     if (eq == std::string::npos) return fail("\"" + pair + "\" is not FIELD=VALUE");
     const std::string name = pair.substr(0, eq), value = pair.substr(eq + 1);
     const auto colon = name.find(':');
-    const int at = colon != std::string::npos && same(name.substr(0, colon), decl->prefix) ? layout.find(name.substr(colon + 1)) : -1;
+    const int at = colon != std::string::npos && same(name.substr(0, colon), decl->prefix)
+                       ? layout.find(name.substr(colon + 1))
+                       : -1;
     if (at < 0) return fail(decl->label + " has no field " + name);
     const FieldDesc& f = layout.fields[static_cast<std::size_t>(at)];
     given.push_back(at);
@@ -803,7 +813,8 @@ bool Script::add(const std::string& rest) {
         break;
       }
       case FieldType::Binary:
-        if (value.size() > static_cast<std::size_t>(f.size)) return fail(bad + "longer than the field's " + std::to_string(f.size) + " bytes");
+        if (value.size() > static_cast<std::size_t>(f.size))
+          return fail(bad + "longer than the field's " + std::to_string(f.size) + " bytes");
         f.setBytes(rec, value);
         break;
       case FieldType::Date: {
@@ -891,7 +902,8 @@ bool Script::runProgram(const std::string& rest) {
   bool late = false;
   for (;;) {
     pollfd p{out[0], POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
     if (left <= 0) {
       late = true;
       break;
@@ -900,8 +912,10 @@ bool Script::runProgram(const std::string& rest) {
     char buf[4096];
     const ssize_t got = read(out[0], buf, sizeof buf);
     if (got == 0) break;
-    if (got > 0) r.output.append(buf, static_cast<std::size_t>(got));
-    else if (errno != EINTR && errno != EAGAIN) break;
+    if (got > 0)
+      r.output.append(buf, static_cast<std::size_t>(got));
+    else if (errno != EINTR && errno != EAGAIN)
+      break;
   }
   ::close(out[0]);
   if (late) kill(pid, SIGKILL);
@@ -945,13 +959,16 @@ bool Script::expectEditing(const std::string& rest) {
   auto w = windowWith(ws[0], n);
   if (!w) return false;
   const auto [row, column] = surface_ ? surface_->editing(*w, n) : editingHeadless(*w, n);
-  const std::string now = row || column ? "row " + std::to_string(row) + " column " + std::to_string(column) + " is open"
-                                        : "no row is open";
+  const std::string now = row || column
+                              ? "row " + std::to_string(row) + " column " + std::to_string(column) + " is open"
+                              : "no row is open";
   if (ws.size() == 2) {
     if (!same(ws[1], "none")) return fail("expect-editing ?LIST ROW COLUMN, or ?LIST none");
     return check(!row && !column, now);
   }
-  auto matches = [](const std::string& want, int got) { return want == "*" ? got > 0 : number(want) && *number(want) == got; };
+  auto matches = [](const std::string& want, int got) {
+    return want == "*" ? got > 0 : number(want) && *number(want) == got;
+  };
   return check(matches(ws[1], row) && matches(ws[2], column), now);
 }
 

@@ -37,11 +37,10 @@ const trev::FileDecl* modelFile(std::string_view name) {
              return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
            });
   };
-#define TREV_MODEL_FILE(Label, member)                                                         \
-  {                                                                                            \
-    const trev::FileDecl& d = trev::Label##File::declaration();                                \
-    if (same(name, d.label) || same(name, fs::path(d.physicalNameNow()).filename().string())) \
-      return &d;                                                                               \
+#define TREV_MODEL_FILE(Label, member)                                                                   \
+  {                                                                                                      \
+    const trev::FileDecl& d = trev::Label##File::declaration();                                          \
+    if (same(name, d.label) || same(name, fs::path(d.physicalNameNow()).filename().string())) return &d; \
   }
 #include "core/model/ModelFiles.def"
 #undef TREV_MODEL_FILE
@@ -136,7 +135,8 @@ int main(int argc, char** argv) {
 #endif
   trev::ScriptResult r;
   if (desktop == "qt") {
-    r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path(), setUp}, in, std::cout);
+    r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path(), setUp}, in,
+                      std::cout);
   } else {
     // Pages are still painted (previews, exports, prints): Qt's painter without any window.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -28,8 +28,13 @@ TEST(FormKit, CaptionIsThePromptToTheLeftOnTheSameRow) {
   struct Case {
     int control, caption;
   } cases[] = {
-      {first, w.number("?A:PROMPT")}, {shown, w.number("?STRING1")}, {count, open}, {unit, times},
-      {inside, 0},                    {flowing, 0},                  {open, 0},
+      {first, w.number("?A:PROMPT")},
+      {shown, w.number("?STRING1")},
+      {count, open},
+      {unit, times},
+      {inside, 0},
+      {flowing, 0},
+      {open, 0},
   };
   for (const Case& k : cases) EXPECT_EQ(captionOf(w, k.control), k.caption) << k.control;
   EXPECT_EQ(w.find(first)->equate, "?A");

@@ -25,7 +25,8 @@ TEST(LanguageSetupTest, NamesFollowTheLanguage) {
     const char* suffix;
     const char* help;
     const char* kitLanguage;
-  } cases[] = {{2, "A", "Treva.html", "Afrik.Irf"}, {1, "E", "Treve.html", "Eng.Irf"}, {7, "E", "Treve.html", "Eng.Irf"}};
+  } cases[] = {
+      {2, "A", "Treva.html", "Afrik.Irf"}, {1, "E", "Treve.html", "Eng.Irf"}, {7, "E", "Treve.html", "Eng.Irf"}};
   for (const auto& c : cases) {
     LanguageNumber = c.language;
     LanguageSetup();
@@ -51,15 +52,24 @@ TEST(AppFrameDefTest, ControlNumbersAreThoseTheTextsAreStoredUnder) {
   struct Case {
     const char* equate;
     int number;
-  } cases[] = {{"?FILEMENU", -2},          {"?PRINTSETUP", -3},
-               {"?FILEBACKUPRESTORE", -8}, {"?EXIT", -10},
-               {"?CALCULATIONS", -11},     {"?CALCULATIONSSPRAYCALIBRATION", -19},
-               {"?DATESCALENDER", -22},    {"?FINANCIALINVESTMENTS", -26},
-               {"?FINANCIALVEHICLECOSTTRACTORCOST", -38}, {"?FINANCIALSHARETRADING", -41},
-               {"?TABLESGENERALREFERENCESGENERALVOLUMES", -52}, {"?TABLESREADPOSTALCODES", -56},
-               {"?HELP", -58},             {"?HELPONHELP", -61},
-               {"?TOOLBAR", -62},          {"?BUTTON1", -63},
-               {"?BUTTON8", -70},          {"?BUTTON10", -72}};
+  } cases[] = {{"?FILEMENU", -2},
+               {"?PRINTSETUP", -3},
+               {"?FILEBACKUPRESTORE", -8},
+               {"?EXIT", -10},
+               {"?CALCULATIONS", -11},
+               {"?CALCULATIONSSPRAYCALIBRATION", -19},
+               {"?DATESCALENDER", -22},
+               {"?FINANCIALINVESTMENTS", -26},
+               {"?FINANCIALVEHICLECOSTTRACTORCOST", -38},
+               {"?FINANCIALSHARETRADING", -41},
+               {"?TABLESGENERALREFERENCESGENERALVOLUMES", -52},
+               {"?TABLESREADPOSTALCODES", -56},
+               {"?HELP", -58},
+               {"?HELPONHELP", -61},
+               {"?TOOLBAR", -62},
+               {"?BUTTON1", -63},
+               {"?BUTTON8", -70},
+               {"?BUTTON10", -72}};
   for (const auto& c : cases) EXPECT_EQ(d.number(c.equate), c.number) << c.equate;
   EXPECT_EQ(d.lastMenuField(), kLastFrameControl);
   const ControlDef* tractor = d.find("?BUTTON8");

@@ -49,10 +49,10 @@ TEST_F(Packing, EntriesLieAfterTheIndexByteForByte) {
   // Negative control numbers are little-endian two's complement; the CRC covers the buffer
   // up to its last non-blank byte, taken while the CRC field held blanks.
   Buffer m = pack({{0, 150, "Main", "", ""}, {-72, 41, "", "", "Telephone call cost"}});
-  EXPECT_EQ(shortAt(m, 11), 19);             // 4 * 2 + 11
-  EXPECT_EQ(shortAt(m, 15), 19 + 11);        // right after the first entry
+  EXPECT_EQ(shortAt(m, 11), 19);       // 4 * 2 + 11
+  EXPECT_EQ(shortAt(m, 15), 19 + 11);  // right after the first entry
   EXPECT_EQ(shortAt(m, 30), -72);
-  EXPECT_EQ(m[35], 19);                      // tip length
+  EXPECT_EQ(m[35], 19);  // tip length
   Buffer check = m;
   std::memset(check.data() + 6, ' ', 4);
   std::size_t used = static_cast<std::size_t>(packedLength(m.data()));
@@ -82,9 +82,9 @@ TEST_F(Packing, TooLongTextsAreReportedAndCappedNeverWrapped) {
   struct Case {
     std::size_t text, msg, tip, wantText, wantMsg, wantTip;
   } cases[] = {
-      {300, 0, 0, 255, 0, 0},      // one part over what its length byte holds
+      {300, 0, 0, 255, 0, 0},         // one part over what its length byte holds
       {200, 100, 200, 200, 100, 84},  // together over 384
-      {255, 128, 1, 255, 128, 1},  // exactly 384: fits
+      {255, 128, 1, 255, 128, 1},     // exactly 384: fits
   };
   for (const Case& c : cases) {
     shown.clear();

@@ -16,8 +16,8 @@ std::vector<std::string> tablesIn(const std::string& file) {
   sqlite3* db;
   sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* s;
-  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name <> '_meta' ORDER BY name", -1, &s,
-                     nullptr);
+  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name <> '_meta' ORDER BY name", -1,
+                     &s, nullptr);
   std::vector<std::string> out;
   while (sqlite3_step(s) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
   sqlite3_finalize(s);
@@ -31,9 +31,15 @@ TEST(LanguageFolder, FollowsThePathArgument) {
     const char* path;
     std::string folder;
   } cases[] = {
-      {"Program Path", exe},   {"PROGRAM PATH", exe},      {"program path   ", exe},
-      {"C:\\Data", "C:\\Data\\"}, {"C:", "C:"},             {"C:\\Data\\", "C:\\Data\\"},
-      {"", ""},                {"/opt/trev", "/opt/trev/"}, {"/opt/trev/", "/opt/trev/"},
+      {"Program Path", exe},
+      {"PROGRAM PATH", exe},
+      {"program path   ", exe},
+      {"C:\\Data", "C:\\Data\\"},
+      {"C:", "C:"},
+      {"C:\\Data\\", "C:\\Data\\"},
+      {"", ""},
+      {"/opt/trev", "/opt/trev/"},
+      {"/opt/trev/", "/opt/trev/"},
       {"Program Paths", "Program Paths\\"},
   };
   for (const Case& c : cases) EXPECT_EQ(Translator::LanguageFolder(c.path), c.folder) << c.path;
@@ -139,7 +145,8 @@ TEST_F(LanguageFile, FormerLayoutsAreConvertedAndKeepTheirDefinitions) {
   d.rec.TAALNO = 2;
   ASSERT_EQ(d.get(langkey::DefByStructure), 0);
   EXPECT_EQ(d.rec.DEFINISIE.view().substr(0, FormerDefinitionSize), former.DEFINISIE.view());
-  EXPECT_EQ(d.rec.DEFINISIE.view().substr(FormerDefinitionSize), std::string(DefinitionSize - FormerDefinitionSize, ' '));
+  EXPECT_EQ(d.rec.DEFINISIE.view().substr(FormerDefinitionSize),
+            std::string(DefinitionSize - FormerDefinitionSize, ' '));
   EXPECT_EQ(tablesIn(fileName), (std::vector<std::string>{"pro100", "pro101", "pro102", "pro103", "pro104", "pro110"}));
 }
 

@@ -101,8 +101,7 @@ TEST_F(Queues, GroupRowsShowArraysAndDates) {
 
 TEST_F(Queues, CsvAndXmlExports) {
   std::string longText(1500, 'z');
-  TableQueue q({"VQ:NO", "VQ:TEKS", "VQ:TIP"},
-               {{"1", "Say \"hi\" & <go>", ""}, {"-2", "it's  ", longText}});
+  TableQueue q({"VQ:NO", "VQ:TEKS", "VQ:TIP"}, {{"1", "Say \"hi\" & <go>", ""}, {"-2", "it's  ", longText}});
   std::string csv = folder + "/q.csv", xml = folder + "/q.xml";
   ASSERT_EQ(ExportQueueCsv(q, csv, "My queue", true), 1);
   EXPECT_EQ(slurp(csv), "My queue\r\n\"no\",\"teks\",\"tip\"\r\n1,\"Say \"\"hi\"\" & <go>\",\"\"\r\n-2,\"it's\",\"" +
@@ -114,7 +113,8 @@ TEST_F(Queues, CsvAndXmlExports) {
   EXPECT_EQ(slurp(xml),
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<Queue>\r\n<Entry>\r\n<no>1</no>\r\n"
             "<teks>Say &quot;hi&quot; &amp; &lt;go&gt;</teks>\r\n</Entry>\r\n<Entry>\r\n<no>-2</no>\r\n"
-            "<teks>it&apos;s</teks>\r\n<tip>" + longText + "</tip>\r\n</Entry>\r\n</Queue>\r\n");
+            "<teks>it&apos;s</teks>\r\n<tip>" +
+                longText + "</tip>\r\n</Entry>\r\n</Queue>\r\n");
   EXPECT_TRUE(shown.empty());
 
   EXPECT_EQ(ExportQueueCsv(q, folder + "/no/such/folder.csv", "t", true), 0);

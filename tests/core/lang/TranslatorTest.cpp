@@ -92,7 +92,7 @@ TEST(TranslatorWalk, ListHeadingsAreCollectedAndReplacedInOrder) {
   } cases[] = {
       {"~Name~~Code~~Town~", "~Naam~Kode~", "~Naam~~Kode~~Town~"},  // the third stays
       {"80L~Name~@s20@40R~Code~@n5@", "~Naam~Kode~", "80L~Naam~@s20@40R~Kode~@n5@"},
-      {"~Name~", "~Naam~Kode~Dorp~", "~Naam~"},  // extra translations unused
+      {"~Name~", "~Naam~Kode~Dorp~", "~Naam~"},      // extra translations unused
       {"~Name~~Code~", "~Naam  ~", "~Naam~~Code~"},  // trailing blanks of a heading go
   };
   for (const Case& c : cases) EXPECT_EQ(ApplyListHeadings(c.format, c.headings), c.want) << c.format;
@@ -213,7 +213,9 @@ TEST_F(Translating, AMenuStoredWithoutTypeIsPassedOver) {
   frame.ctls[0] = {150, "Trevalo v1.0"};
   frame.ctls[-2] = {20, "E&xit", "Exit this application"};
   t.TranslateWindow(frame, "AppFrame", "Main", "Trev", -2, 0);
-  putDefinition(t, 1, 2, {{0, 150, "Trevalo w1.0", "", ""}, {-1, 0, "", "", ""}, {-2, 20, "&Verlaat", "Verlaat die program", ""}});
+  putDefinition(
+      t, 1, 2,
+      {{0, 150, "Trevalo w1.0", "", ""}, {-1, 0, "", "", ""}, {-2, 20, "&Verlaat", "Verlaat die program", ""}});
   t.SetTranslationMode(mode::Translate);
   frame.ctls[-1] = {19, "&File"};  // a menu the stored definition did not know
   t.TranslateWindow(frame, "AppFrame", "Main", "Trev", -2, 2);
@@ -251,10 +253,10 @@ TEST_F(Translating, ChangedDesignTextsCarryTranslationsOverByIdentity) {
   FieldList af = stored(t, 1, 2);
   ASSERT_EQ(af.size(), 6u);
   EXPECT_EQ(af[0].TEKS, "Lenings");
-  EXPECT_EQ(af[1].TEKS, "&Amount:");  // new: design texts until translated
+  EXPECT_EQ(af[1].TEKS, "&Amount:");                        // new: design texts until translated
   EXPECT_EQ(af[2], (FieldEntry{2, 2, "&Koers:", "", ""}));  // renumbered, kept
-  EXPECT_EQ(af[3].TIP, "Rentekoers per jaar");  // an entry is known by its tip
-  EXPECT_EQ(af[4].TEKS, "Calculate now");  // its identifying text changed
+  EXPECT_EQ(af[3].TIP, "Rentekoers per jaar");              // an entry is known by its tip
+  EXPECT_EQ(af[4].TEKS, "Calculate now");                   // its identifying text changed
   EXPECT_EQ(af[5].TEKS, "~Naam~Kode~");
   EXPECT_EQ(stored(t, 1, 1)[2].TEKS, "&Rate:");
 

@@ -14,9 +14,9 @@ TEST(DataModelLayout, EveryFileHasItsNamesSizeAndVersion) {
   };
   ModelThread& t = modelThread();
   const Row rows[] = {
-      {t.dbAmort, "DBA", "DBAMORT", 88, 3, 1},       {t.dbAEntries, "DAE", "DBAENTRI", 63, 2, 2},
-      {t.dbMachine, "DBM", "DBMACHIN", 62, 1, 1},    {t.dbMEntries, "DME", "DBMENTRI", 77, 1, 3},
-      {t.dbBeefGroups, "DBI", "DBBEEFGR", 42, 2, 1}, {t.dbBeefEntries, "DBE", "DBBEEFEN", 28, 2, 5},
+      {t.dbAmort, "DBA", "DBAMORT", 88, 3, 1},        {t.dbAEntries, "DAE", "DBAENTRI", 63, 2, 2},
+      {t.dbMachine, "DBM", "DBMACHIN", 62, 1, 1},     {t.dbMEntries, "DME", "DBMENTRI", 77, 1, 3},
+      {t.dbBeefGroups, "DBI", "DBBEEFGR", 42, 2, 1},  {t.dbBeefEntries, "DBE", "DBBEEFEN", 28, 2, 5},
       {t.statsProjects, "STP", "STATSPRO", 32, 0, 2}, {t.statsEntries, "STE", "STATSENT", 10, 0, 4},
       {t.dbBirth, "DBB", "DBBIRTH", 44, 1, 3},        {t.dbCoinage, "DCC", "DBCOINAG", 146, 2, 1},
       {t.dbCoins, "DBC", "DBCOINS", 5, 1, 1},         {t.dbShare, "DBS", "DBSHARE", 24, 2, 1},

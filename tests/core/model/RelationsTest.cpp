@@ -95,8 +95,9 @@ TEST_F(Relations, AFailureInTheMiddleOfACascadeUndoesEverything) {
        [] {
          sqlite3* db;
          sqlite3_open("DBAENTRI.tps", &db);
-         ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER stop BEFORE DELETE ON data WHEN old.Date = 20 "
-                                    "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END",
+         ASSERT_EQ(sqlite3_exec(db,
+                                "CREATE TRIGGER stop BEFORE DELETE ON data WHEN old.Date = 20 "
+                                "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END",
                                 nullptr, nullptr, nullptr),
                    SQLITE_OK);
          sqlite3_close(db);

@@ -104,16 +104,28 @@ TEST(PremiereTest, NavigationKeepsTheLastScreenFull) {
   } cases[] = {
       {"Last, 7 pages by 6", 7, 6, [](Premiere& p) { p.Last(); }, {2, 3, 4, 5, 6, 7}},
       {"5 pages by 6 hide view 6", 5, 6, [](Premiere&) {}, {1, 2, 3, 4, 5}},
-      {"Next then Previous", 4, 1, [](Premiere& p) { p.Next(); p.Next(); p.Previous(); }, {2}},
+      {"Next then Previous",
+       4,
+       1,
+       [](Premiere& p) {
+         p.Next();
+         p.Next();
+         p.Previous();
+       },
+       {2}},
       {"page entry beyond the end", 9, 2, [](Premiere& p) { p.GoToPage(40); }, {9, 0}},
       {"page entry 0", 9, 1, [](Premiere& p) { p.GoToPage(0); }, {1}},
-      {"zoom to view 2 from page 5 by 4", 9, 4,
+      {"zoom to view 2 from page 5 by 4",
+       9,
+       4,
        [](Premiere& p) {
          p.GoToPage(5);
          p.PageMenuChoice(2, 1);
        },
        {6}},
-      {"zoom to view 2 of the last screen", 6, 4,
+      {"zoom to view 2 of the last screen",
+       6,
+       4,
        [](Premiere& p) {
          p.Last();
          p.ZoomToPage(2);

@@ -2,10 +2,10 @@
 #include "runtime/report/PageFolder.h"
 #include "runtime/report/PageSvg.h"
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 namespace trev {
 namespace {
@@ -13,9 +13,9 @@ namespace {
 // A page whose marks are easy to find in a picture of it.
 Page markedPage() {
   Page p(8500, 11000, Orientation::Portrait);
-  p.add(PageFill{1000, 1000, 2000, 1000, 0xff0000});            // red block
-  p.add(PageBox{4000, 1000, 2000, 1000, 100, 0x0000ff});        // blue outline
-  p.add(PageLine{1000, 3000, 7000, 3000, 100, 0x00aa00});       // green rule
+  p.add(PageFill{1000, 1000, 2000, 1000, 0xff0000});       // red block
+  p.add(PageBox{4000, 1000, 2000, 1000, 100, 0x0000ff});   // blue outline
+  p.add(PageLine{1000, 3000, 7000, 3000, 100, 0x00aa00});  // green rule
   p.add(TextRun{7000, 5000, "RIGHT", "DejaVu Sans", 24, {true, false, false}, 0, TextAlign::Right});
   p.add(TextRun{1000, 5000, "LEFT", "DejaVu Sans", 24, {}, 0, TextAlign::Left});
   p.add(TextRun{4250, 7000, "MIDDLE", "DejaVu Sans", 24, {}, 0, TextAlign::Center});
@@ -62,17 +62,18 @@ TEST(PagePainter, ModelAndSvgFileDrawTheSameMarksAtEachScale) {
   ASSERT_TRUE(back);
   for (double scale : {0.05, 0.1, 0.3}) {
     QImage fromModel = render([&](QPainter& p, const QRectF& r) { drawPage(p, *back, r); }, scale);
-    QImage fromFile = render([&](QPainter& p, const QRectF& r) {
-      ASSERT_TRUE(drawPageFile(p, QString::fromStdString(folder.pagePath(1)), r));
-    }, scale);
+    QImage fromFile =
+        render([&](QPainter& p,
+                   const QRectF& r) { ASSERT_TRUE(drawPageFile(p, QString::fromStdString(folder.pagePath(1)), r)); },
+               scale);
     for (const QImage* img : {&fromModel, &fromFile}) {
       SCOPED_TRACE(img == &fromModel ? "model" : "file");
       SCOPED_TRACE(scale);
       auto at = [&](int x, int y) { return img->pixel(int(x * scale), int(y * scale)); };
       EXPECT_EQ(at(2000, 1500), qRgb(255, 0, 0));
       EXPECT_EQ(at(900, 900), qRgb(255, 255, 255));
-      EXPECT_EQ(qBlue(at(4000, 1500)), 255); // left side of the box
-      EXPECT_EQ(at(5000, 1500), qRgb(255, 255, 255)); // the box is not filled
+      EXPECT_EQ(qBlue(at(4000, 1500)), 255);           // left side of the box
+      EXPECT_EQ(at(5000, 1500), qRgb(255, 255, 255));  // the box is not filled
       EXPECT_GT(qGreen(at(4000, 3000)), 150);
       EXPECT_LT(qRed(at(4000, 3000)), 100);
       int top = int(4700 * scale), bottom = int(5010 * scale);
@@ -99,5 +100,5 @@ TEST(PagePainter, BrokenPageFileDrawsNothing) {
   EXPECT_FALSE(drawPageFile(p, QString::fromStdString(folder.pagePath(1)), QRectF(0, 0, 100, 100)));
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

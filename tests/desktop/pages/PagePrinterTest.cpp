@@ -1,8 +1,8 @@
 #include "desktop/pages/PagePrinter.h"
 #include "tests/kits/office/ReportFixture.h"
 
-#include <QPrinterInfo>
 #include <gtest/gtest.h>
+#include <QPrinterInfo>
 
 namespace trev {
 namespace {
@@ -56,5 +56,5 @@ TEST(PagePrinter, Failures) {
   }
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

@@ -1,9 +1,9 @@
 #include "desktop/pages/PageSlider.h"
 
+#include <gtest/gtest.h>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace trev {
 namespace {
@@ -30,8 +30,8 @@ TEST(PageSlider, WhatTheUserDoesIsReported) {
   QScrollBar* bar = s.verticalScrollBar();
   QSignalSpy moved(&s, &PageSlider::moved), dropped(&s, &PageSlider::dropped);
 
-  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); // the down arrow
-  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);   // the track below the thumb
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the down arrow
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);    // the track below the thumb
   ASSERT_EQ(moved.count(), 2);
   EXPECT_EQ(moved.at(0).at(0).toInt(), 1);
   EXPECT_EQ(moved.at(1).at(0).toInt(), 11);
@@ -58,5 +58,5 @@ TEST(PageSlider, WhatTheUserDoesIsReported) {
   EXPECT_EQ(s.position(), moved.at(0).at(0).toInt());
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

@@ -3,6 +3,7 @@
 #include "runtime/report/PageSvg.h"
 #include "runtime/report/ReportFont.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFont>
 #include <QFontMetricsF>
@@ -10,7 +11,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <fstream>
 
@@ -91,11 +91,11 @@ TEST(PageView, ScrollsWhenThePictureIsLarger) {
   QSignalSpy scrolled(&v, &PageView::scrolled);
   v.setScrollPosition(PageView::kScrollRange);
   EXPECT_EQ(v.verticalScrollBar()->value(), v.verticalScrollBar()->maximum());
-  EXPECT_EQ(at(shot(v), 100, bottom), QColor(Qt::blue)); // the page's foot
+  EXPECT_EQ(at(shot(v), 100, bottom), QColor(Qt::blue));  // the page's foot
   ASSERT_EQ(scrolled.count(), 1);
   EXPECT_EQ(scrolled.at(0).at(0).toInt(), PageView::kScrollRange);
 
-  v.setScrollPosition(999); // clamped
+  v.setScrollPosition(999);  // clamped
   EXPECT_EQ(v.scrollPosition(), PageView::kScrollRange);
   v.setScrollPosition(-5);
   EXPECT_EQ(v.scrollPosition(), 0);
@@ -118,11 +118,8 @@ TEST(PageView, UpAndDownKeys) {
     int position;
   };
   const Case cases[] = {
-      {Qt::Key_Up, 1, 0}, // already at the top
-      {Qt::Key_Down, 1, 25},
-      {Qt::Key_Down, 2, 75},
-      {Qt::Key_Up, 1, 50},
-      {Qt::Key_Down, 20, 255}, // stops at the foot
+      {Qt::Key_Up, 1, 0},                                                                          // already at the top
+      {Qt::Key_Down, 1, 25}, {Qt::Key_Down, 2, 75}, {Qt::Key_Up, 1, 50}, {Qt::Key_Down, 20, 255},  // stops at the foot
       {Qt::Key_Up, 1, 230},
   };
   // A click on the page gives the view the keys.
@@ -138,7 +135,7 @@ TEST(PageView, ClicksInPageUnits) {
   PageFile f;
   PageView v;
   ASSERT_TRUE(v.setFile(f.path));
-  show(v, {400, 400}, {850, 1100}); // ten page units a pixel
+  show(v, {400, 400}, {850, 1100});  // ten page units a pixel
   QSignalSpy clicks(&v, &PageView::clicked);
   QSignalSpy doubles(&v, &PageView::doubleClicked);
 
@@ -150,7 +147,7 @@ TEST(PageView, ClicksInPageUnits) {
   EXPECT_EQ(clicks.at(0).at(0).toPointF(), QPointF(1000, 500));
   EXPECT_EQ(clicks.at(0).at(1).value<Qt::MouseButton>(), Qt::LeftButton);
   EXPECT_TRUE(clicks.at(0).at(2).toBool());
-  EXPECT_EQ(clicks.at(1).at(0).toPointF(), QPointF(1000, 1500)); // scrolled 100 pixels down
+  EXPECT_EQ(clicks.at(1).at(0).toPointF(), QPointF(1000, 1500));  // scrolled 100 pixels down
   EXPECT_EQ(clicks.at(1).at(1).value<Qt::MouseButton>(), Qt::RightButton);
   ASSERT_EQ(doubles.count(), 1);
   EXPECT_EQ(doubles.at(0).at(0).toPointF(), QPointF(300, 1200));
@@ -164,7 +161,7 @@ TEST(PageView, ClicksInPageUnits) {
   ASSERT_TRUE(v.setFile(""));
   QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, QPoint(10, 10));
   ASSERT_EQ(clicks.count(), 2);
-  EXPECT_EQ(clicks.at(0).at(0).toPointF(), QPointF(20000, 5000)); // a hundred units a pixel now
+  EXPECT_EQ(clicks.at(0).at(0).toPointF(), QPointF(20000, 5000));  // a hundred units a pixel now
   EXPECT_FALSE(clicks.at(0).at(2).toBool());
   EXPECT_FALSE(clicks.at(1).at(2).toBool());
 }
@@ -178,7 +175,7 @@ TEST(PageView, FilesThatCannotBeDrawnShowNoPage) {
     bool ok;
   };
   const Case cases[] = {
-      {"", true}, // no page asked
+      {"", true},  // no page asked
       {QString::fromStdString(folder.path() + "/missing.svg"), false},
       {QString::fromStdString(garbage), false},
   };
@@ -208,5 +205,5 @@ TEST(PageView, ReportFontsAreDrawnWithTheirMeasures) {
   }
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

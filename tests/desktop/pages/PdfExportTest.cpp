@@ -71,7 +71,7 @@ TEST(PdfExport, PasswordEncryptsWithMappedPermissionsAndASecretOwner) {
   std::string target = out.path() + "/secret.pdf";
   PdfSettings s = amortSettings();
   s.userPassword = "Koei 12!";
-  s.permissions = MapPdfPermissions("Korimba", 2); // printing only
+  s.permissions = MapPdfPermissions("Korimba", 2);  // printing only
   ExportResult r = exportPdf(files, target, s);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::others_read, fs::perms::others_read);
@@ -109,8 +109,8 @@ TEST(PdfExport, EveryPermissionBitReachesTheFile) {
   s.permissions = MapPdfPermissions("Korimba", 2 | 4 | 8 | 16);
   ASSERT_TRUE(exportPdf(files, target, s).ok);
   Shell enc = shell("qpdf --show-encryption --password=pw " + q(target));
-  for (const char* line : {"print low resolution: allowed", "modify other: allowed",
-                           "extract for any purpose: allowed", "modify annotations: allowed"})
+  for (const char* line : {"print low resolution: allowed", "modify other: allowed", "extract for any purpose: allowed",
+                           "modify annotations: allowed"})
     EXPECT_NE(enc.out.find(line), std::string::npos) << line << "\n" << enc.out;
 }
 
@@ -138,5 +138,5 @@ TEST(PdfExport, RefusalsWriteNothing) {
   EXPECT_EQ(shell("qpdf --check " + q(target)).status, 0);
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

@@ -1,6 +1,6 @@
 // Painting and printing need a QGuiApplication; trev_add_gtest runs it offscreen.
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <QGuiApplication>
 
 namespace {
 struct App : ::testing::Environment {
@@ -12,4 +12,4 @@ struct App : ::testing::Environment {
   void TearDown() override { delete app; }
 };
 [[maybe_unused]] auto* env = ::testing::AddGlobalTestEnvironment(new App);
-} // namespace
+}  // namespace

@@ -1,6 +1,6 @@
 // Widgets need a QApplication; trev_add_gtest runs it offscreen.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 namespace {
 struct App : ::testing::Environment {
@@ -12,4 +12,4 @@ struct App : ::testing::Environment {
   void TearDown() override { delete app; }
 };
 [[maybe_unused]] auto* env = ::testing::AddGlobalTestEnvironment(new App);
-} // namespace
+}  // namespace

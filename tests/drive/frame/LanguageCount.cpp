@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int count = std::stoi(argv[3]);
-  const char* const names[] = {"English", "Afrikaans", "isiZulu",  "isiXhosa", "Sesotho",   "Setswana",
-                               "Sepedi",  "Xitsonga",  "siSwati",  "Tshivenda", "isiNdebele", "Swahili"};
+  const char* const names[] = {"English", "Afrikaans", "isiZulu", "isiXhosa",  "Sesotho",    "Setswana",
+                               "Sepedi",  "Xitsonga",  "siSwati", "Tshivenda", "isiNdebele", "Swahili"};
   if (count < 1 || count > static_cast<int>(std::size(names))) return 2;
   std::error_code ec;
   fs::copy_file(argv[1], argv[2], fs::copy_options::overwrite_existing, ec);

@@ -52,10 +52,9 @@ void ShowMessageBox() {
   std::string shown = "none";
   if (HeadlessDesktop* d = headless())
     if (auto m = d->pendingModal(); m && m->kind == ModalKind::Message) {
-      const std::pair<int, const char*> names[] = {{button::Ok, "OK"},         {button::Yes, "Yes"},
-                                                   {button::No, "No"},         {button::Abort, "Abort"},
-                                                   {button::Retry, "Retry"},   {button::Ignore, "Ignore"},
-                                                   {button::Cancel, "Cancel"}, {button::Help, "Help"}};
+      const std::pair<int, const char*> names[] = {
+          {button::Ok, "OK"},       {button::Yes, "Yes"},       {button::No, "No"},         {button::Abort, "Abort"},
+          {button::Retry, "Retry"}, {button::Ignore, "Ignore"}, {button::Cancel, "Cancel"}, {button::Help, "Help"}};
       std::string buttons;
       for (const auto& [bit, name] : names)
         if (m->buttons & bit) buttons += (buttons.empty() ? "" : "+") + std::string(name);

@@ -5,7 +5,8 @@
 namespace trev {
 
 void QueueSample() {
-  FieldList list = {{0, 150, "Loans", "", ""}, {1, 2, "Rate: \"x\"", "", "Interest rate"}, {-3, 9, "Calculate", "", ""}};
+  FieldList list = {
+      {0, 150, "Loans", "", ""}, {1, 2, "Rate: \"x\"", "", "Interest rate"}, {-3, 9, "Calculate", "", ""}};
   ViewQueue(FieldListQueue(list), "VeldQ");
 }
 TREV_PROCEDURE(QueueSample);

@@ -33,8 +33,9 @@ char typedChar(int code) {
 class RecordsManager : public WindowManager {
  public:
   RecordsManager(Window& w, RecordVars& v)
-      : WindowManager(w, {.procedure = "SampleRecords", .label = "Window", .kind = skin::Form,
-                          .cancelControl = w.number("?CLOSE")}),
+      : WindowManager(
+            w,
+            {.procedure = "SampleRecords", .label = "Window", .kind = skin::Form, .cancelControl = w.number("?CLOSE")}),
         v_(v) {}
 
   int OnWindowEvent(int e) override {

@@ -43,8 +43,11 @@ WindowDef interestWindow(InterestVars& v) {
 class InterestManager : public WindowManager {
  public:
   InterestManager(Window& w, InterestVars& v)
-      : WindowManager(w, {.procedure = "SampleInterest", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?OK"), .cancelControl = w.number("?CANCEL")}),
+      : WindowManager(w, {.procedure = "SampleInterest",
+                          .label = "FormWindow",
+                          .kind = skin::Form,
+                          .okControl = w.number("?OK"),
+                          .cancelControl = w.number("?CANCEL")}),
         v_(v) {}
 
   int OnAccepted(int control) override {
@@ -77,7 +80,9 @@ struct LauncherVars {
 class LauncherManager : public WindowManager {
  public:
   LauncherManager(Window& w, LauncherVars& v)
-      : WindowManager(w, {.procedure = "SampleLauncher", .label = "Window", .kind = skin::Form,
+      : WindowManager(w, {.procedure = "SampleLauncher",
+                          .label = "Window",
+                          .kind = skin::Form,
                           .cancelControl = w.number("?CLOSE")}),
         v_(v) {}
   int OnAccepted(int control) override {
@@ -106,8 +111,9 @@ struct DialogVars {
 class DialogsManager : public WindowManager {
  public:
   DialogsManager(Window& w, DialogVars& v)
-      : WindowManager(w, {.procedure = "SampleDialogs", .label = "Window", .kind = skin::Form,
-                          .cancelControl = w.number("?CLOSE")}),
+      : WindowManager(
+            w,
+            {.procedure = "SampleDialogs", .label = "Window", .kind = skin::Form, .cancelControl = w.number("?CLOSE")}),
         v_(v) {
     import_.Init("Select the Import File");
     import_.SetMask("All Files", "*.csv");

@@ -59,16 +59,13 @@ TEST_F(SecurityStoreTest, LoginNeedsTheRightNameAndPassword) {
     const char* password;
     bool ok;
   } cases[] = {
-      {"Piet", "mielies", true},
-      {"piet", "mielies", true},      // names without regard to case
-      {" Piet ", "mielies", true},    // blanks around a name do not count
-      {"Piet", "Mielies", false},     // passwords do
-      {"Piet", "mielies ", false},
-      {"Piet", "", false},
-      {"Koos", "mielies", false},
-      {"", "mielies", false},
+      {"Piet", "mielies", true},   {"piet", "mielies", true},  // names without regard to case
+      {" Piet ", "mielies", true},                             // blanks around a name do not count
+      {"Piet", "Mielies", false},                              // passwords do
+      {"Piet", "mielies ", false}, {"Piet", "", false},       {"Koos", "mielies", false}, {"", "mielies", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(store.verify(c.name, c.password).has_value(), c.ok) << c.name << "/" << c.password;
+  for (const auto& c : cases)
+    EXPECT_EQ(store.verify(c.name, c.password).has_value(), c.ok) << c.name << "/" << c.password;
 }
 
 TEST_F(SecurityStoreTest, RefusesBlankNamesEmptyPasswordsAndTakenNames) {
@@ -185,9 +182,14 @@ TEST(SecurityStoreUpgradeTest, AHashOfTheTrimmedTextIsAcceptedOnceAndMadeAgainAs
         " supervisor INTEGER NOT NULL DEFAULT 0);"
         "CREATE TABLE rights(user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, app TEXT NOT NULL COLLATE"
         " NOCASE, procedure TEXT NOT NULL COLLATE NOCASE, rights TEXT NOT NULL, PRIMARY KEY(user, app, procedure));"
-        "INSERT INTO users VALUES(1, 'Piet', '" + PasswordHash::make("mielies") + "', 1);"
-        "INSERT INTO users VALUES(2, 'Koos', '" + PasswordHash::make("koring") + "', 0);"
-        "INSERT INTO users VALUES(3, 'Sarel', '" + PasswordHash::make("sorghum") + "', 0);";
+        "INSERT INTO users VALUES(1, 'Piet', '" +
+        PasswordHash::make("mielies") +
+        "', 1);"
+        "INSERT INTO users VALUES(2, 'Koos', '" +
+        PasswordHash::make("koring") +
+        "', 0);"
+        "INSERT INTO users VALUES(3, 'Sarel', '" +
+        PasswordHash::make("sorghum") + "', 0);";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
@@ -199,16 +201,13 @@ TEST(SecurityStoreUpgradeTest, AHashOfTheTrimmedTextIsAcceptedOnceAndMadeAgainAs
     const char* password;
     bool ok;
   } steps[] = {
-      {"Piet", " mielies", true},    // trimmed text matches: accepted, hash made again as typed
-      {"Piet", "mielies", false},    // so the bare text no longer does
-      {"Piet", " mielies", true},
-      {"Piet", " mielies ", false},  // only once: the new hash is exact
-      {"Koos", " wrong ", false},    // the trimmed text must match too
-      {"Koos", "koring", true},      // matched as typed: marked exact, unchanged
-      {"Koos", " koring", false},    // no second chance for an exact hash, nor a changed password
-      {"Koos", "koring", true},
-      {"Sarel", "   ", false},
-      {"Sarel", "sorghum  ", true},
+      {"Piet", " mielies", true},  // trimmed text matches: accepted, hash made again as typed
+      {"Piet", "mielies", false},  // so the bare text no longer does
+      {"Piet", " mielies", true}, {"Piet", " mielies ", false},  // only once: the new hash is exact
+      {"Koos", " wrong ", false},                                // the trimmed text must match too
+      {"Koos", "koring", true},                                  // matched as typed: marked exact, unchanged
+      {"Koos", " koring", false},  // no second chance for an exact hash, nor a changed password
+      {"Koos", "koring", true},   {"Sarel", "   ", false},      {"Sarel", "sorghum  ", true},
   };
   for (const auto& s : steps)
     EXPECT_EQ(store.verify(s.name, s.password).has_value(), s.ok) << s.name << "/[" << s.password << "]";

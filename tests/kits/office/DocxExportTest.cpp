@@ -22,8 +22,9 @@ TEST(DocxExport, SelectedPagesAsTablesInTheReportFont) {
   ASSERT_FALSE(text.empty()) << "LibreOffice could not read the document";
   // Every cell of the chosen pages, in page order; nothing of pages 2 and 4.
   size_t at = 0;
-  for (const char* cell : {"Loan Schedule", "Period", "Item", "Payment", "Balance", "P1", "row1of1", "1,234.50",
-                           "9999.00", "Page 1", "Loan Schedule", "row7of3", "Page 3", "row15of5", "9985.00", "Page 5"}) {
+  for (const char* cell :
+       {"Loan Schedule", "Period", "Item", "Payment", "Balance", "P1", "row1of1", "1,234.50", "9999.00", "Page 1",
+        "Loan Schedule", "row7of3", "Page 3", "row15of5", "9985.00", "Page 5"}) {
     size_t found = text.find(cell, at);
     ASSERT_NE(found, std::string::npos) << cell << " after " << at << "\n" << text;
     at = found + 1;
@@ -33,7 +34,7 @@ TEST(DocxExport, SelectedPagesAsTablesInTheReportFont) {
 
   Shell doc = shell("unzip -p " + q(target) + " word/document.xml word/styles.xml");
   ASSERT_EQ(doc.status, 0);
-  EXPECT_NE(doc.out.find("<w:rFonts w:ascii=\"Arial\""), std::string::npos); // the report's font
+  EXPECT_NE(doc.out.find("<w:rFonts w:ascii=\"Arial\""), std::string::npos);  // the report's font
   EXPECT_NE(doc.out.find("<w:sz w:val=\"20\"/>"), std::string::npos);         // 10 points
   auto count = [&](const std::string& what) {
     size_t n = 0;
@@ -64,7 +65,7 @@ TEST(DocxExport, OpenPasswordEncryptsAsOfficeDoes) {
   auto files = writeReport(pages, 2);
   std::string target = out.path() + "/secret.docx";
   OfficeSettings settings;
-  settings.openPassword = "p\xc3\xa2ss w\xc3\xb6rd"; // not plain ASCII: the key is made from UTF-16
+  settings.openPassword = "p\xc3\xa2ss w\xc3\xb6rd";  // not plain ASCII: the key is made from UTF-16
   ASSERT_TRUE(exportDocx(files, target, settings).ok);
   EXPECT_EQ(slurp(target).find("row1of1"), std::string::npos);
   Shell wrong = shell("msoffcrypto-tool -p 'pass word' " + q(target) + " " + q(out.path() + "/wrong.docx"));
@@ -89,5 +90,5 @@ TEST(DocxExport, RefusalsWriteNothing) {
   EXPECT_EQ(slurp(target), "keep me");
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

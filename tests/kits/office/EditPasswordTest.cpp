@@ -41,8 +41,8 @@ print("match" if base64.b64decode(get("hashValue"), validate=True) == h else "mi
 
 std::string check(const std::string& file, const std::string& part, const std::string& tag, const std::string& attr,
                   const std::string& password) {
-  Shell r = shell("/usr/bin/python3 -c " + q(kCheckScript) + " " + q(file) + " " + q(part) + " " + q(tag) + " " + q(attr) +
-                  " " + q(password));
+  Shell r = shell("/usr/bin/python3 -c " + q(kCheckScript) + " " + q(file) + " " + q(part) + " " + q(tag) + " " +
+                  q(attr) + " " + q(password));
   if (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
   return r.status == 0 ? r.out : "failed: " + r.out;
 }
@@ -53,8 +53,8 @@ const std::string kWord = "{http://schemas.openxmlformats.org/wordprocessingml/2
 struct Format {
   std::string ext;
   std::function<ExportResult(const std::vector<std::string>&, const std::string&, const OfficeSettings&)> save;
-  std::string part, tag, attr; // where the protection is and how its attributes are named
-  std::string neighbours;      // the elements the schema puts before and after it
+  std::string part, tag, attr;  // where the protection is and how its attributes are named
+  std::string neighbours;       // the elements the schema puts before and after it
   std::string convertTo, convertedExt, expectedText;
 };
 
@@ -62,8 +62,8 @@ const std::vector<Format>& formats() {
   static const std::vector<Format> all = {
       {"xlsx", exportXlsx, "xl/workbook.xml", kMain + "fileSharing", "", "fileVersion workbookPr", kCsvAsShown, "csv",
        "P4,row4of2,,\"1,234.50\",9996.00"},
-      {"docx", exportDocx, "word/settings.xml", kWord + "writeProtection", kWord, "- -", "txt:Text (encoded):UTF8", "txt",
-       "row4of2"},
+      {"docx", exportDocx, "word/settings.xml", kWord + "writeProtection", kWord, "- -", "txt:Text (encoded):UTF8",
+       "txt", "row4of2"},
   };
   return all;
 }
@@ -195,11 +195,12 @@ TEST(EditPassword, BothPasswordsProtectionInsideEncryption) {
 // round 256 on the round number needs its second byte.
 TEST(EditPassword, HashFunctionAgreesWithPythonAtEdgeSpinCounts) {
   const std::string salt("\x00\x01\xfe\xff salt bytes \x80\x7f", 16);
-  const char* script = "import base64, hashlib, struct, sys\n"
-                       "salt, password, spins = base64.b64decode(sys.argv[1]), sys.argv[2], int(sys.argv[3])\n"
-                       "h = hashlib.sha512(salt + password.encode('utf-16-le')).digest()\n"
-                       "for n in range(spins): h = hashlib.sha512(h + struct.pack('<I', n)).digest()\n"
-                       "print(base64.b64encode(h).decode())";
+  const char* script =
+      "import base64, hashlib, struct, sys\n"
+      "salt, password, spins = base64.b64decode(sys.argv[1]), sys.argv[2], int(sys.argv[3])\n"
+      "h = hashlib.sha512(salt + password.encode('utf-16-le')).digest()\n"
+      "for n in range(spins): h = hashlib.sha512(h + struct.pack('<I', n)).digest()\n"
+      "print(base64.b64encode(h).decode())";
   struct Case {
     std::string password;
     uint32_t spins;
@@ -213,5 +214,5 @@ TEST(EditPassword, HashFunctionAgreesWithPythonAtEdgeSpinCounts) {
   }
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

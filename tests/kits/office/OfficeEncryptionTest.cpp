@@ -11,17 +11,18 @@ using namespace fixture;
 // Decrypts as the office suites would, checking the integrity code as well; Debian's python
 // has the decrypting module.
 Shell decrypt(const std::string& file, const std::string& password, const std::string& out) {
-  return shell("/usr/bin/python3 -c 'import sys, msoffcrypto\n"
-               "f = msoffcrypto.OfficeFile(open(sys.argv[1], \"rb\"))\n"
-               "f.load_key(password=sys.argv[2])\n"
-               "f.decrypt(open(sys.argv[3], \"wb\"), verify_integrity=True)' " +
-               q(file) + " " + q(password) + " " + q(out));
+  return shell(
+      "/usr/bin/python3 -c 'import sys, msoffcrypto\n"
+      "f = msoffcrypto.OfficeFile(open(sys.argv[1], \"rb\"))\n"
+      "f.load_key(password=sys.argv[2])\n"
+      "f.decrypt(open(sys.argv[3], \"wb\"), verify_integrity=True)' " +
+      q(file) + " " + q(password) + " " + q(out));
 }
 
 // Packages of awkward sizes: under two blocks, exactly one segment, one byte past it, several.
 TEST(OfficeEncryption, DecryptsBackToTheSameBytesAtSegmentEdges) {
   PageFolder dir;
-  const std::string endOfZip = std::string("PK\x05\x06", 4) + std::string(18, '\0'); // the reader wants a zip
+  const std::string endOfZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');  // the reader wants a zip
   for (size_t size : {size_t(22), size_t(4096), size_t(4097), size_t(20000)}) {
     std::string package;
     for (size_t i = 0; i + endOfZip.size() < size; ++i) package += char((i * 7919) & 0xff);
@@ -50,7 +51,8 @@ TEST(OfficeEncryption, DeclaresAgileAes256WithSha512AndTheDataSpaces) {
     for (char c : s) out += std::string{c, '\0'};
     return out;
   };
-  for (const char* name : {"EncryptionInfo", "EncryptedPackage", "DataSpaceMap", "StrongEncryptionDataSpace", "Primary"})
+  for (const char* name :
+       {"EncryptionInfo", "EncryptedPackage", "DataSpaceMap", "StrongEncryptionDataSpace", "Primary"})
     EXPECT_NE(bytes.find(wide(name)), std::string::npos) << name;
   // Two runs with one password share nothing: salts and keys are fresh each time.
   std::string again = dir.path() + "/f";
@@ -59,5 +61,5 @@ TEST(OfficeEncryption, DeclaresAgileAes256WithSha512AndTheDataSpaces) {
   EXPECT_NE(encryptOfficePackage("x", "pw", "/nonexistent/dir/file"), "");
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

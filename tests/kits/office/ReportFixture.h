@@ -4,13 +4,13 @@
 #include "runtime/report/PageFolder.h"
 #include "runtime/report/PageSvg.h"
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace trev::fixture {
@@ -53,7 +53,7 @@ inline std::vector<std::string> writeReport(const PageFolder& folder, int count,
 
 struct Shell {
   int status = -1;
-  std::string out; // standard output and error together
+  std::string out;  // standard output and error together
 };
 
 // Runs a shell command; quote arguments with q().
@@ -91,11 +91,11 @@ inline std::string convertWithOffice(const std::string& file, const std::string&
                                      const std::string& workDir) {
   std::string profile = workDir + "/lo-profile";
   Shell r = shell("HOME=" + q(workDir) + " soffice --headless --norestore -env:UserInstallation=file://" + profile +
-              " --convert-to " + q(filter) + " --outdir " + q(workDir + "/converted") + " " + q(file));
+                  " --convert-to " + q(filter) + " --outdir " + q(workDir + "/converted") + " " + q(file));
   std::string stem = std::filesystem::path(file).stem().string();
   std::string out = workDir + "/converted/" + stem + "." + ext;
   if (!std::filesystem::exists(out)) return {};
   return slurp(out);
 }
 
-} // namespace trev::fixture
+}  // namespace trev::fixture

@@ -59,5 +59,5 @@ TEST(ReportGrid, PagesWithoutTextGiveEmptyPages) {
   EXPECT_TRUE(grid.pages[0].empty());
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

@@ -33,10 +33,11 @@ TEST(ReportNumber, ReadsPrintedAmounts) {
 }
 
 TEST(ReportNumber, LeavesOtherTextAlone) {
-  for (const char* text : {"", "   ", "-", "0001", "0123.5", "1,23", "12,34,567", ",123", "1234,567", "1.", ".5",
-                           "1.2.3", "12 kg", "R12", "(12", "1e5", "--1", "(-1)", "1234567890123456", "12-"})
+  for (const char* text :
+       {"",   "   ",   "-",     "0001", "0123.5", "1,23", "12,34,567", ",123", "1234,567",         "1.",
+        ".5", "1.2.3", "12 kg", "R12",  "(12",    "1e5",  "--1",       "(-1)", "1234567890123456", "12-"})
     EXPECT_FALSE(parseReportNumber(text).has_value()) << text;
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

@@ -64,7 +64,7 @@ TEST(XlsxExport, OpenPasswordEncryptsAsOfficeDoes) {
   settings.openPassword = "Wagwoord 7";
   ASSERT_TRUE(exportXlsx(files, target, settings).ok);
   std::string bytes = slurp(target);
-  EXPECT_EQ(bytes.substr(0, 8), std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8)); // a compound file
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8));  // a compound file
   EXPECT_EQ(bytes.find("Wagwoord"), std::string::npos);
   EXPECT_EQ(bytes.find("row1of1"), std::string::npos);
 
@@ -97,5 +97,5 @@ TEST(XlsxExport, RefusalsWriteNothing) {
   EXPECT_NE(slurp(target), "keep me");
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

@@ -59,7 +59,8 @@ class Killed : public BackupTest {
  protected:
   void prepareBackup() {
     makeData(30);
-    for (int k = 1; k <= 3; ++k) writeText(gens_ / ("Trev0" + std::to_string(k) + ".Zip"), "generation " + std::to_string(k));
+    for (int k = 1; k <= 3; ++k)
+      writeText(gens_ / ("Trev0" + std::to_string(k) + ".Zip"), "generation " + std::to_string(k));
     writeText(ext_ / "Trev.Zip", "the copy");
     data0_ = treeOf(data_);
     gens0_ = treeOf(gens_);
@@ -240,10 +241,12 @@ TEST_F(KilledRestore, NoRollbackJournalOfAnOldFileMeetsARestoredOne) {
       return COMMIT() == 0;
     });
     // Killed after it wrote into DbBirth: the old file is half changed, its journal hot.
-    crashed = !done && fs::exists(data_ / "DBBIRTH.tps-journal") && bytesOf(data_ / "DBBIRTH.tps") != old_set_["DBBIRTH.tps"];
+    crashed =
+        !done && fs::exists(data_ / "DBBIRTH.tps-journal") && bytesOf(data_ / "DBBIRTH.tps") != old_set_["DBBIRTH.tps"];
   }
   ASSERT_TRUE(crashed) << "no step left DbBirth written with its hot journal";
-  backup::Outcome o = backup::restoreArchive(data_.string(), (gens_ / "Trev01.Zip").string(), backup::runZipProgram(zipProgram()));
+  backup::Outcome o =
+      backup::restoreArchive(data_.string(), (gens_ / "Trev01.Zip").string(), backup::runZipProgram(zipProgram()));
   ASSERT_TRUE(o.ok) << o.detail;
   EXPECT_FALSE(fs::exists(data_ / "DBBIRTH.tps-journal"));
   EXPECT_FALSE(fs::exists(data_ / "STATSPRO.tps-journal"));

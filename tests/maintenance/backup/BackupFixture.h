@@ -38,12 +38,15 @@ inline std::map<std::string, std::string> treeOf(const fs::path& dir) {
 
 // The names whose bytes differ (or that only one side has): "" when the same, so a failure
 // names files instead of printing them.
-inline std::string differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+inline std::string differences(const std::map<std::string, std::string>& a,
+                               const std::map<std::string, std::string>& b) {
   std::string out;
   for (const auto& [name, bytes] : a) {
     auto it = b.find(name);
-    if (it == b.end()) out += " only left: " + name;
-    else if (it->second != bytes) out += " differs: " + name;
+    if (it == b.end())
+      out += " only left: " + name;
+    else if (it->second != bytes)
+      out += " differs: " + name;
   }
   for (const auto& [name, bytes] : b)
     if (!a.count(name)) out += " only right: " + name;

@@ -32,8 +32,9 @@ int unzipTest(const fs::path& archive) {
 // A zip whose entries carry any name (as a hostile or careless tool writes them): each
 // entry's bytes from a file.
 fs::path rawZip(const fs::path& to, const std::vector<std::pair<std::string, fs::path>>& entries) {
-  std::string script = "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1],'w')\nfor i in range(2,len(sys.argv),2):\n"
-                       " z.write(sys.argv[i+1],sys.argv[i])\nz.close()\n";
+  std::string script =
+      "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1],'w')\nfor i in range(2,len(sys.argv),2):\n"
+      " z.write(sys.argv[i+1],sys.argv[i])\nz.close()\n";
   fs::path py = to.string() + ".py";
   writeText(py, script);
   std::string cmd = "/usr/bin/python3 '" + py.string() + "' '" + to.string() + "'";
@@ -113,7 +114,8 @@ TEST_F(Backup, AFileLeftHalfWrittenByACrashIsBackedUpAsItWasBeforeTheCommit) {
   // The archive's files open through the layer with every record the commit would have deleted.
   fs::path other = root_ / "other";
   fs::create_directory(other);
-  ASSERT_EQ(backup::runZipProgram(zipProgram())({"-ext", "-over=all", (gens_ / "Trev01.Zip").string()}, other.string()), 0);
+  ASSERT_EQ(backup::runZipProgram(zipProgram())({"-ext", "-over=all", (gens_ / "Trev01.Zip").string()}, other.string()),
+            0);
   fs::current_path(other);
   DbBirthFile b;
   ASSERT_EQ(b.open(), 0) << b.errorText();
@@ -136,7 +138,8 @@ TEST_F(Backup, TheRotationKeepsThreeGenerationsAndAFailingZipStepLeavesEveryArch
       fs::remove_all(ext_);
       fs::create_directory(gens_);
       fs::create_directory(ext_);
-      for (int k = 1; k <= had; ++k) writeText(gens_ / ("Trev0" + std::to_string(k) + ".Zip"), "old " + std::to_string(k));
+      for (int k = 1; k <= had; ++k)
+        writeText(gens_ / ("Trev0" + std::to_string(k) + ".Zip"), "old " + std::to_string(k));
       writeText(ext_ / "Trev.Zip", "old copy");
       auto gensBefore = treeOf(gens_), extBefore = treeOf(ext_), dataBefore = treeOf(data_);
       int runs = 0;
@@ -144,7 +147,8 @@ TEST_F(Backup, TheRotationKeepsThreeGenerationsAndAFailingZipStepLeavesEveryArch
       EXPECT_EQ(differences(treeOf(data_), dataBefore), "") << "the data are never touched";
       if (failAt > 0) {
         EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.message, failAt <= 2 ? std::string(backup::kLocalFailed) : backup::copyFailedMessage(ext_.string()));
+        EXPECT_EQ(o.message,
+                  failAt <= 2 ? std::string(backup::kLocalFailed) : backup::copyFailedMessage(ext_.string()));
         EXPECT_EQ(differences(treeOf(gens_), gensBefore), "");
         EXPECT_EQ(differences(treeOf(ext_), extBefore), "");
         continue;
@@ -295,7 +299,12 @@ TEST_F(Restore, AnArchiveThatFailsItsChecksReplacesNothing) {
     const char* reason;  // in the detail line
   };
   const Case cases[] = {
-      {"not a zip", [&] { writeText(root_ / "junk.Zip", "PK not really"); return root_ / "junk.Zip"; }, "test"},
+      {"not a zip",
+       [&] {
+         writeText(root_ / "junk.Zip", "PK not really");
+         return root_ / "junk.Zip";
+       },
+       "test"},
       {"damaged data file",
        [&] {
          writeText(fresh() / "DBBIRTH.tps", std::string(4096, 'x'));
@@ -362,9 +371,7 @@ TEST_F(Restore, AnArchiveThatFailsItsChecksReplacesNothing) {
          return rawZip(root_ / "escape.Zip", {{"DBBIRTH.tps", craft / "DBBIRTH.tps"}, {"../x", craft / "x"}});
        },
        "escape.Zip"},
-      {"empty",
-       [&] { return rawZip(root_ / "empty.Zip", {}); },
-       "no data file"},
+      {"empty", [&] { return rawZip(root_ / "empty.Zip", {}); }, "no data file"},
       {"no data file",
        [&] {
          writeText(fresh() / "Marov.ini", "[USER]\n");
@@ -391,8 +398,9 @@ TEST_F(Restore, NamesOutsideTheSetOrBelowTheTopAreLeftOut) {
   fs::copy_file(data_ / "DBBIRTH.tps", craft / "DBBIRTH.tps");
   writeText(craft / "run.sh", "#!/bin/sh\n");
   writeText(craft / "Marov.ini", "[x]\n");
-  rawZip(root_ / "mixed.Zip",
-         {{"DBBIRTH.tps", craft / "DBBIRTH.tps"}, {"run.sh", craft / "run.sh"}, {"sub/Marov.ini", craft / "Marov.ini"}});
+  rawZip(
+      root_ / "mixed.Zip",
+      {{"DBBIRTH.tps", craft / "DBBIRTH.tps"}, {"run.sh", craft / "run.sh"}, {"sub/Marov.ini", craft / "Marov.ini"}});
   auto zip = backup::runZipProgram(zipProgram());
   const std::string marov = bytesOf(data_ / "Marov.ini");
   Outcome o = backup::restoreArchive(data_.string(), (root_ / "mixed.Zip").string(), zip);

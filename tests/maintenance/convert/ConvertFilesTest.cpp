@@ -15,10 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "core/model/DataModel.h"
-#include "runtime/values/Strings.h"
 #include "runtime/data/ErrorManager.h"
 #include "runtime/data/FileIoHook.h"
 #include "runtime/data/FileUpgrade.h"
+#include "runtime/values/Strings.h"
 
 namespace fs = std::filesystem;
 

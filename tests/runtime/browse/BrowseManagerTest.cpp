@@ -156,7 +156,7 @@ TEST_F(BrowseTest, ARefillMayReadTheWholeViewUnderTheWaitCursor) {
   options().totals = true;
   outcome().viewReads = 0;
   start(AmortBrowse);
-  EXPECT_EQ(rows().size(), 10u);  // page-loaded: the page only ...
+  EXPECT_EQ(rows().size(), 10u);           // page-loaded: the page only ...
   EXPECT_EQ(shown("?TOTAL"), "32500.00");  // ... the total over all 25
   EXPECT_EQ(cell(10, 4), "");
   EXPECT_EQ(cell(1, 4), "");
@@ -200,8 +200,10 @@ TEST_F(BrowseTest, FormsShowTheirRequestInTheStatusText) {
   const struct {
     int request;
     const char* text;
-  } cases[] = {{request::Insert, "Record will be Added"}, {request::Change, "Record will be Changed"},
-               {request::View, "View Record"}, {request::Select, ""}};
+  } cases[] = {{request::Insert, "Record will be Added"},
+               {request::Change, "Record will be Changed"},
+               {request::View, "View Record"},
+               {request::Select, ""}};
   for (const auto& c : cases) {
     start(AmortForm, c.request);
     ASSERT_EQ(caption(), "Amortization") << c.request;
@@ -239,8 +241,10 @@ TEST_F(BrowseTest, InsertAndChangeGoThroughTheFormAndHighlightTheRecord) {
   } ways[] = {{key::Enter + key::Ctrl, false, "Truck"}, {key::MouseLeft2, true, "Truck"}, {key::Insert, false, ""}};
   for (const auto& w : ways) {
     choose(2);
-    if (w.mouse) mouse(w.code);
-    else key(w.code);
+    if (w.mouse)
+      mouse(w.code);
+    else
+      key(w.code);
     ASSERT_EQ(caption(), "Amortization") << w.code;
     EXPECT_EQ(shown("?DBA:DESCIPTION"), w.shows) << w.code;
     press(n("?CANCEL"));
@@ -256,16 +260,22 @@ TEST_F(BrowseTest, SelectingReturnsTheHighlightedRecord) {
     const char* how;
     int response;
     LONG number;
-  } cases[] = {{"select", response::Completed, 2}, {"double click", response::Completed, 2},
-               {"close", response::Cancelled, -1}, {"close box", response::Cancelled, -1}};
+  } cases[] = {{"select", response::Completed, 2},
+               {"double click", response::Completed, 2},
+               {"close", response::Cancelled, -1},
+               {"close box", response::Cancelled, -1}};
   for (const auto& c : cases) {
     start(AmortBrowse, request::Select);
     choose(2);
     std::string how = c.how;
-    if (how == "select") press(n("?SELECT"));
-    else if (how == "double click") mouse(key::MouseLeft2);
-    else if (how == "close") press(n("?CLOSE"));
-    else input(ui(InputKind::CloseBox));
+    if (how == "select")
+      press(n("?SELECT"));
+    else if (how == "double click")
+      mouse(key::MouseLeft2);
+    else if (how == "close")
+      press(n("?CLOSE"));
+    else
+      input(ui(InputKind::CloseBox));
     EXPECT_EQ(outcome().response, c.response) << how;
     if (c.number >= 0) EXPECT_EQ(outcome().amortNumber, c.number) << how;
     EXPECT_FALSE(desk.newest().has_value()) << how;
@@ -559,8 +569,8 @@ class LocatorTest : public BrowseTest {
   void SetUp() override {
     BrowseTest::SetUp();
     ASSERT_EQ(AccessTablePos().Open(), 0);
-    const char* rows[][3] = {{"Durban", "4001", "Durban Central"}, {"Bloemfontein", "9301", "Bainsvlei"},
-                             {"blouberg", "7441", "Table View"},   {"Aberdeen", "6270", "Aberdeen"},
+    const char* rows[][3] = {{"Durban", "4001", "Durban Central"},   {"Bloemfontein", "9301", "Bainsvlei"},
+                             {"blouberg", "7441", "Table View"},     {"Aberdeen", "6270", "Aberdeen"},
                              {"Bultfontein", "9670", "Bultfontein"}, {"Ermelo", "2351", "Ermelo"},
                              {"\xC3\x8Alim", "7284", "Elim"}};
     for (auto& r : rows) {
@@ -577,7 +587,9 @@ class LocatorTest : public BrowseTest {
   void typeInList(std::string_view keys) {
     for (char c : keys) {
       UserInput in = ui(InputKind::Key, n("?LIST"));
-      in.code = c == '\b' ? key::Backspace : c == ' ' ? key::Space : key::letter(c) + (c >= 'A' && c <= 'Z' ? key::Shift : 0);
+      in.code = c == '\b'  ? key::Backspace
+                : c == ' ' ? key::Space
+                           : key::letter(c) + (c >= 'A' && c <= 'Z' ? key::Shift : 0);
       if (c >= '0' && c <= '9') in.code = c;
       input(in);
     }
@@ -594,8 +606,8 @@ TEST_F(LocatorTest, IncrementalLocatorFollowsTheTypedText) {
   const struct {
     const char* keys;  // typed on top of what came before; '\b' is Backspace
     const char* lands;
-  } steps[] = {{"b", "Bloemfontein"}, {"lou", "blouberg"}, {"\b", "Bloemfontein"}, {"\b\b", "Bloemfontein"},
-               {"\b", "Aberdeen"},    {"EL", "\xC3\x8Alim"}, {"\b\bc", "Durban"},   {"\bz", "Ermelo"}};
+  } steps[] = {{"b", "Bloemfontein"}, {"lou", "blouberg"},   {"\b", "Bloemfontein"}, {"\b\b", "Bloemfontein"},
+               {"\b", "Aberdeen"},    {"EL", "\xC3\x8Alim"}, {"\b\bc", "Durban"},    {"\bz", "Ermelo"}};
   for (bool fileLoaded : {false, true})
     for (int page : {10, 3}) {
       options().fileLoaded = fileLoaded;
@@ -604,7 +616,8 @@ TEST_F(LocatorTest, IncrementalLocatorFollowsTheTypedText) {
       ASSERT_EQ(at(), "Aberdeen");
       for (const auto& s : steps) {
         typeInList(s.keys);
-        EXPECT_EQ(at(), s.lands) << "after \"" << s.keys << "\", " << (fileLoaded ? "file" : "page") << "-loaded, page " << page;
+        EXPECT_EQ(at(), s.lands) << "after \"" << s.keys << "\", " << (fileLoaded ? "file" : "page") << "-loaded, page "
+                                 << page;
       }
       press(n("?CLOSE"));
     }

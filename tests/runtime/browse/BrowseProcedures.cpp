@@ -40,7 +40,9 @@ class TotalsBrowse : public BrowseManager {
 class AmortBrowseWindow : public WindowManager {
  public:
   explicit AmortBrowseWindow(Window& w)
-      : WindowManager(w, {.procedure = "AmortBrowse", .label = "BrowseWindow", .kind = skin::Browse,
+      : WindowManager(w, {.procedure = "AmortBrowse",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
                           .closeControl = w.number("?CLOSE"),
                           .primary = []() -> RelationManager& { return RelateDbAmort(); }}) {}
   int OpenFiles() override {
@@ -77,7 +79,9 @@ class AmortBrowseWindow : public WindowManager {
 class EntriesBrowseWindow : public WindowManager {
  public:
   explicit EntriesBrowseWindow(Window& w)
-      : WindowManager(w, {.procedure = "EntriesBrowse", .label = "BrowseWindow", .kind = skin::Browse,
+      : WindowManager(w, {.procedure = "EntriesBrowse",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
                           .closeControl = w.number("?CLOSE"),
                           .primary = []() -> RelationManager& { return RelateDbAEntries(); }}) {}
   int OpenFiles() override {
@@ -127,8 +131,11 @@ class PostBrowseManager : public BrowseManager {
 class PostBrowseWindow : public WindowManager {
  public:
   explicit PostBrowseWindow(Window& w)
-      : WindowManager(w, {.procedure = "PostBrowse", .label = "BrowseWindow", .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"), .firstField = w.number("?LIST"),
+      : WindowManager(w, {.procedure = "PostBrowse",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
+                          .closeControl = w.number("?CLOSE"),
+                          .firstField = w.number("?LIST"),
                           .primary = []() -> RelationManager& { return RelateTablePos(); }}) {}
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;
@@ -186,7 +193,9 @@ class EntriesEditor : public EditInPlaceManager {
 class EntriesInPlaceWindow : public WindowManager {
  public:
   explicit EntriesInPlaceWindow(Window& w)
-      : WindowManager(w, {.procedure = "EntriesInPlace", .label = "BrowseWindow", .kind = skin::Browse,
+      : WindowManager(w, {.procedure = "EntriesInPlace",
+                          .label = "BrowseWindow",
+                          .kind = skin::Browse,
                           .closeControl = w.number("?CLOSE"),
                           .primary = []() -> RelationManager& { return RelateDbAEntries(); }}) {}
   int OpenFiles() override {
@@ -230,8 +239,9 @@ WindowDef browseDef(const char* caption, std::vector<ColumnDef> columns) {
 }  // namespace
 
 void AmortBrowse() {
-  WindowDef d = browseDef("Amortizations", {ColumnDef("Number", 40, 'R', "@n8"), ColumnDef("Description", 70, 'L', "@s16"),
-                                             ColumnDef("Start debt", 50, 'R', "@n12.2")});
+  WindowDef d =
+      browseDef("Amortizations", {ColumnDef("Number", 40, 'R', "@n8"), ColumnDef("Description", 70, 'L', "@s16"),
+                                  ColumnDef("Start debt", 50, 'R', "@n12.2")});
   // The Select button's twin, a thousand controls on.
   const int select = d.number("?SELECT");
   while (d.lastField() < select + 999) d.label("").hidden();
@@ -252,9 +262,12 @@ void AmortForm() {
   d.button("OK").equate("?OK");
   d.button("Cancel").equate("?CANCEL");
   Window w(d, "AmortForm");
-  UpdateFormManager wm(w, {.procedure = "AmortForm", .label = "FormWindow", .kind = skin::Form, .okControl = w.number("?OK"),
-                     .cancelControl = w.number("?CANCEL"),
-                     .primary = []() -> RelationManager& { return RelateDbAmort(); }});
+  UpdateFormManager wm(w, {.procedure = "AmortForm",
+                           .label = "FormWindow",
+                           .kind = skin::Form,
+                           .okControl = w.number("?OK"),
+                           .cancelControl = w.number("?CANCEL"),
+                           .primary = []() -> RelationManager& { return RelateDbAmort(); }});
   wm.AddFileToUpdate(AccessDbAmort(), &amortHistory);
   wm.AddHistoryEntry(w.number("?DBA:DESCIPTION"), "DBA:Desciption");
   wm.statusControl = w.number("?ACTION");
@@ -282,7 +295,10 @@ void EntryForm() {
   d.button("OK").equate("?OK");
   d.button("Cancel").equate("?CANCEL");
   Window w(d, "EntryForm");
-  EntryFormWindow wm(w, {.procedure = "EntryForm", .label = "FormWindow", .kind = skin::Form, .okControl = w.number("?OK"),
+  EntryFormWindow wm(w, {.procedure = "EntryForm",
+                         .label = "FormWindow",
+                         .kind = skin::Form,
+                         .okControl = w.number("?OK"),
                          .cancelControl = w.number("?CANCEL"),
                          .primary = []() -> RelationManager& { return RelateDbAEntries(); }});
   wm.AddFileToUpdate(AccessDbAEntries());
@@ -298,7 +314,9 @@ void PostBrowse() {
     d.end();
   }
   d.end();
-  d.list("?LIST").column(ColumnDef("Post Office", 100, 'L', "@s40")).column(ColumnDef("P-Code", 27, 'L', "@s4"))
+  d.list("?LIST")
+      .column(ColumnDef("Post Office", 100, 'L', "@s40"))
+      .column(ColumnDef("P-Code", 27, 'L', "@s4"))
       .column(ColumnDef("Place", 100, 'L', "@s40"));
   FString<40> find;
   d.entry("FIND", Var(find), "@s40");

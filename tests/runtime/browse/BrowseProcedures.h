@@ -16,7 +16,7 @@ struct Options {
   bool fileLoaded = false;
   int pageRows = 10;
   bool neverAsk = false;
-  LONG parent = 1;           // the entries browse shows this amortization's entries
+  LONG parent = 1;               // the entries browse shows this amortization's entries
   bool entriesByNumber = false;  // entries in DAE:KeyNumber order (ties by position) instead of by date
   // The postal browse's locators: 'i' incremental, 'c' one character at a time, 'e' an entry control.
   char locator = 'i';
@@ -28,7 +28,7 @@ Options& options();
 struct Outcome {
   std::atomic<int> response{-1};
   std::atomic<LONG> amortNumber{0};
-  std::atomic<int> viewReads{0};          // whole-view reads of the totals browse
+  std::atomic<int> viewReads{0};           // whole-view reads of the totals browse
   std::atomic<bool> waitCursorSeen{true};  // every such read ran under the wait cursor
 };
 Outcome& outcome();

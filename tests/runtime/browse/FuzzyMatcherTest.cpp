@@ -14,25 +14,26 @@ TEST(FuzzyMatcher, ScoresHowAlikeTwoTextsAre) {
   } cases[] = {
       {false, false, "Bloemfontein", "Bloemfontein", 100},
       {false, false, "abcd", "wxyz", 0},
-      {false, false, "abcd", "abXd", 75},          // 3 of 4 on each side
-      {false, false, "Durban", "durban", 83},      // case counts: 5 of 6
+      {false, false, "abcd", "abXd", 75},      // 3 of 4 on each side
+      {false, false, "Durban", "durban", 83},  // case counts: 5 of 6
       {true, false, "Durban", "dURBAN", 100},
-      {true, false, "\xC3\x8Alim", "\xC3\xAAlim", 100},  // Ê and ê are one letter without case
-      {false, false, "\xC3\x8Alim", "Elim", 75},   // an accent is another letter
-      {false, false, "ab", "abcdef", 50},          // 2 * 2 / 8
+      {true, false, "\xC3\x8Alim", "\xC3\xAAlim", 100},        // Ê and ê are one letter without case
+      {false, false, "\xC3\x8Alim", "Elim", 75},               // an accent is another letter
+      {false, false, "ab", "abcdef", 50},                      // 2 * 2 / 8
       {false, true, "Port Elizabeth", "Elizabeth, Port", 50},  // whole words in order: one of two
       {false, true, "Cape Town", "Cape Townships", 50},
       {true, true, "CAPE town", "cape TOWN", 100},
       {false, true, "cape town", "Cape Town", 0},
       {false, false, "", "anything", 0},
-      {false, true, "...", "a b", 0},              // no words at all
+      {false, true, "...", "a b", 0},  // no words at all
   };
   FuzzyMatcher m;
   m.Init();
   for (const auto& c : cases) {
     m.SetOption(FuzzyMatcher::IgnoreCase, c.ignoreCase);
     m.SetOption(FuzzyMatcher::WholeWords, c.wholeWords);
-    EXPECT_EQ(m.Match(c.a, c.b), c.score) << c.a << " / " << c.b << " case " << !c.ignoreCase << " words " << c.wholeWords;
+    EXPECT_EQ(m.Match(c.a, c.b), c.score)
+        << c.a << " / " << c.b << " case " << !c.ignoreCase << " words " << c.wholeWords;
     EXPECT_EQ(m.Match(c.b, c.a), c.score) << "the score is the same both ways";
   }
 }

@@ -2,8 +2,8 @@
 // filters over fields and bound variables, and where reading resumes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "core/model/Dictionary.h"
 #include "runtime/browse/ViewManager.h"
@@ -14,8 +14,8 @@ namespace {
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("trev-view-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("trev-view-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
@@ -93,7 +93,9 @@ TEST_F(ViewTest, FiltersAreTypedTermsOverFieldsAndVariables) {
       {"constant number", Filter().where("DAE:AmortNumber", Cmp::Ne, Number(1)), {4}},
       {"text is exact", Filter().where("DAE:TypeDesc", Cmp::Eq, std::string_view("Payment")), {1, 4}},
       {"every term holds",
-       Filter().where("DAE:TypeDesc", Cmp::Eq, std::string_view("Payment")).where("DAE:AmortNumber", Cmp::Eq, Var(wanted)),
+       Filter()
+           .where("DAE:TypeDesc", Cmp::Eq, std::string_view("Payment"))
+           .where("DAE:AmortNumber", Cmp::Eq, Var(wanted)),
        {1}},
       {"ordering", Filter().where("DAE:Date", Cmp::Ge, Number(11)).where("DAE:Date", Cmp::Lt, Number(13)), {2, 3}},
       {"field by number", Filter().where("3", Cmp::Gt, Number(2)), {3, 4}},
@@ -234,7 +236,8 @@ TEST_F(AppendedOrderTest, EqualKeysFollowTheAppendedFieldBothWays) {
   // Text order: "10" before "2" before "9"; letters without regard to case.
   EXPECT_EQ(read(v), (std::vector<std::string>{"1:10", "1:2", "1:9", "1:a8", "1:B7", "2:10", "2:2", "2:9", "3:1"}));
   v.ResetToEnd();
-  EXPECT_EQ(read(v, false), (std::vector<std::string>{"3:1", "2:9", "2:2", "2:10", "1:B7", "1:a8", "1:9", "1:2", "1:10"}));
+  EXPECT_EQ(read(v, false),
+            (std::vector<std::string>{"3:1", "2:9", "2:2", "2:10", "1:B7", "1:a8", "1:9", "1:2", "1:10"}));
   // Within a range limit, as a report of one group reads it.
   SHORT group = 2;
   v.AddRangeLimit("DBE:GroupNumber", Var(group));

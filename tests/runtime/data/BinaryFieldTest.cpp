@@ -60,8 +60,8 @@ TEST_F(KeyedFileBinary, EveryByteIsKept) {
   const std::string cases[] = {
       "\x01\x02  \x00\xff  "s,  // zero byte inside, blanks at the end
       "\x00\x00\x00\x00\x00\x00\x00\x00"s,
-      "ab"s,                    // short: padded with blanks
-      "0123456789"s,            // long: cut to the field
+      "ab"s,          // short: padded with blanks
+      "0123456789"s,  // long: cut to the field
   };
   LONG id = 0;
   for (const std::string& bytes : cases) {
@@ -149,7 +149,8 @@ TEST_F(KeyedFileBinary, ConversionKeepsBytesAndRefusesText) {
   }();
   static const FileDecl narrowV1 = [] {
     FileDecl d = blobDecl(1);
-    d.layout = makeLayout<NarrowRec>({TREV_FIELD(NarrowRec, Id), TREV_FIELD(NarrowRec, Bytes), TREV_FIELD(NarrowRec, Tag)});
+    d.layout =
+        makeLayout<NarrowRec>({TREV_FIELD(NarrowRec, Id), TREV_FIELD(NarrowRec, Bytes), TREV_FIELD(NarrowRec, Tag)});
     return d;
   }();
   static const FileDecl wideV1 = [] {
@@ -166,8 +167,10 @@ TEST_F(KeyedFileBinary, ConversionKeepsBytesAndRefusesText) {
       ASSERT_EQ(old.open(), 0);
       old.field("Id").setNumber(Number(1));
       const FieldDesc& fd = d.layout.fields[1];
-      if (fd.type == FieldType::Binary) fd.setBytes(r.data(), bytes);
-      else fd.setText(r.data(), bytes);
+      if (fd.type == FieldType::Binary)
+        fd.setBytes(r.data(), bytes);
+      else
+        fd.setText(r.data(), bytes);
       ASSERT_EQ(old.add(), 0);
     };
   };

@@ -45,8 +45,8 @@ inline const FileDecl& itemDecl(int version = 1) {
     f.layout = makeLayout<ItemRec>({TREV_FIELD(ItemRec, Number), TREV_FIELD(ItemRec, Name), TREV_FIELD(ItemRec, Amount),
                                     TREV_FIELD(ItemRec, Group), TREV_FIELD(ItemRec, When)});
     f.keys = {
-        {"KeyNumber", {{0}}, true, true, true, true, "KeyNumber"},          // unique, blanks left out
-        {"KeyName", {{1}}, false, false, false, false, "KeyName"},          // duplicates, blanks kept
+        {"KeyNumber", {{0}}, true, true, true, true, "KeyNumber"},  // unique, blanks left out
+        {"KeyName", {{1}}, false, false, false, false, "KeyName"},  // duplicates, blanks kept
         {"KeyGroupName", {{3}, {1}}, true, false, true, false, "KeyGroupName"},
         {"KeyAmount", {{2, true}}, true, false, true, false, "KeyAmount"},  // descending
         {"KeyWhen", {{4, true}}, false, false, true, false, "KeyWhen"},     // descending, duplicates

@@ -18,10 +18,12 @@ TEST(DataSetNames, TheSetIsDataFilesAndIniFilesWithoutRegardToCase) {
     bool data, set;
   };
   const Case cases[] = {
-      {"DBAMORT.tps", true, true},  {"dbamort.TPS", true, true},  {"TabbroE.tps", true, true},
-      {"StatsPro.tps", true, true}, {"STATSENT.TPS", true, true}, {"Marov.ini", false, true},
-      {"TREV.INI", false, true},    {"TRVlan.tps", false, false}, {"MvSy01.tps", false, false},
-      {"DBAMORT.tps-journal", false, false}, {"db.zip", false, false}, {"Trev.lck", false, false},
+      {"DBAMORT.tps", true, true},  {"dbamort.TPS", true, true},
+      {"TabbroE.tps", true, true},  {"StatsPro.tps", true, true},
+      {"STATSENT.TPS", true, true}, {"Marov.ini", false, true},
+      {"TREV.INI", false, true},    {"TRVlan.tps", false, false},
+      {"MvSy01.tps", false, false}, {"DBAMORT.tps-journal", false, false},
+      {"db.zip", false, false},     {"Trev.lck", false, false},
       {"xdb.tps", false, false},
   };
   for (const Case& c : cases) {
@@ -89,7 +91,8 @@ TEST_F(DataSetLock, AJournalLeftBehindIsFinishedByTheNextOpenAWorkFolderAloneIsR
   // Killed before its journal counted: the work folder goes, the old file stays.
   fs::create_directory(dir_ / dataset::kRestoreWork);
   fs::copy_file(dir_ / "other" / "DBITEMS.tps", dir_ / dataset::kRestoreWork / "DBITEMS.tps");
-  std::ofstream(dir_ / (std::string(dataset::kRestoreJournal) + ".new")) << "TREV-RESTORE 1\nDBITEMS.tps\tDBITEMS.tps\n";
+  std::ofstream(dir_ / (std::string(dataset::kRestoreJournal) + ".new"))
+      << "TREV-RESTORE 1\nDBITEMS.tps\tDBITEMS.tps\n";
   {
     ItemFile f{setDecl()};
     ASSERT_EQ(f.open(), 0) << f.errorText();

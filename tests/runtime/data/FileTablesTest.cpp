@@ -17,14 +17,43 @@ FileDecl tableOf(const char* physical, const char* table) {
   return d;
 }
 
-const FileDecl& farmA() { static FileDecl d = tableOf("farm", "alpha"); return d; }
-const FileDecl& farmB() { static FileDecl d = tableOf("farm", "beta"); return d; }
-const FileDecl& farmC() { static FileDecl d = tableOf("farm", "gamma"); return d; }
-const FileDecl& other() { static FileDecl d = tableOf("other", "alpha"); return d; }
-const FileDecl& third() { static FileDecl d = tableOf("third", "alpha"); return d; }
+const FileDecl& farmA() {
+  static FileDecl d = tableOf("farm", "alpha");
+  return d;
+}
+const FileDecl& farmB() {
+  static FileDecl d = tableOf("farm", "beta");
+  return d;
+}
+const FileDecl& farmC() {
+  static FileDecl d = tableOf("farm", "gamma");
+  return d;
+}
+const FileDecl& other() {
+  static FileDecl d = tableOf("other", "alpha");
+  return d;
+}
+const FileDecl& third() {
+  static FileDecl d = tableOf("third", "alpha");
+  return d;
+}
 // Tables under a new name keep their label.
-const FileDecl& gammaOfBeta() { static FileDecl d = [] { FileDecl x = tableOf("farm", "gamma"); x.label = "beta"; return x; }(); return d; }
-const FileDecl& betaNew() { static FileDecl d = [] { FileDecl x = tableOf("farm", "beta.new"); x.label = "beta"; return x; }(); return d; }
+const FileDecl& gammaOfBeta() {
+  static FileDecl d = [] {
+    FileDecl x = tableOf("farm", "gamma");
+    x.label = "beta";
+    return x;
+  }();
+  return d;
+}
+const FileDecl& betaNew() {
+  static FileDecl d = [] {
+    FileDecl x = tableOf("farm", "beta.new");
+    x.label = "beta";
+    return x;
+  }();
+  return d;
+}
 
 // What another thread finds in a table: its record count, or the error of opening it.
 std::int64_t seenElsewhere(const FileDecl& d) {
@@ -43,7 +72,8 @@ std::vector<std::string> schemaNames(const char* file) {
   sqlite3* db;
   sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* s;
-  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY name", -1, &s, nullptr);
+  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY name", -1, &s,
+                     nullptr);
   std::vector<std::string> out;
   while (sqlite3_step(s) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
   sqlite3_finalize(s);
@@ -179,9 +209,10 @@ TEST_F(KeyedFileTables, DropAndRenameOneTable) {
   EXPECT_EQ(b.renameTable("ALPHA"), DupKeyErr) << "names are matched without case";
   EXPECT_FALSE(b.isOpen());
   ASSERT_EQ(b.renameTable("gamma"), 0) << b.errorText();
-  EXPECT_EQ(schemaNames("farm.tps"), (std::vector<std::string>{
-      "_meta", "alpha", "alpha:KeyAmount", "alpha:KeyGroupName", "alpha:KeyName", "alpha:KeyNumber", "alpha:KeyWhen",
-      "gamma", "gamma:KeyAmount", "gamma:KeyGroupName", "gamma:KeyName", "gamma:KeyNumber", "gamma:KeyWhen"}));
+  EXPECT_EQ(schemaNames("farm.tps"),
+            (std::vector<std::string>{"_meta", "alpha", "alpha:KeyAmount", "alpha:KeyGroupName", "alpha:KeyName",
+                                      "alpha:KeyNumber", "alpha:KeyWhen", "gamma", "gamma:KeyAmount",
+                                      "gamma:KeyGroupName", "gamma:KeyName", "gamma:KeyNumber", "gamma:KeyWhen"}));
   EXPECT_EQ(b.open(), NoFileErr);
   EXPECT_EQ(c.open(), BadFileErr) << "the renamed table keeps its label";
   ItemFile renamed{gammaOfBeta()};

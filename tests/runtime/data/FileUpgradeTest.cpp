@@ -22,9 +22,11 @@ struct ItemRec2 {
 FileDecl itemDecl2(int version) {
   FileDecl f = itemDecl();
   f.version = version;
-  f.layout = makeLayout<ItemRec2>({TREV_FIELD(ItemRec2, Number), TREV_FIELD(ItemRec2, Name), TREV_FIELD(ItemRec2, Amount),
-                                   TREV_FIELD(ItemRec2, Group), TREV_FIELD(ItemRec2, Extra)});
-  f.keys = {{"KeyNumber", {{0}}, true, true, true, true, "KeyNumber"}, {"KeyName", {{1}}, false, false, false, false, "KeyName"}};
+  f.layout =
+      makeLayout<ItemRec2>({TREV_FIELD(ItemRec2, Number), TREV_FIELD(ItemRec2, Name), TREV_FIELD(ItemRec2, Amount),
+                            TREV_FIELD(ItemRec2, Group), TREV_FIELD(ItemRec2, Extra)});
+  f.keys = {{"KeyNumber", {{0}}, true, true, true, true, "KeyNumber"},
+            {"KeyName", {{1}}, false, false, false, false, "KeyName"}};
   return f;
 }
 
@@ -211,9 +213,9 @@ class TextToNumberTest : public DataDir {
 TEST_F(TextToNumberTest, TextThatIsNoNumberOrDoesNotFitStopsTheConversion) {
   struct Case {
     std::vector<std::string> codes;
-    bool toLong;              // else to a decimal of 9 digits, 2 places
-    const char* want;         // the converted codes joined by '|', or the error's words
-    long badRecord;           // the record named by the error; 0: it converts
+    bool toLong;       // else to a decimal of 9 digits, 2 places
+    const char* want;  // the converted codes joined by '|', or the error's words
+    long badRecord;    // the record named by the error; 0: it converts
   };
   const Case cases[] = {
       {{"12", " 7.5 ", "", "-3"}, false, "12.00|7.50|0.00|-3.00", 0},
@@ -248,8 +250,7 @@ TEST_F(TextToNumberTest, TextThatIsNoNumberOrDoesNotFitStopsTheConversion) {
     ASSERT_EQ(e, 0) << what << ": " << f.errorText();
     std::string got;
     f.setPhysical();
-    while (f.next() == 0)
-      got += (got.empty() ? "" : "|") + (c.toLong ? std::to_string(l.rec.Code) : d.rec.Code.text());
+    while (f.next() == 0) got += (got.empty() ? "" : "|") + (c.toLong ? std::to_string(l.rec.Code) : d.rec.Code.text());
     EXPECT_EQ(got, c.want) << what;
   }
 }

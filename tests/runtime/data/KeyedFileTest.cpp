@@ -24,7 +24,7 @@ class KeyedFileTest : public DataDir {
     // position: number, name, amount, group, when
     addItem(f, 3, "pear", "2.50", 1, 100);
     addItem(f, 1, "Apple", "1.00", 1, 300);
-    addItem(f, 0, "", "0", 0, 0);         // blank in every key that leaves blanks out
+    addItem(f, 0, "", "0", 0, 0);  // blank in every key that leaves blanks out
     addItem(f, 2, "apple", "7.25", 2, 300);
     addItem(f, 4, "fig", "3.00", 2, 200);
   }
@@ -237,8 +237,8 @@ TEST_F(KeyedFileTest, AWalkSeesWhatAnotherProgramWroteMeanwhile) {
     int rc = sqlite3_open_v2("ITEMS.tps", &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) TrevCollation::registerOn(db);
     if (rc == SQLITE_OK)
-      rc = sqlite3_exec(db, "DELETE FROM data WHERE Number = 3; INSERT INTO data (Number, Name) VALUES (5, 'x')", nullptr,
-                        nullptr, nullptr);
+      rc = sqlite3_exec(db, "DELETE FROM data WHERE Number = 3; INSERT INTO data (Number, Name) VALUES (5, 'x')",
+                        nullptr, nullptr, nullptr);
     sqlite3_close(db);
     _exit(rc == SQLITE_OK ? 0 : 1);
   }
@@ -331,7 +331,11 @@ TEST_F(KeyedFileTest, AutoNumbersOnAKeyWithPlacesAreWholeNumbers) {
     const char* highest;  // the key's highest stored value before the add ("": none stored)
     const char* next;     // the number given, or "" when none is left (90)
   };
-  const Case cases[] = {{"", "1.00"}, {"5.00", "6.00"}, {"7.25", "8.00"}, {"-3.50", "-3.00"}, {"99999.00", ""}};  // seven digits, two places
+  const Case cases[] = {{"", "1.00"},
+                        {"5.00", "6.00"},
+                        {"7.25", "8.00"},
+                        {"-3.50", "-3.00"},
+                        {"99999.00", ""}};  // seven digits, two places
   for (const Case& c : cases) {
     ASSERT_EQ(f.empty(), 0);
     if (*c.highest) addItem(f, 1, "top", c.highest, 1);
@@ -372,8 +376,13 @@ TEST_F(ForeignFileTest, RefusedAndLeftUntouched) {
       {"text file", [&] { writeBytes(std::string(300, 'x')); }},
       {"damaged header", [&] { writeBytes("SQLite format 3" + std::string(1, '\0') + std::string(4000, '\xff')); }},
       {"another program's database", [&] { sqliteWith("CREATE TABLE t(a); INSERT INTO t VALUES (1);"); }},
-      {"ours but another file", [&] {
-         static FileDecl d = [] { FileDecl x = itemDecl(); x.label = "Other"; return x; }();
+      {"ours but another file",
+       [&] {
+         static FileDecl d = [] {
+           FileDecl x = itemDecl();
+           x.label = "Other";
+           return x;
+         }();
          ItemFile o{d};
          o.create();
        }},

@@ -18,10 +18,10 @@ TEST(DefaultFilePath, CompletesNames) {
   };
   const Case cases[] = {
       {"AmortReport.pdf", {}, false, cwd() + "/AmortReport.pdf"},
-      {"AmortReport.pdf   ", {}, false, cwd() + "/AmortReport.pdf"}, // a padded field
+      {"AmortReport.pdf   ", {}, false, cwd() + "/AmortReport.pdf"},  // a padded field
       {"Report 2024,1.pdf", {}, false, cwd() + "/Report 2024_1.pdf"},
       {"Report 2024,1.pdf", {}, true, cwd() + "/Report 2024,1.pdf"},
-      {"/home/a,b/x,y.pdf", {}, false, "/home/a,b/x_y.pdf"}, // commas in folders are left alone
+      {"/home/a,b/x,y.pdf", {}, false, "/home/a,b/x_y.pdf"},  // commas in folders are left alone
       {"Report/2024,1.pdf", {}, false, "Report/2024_1.pdf"},  // a relative folder: the export completes it
       {"x.pdf", {-2, "/srv/out"}, false, "/srv/out/x.pdf"},
       {"x.pdf", {-2, "/srv/out/"}, false, "/srv/out/x.pdf"},
@@ -43,7 +43,7 @@ TEST(ExportFilePath, AddsExtensionAndFolder) {
       {"AmortReport.pdf", cwd() + "/AmortReport.pdf"},
       {"/out/x", "/out/x.pdf"},
       {"/out/x.PDF", "/out/x.PDF"},
-      {"/out.d/x", "/out.d/x.pdf"}, // a dot in the folder is no extension
+      {"/out.d/x", "/out.d/x.pdf"},  // a dot in the folder is no extension
       {"sub/x", cwd() + "/sub/x.pdf"},
       {"/out/", ""},
       {"/out/..", ""},
@@ -52,5 +52,5 @@ TEST(ExportFilePath, AddsExtensionAndFolder) {
   for (const Case& c : cases) EXPECT_EQ(ExportFilePath(c.name, ".pdf"), c.expected) << c.name;
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

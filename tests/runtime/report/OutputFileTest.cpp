@@ -32,7 +32,7 @@ TEST(OutputFile, RefusesToOverwriteUnlessTold) {
   OutputFile out;
   ASSERT_EQ(out.open(target, true), "");
   std::ofstream(out.tempPath()) << "new";
-  EXPECT_EQ(slurp(target), "old"); // untouched until the export is complete
+  EXPECT_EQ(slurp(target), "old");  // untouched until the export is complete
   ExportResult r = out.commit();
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.path, target);
@@ -54,7 +54,7 @@ TEST(OutputFile, Refusals) {
   PageFolder dir;
   OutputFile out;
   EXPECT_NE(out.open(dir.path(), true), "");                 // a folder
-  EXPECT_NE(out.open("/nonexistent/dir/r.pdf", false), ""); // no such folder
+  EXPECT_NE(out.open("/nonexistent/dir/r.pdf", false), "");  // no such folder
 }
 
 TEST(OutputFile, ExportStartRefusals) {
@@ -62,7 +62,11 @@ TEST(OutputFile, ExportStartRefusals) {
   std::string page = dir.path() + "/p1.svg";
   ASSERT_TRUE(writePageSvg(Page{}, page));
   std::string target = dir.path() + "/x.pdf";
-  struct Case { std::vector<std::string> pages; std::string target; bool refused; };
+  struct Case {
+    std::vector<std::string> pages;
+    std::string target;
+    bool refused;
+  };
   for (const Case& c : {Case{{}, target, true}, Case{{page}, "", true},
                         Case{{dir.path() + "/missing.svg"}, target, true}, Case{{page}, target, false}}) {
     std::vector<Page> pages;
@@ -73,5 +77,5 @@ TEST(OutputFile, ExportStartRefusals) {
   EXPECT_FALSE(fs::exists(target));  // nothing written before the export commits
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace trev {
 namespace {
@@ -22,7 +22,7 @@ TEST(PageFolder, PrivateFolderGoneWithItsFiles) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     std::ofstream(folder.pagePath(1)) << "x";
     std::ofstream(folder.pagePath(2)) << "y";
-    EXPECT_LT(folder.pagePath(2), folder.pagePath(10)); // names sort in page order
+    EXPECT_LT(folder.pagePath(2), folder.pagePath(10));  // names sort in page order
     EXPECT_EQ(fs::path(folder.pagePath(1)).parent_path(), fs::path(path));
   }
   EXPECT_FALSE(fs::exists(path));
@@ -34,7 +34,7 @@ TEST(PageFolder, EachRunHasItsOwnFolder) {
   std::string first = a.path();
   a.remove();
   EXPECT_FALSE(fs::exists(first));
-  EXPECT_EQ(a.pagePath(1), ""); // no folder, no page name (never one in the root folder)
+  EXPECT_EQ(a.pagePath(1), "");  // no folder, no page name (never one in the root folder)
   EXPECT_TRUE(fs::exists(b.path()));
 }
 
@@ -42,10 +42,10 @@ TEST(DeletePreviewFiles, DeletesEachAndSkipsFailures) {
   PageFolder folder;
   std::ofstream(folder.pagePath(1)) << "x";
   std::ofstream(folder.pagePath(3)) << "z";
-  DeletePreviewFiles({folder.pagePath(1), folder.pagePath(2), folder.pagePath(3)}); // page 2 never existed
+  DeletePreviewFiles({folder.pagePath(1), folder.pagePath(2), folder.pagePath(3)});  // page 2 never existed
   EXPECT_FALSE(fs::exists(folder.pagePath(1)));
   EXPECT_FALSE(fs::exists(folder.pagePath(3)));
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

@@ -1,5 +1,5 @@
-#include "runtime/report/PageSvg.h"
 #include "runtime/report/PageFolder.h"
+#include "runtime/report/PageSvg.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,16 @@ const std::string kRedPixel(
 
 Page everyKindOfItem() {
   Page p(8500, 11000, Orientation::Landscape);
-  TextRun title{4250, 500, "Amortisation <Schedule> & \"Co\"", "Times New Roman", 14, {true, false, true},
-                0x102030, TextAlign::Center};
+  TextRun title{4250,
+                500,
+                "Amortisation <Schedule> & \"Co\"",
+                "Times New Roman",
+                14,
+                {true, false, true},
+                0x102030,
+                TextAlign::Center};
   TextRun amount{10500, 1200, "1,234.56", "Arial", 10, {}, 0x000000, TextAlign::Right};
-  TextRun spaced{250, 1200, "  leading and trailing  ", "Arial", 8.5, {false, true, false}, 0xff0000,
-                 TextAlign::Left};
+  TextRun spaced{250, 1200, "  leading and trailing  ", "Arial", 8.5, {false, true, false}, 0xff0000, TextAlign::Left};
   TextRun accented{250, 1400, "Maandeliks: rente \xc3\xa9\xc3\xa8 \xe2\x82\xac", "Arial", 10, {}, 0, TextAlign::Left};
   TextRun empty{250, 1600, "", "Arial", 10, {}, 0, TextAlign::Left};
   p.add(title);
@@ -73,8 +78,9 @@ TEST(PageSvg, RefusesWhatItDidNotWrite) {
     const char* what;
     std::string text;
   };
-  const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:trev=\"urn:trevalo:page\" "
-                           "viewBox=\"0 0 8500 11000\">";
+  const std::string head =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:trev=\"urn:trevalo:page\" "
+      "viewBox=\"0 0 8500 11000\">";
   const Case cases[] = {
       {"not XML", "hello"},
       {"a foreign SVG", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>"},
@@ -101,5 +107,5 @@ TEST(PageSvg, ReadPageFilesNamesTheBadFile) {
   EXPECT_EQ(pages.size(), 2u);
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

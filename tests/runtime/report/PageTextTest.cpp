@@ -12,7 +12,7 @@ TextRun run(int x, int y, const char* text, TextAlign align = TextAlign::Left, d
 TEST(PageText, ReadingOrder) {
   struct Case {
     const char* what;
-    std::vector<TextRun> runs; // in drawing order
+    std::vector<TextRun> runs;  // in drawing order
     const char* text;
   };
   const Case cases[] = {
@@ -22,9 +22,11 @@ TEST(PageText, ReadingOrder) {
       {"baselines a little apart share a line", {run(100, 1000, "Label"), run(2000, 1030, "Value")}, "Label Value"},
       {"a line apart do not", {run(100, 1000, "one"), run(100, 1150, "two")}, "one\ntwo"},
       {"right-aligned amount after its label",
-       {run(3000, 1000, "1,234.56", TextAlign::Right), run(100, 1000, "Total")}, "Total 1,234.56"},
+       {run(3000, 1000, "1,234.56", TextAlign::Right), run(100, 1000, "Total")},
+       "Total 1,234.56"},
       {"right-aligned column before a later left one",
-       {run(2500, 1000, "Name"), run(2000, 1000, "12", TextAlign::Right)}, "12 Name"},
+       {run(2500, 1000, "Name"), run(2000, 1000, "12", TextAlign::Right)},
+       "12 Name"},
       {"centred title above the columns",
        {run(100, 1500, "Date"), run(4250, 800, "Report", TextAlign::Center), run(2000, 1500, "Amount")},
        "Report\nDate Amount"},
@@ -36,7 +38,7 @@ TEST(PageText, ReadingOrder) {
   for (const Case& c : cases) {
     Page page;
     for (const TextRun& r : c.runs) page.add(r);
-    page.add(PageLine{0, 900, 5000, 900}); // other items are ignored
+    page.add(PageLine{0, 900, 5000, 900});  // other items are ignored
     EXPECT_EQ(pageText(page), c.text) << c.what;
   }
 }
@@ -55,5 +57,5 @@ TEST(PageText, LinesPointIntoThePageWithBaselines) {
   EXPECT_EQ(lines[0].runs[1]->text, "b");
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

@@ -52,7 +52,7 @@ struct ListReport {
     EXPECT_TRUE(e.begin());
     for (int i = 1; i <= rows; ++i) {
       name = "Name " + std::to_string(i);
-      amount = Number::ratio(i * 150, 100); // 1.50, 3.00, 4.50 ...
+      amount = Number::ratio(i * 150, 100);  // 1.50, 3.00, 4.50 ...
       head = i;
       EXPECT_TRUE(e.detail(detail)) << e.error();
     }
@@ -87,7 +87,7 @@ const TextRun* runWithText(const Page& p, const std::string& text) {
 TEST(ReportEngine, BandsAndPageBreaks) {
   struct Case {
     int rows;
-    std::vector<std::vector<std::string>> pages; // each page's lines
+    std::vector<std::vector<std::string>> pages;  // each page's lines
   };
   const std::string h1 = "Title : Stock Page    1", h2 = "Title : Stock Page    2", h3 = "Title : Stock Page    3";
   const Case cases[] = {
@@ -127,7 +127,7 @@ TEST(ReportEngine, BandsStandWhereTheDefinitionPutsThem) {
   ASSERT_EQ(pages.size(), 1u);
   const Page& p = pages[0];
   int base = baselineOffset("Arial", 10);
-  int digits = pictureWidth("Arial", 10, 10); // "@n-10.2" is ten characters wide
+  int digits = pictureWidth("Arial", 10, 10);  // "@n-10.2" is ten characters wide
   struct Case {
     std::string text;
     int x, y;
@@ -135,13 +135,13 @@ TEST(ReportEngine, BandsStandWhereTheDefinitionPutsThem) {
     bool bold;
   };
   const Case cases[] = {
-      {"Title :", 1000, 1000 + base, TextAlign::Left, false},      // page header at its own place
-      {"Name 1", 1000, 2000 + base, TextAlign::Left, false},       // first detail at the body's top
-      {"Name 2", 1000, 2200 + base, TextAlign::Left, false},       // the next one band lower
-      {"3.00", 3000 + digits, 2200 + base, TextAlign::Right, false}, // numbers end at their width
-      {"Total :", 1000, 2400 + base, TextAlign::Left, true},       // footer band after the last detail
+      {"Title :", 1000, 1000 + base, TextAlign::Left, false},         // page header at its own place
+      {"Name 1", 1000, 2000 + base, TextAlign::Left, false},          // first detail at the body's top
+      {"Name 2", 1000, 2200 + base, TextAlign::Left, false},          // the next one band lower
+      {"3.00", 3000 + digits, 2200 + base, TextAlign::Right, false},  // numbers end at their width
+      {"Total :", 1000, 2400 + base, TextAlign::Left, true},          // footer band after the last detail
       {"4.50", 3000 + digits, 2400 + base, TextAlign::Right, true},
-      {"Lines :", 1000, 9000 + base, TextAlign::Left, false},      // page footer at its own place
+      {"Lines :", 1000, 9000 + base, TextAlign::Left, false},  // page footer at its own place
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -164,9 +164,9 @@ TEST(ReportEngine, WidthsAlignmentsFontsAndLines) {
   def.orientation = Orientation::Landscape;
   def.body(500, 500, 7000, 9000);
   int d = def.detail(300);
-  def.field("N", n, "@n6").at(100, 0).width(1000);                 // right edge at 1100
-  def.field("N", n, "@n6").at(100, 0).align('L');                  // left-aligned number
-  def.field("S", s, "@s8").at(2000, 0).width(1000).align('C');     // centred in its width
+  def.field("N", n, "@n6").at(100, 0).width(1000);              // right edge at 1100
+  def.field("N", n, "@n6").at(100, 0).align('L');               // left-aligned number
+  def.field("S", s, "@s8").at(2000, 0).width(1000).align('C');  // centred in its width
   def.label("Arial").at(4000, 0).font("Arial", 8);
   def.line(0, 250, 7000, 0).pen(20);
   def.box(0, 0, 100, 300);
@@ -177,7 +177,7 @@ TEST(ReportEngine, WidthsAlignmentsFontsAndLines) {
   ASSERT_TRUE(e.end());
   auto page = readPageSvg(e.pageFiles().at(0));
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->width, 11000); // the letter paper turned
+  EXPECT_EQ(page->width, 11000);  // the letter paper turned
   EXPECT_EQ(page->height, 8500);
   std::vector<TextRun> texts;
   std::vector<PageLine> rules;
@@ -245,7 +245,7 @@ TEST(ReportEngine, Totals) {
     whole = w;
     ASSERT_TRUE(e.detail(a));
   }
-  amount = Number(1000); // printed with band b: not a's figure, but every detail's
+  amount = Number(1000);  // printed with band b: not a's figure, but every detail's
   whole = -7;
   ASSERT_TRUE(e.detail(b));
   whole = 4;
@@ -253,8 +253,8 @@ TEST(ReportEngine, Totals) {
   // a's band ran with w = -7, 2, 0, 0: its sum, and the average over all six details.
   EXPECT_EQ(e.totalValue(sumOnlyA), Number(-5));
   EXPECT_EQ(e.totalValue(sumA), Number::parse("2004.99"));
-  EXPECT_EQ(e.totalValue(aveA), Number::parse("334.16")); // 334.165 cut, not rounded
-  EXPECT_EQ(e.totalValue(aveW), Number(-1));              // -8 / 6 = -1.33 cut towards zero
+  EXPECT_EQ(e.totalValue(aveA), Number::parse("334.16"));  // 334.165 cut, not rounded
+  EXPECT_EQ(e.totalValue(aveW), Number(-1));               // -8 / 6 = -1.33 cut towards zero
   EXPECT_EQ(e.totalValue(cntAll), Number(6));
   EXPECT_EQ(e.totalValue(cntB), Number(2));
   ASSERT_TRUE(e.end());
@@ -271,14 +271,14 @@ TEST(ReportEngine, NoDetailGivesOnePageOfHeadersFootersAndZeros) {
   std::vector<Page> pages = r.run(e, 0);
   ASSERT_EQ(pages.size(), 1u);
   // The blank-when-zero sum prints nothing; the others print their zeros.
-  EXPECT_EQ(lines(pages[0]), (std::vector<std::string>{"Title : Stock Page    1", "Total : 0 0",
-                                                       "Lines : 0 Page    1"}));
+  EXPECT_EQ(lines(pages[0]),
+            (std::vector<std::string>{"Title : Stock Page    1", "Total : 0 0", "Lines : 0 Page    1"}));
 }
 
 TEST(ReportEngine, PageNumbersThroughPatterns) {
   struct Case {
     const char* picture;
-    std::vector<std::string> shown; // on pages 1, 2, 3
+    std::vector<std::string> shown;  // on pages 1, 2, 3
   };
   const Case cases[] = {
       {"@pPage <<<#p", {"Page    1", "Page    2", "Page    3"}},
@@ -314,7 +314,7 @@ TEST(ReportEngine, PagesGoToTheirFilesAsTheyFill) {
   PageFolder folder;
   ReportEngine e(r.def, folder);
   ASSERT_TRUE(e.begin());
-  EXPECT_EQ(e.openPage(), nullptr); // nothing laid out before the first band
+  EXPECT_EQ(e.openPage(), nullptr);  // nothing laid out before the first band
   std::size_t mostItems = 0;
   for (int i = 1; i <= 1000; ++i) {
     r.name = "Name " + std::to_string(i);
@@ -372,10 +372,9 @@ TEST(ReportEngine, ControlsNumberedInOrder) {
     const char* equate;
   };
   const Case cases[] = {
-      {1, "?STRING1"},        {2, "?LOC:TITLE"},    {3, "?STRING2"},      {4, "?LOC:NAME"},
-      {5, "?LOC:AMOUNT"},     {6, "?LOC:HEAD"},     {7, "?STRING3"},      {8, "?LOC:AMOUNT:2"},
-      {9, "?LOC:HEAD:2"},     {10, "?LOC:NAME:2"},  {11, "?STRING4"},     {12, "?LOC:NAME:3"},
-      {13, "?STRING5"},       {14, ""},
+      {1, "?STRING1"},  {2, "?LOC:TITLE"},   {3, "?STRING2"},      {4, "?LOC:NAME"},   {5, "?LOC:AMOUNT"},
+      {6, "?LOC:HEAD"}, {7, "?STRING3"},     {8, "?LOC:AMOUNT:2"}, {9, "?LOC:HEAD:2"}, {10, "?LOC:NAME:2"},
+      {11, "?STRING4"}, {12, "?LOC:NAME:3"}, {13, "?STRING5"},     {14, ""},
   };
   ASSERT_EQ(r.def.lastField(), 14);
   for (const Case& c : cases) {
@@ -385,7 +384,7 @@ TEST(ReportEngine, ControlsNumberedInOrder) {
     std::string lower = c.equate;
     for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     if (!lower.empty()) {
-      EXPECT_EQ(r.def.find(lower)->number, c.number); // without regard to case
+      EXPECT_EQ(r.def.find(lower)->number, c.number);  // without regard to case
     }
   }
   EXPECT_EQ(r.def.find(15), nullptr);
@@ -455,7 +454,7 @@ TEST(ReportEngine, FailuresStopTheRun) {
     EXPECT_FALSE(e.detail(r.detail));
     EXPECT_TRUE(e.failed());
   }
-  for (int band : {-1, 1, 2, 3, 99}) { // 1 is the detail in index terms: header 0, detail 1, footer 2
+  for (int band : {-1, 1, 2, 3, 99}) {  // 1 is the detail in index terms: header 0, detail 1, footer 2
     ListReport r;
     PageFolder folder;
     ReportEngine e(r.def, folder);
@@ -474,5 +473,5 @@ TEST(ReportEngine, FailuresStopTheRun) {
   }
 }
 
-} // namespace
-} // namespace trev
+}  // namespace
+}  // namespace trev

@@ -34,19 +34,20 @@ TEST(Date, AgreesWithAnIndependentCalendarFrom1801To2200) {
 }
 
 TEST(Date, MonthAndDayRollOver) {
-  struct Case { int m, d, y; int em, ed, ey; } cases[] = {
+  struct Case {
+    int m, d, y;
+    int em, ed, ey;
+  } cases[] = {
       {13, 1, 2020, 1, 1, 2021},   // month 13 is January of the next year
       {2, 31, 2021, 3, 3, 2021},   // 31 January + 1 month
       {2, 31, 2020, 3, 2, 2020},   // in a leap year
       {2, 29, 2021, 3, 1, 2021},   // 29 February + 1 year
       {2, 29, 1900, 3, 1, 1900},   // 1900 is not a leap year
       {2, 29, 2000, 2, 29, 2000},  // 2000 is
-      {0, 15, 2020, 12, 15, 2019}, {-11, 1, 2020, 1, 1, 2019}, {-12, 1, 2020, 12, 1, 2018},
-      {25, 1, 2020, 1, 1, 2022},   {3, 0, 2020, 2, 29, 2020},  {1, 366, 2020, 12, 31, 2020},
-      {1, -1, 2021, 12, 30, 2020},
+      {0, 15, 2020, 12, 15, 2019}, {-11, 1, 2020, 1, 1, 2019},   {-12, 1, 2020, 12, 1, 2018}, {25, 1, 2020, 1, 1, 2022},
+      {3, 0, 2020, 2, 29, 2020},   {1, 366, 2020, 12, 31, 2020}, {1, -1, 2021, 12, 30, 2020},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(DATE(c.m, c.d, c.y), DATE(c.em, c.ed, c.ey)) << c.m << "/" << c.d << "/" << c.y;
+  for (const auto& c : cases) EXPECT_EQ(DATE(c.m, c.d, c.y), DATE(c.em, c.ed, c.ey)) << c.m << "/" << c.d << "/" << c.y;
   EXPECT_EQ(DATE(2, 29, 2021) - DATE(2, 28, 2021), 1);
 }
 

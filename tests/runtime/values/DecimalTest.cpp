@@ -13,10 +13,13 @@ namespace {
 Number N(const char* t) { return Number::parse(t); }
 
 TEST(Decimal, StoreCutsTowardsZero) {
-  struct Case { const char* value; const char* d72; const char* d50; } cases[] = {
-      {"1.666", "1.66", "1"},        {"-1.666", "-1.66", "-1"},   {"999.999", "999.99", "999"},
-      {"0.009", "0.00", "0"},        {"-0.009", "0.00", "0"},     {"12.0005", "12.00", "12"},
-      {"99999.99", "99999.99", "99999"},
+  struct Case {
+    const char* value;
+    const char* d72;
+    const char* d50;
+  } cases[] = {
+      {"1.666", "1.66", "1"},  {"-1.666", "-1.66", "-1"},  {"999.999", "999.99", "999"},      {"0.009", "0.00", "0"},
+      {"-0.009", "0.00", "0"}, {"12.0005", "12.00", "12"}, {"99999.99", "99999.99", "99999"},
   };
   for (const auto& c : cases) {
     Dec<7, 2> a = N(c.value);
@@ -52,11 +55,14 @@ TEST(Decimal, ExpressionsAreExactUntilStored) {
 }
 
 TEST(Decimal, DoubleBecomesDecimalThroughFifteenDigits) {
-  struct Case { double v; const char* text2; } cases[] = {
-      {0.1 + 0.7, "0.80"},            // 0.7999999999999999
+  struct Case {
+    double v;
+    const char* text2;
+  } cases[] = {
+      {0.1 + 0.7, "0.80"},  // 0.7999999999999999
       {-(0.1 + 0.7), "-0.80"},
       {1.0 / 3.0, "0.33"},
-      {2.675, "2.67"},                 // 15 digits: 2.67500000000000, then the store cuts
+      {2.675, "2.67"},  // 15 digits: 2.67500000000000, then the store cuts
       {123456.789999999999, "123456.79"},
       {1e-20, "0.00"},
   };
@@ -88,10 +94,20 @@ TEST(Decimal, ValueTooWideIsAnErrorNeverWrapped) {
 }
 
 TEST(Decimal, RoundingIsHalfAwayFromZero) {
-  struct Case { const char* v; int places; const char* rounded; const char* cut; } cases[] = {
-      {"2.345", 2, "2.35", "2.34"},     {"-2.345", 2, "-2.35", "-2.34"},  {"2.3449", 2, "2.34", "2.34"},
-      {"-305.785125", 2, "-305.79", "-305.78"}, {"0.5", 0, "1", "0"},     {"-0.5", 0, "-1", "0"},
-      {"0.00004", 4, "0.0000", "0.0000"}, {"-0.00005", 4, "-0.0001", "0.0000"},
+  struct Case {
+    const char* v;
+    int places;
+    const char* rounded;
+    const char* cut;
+  } cases[] = {
+      {"2.345", 2, "2.35", "2.34"},
+      {"-2.345", 2, "-2.35", "-2.34"},
+      {"2.3449", 2, "2.34", "2.34"},
+      {"-305.785125", 2, "-305.79", "-305.78"},
+      {"0.5", 0, "1", "0"},
+      {"-0.5", 0, "-1", "0"},
+      {"0.00004", 4, "0.0000", "0.0000"},
+      {"-0.00005", 4, "-0.0001", "0.0000"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(N(c.v).text(c.places), c.rounded) << c.v;
@@ -121,7 +137,10 @@ TEST(Decimal, LargeIntermediatesStayExact) {
 }
 
 TEST(Decimal, PlainTextAndErrors) {
-  struct Case { const char* in; const char* out; } ok[] = {
+  struct Case {
+    const char* in;
+    const char* out;
+  } ok[] = {
       {"  -12.30 ", "-12.3"}, {"+7", "7"}, {".5", "0.5"}, {"5.", "5"}, {"-0", "0"}, {"000123.4500", "123.45"},
   };
   for (const auto& c : ok) EXPECT_EQ(N(c.in).text(), c.out) << c.in;

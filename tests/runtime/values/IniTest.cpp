@@ -51,10 +51,15 @@ const char* const kMarov =
 
 TEST_F(Ini, ReadsWithoutRegardToCaseAndWithDefaults) {
   std::string f = write("Marov.ini", kMarov);
-  struct Case { const char* section; const char* key; const char* deflt; const char* value; } cases[] = {
-      {"Language", "No", "1", "2"},     {"LANGUAGE", "no", "1", "2"},   {"Language", "Mode", "1", "save"},
-      {"Specs", "Version", "1", "3"},   {"specs", "VERSION", "1", "3"}, {"Specs", "Path", "1", "1"},
-      {"Specs", "Empty", "x", ""},      {"Specs", "Quoted", "", "a b"}, {"Missing", "No", "0", "0"},
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* deflt;
+    const char* value;
+  } cases[] = {
+      {"Language", "No", "1", "2"},         {"LANGUAGE", "no", "1", "2"},   {"Language", "Mode", "1", "save"},
+      {"Specs", "Version", "1", "3"},       {"specs", "VERSION", "1", "3"}, {"Specs", "Path", "1", "1"},
+      {"Specs", "Empty", "x", ""},          {"Specs", "Quoted", "", "a b"}, {"Missing", "No", "0", "0"},
       {"Language", "No_PC_user", "0", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(GETINI(c.section, c.key, c.deflt, f), c.value) << c.section << "/" << c.key;
@@ -64,8 +69,8 @@ TEST_F(Ini, ReadsWithoutRegardToCaseAndWithDefaults) {
 TEST_F(Ini, WritesKeepEverythingElse) {
   std::string f = write("Marov.ini", kMarov);
   ASSERT_TRUE(PUTINI("specs", "version", "4", f));        // replaced in place, spelling kept
-  ASSERT_TRUE(PUTINI("Specs", "Path", "/data/trev", f));   // new key at the end of its section
-  ASSERT_TRUE(PUTINI("USER", "Prog", "Trev", f));          // new section at the end
+  ASSERT_TRUE(PUTINI("Specs", "Path", "/data/trev", f));  // new key at the end of its section
+  ASSERT_TRUE(PUTINI("USER", "Prog", "Trev", f));         // new section at the end
   EXPECT_EQ(read("Marov.ini"),
             "; settings shared by the programs\n"
             "[Language]\n"
@@ -145,7 +150,12 @@ TEST_F(Ini, AFileThatCannotBeReadIsNotReplaced) {
 // What PUTINI writes, GETINI gives back; what could not be given back (a line break would
 // start a section or key of its own) is refused and the file left as it was.
 TEST_F(Ini, WritesReadBackOrAreRefused) {
-  struct Case { const char* section; const char* key; const char* value; bool written; } cases[] = {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+    bool written;
+  } cases[] = {
       {"Main", "Path", "C:\\data\\trev", true},
       {"Main", "Padded", "  two blanks  ", true},
       {"Main", "Tab", "\t", true},

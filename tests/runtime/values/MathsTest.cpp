@@ -11,10 +11,20 @@ namespace {
 Number N(const char* t) { return Number::parse(t); }
 
 TEST(Maths, RoundToAStepHalfAwayFromZero) {
-  struct Case { const char* v; const char* step; const char* out; } cases[] = {
-      {"2.345", "0.01", "2.35"},        {"-2.345", "0.01", "-2.35"},     {"2.3449", "0.01", "2.34"},
-      {"12.00005", "0.0001", "12.0001"}, {"0.000015", "0.00001", "0.00002"}, {"7", "5", "5"},
-      {"7.5", "5", "10"},               {"-7.5", "5", "-10"},            {"3", "0", "3"},
+  struct Case {
+    const char* v;
+    const char* step;
+    const char* out;
+  } cases[] = {
+      {"2.345", "0.01", "2.35"},
+      {"-2.345", "0.01", "-2.35"},
+      {"2.3449", "0.01", "2.34"},
+      {"12.00005", "0.0001", "12.0001"},
+      {"0.000015", "0.00001", "0.00002"},
+      {"7", "5", "5"},
+      {"7.5", "5", "10"},
+      {"-7.5", "5", "-10"},
+      {"3", "0", "3"},
   };
   for (const auto& c : cases) EXPECT_EQ(ROUND(N(c.v), N(c.step)), N(c.out)) << c.v << " by " << c.step;
 }
@@ -24,7 +34,9 @@ TEST(Maths, WholeAndRemainder) {
   EXPECT_EQ(INT(N("2.7")), Number(2));
   EXPECT_EQ(FRACTION(N("-2.75")), N("-0.75"));
   EXPECT_EQ(ABS(N("-0.5")), N("0.5"));
-  struct Case { int a, b, out; } mods[] = {{7, 3, 1}, {-7, 3, 2}, {7, -3, -2}, {-7, -3, -1}, {6, 3, 0}};
+  struct Case {
+    int a, b, out;
+  } mods[] = {{7, 3, 1}, {-7, 3, 2}, {7, -3, -2}, {-7, -3, -1}, {6, 3, 0}};
   for (const auto& c : mods) EXPECT_EQ(MOD(c.a, c.b), Number(c.out)) << c.a << " mod " << c.b;
   EXPECT_EQ(MOD(N("7.5"), 2), N("1.5"));
   EXPECT_THROW(MOD(1, 0), DivideByZero);
@@ -55,7 +67,11 @@ namespace trev {
 namespace {
 
 TEST(IntegerStore, CheckedRefusesWrappedKeepsTheLowBits) {
-  struct Case { const char* v; long wrapped16; bool fits16; } cases[] = {
+  struct Case {
+    const char* v;
+    long wrapped16;
+    bool fits16;
+  } cases[] = {
       {"40000", -25536, false}, {"-32768", -32768, true}, {"32767.9", 32767, true},
       {"-32769", 32767, false}, {"65536", 0, false},      {"-12.7", -12, true},
   };

@@ -14,9 +14,17 @@ const char* const e = "\xC3\xAA";  // ê
 
 TEST(Strings, SlicesAndSearchesCountCharacters) {
   std::string word = std::string("l") + e + "er";  // "lêer": 4 characters, 5 bytes
-  struct Sub { std::string_view s; long start, len; std::string out; } subs[] = {
-      {"Access|||", 1, 6, "Access"}, {"02-Afrikaans", 4, 80, "Afrikaans"}, {"abc", 0, 2, "a"},
-      {"abc", 3, 5, "c"},            {"abc", 4, 1, ""},                    {"abc", 2, 0, ""},
+  struct Sub {
+    std::string_view s;
+    long start, len;
+    std::string out;
+  } subs[] = {
+      {"Access|||", 1, 6, "Access"},
+      {"02-Afrikaans", 4, 80, "Afrikaans"},
+      {"abc", 0, 2, "a"},
+      {"abc", 3, 5, "c"},
+      {"abc", 4, 1, ""},
+      {"abc", 2, 0, ""},
       {word, 2, 2, std::string(e) + "e"},
   };
   for (const auto& c : subs) EXPECT_EQ(SUB(c.s, c.start, c.len), c.out) << c.s << " " << c.start;
@@ -31,7 +39,10 @@ TEST(Strings, SlicesAndSearchesCountCharacters) {
 TEST(Strings, CaseClipAndJustify) {
   EXPECT_EQ(UPPER(std::string("save ") + e), std::string("SAVE ") + "\xC3\x8A");
   EXPECT_EQ(LOWER("TRANSLATE \xC3\x8A\xC3\x8B"), "translate \xC3\xAA\xC3\xAB");
-  EXPECT_EQ(UPPER("\xC3" "a"), "\xC3" "A");  // a stray lead byte leaves the letter after it a letter
+  EXPECT_EQ(UPPER("\xC3"
+                  "a"),
+            "\xC3"
+            "A");  // a stray lead byte leaves the letter after it a letter
   EXPECT_EQ(CLIP("  ab  "), "  ab");
   EXPECT_EQ(CLIP("   "), "");
   EXPECT_EQ(LEFT("  ab "), "ab   ");
@@ -48,10 +59,14 @@ TEST(Strings, CaseClipAndJustify) {
 }
 
 TEST(Strings, NumbersInText) {
-  struct Case { const char* text; bool numeric; const char* lenient; } cases[] = {
-      {"12", true, "12"},     {" -1.5 ", true, "-1.5"}, {"", false, "0"},     {"abc", false, "0"},
-      {"12abc", false, "12"}, {"1.2.3", false, "1.2"},  {"-", false, "0"},    {".5", true, "0.5"},
-      {"1,000", false, "1"},
+  struct Case {
+    const char* text;
+    bool numeric;
+    const char* lenient;
+  } cases[] = {
+      {"12", true, "12"},  {" -1.5 ", true, "-1.5"}, {"", false, "0"},
+      {"abc", false, "0"}, {"12abc", false, "12"},   {"1.2.3", false, "1.2"},
+      {"-", false, "0"},   {".5", true, "0.5"},      {"1,000", false, "1"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NUMERIC(c.text), c.numeric) << c.text;

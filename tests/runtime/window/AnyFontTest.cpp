@@ -140,8 +140,10 @@ TEST(FontOverrideSettings, SizesAreClampedAndAnUnknownFontKeepsEachWindows) {
     std::string wantName;
     long wantSize;
   } cases[] = {
-      {"", -1, "", -1},           {"", 3, "", 6},
-      {"", 100, "", 72},          {"", 10, "", 10},
+      {"", -1, "", -1},
+      {"", 3, "", 6},
+      {"", 100, "", 72},
+      {"", 10, "", 10},
       {"No Such Font Family", 10, "", 10},
       {"Liberation Sans", 9, "Liberation Sans", 9},
       {"liberation sans", 9, "liberation sans", 9},

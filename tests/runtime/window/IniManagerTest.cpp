@@ -28,7 +28,7 @@ class IniManagerTest : public ::testing::Test {
   }
   // The file is replaced by rename on every write: a new inode tells a write happened.
   static ino_t inode() {
-    struct stat st{};
+    struct stat st {};
     return ::stat("Trev.INI", &st) == 0 ? st.st_ino : 0;
   }
   IniManager ini;
@@ -49,7 +49,12 @@ TEST_F(IniManagerTest, SavesAPositionOnceAndSkipsUnchangedSaves) {
   EXPECT_EQ(inode(), first) << "the same position was written again";
 
   // Any one value changing writes the section; another procedure's section is its own.
-  struct Case { const char* what; WindowGeometry g; const char* key; const char* value; } cases[] = {
+  struct Case {
+    const char* what;
+    WindowGeometry g;
+    const char* key;
+    const char* value;
+  } cases[] = {
       {"moved", {13, 34, 200, 150, false, false}, "XPos", "13"},
       {"taller", {13, 34, 200, 151, false, false}, "Height", "151"},
       {"maximized", {13, 34, 200, 151, true, false}, "Maximize", "1"},

@@ -27,9 +27,10 @@ TEST(LayoutFixture, EveryRegisteredWindowHasAWayInOrIsNamed) {
     const char* name;
     LayoutOpen expected;
   };
-  for (const Case& c : {Case{"FixtureSampleForm", LayoutOpen::Start}, Case{"fixturesamplechain", LayoutOpen::Fixture},
-                        Case{"FixtureSampleFrame", LayoutOpen::OpenedBy}, Case{"FixtureSampleBare", LayoutOpen::Missing},
-                        Case{"FixtureSampleSteps", LayoutOpen::Missing}})
+  for (const Case& c :
+       {Case{"FixtureSampleForm", LayoutOpen::Start}, Case{"fixturesamplechain", LayoutOpen::Fixture},
+        Case{"FixtureSampleFrame", LayoutOpen::OpenedBy}, Case{"FixtureSampleBare", LayoutOpen::Missing},
+        Case{"FixtureSampleSteps", LayoutOpen::Missing}})
     EXPECT_EQ(layoutOpen(c.name), c.expected) << c.name;
 }
 

@@ -18,17 +18,19 @@ TEST(Thread, StartGivesAFreshThreadWithAtLeastTheFloorStack) {
   static LONG vcr = -1;
   static int number = 0;
   ThreadRequest = 9;  // the starter's own copy must not leak into the new thread
-  START([] {
-    pthread_attr_t a;
-    pthread_getattr_np(pthread_self(), &a);
-    pthread_attr_getstacksize(&a, &stack);
-    pthread_attr_destroy(&a);
-    request = ThreadRequest;
-    response = ThreadResponse;
-    vcr = ThreadVcrRequest;
-    number = THREAD();
-    ThreadRequest = 4;
-  }, 25000);
+  START(
+      [] {
+        pthread_attr_t a;
+        pthread_getattr_np(pthread_self(), &a);
+        pthread_attr_getstacksize(&a, &stack);
+        pthread_attr_destroy(&a);
+        request = ThreadRequest;
+        response = ThreadResponse;
+        vcr = ThreadVcrRequest;
+        number = THREAD();
+        ThreadRequest = 4;
+      },
+      25000);
   ASSERT_TRUE(joinAll(10000));
   EXPECT_GE(stack, 1u << 20);
   EXPECT_EQ(request, 0);
@@ -40,12 +42,14 @@ TEST(Thread, StartGivesAFreshThreadWithAtLeastTheFloorStack) {
   ThreadRequest = 0;
 
   static std::size_t big = 0;
-  START([] {
-    pthread_attr_t a;
-    pthread_getattr_np(pthread_self(), &a);
-    pthread_attr_getstacksize(&a, &big);
-    pthread_attr_destroy(&a);
-  }, 8u << 20);
+  START(
+      [] {
+        pthread_attr_t a;
+        pthread_getattr_np(pthread_self(), &a);
+        pthread_attr_getstacksize(&a, &big);
+        pthread_attr_destroy(&a);
+      },
+      8u << 20);
   ASSERT_TRUE(joinAll(10000));
   EXPECT_GE(big, 8u << 20);
 }
@@ -53,8 +57,15 @@ TEST(Thread, StartGivesAFreshThreadWithAtLeastTheFloorStack) {
 TEST(Thread, HooksRunAroundTheProcedureEvenWhenItThrows) {
   static std::mutex m;
   static std::vector<std::string> log;
-  setThreadHooks([] { std::lock_guard l(m); log.push_back("start " + std::to_string(ThreadRequest)); },
-                 [] { std::lock_guard l(m); log.push_back("end"); });
+  setThreadHooks(
+      [] {
+        std::lock_guard l(m);
+        log.push_back("start " + std::to_string(ThreadRequest));
+      },
+      [] {
+        std::lock_guard l(m);
+        log.push_back("end");
+      });
   START([] {
     ThreadRequest = 1;
     log.push_back("proc");

@@ -37,9 +37,9 @@ TEST(WindowDef, NumbersAndEquatesFollowTheRules) {
     ControlKind kind;
   };
   const Case cases[] = {
-      {"?PERIODS", 2, ControlKind::Entry},     {"?RADIOVALUE", 3, ControlKind::Option},
-      {"?OK", 7, ControlKind::Button},         {"?PERIODS:2", 8, ControlKind::String},
-      {"?BUTTON2", 9, ControlKind::Button},    {"?LOC:PERIODS", 10, ControlKind::String},
+      {"?PERIODS", 2, ControlKind::Entry},  {"?RADIOVALUE", 3, ControlKind::Option},
+      {"?OK", 7, ControlKind::Button},      {"?PERIODS:2", 8, ControlKind::String},
+      {"?BUTTON2", 9, ControlKind::Button}, {"?LOC:PERIODS", 10, ControlKind::String},
       {"?periods", 2, ControlKind::Entry},
   };
   for (const auto& c : cases) {

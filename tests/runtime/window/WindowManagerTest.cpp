@@ -37,8 +37,11 @@ Options options;
 class SampleForm : public WindowManager {
  public:
   SampleForm(Window& w)
-      : WindowManager(w, {.procedure = "SampleForm", .label = "FormWindow", .kind = skin::Form,
-                          .okControl = w.number("?OK"), .cancelControl = w.number("?CANCEL")}) {}
+      : WindowManager(w, {.procedure = "SampleForm",
+                          .label = "FormWindow",
+                          .kind = skin::Form,
+                          .okControl = w.number("?OK"),
+                          .cancelControl = w.number("?CANCEL")}) {}
   bool Opening() override {
     note("opening");
     return !options.stopInOpening;
@@ -76,8 +79,7 @@ void SampleFormProc() {
   struct Peek : SampleForm {
     using SampleForm::SampleForm;
     int OnWindowEvent(int e) override {
-      if (e == ev::OpenWindow)
-        seen = {REQUEST, OKCONTROL, INSERTACTION, CHANGEACTION, DELETEACTION, CANCELACTION};
+      if (e == ev::OpenWindow) seen = {REQUEST, OKCONTROL, INSERTACTION, CHANGEACTION, DELETEACTION, CANCELACTION};
       return SampleForm::OnWindowEvent(e);
     }
   } peek(w);
@@ -146,8 +148,8 @@ TEST_F(WindowManagerTest, AnOpeningRoutineThatStopsSkipsFontPositionAndSkin) {
   options.stopInOpening = true;
   START([] { CallerProc(request::None); });
   rest();
-  EXPECT_EQ(takeLog(), (std::vector<std::string>{"open files", "begin update 0", "translate FormWindow SampleForm 2",
-                                                 "opening"}));
+  EXPECT_EQ(takeLog(),
+            (std::vector<std::string>{"open files", "begin update 0", "translate FormWindow SampleForm 2", "opening"}));
   ASSERT_EQ(desk.windows().size(), 1u) << "the window is open and runs its loop";
   EXPECT_EQ(desk.newest()->snap.geometry.x, 0);
   press(2);
@@ -304,7 +306,10 @@ TEST_F(WindowManagerTest, ThePrimaryFileIsOpenWhileTheFormIsOpen) {
           if (e == ev::OpenWindow) seen();
           return WindowManager::OnWindowEvent(e);
         }
-      } m(w, {.procedure = "Primary", .label = "FormWindow", .kind = skin::Form, .cancelControl = 1,
+      } m(w, {.procedure = "Primary",
+              .label = "FormWindow",
+              .kind = skin::Form,
+              .cancelControl = 1,
               .primary = [&]() -> RelationManager& { return rm; }});
       m.seen = [&] { openInside = file.isOpen() && m.PRIMARY == &rm; };
       m.Run();

@@ -53,7 +53,8 @@ TEST_F(WindowTest, EntryParsesThroughItsPictureAndRefusesWhatItCannotTake) {
   ASSERT_TRUE(desk.pendingModal().has_value());
   answer(button::Ok);
   EXPECT_EQ(Number(AMOUNT), Number::parse("1234.5"));
-  std::vector<Seen> want = {{ev::OpenWindow, 0, 0}, {ev::Rejected, 1, 0}, {ev::Accepted, 1, key::Tab}, {ev::Rejected, 1, 0}};
+  std::vector<Seen> want = {
+      {ev::OpenWindow, 0, 0}, {ev::Rejected, 1, 0}, {ev::Accepted, 1, key::Tab}, {ev::Rejected, 1, 0}};
   EXPECT_EQ(seen, want);
 }
 
@@ -133,8 +134,8 @@ TEST_F(WindowTest, OptionsChecksAndDropListsSetTheirVariables) {
   EXPECT_EQ(MONTH.trimmed(), "January");
   type(5, "Smarch");  // not an entry of the list
   EXPECT_EQ(MONTH.trimmed(), "January");
-  std::vector<Seen> want = {{ev::Accepted, 1, 0},     {ev::Accepted, 4, 0},     {ev::NewSelection, 5, 0},
-                            {ev::Accepted, 5, 0},     {ev::NewSelection, 5, 0}, {ev::Accepted, 5, 0}};
+  std::vector<Seen> want = {{ev::Accepted, 1, 0}, {ev::Accepted, 4, 0},     {ev::NewSelection, 5, 0},
+                            {ev::Accepted, 5, 0}, {ev::NewSelection, 5, 0}, {ev::Accepted, 5, 0}};
   EXPECT_EQ(seen, want);
 }
 
@@ -253,9 +254,9 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonOrMovesOn) {
   struct Case {
     const char* what;
     bool hasDefault, defaultHidden, defaultDisabled, movesOn;
-    int focus;          // where Enter is pressed
-    int wantAccepted;   // button accepted, 0 none
-    int wantFocus;      // the model's focus afterwards
+    int focus;         // where Enter is pressed
+    int wantAccepted;  // button accepted, 0 none
+    int wantFocus;     // the model's focus afterwards
   };
   // Controls: 1 prompt, 2 entry A, 3 entry B, 4 Calculate (the default when marked), 5 Close.
   const Case cases[] = {
@@ -466,7 +467,12 @@ TEST(WindowProperties, UnknownNumbersAreKeptAndReportedOncePerProcedure) {
 // The refused-entry message says what is wrong, in the program's language.
 TEST(RefusedEntry, TheMessageSaysWhatIsWrongInBothLanguages) {
   const std::string longText = std::string(45, '7') + "x";
-  struct Case { const char* pic; std::string text; int lang; std::string said; } cases[] = {
+  struct Case {
+    const char* pic;
+    std::string text;
+    int lang;
+    std::string said;
+  } cases[] = {
       {"@N4B", "abc", 1, "The entry \"abc\" is not a valid number."},
       {"@N4B", "abc", 2, "Die inskrywing \"abc\" is nie 'n geldige getal nie."},
       {"@N4B", "-5", 1, "The entry \"-5\" is not a valid number: this field takes no negative numbers."},

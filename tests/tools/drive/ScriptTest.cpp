@@ -11,8 +11,8 @@
 #include "runtime/window/IniManager.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/WindowManager.h"
-#include "tools/drive/KeyNames.h"
 #include "tests/runtime/data/DataFixture.h"
+#include "tools/drive/KeyNames.h"
 #include "tools/drive/Script.h"
 
 namespace trev {
@@ -25,9 +25,17 @@ TEST(KeyNames, NamesGiveTheRuntimesCodes) {
     const char* name;
     std::optional<int> code;
   };
-  const Case cases[] = {{"Ctrl+F8", 631}, {"shift+c", 323}, {"Enter", 13},      {"Esc", 27},
-                        {"Shift+Tab", 265}, {"5", 53},      {"Ctrl+Quote", 734}, {"Down", 40},
-                        {"Hyper+A", std::nullopt}, {"F25", std::nullopt}, {"Nothing", std::nullopt}};
+  const Case cases[] = {{"Ctrl+F8", 631},
+                        {"shift+c", 323},
+                        {"Enter", 13},
+                        {"Esc", 27},
+                        {"Shift+Tab", 265},
+                        {"5", 53},
+                        {"Ctrl+Quote", 734},
+                        {"Down", 40},
+                        {"Hyper+A", std::nullopt},
+                        {"F25", std::nullopt},
+                        {"Nothing", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(keyCode(c.name), c.code) << c.name;
 }
 
@@ -104,53 +112,53 @@ class ScriptTest : public ::testing::Test {
 };
 
 TEST_F(ScriptTest, CommandsDriveTheWindowAndChecksPass) {
-  auto r = run(
-      "# a comment\n"
-      "start drivesample\n"
-      "expect-rows ?LIST 2\n"
-      "expect-row ?LIST 2 beta|22\n"
-      "choose ?LIST 2\n"
-      "expect ?LIST beta\n"
-      "set ?FLAG 1\n"
-      "expect-checked ?FLAG\n"
-      "expect ?FLAG 1\n"
-      "key F2 F2\n"
-      "expect ?COUNT 2\n"
-      "expect-hidden ?SECRET\n"
-      "expect-status 2 ready\n"
-      "press ?COPY\n"
-      "expect-clipboard copied\n"
-      "press ?MENU\n"
-      "expect-popup &Change\n"
-      "answer Change\n"
-      "expect ?COUNT 2\n"
-      "close\n"
-      "expect-closed Drive Sample\n"
-      "expect-ini Trev.INI DriveSample Width 0\n"
-      "expect-file Trev.INI\n"
-      "expect-no-file Other.INI\n");
+  auto r =
+      run("# a comment\n"
+          "start drivesample\n"
+          "expect-rows ?LIST 2\n"
+          "expect-row ?LIST 2 beta|22\n"
+          "choose ?LIST 2\n"
+          "expect ?LIST beta\n"
+          "set ?FLAG 1\n"
+          "expect-checked ?FLAG\n"
+          "expect ?FLAG 1\n"
+          "key F2 F2\n"
+          "expect ?COUNT 2\n"
+          "expect-hidden ?SECRET\n"
+          "expect-status 2 ready\n"
+          "press ?COPY\n"
+          "expect-clipboard copied\n"
+          "press ?MENU\n"
+          "expect-popup &Change\n"
+          "answer Change\n"
+          "expect ?COUNT 2\n"
+          "close\n"
+          "expect-closed Drive Sample\n"
+          "expect-ini Trev.INI DriveSample Width 0\n"
+          "expect-file Trev.INI\n"
+          "expect-no-file Other.INI\n");
   EXPECT_EQ(out_.str(), "");
   EXPECT_EQ(r.failed, 0);
   EXPECT_EQ(r.passed, 15);
 }
 
 TEST_F(ScriptTest, FailuresNameTheirLineAndCount) {
-  auto r = run(
-      "start DriveSample\n"
-      "expect ?COUNT 5\n"
-      "press ?NOSUCH\n"
-      "press ?SECRET\n"
-      "frobnicate\n"
-      "expect-message anything\n"
-      "start NoSuchProcedure\n"
-      "set ?FLAG yes\n"
-      "expect-caption drive sample\n"
-      "press ?MENU\n"
-      "press ?COPY\n"
-      "close\n"
-      "answer Nothing\n"
-      "answer Cancel\n"
-      "expect-closed Drive Sampel\n");
+  auto r =
+      run("start DriveSample\n"
+          "expect ?COUNT 5\n"
+          "press ?NOSUCH\n"
+          "press ?SECRET\n"
+          "frobnicate\n"
+          "expect-message anything\n"
+          "start NoSuchProcedure\n"
+          "set ?FLAG yes\n"
+          "expect-caption drive sample\n"
+          "press ?MENU\n"
+          "press ?COPY\n"
+          "close\n"
+          "answer Nothing\n"
+          "answer Cancel\n"
+          "expect-closed Drive Sampel\n");
   EXPECT_EQ(r.passed, 0);
   EXPECT_EQ(r.failed, 12);
   EXPECT_EQ(out_.str(),
@@ -236,7 +244,8 @@ TEST_F(ScriptTest, AddWritesRecordsThroughTheDataLayerAndNamesWhatItRefuses) {
     auto r = run(std::string(c.line) + "\n");
     if (*c.failure) {
       EXPECT_EQ(r.failed, 1);
-      EXPECT_NE(out_.str().find(std::string("t.drive:1: ") + c.line + ": " + c.failure), std::string::npos) << out_.str();
+      EXPECT_NE(out_.str().find(std::string("t.drive:1: ") + c.line + ": " + c.failure), std::string::npos)
+          << out_.str();
     } else {
       EXPECT_EQ(out_.str(), "");
     }
@@ -263,45 +272,46 @@ TEST_F(ScriptTest, FileProgramAndInputChecksNameWhatTheyFound) {
     std::ofstream("a.txt") << "same";
     std::ofstream("b.txt") << "samE";
   }
-  auto r = run(
-      "expect-exit 0\n"
-      "today 30/02/2024\n"
-      "mkdir ../elsewhere\n"
-      "mkdir made\n"
-      "expect-empty made\n"
-      "expect-empty .\n"
-      "expect-same a.txt b.txt\n"
-      "expect-same a.txt a.txt\n"
-      "run no-such-program-anywhere\n"
-      "run sh -c \"echo said; exit 4\"\n"
-      "expect-exit 4\n"
-      "expect-exit 0\n"
-      "expect-output said\n"
-      "expect-output unsaid\n"
-      "start DriveSample\n"
-      "expect-editing ?LIST none\n"
-      "expect-editing ?LIST 1 *\n"
-      "press ?MENU\n"
-      "expect-popup-items Insert|Change|~Delete\n"
-      "expect-popup-items Insert|Change|Delete\n"
-      "answer Cancel\n"
-      "close\n"
-      "start FieldsSample\n"
-      "type abc\n");
+  auto r =
+      run("expect-exit 0\n"
+          "today 30/02/2024\n"
+          "mkdir ../elsewhere\n"
+          "mkdir made\n"
+          "expect-empty made\n"
+          "expect-empty .\n"
+          "expect-same a.txt b.txt\n"
+          "expect-same a.txt a.txt\n"
+          "run no-such-program-anywhere\n"
+          "run sh -c \"echo said; exit 4\"\n"
+          "expect-exit 4\n"
+          "expect-exit 0\n"
+          "expect-output said\n"
+          "expect-output unsaid\n"
+          "start DriveSample\n"
+          "expect-editing ?LIST none\n"
+          "expect-editing ?LIST 1 *\n"
+          "press ?MENU\n"
+          "expect-popup-items Insert|Change|~Delete\n"
+          "expect-popup-items Insert|Change|Delete\n"
+          "answer Cancel\n"
+          "close\n"
+          "start FieldsSample\n"
+          "type abc\n");
   EXPECT_EQ(r.passed, 6);
   EXPECT_EQ(r.failed, 11);
-  EXPECT_EQ(out_.str(),
-            "t.drive:1: expect-exit 0: no program was run\n"
-            "t.drive:2: today 30/02/2024: today needs DD/MM/YYYY and may add HH:MM\n"
-            "t.drive:3: mkdir ../elsewhere: mkdir takes a folder inside the data directory\n"
-            "t.drive:6: expect-empty .: . holds a.txt|b.txt|made\n"
-            "t.drive:7: expect-same a.txt b.txt: they differ from byte 3 (sizes 4 and 4)\n"
-            "t.drive:9: run no-such-program-anywhere: cannot start no-such-program-anywhere: No such file or directory\n"
-            "t.drive:12: expect-exit 0: the program ended with 4\n"
-            "t.drive:14: expect-output unsaid: the program wrote \"said\n\"\n"
-            "t.drive:17: expect-editing ?LIST 1 *: no row is open\n"
-            "t.drive:20: expect-popup-items Insert|Change|Delete: the popup offers \"Insert|Change|~Delete\"\n"
-            "t.drive:24: type abc: the focus is on ?A, neither a list nor an open cell\n");
+  EXPECT_EQ(
+      out_.str(),
+      "t.drive:1: expect-exit 0: no program was run\n"
+      "t.drive:2: today 30/02/2024: today needs DD/MM/YYYY and may add HH:MM\n"
+      "t.drive:3: mkdir ../elsewhere: mkdir takes a folder inside the data directory\n"
+      "t.drive:6: expect-empty .: . holds a.txt|b.txt|made\n"
+      "t.drive:7: expect-same a.txt b.txt: they differ from byte 3 (sizes 4 and 4)\n"
+      "t.drive:9: run no-such-program-anywhere: cannot start no-such-program-anywhere: No such file or directory\n"
+      "t.drive:12: expect-exit 0: the program ended with 4\n"
+      "t.drive:14: expect-output unsaid: the program wrote \"said\n\"\n"
+      "t.drive:17: expect-editing ?LIST 1 *: no row is open\n"
+      "t.drive:20: expect-popup-items Insert|Change|Delete: the popup offers \"Insert|Change|~Delete\"\n"
+      "t.drive:24: type abc: the focus is on ?A, neither a list nor an open cell\n");
 }
 
 TEST(Registry, ProceduresAndWindowDefinitionsAreFoundByName) {
@@ -310,7 +320,8 @@ TEST(Registry, ProceduresAndWindowDefinitionsAreFoundByName) {
   ASSERT_NE(findProcedure("DRIVESAMPLE"), nullptr);
   EXPECT_EQ(findProcedure("NoSuch"), nullptr);
   auto defs = windowDefinitions();
-  auto it = std::find_if(defs.begin(), defs.end(), [](const RegisteredWindow& w) { return w.procedure == "DriveSample"; });
+  auto it =
+      std::find_if(defs.begin(), defs.end(), [](const RegisteredWindow& w) { return w.procedure == "DriveSample"; });
   ASSERT_NE(it, defs.end());
   EXPECT_EQ(it->label, "Window");
   EXPECT_EQ(it->make().caption, "Drive Sample");

@@ -1241,12 +1241,18 @@ int KeyedFile::put() {
   if (!s) return error_;
   int idx = m.bindAll(s, 1, record_);
   sqlite3_bind_int64(s, idx, current_);
+  return updated(s, current_);
+}
+
+int KeyedFile::updated(sqlite3_stmt* s, std::int64_t position) {
+  Impl& m = *impl_;
   if (int e = m.run(s, "put")) return e;
   m.wrote();
   if (sqlite3_changes(m.db()) == 0) {  // deleted meanwhile by another thread
     current_ = 0;
     return refuse(RecordNotAvailErr);
   }
+  current_ = position;
   return succeed();
 }
 
@@ -1269,14 +1275,7 @@ int KeyedFile::putFields(std::int64_t position, std::initializer_list<std::strin
   for (std::size_t i = 0; i < fields.size() && i < 30; ++i)
     if (mask & (1u << i)) m.bindField(s, idx++, fields[i], record_);
   sqlite3_bind_int64(s, idx, position);
-  if (int e = m.run(s, "put")) return e;
-  m.wrote();
-  if (sqlite3_changes(m.db()) == 0) {
-    current_ = 0;
-    return refuse(RecordNotAvailErr);
-  }
-  current_ = position;
-  return succeed();
+  return updated(s, position);
 }
 
 int KeyedFile::del() {
@@ -1286,8 +1285,12 @@ int KeyedFile::del() {
   sqlite3_stmt* s = m.stmt(S_DELETE);
   if (!s) return error_;
   sqlite3_bind_int64(s, 1, current_);
-  if (int e = m.run(s, "delete")) return e;
-  m.wrote();
+  return removed(s, "delete");
+}
+
+int KeyedFile::removed(sqlite3_stmt* s, const char* what) {
+  if (int e = impl_->run(s, what)) return e;
+  impl_->wrote();
   current_ = 0;
   return succeed();
 }
@@ -1297,10 +1300,7 @@ int KeyedFile::empty() {
   Impl& m = *impl_;
   sqlite3_stmt* s = m.stmt(S_EMPTY);
   if (!s) return error_;
-  if (int e = m.run(s, "empty")) return e;
-  m.wrote();
-  current_ = 0;
-  return succeed();
+  return removed(s, "empty");
 }
 
 int KeyedFile::stream() {

@@ -8,6 +8,8 @@
 #include "runtime/data/FileDecl.h"
 #include "runtime/data/FileError.h"
 
+struct sqlite3_stmt;
+
 namespace trev {
 
 // Access modes of open(): 0 read only, 2 read/write; plus 16 others get no access,
@@ -126,6 +128,10 @@ class KeyedFile {
   // thread's last error (text empty: the code's short text) and returns code; file empty: the
   // file's path, or its label before it was ever found.
   int fail(int code, std::string text = {}, std::string file = {});
+  // Ends a put of the record at `position`: the error, or gone meanwhile (33), or done.
+  int updated(sqlite3_stmt* s, std::int64_t position);
+  // Ends a delete: the error, or done with no current record.
+  int removed(sqlite3_stmt* s, const char* what);
   int refuse(int code) { return fail(code); }  // no current record, not found, already open
   // Clears the last error after an operation that worked; always 0.
   int succeed();

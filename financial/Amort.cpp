@@ -400,6 +400,28 @@ void oneAmortization() {
   DbAEntries().rec.Amount = 1000;
   AccessDbAEntries().Insert();
 }
+// The worked example: that amortization with payments of 100.00 and 5.00 at 12 %, a debit of
+// 50.00 and a credit of 64.10.
+void workedExample() {
+  oneAmortization();
+  struct {
+    int month;
+    SHORT type;
+    int rate;
+    const char* amount;
+  } const entries[] = {{4, 1, 12, "100"}, {5, 1, 12, "5"}, {6, 2, 0, "50"}, {7, 3, 0, "64.10"}};
+  for (const auto& x : entries) {
+    DbAEntriesRecord& e = DbAEntries().rec;
+    DbAEntries().clearBuffer();
+    e.AmortNumber = DbAmort().rec.AmortNumber;
+    e.Date = DATE(x.month, 1, 2024);
+    e.Type = x.type;
+    e.TypeDesc = amortTypeName(x.type);
+    e.InterestRate = x.rate;
+    e.Amount = Number::parse(x.amount);
+    AccessDbAEntries().Insert();
+  }
+}
 void firstAmortization() {
   AccessDbAmort().UseFile();
   DbAmort().clearBuffer();
@@ -418,5 +440,15 @@ TREV_LAYOUT_FIXTURE(AmortForm, {.data = oneAmortization, .open = [] {
                                   ThreadRequest = request::Select;
                                   AmortForm();
                                 }});
+
+TREV_LAYOUT_FIXTURE(AEntriesBrowse, {.data = workedExample, .open = [] {
+                                       firstAmortization();
+                                       AEntriesBrowse(1, 12);
+                                     }});
+TREV_LAYOUT_FIXTURE(AEntryForm, {.data = workedExample, .open = [] {
+                                   firstAmortization();
+                                   ThreadRequest = request::Insert;
+                                   AEntryForm(1);
+                                 }});
 
 }  // namespace trev

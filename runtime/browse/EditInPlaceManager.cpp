@@ -8,26 +8,6 @@ namespace trev {
 
 namespace {
 
-bool sameRecord(const RecordLayout& l, const void* a, const void* b) {
-  for (const FieldDesc& d : l.fields) {
-    switch (d.type) {
-      case FieldType::String:
-        if (d.getText(a) != d.getText(b)) return false;
-        break;
-      case FieldType::Binary:
-        if (d.getBytes(a) != d.getBytes(b)) return false;
-        break;
-      case FieldType::Decimal:
-        if (d.getScaled(a) != d.getScaled(b)) return false;
-        break;
-      default:
-        if (d.getInt(a) != d.getInt(b)) return false;
-        break;
-    }
-  }
-  return true;
-}
-
 // The keys an open row takes for itself while it is open.
 constexpr int rowKeys[] = {key::Tab, key::Tab + key::Shift, key::Enter, key::Esc, key::Up, key::Down};
 

@@ -4,30 +4,6 @@
 
 namespace trev {
 
-namespace {
-
-bool sameRecord(const RecordLayout& l, const void* a, const void* b) {
-  for (const FieldDesc& d : l.fields) {
-    switch (d.type) {
-      case FieldType::String:
-        if (d.getText(a) != d.getText(b)) return false;
-        break;
-      case FieldType::Binary:
-        if (d.getBytes(a) != d.getBytes(b)) return false;
-        break;
-      case FieldType::Decimal:
-        if (d.getScaled(a) != d.getScaled(b)) return false;
-        break;
-      default:
-        if (d.getInt(a) != d.getInt(b)) return false;
-        break;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 void UpdateFormManager::AddFileToUpdate(FileManager& fm, RecordCopy* history) {
   update_ = &fm;
   history_ = history;

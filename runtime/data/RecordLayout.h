@@ -139,6 +139,9 @@ RecordLayout makeLayout(std::initializer_list<FieldDesc> fields) {
   return l;
 }
 
+// Whether two records of the layout hold the same values in every field.
+bool sameRecord(const RecordLayout& l, const void* a, const void* b);
+
 }  // namespace trev
 
 // A field of a record struct under its own name.

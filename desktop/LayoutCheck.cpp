@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <map>
@@ -73,6 +74,28 @@ QWidget* hostOf(QWidget* w) {
   for (QWidget* p = w; p; p = p->parentWidget())
     if (qobject_cast<QMdiSubWindow*>(p) || p->isWindow()) return p;
   return w;
+}
+
+// The width a push button needs for its text and icon, as its style (and style sheet: border,
+// padding) draws it. Not its sizeHint: styles give a button a least width of their own, and a
+// button narrower than that still shows its text whole.
+int buttonNeed(const QPushButton& b) {
+  QStyleOptionButton opt;
+  opt.initFrom(&b);
+  opt.features = b.isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
+  if (b.isFlat()) opt.features |= QStyleOptionButton::Flat;
+  if (b.menu()) opt.features |= QStyleOptionButton::HasMenu;
+  opt.text = b.text();
+  opt.icon = b.icon();
+  opt.iconSize = b.iconSize();
+  int contents = b.fontMetrics().size(Qt::TextShowMnemonic, b.text()).width();
+  if (!b.icon().isNull()) contents += b.iconSize().width() + 4;
+  if (b.menu()) contents += b.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &opt, &b);
+  // What the style adds around wide contents is what it adds around these (a least width only
+  // shows on narrow contents).
+  constexpr int wide = 4000;
+  const int chrome = b.style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(wide, 16), &b).width() - wide;
+  return contents + chrome;
 }
 
 class Checker {
@@ -211,10 +234,7 @@ class Checker {
     if (auto* b = qobject_cast<QPushButton*>(w)) {
       const QString text = shown(b->text());
       if (text.trimmed().isEmpty()) return;
-      QStyle* s = b->style();
-      int need = fm.horizontalAdvance(text) + s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
-                 2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
-      if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+      const int need = buttonNeed(*b);
       if (need > b->width()) cut("button", text, need, b->width());
       return;
     }
@@ -338,11 +358,9 @@ class Checker {
     for (QAbstractButton* b : box.buttons()) {
       if (!b->isVisibleTo(&box)) continue;
       const QString text = shown(b->text());
-      const QFontMetrics fm(b->font());
-      QStyle* s = b->style();
-      int need = fm.horizontalAdvance(text) + s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
-                 2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
-      if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+      auto* push = qobject_cast<QPushButton*>(b);
+      if (!push) continue;
+      const int need = buttonNeed(*push);
       if (need > b->width()) add(QString("button \"%1\" needs %2 px, has %3").arg(text).arg(need).arg(b->width()));
     }
   }

@@ -91,7 +91,7 @@ WindowDef PreviewWindowDef() {
       .equate("?ZOOMOUT")
       .icon("pvZoomout.ico")
       .tip("Zoom out on a page of the report (Use '-' Key)")
-      .geometry(59, 4, 59, 14);
+      .geometry(59, 4, 60, 14);
   w.button("Layout")
       .equate("?PAGESBUTTON")
       .icon("pvPages.ico")
@@ -113,7 +113,7 @@ WindowDef PreviewWindowDef() {
   search.picture = "@s255";
   search.layout = Layout{-1, -1, 1, 1, 358, 4, 96, 13};
   w.add(search);
-  w.button("Search").equate("?SEARCHBUTTON").icon("pvsearch.ico").geometry(456, 4, 46, 14);
+  w.button("Search").equate("?SEARCHBUTTON").icon("pvsearch.ico").geometry(456, 4, 48, 14);
   w.group().equate("?IMAGESGROUP").geometry(4, 22, 616, 250);
   w.end();
   w.list("?THUMBLIST").column(ColumnDef("", 8)).geometry(624, 22, 14, 250);

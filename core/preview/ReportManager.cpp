@@ -13,7 +13,7 @@ WindowDef ReportProgressWindow() {
   w.modal = true;
   w.progress(0, 100).equate("?PROGRESS:THERMOMETER").geometry(15, 15, 111, 12);
   w.label("").equate("?PROGRESS:USERSTRING").geometry(0, 3, 141, 10);
-  w.label("0% Complete").equate("?PROGRESS:PCTTEXT").geometry(0, 30, 141, 10);
+  w.label("0% Complete").equate("?PROGRESS:PCTTEXT").geometry(15, 30, 111, 10);
   w.button("Cancel").equate("?PROGRESS:CANCEL").geometry(45, 42, 50, 15);
   w.width = 142;
   w.height = 59;

@@ -334,6 +334,40 @@ TEST_F(LayoutCheckTest, AnEmptyRowWhereAHiddenControlSitsIsNamed) {
   EXPECT_NE(all.find("row 1 holds only hidden controls (?ECHO)"), std::string::npos) << all;
 }
 
+// A button's text needs room for the padding and border its style sheet draws; a button only
+// narrower than the least width a style gives buttons still shows its text whole.
+TEST_F(LayoutCheckTest, ButtonRoomCountsItsStyleSheet) {
+  WindowDef d("Buttons");
+  d.button("Calculate").equate("?OK");
+  d.button("...").equate("?LOOKUP");
+  open(snapshot(++lastId, 2, d));
+  QWidget* host = desk->host(lastId);
+  QPushButton* ok = nullptr;
+  QPushButton* lookup = nullptr;
+  for (auto* b : host->findChildren<QPushButton*>()) (b->text() == "..." ? lookup : ok) = b;
+  ASSERT_TRUE(ok && lookup);
+  const int text = ok->fontMetrics().horizontalAdvance("Calculate");
+  struct Case {
+    const char* sheet;
+    int okWidth;
+    bool cut;
+  };
+  const std::vector<Case> cases = {
+      {"", text + 40, false},
+      {"QPushButton { border: 1px solid #9ea68c; padding: 3px 20px; }", text + 40, true},
+      {"QPushButton { border: 1px solid #9ea68c; padding: 3px 20px; }", text + 44, false},
+  };
+  for (const auto& c : cases) {
+    host->setStyleSheet(c.sheet);
+    ok->setFixedWidth(c.okWidth);
+    lookup->setFixedWidth(lookup->fontMetrics().horizontalAdvance("...") + 44);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const std::string all = joined(layoutProblems(*host));
+    EXPECT_EQ(all.find("button ?OK") != std::string::npos, c.cut) << c.sheet << "\n" << all;
+    EXPECT_EQ(all.find("?LOOKUP"), std::string::npos) << c.sheet << "\n" << all;
+  }
+}
+
 // A message box is wide enough for its caption, and the check reads its texts too.
 TEST_F(LayoutCheckTest, MessageBoxShowsItsCaptionWhole) {
   ModalRequest r;

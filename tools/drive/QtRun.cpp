@@ -220,14 +220,7 @@ class QtSurface : public Surface {
         // A drop list takes only its entries: the entry is picked from its list.
         const int at = combo->findText(QString::fromStdString(text), Qt::MatchFixedString);
         if (at < 0) return "the drop list has no entry \"" + text + "\"";
-        combo->showPopup();
-        QAbstractItemView* list = combo->view();
-        QCoreApplication::processEvents();
-        list->scrollTo(
-            list->model()->index(at, combo->modelColumn()));  // a long list opens scrolled to its current entry
-        const QRect r = list->visualRect(list->model()->index(at, combo->modelColumn()));
-        QTest::mouseClick(list->viewport()->window()->windowHandle(), Qt::LeftButton, {},
-                          list->viewport()->mapTo(list->viewport()->window(), entryPoint(list, r)));
+        if (auto why = pickEntry(combo, at); !why.empty()) return why;
         send(win, {Qt::Key_Tab, {}, "\t"});
         return "";
       }
@@ -269,14 +262,7 @@ class QtSurface : public Surface {
       if (auto* combo = qobject_cast<QComboBox*>(target)) {
         if (row < 1 || row > combo->count()) return "the drop list has no entry " + std::to_string(row);
         if (auto why = clickAt(combo, combo->rect().center(), control, w); !why.empty()) return why;
-        if (!combo->view()->isVisible()) combo->showPopup();
-        QCoreApplication::processEvents();
-        QAbstractItemView* list = combo->view();
-        list->scrollTo(list->model()->index(row - 1, combo->modelColumn()));
-        const QRect r = list->visualRect(list->model()->index(row - 1, combo->modelColumn()));
-        QTest::mouseClick(list->viewport()->window()->windowHandle(), Qt::LeftButton, {},
-                          list->viewport()->mapTo(list->viewport()->window(), entryPoint(list, r)));
-        return "";
+        return pickEntry(combo, row - 1);
       }
       return "the control has no rows to choose";
     });
@@ -650,6 +636,36 @@ class QtSurface : public Surface {
   // narrow drop list's entries may be laid out wider than its popup).
   static QPoint entryPoint(QAbstractItemView* list, const QRect& entry) {
     return {std::min(entry.center().x(), std::max(0, list->viewport()->width() / 2)), entry.center().y()};
+  }
+
+  // Clicks entry `index` of a drop list's open list (opened here if it is not), scrolled into
+  // view first as a user scrolls a long list.
+  std::string pickEntry(QComboBox* combo, int index) {
+    if (!combo->view()->isVisible()) combo->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* list = combo->view();
+    const QModelIndex want = list->model()->index(index, combo->modelColumn());
+    list->scrollTo(want);
+    QCoreApplication::processEvents();
+    const QPoint at = entryPoint(list, list->visualRect(want));
+    QWindow* popup = list->viewport()->window()->windowHandle();
+    const QPoint inPopup = list->viewport()->mapTo(list->viewport()->window(), at);
+    // The open list takes the entry under the pointer as it moves there, not at the click, and
+    // it ignores a release near the click that opened it: the pointer goes by another entry
+    // well away first, as a hand does.
+    const QRect shown = list->viewport()->rect();
+    const QPoint away(at.x(), at.y() < shown.height() / 2 ? shown.bottom() - 2 : shown.top() + 2);
+    QTest::mouseMove(popup, list->viewport()->mapTo(list->viewport()->window(), away));
+    QCoreApplication::processEvents();
+    QTest::mouseMove(popup, inPopup);
+    QCoreApplication::processEvents();
+    if (list->currentIndex().row() != index)
+      return "the open list shows entry " + std::to_string(list->currentIndex().row() + 1) +
+             " under the pointer, not " + std::to_string(index + 1);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, inPopup);
+    QCoreApplication::processEvents();
+    if (list->isVisible()) return "the open list stayed open: the click chose no entry";
+    return "";
   }
 
   // Clicks at `local` of `target` as drawn: the widget on top there takes the click, as for a user.

@@ -33,6 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The height of a list row in dialog units, as the Qt desktop draws it (one line).
+constexpr int kListRowUnits = 8;
+
 std::string trim(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
@@ -418,6 +421,21 @@ bool Script::line(int number_, const std::string& raw) {
         in.y = y;
       }
       if (surface_) return done(surface_->mouse(*w, n, in.code, in.x, in.y));
+      // A left click on a list's row highlights that row first, as the widget does: the
+      // program then reads the row clicked, not the one highlighted before.
+      if (c->kind == ControlKind::List && (in.code == key::MouseLeft || in.code == key::MouseLeft2)) {
+        const int row = in.y >= 0 ? in.y / kListRowUnits + 1 : 0;
+        if (w->snap.focus != n) {
+          send(*w, UserInput{InputKind::Focus, n});
+          if (!settled()) return false;
+        }
+        if (row >= 1 && row <= static_cast<int>(w->control(n)->rows.size()) && row != w->control(n)->value) {
+          UserInput pick{InputKind::Choose, n};
+          pick.row = row;
+          send(*w, pick);
+          if (!settled()) return false;
+        }
+      }
       send(*w, in);
       return settled();
     }

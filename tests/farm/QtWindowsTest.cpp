@@ -20,30 +20,15 @@
 #include "farm/DateDiff.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
+#include "tests/desktop/DesktopTestApp.h"
 
 namespace trev {
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "farm_qt_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *a;
-}
+using test::app;
 
-bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+// The tools' windows take longer than a widget alone on a busy machine.
+bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000) { return test::waitFor(pred, timeoutMs); }
 
 // A tool started on its own thread, drawn by the Qt desktop, in a data folder of its own.
 struct QtTool : ::testing::Test {

@@ -231,6 +231,9 @@ int EditInPlaceManager::TakeEvent() {
   Window& w = b.windowManager().window;
   const int e = w.event(), c = w.field(), code = w.keycode();
   const int col = editorColumn(c);
+  const int refused = refusedMove_;
+  refusedMove_ = 0;
+  if (refused && c == refused && e == ev::Accepted) return level::Notify;
   if (col) {
     if (col != column_ && (e == ev::Selected || e == ev::Accepted)) column_ = col;  // clicked into another cell
     if (TakeEditorEvent(col, e, code) == level::Notify) return level::Notify;
@@ -253,6 +256,7 @@ int EditInPlaceManager::TakeEvent() {
   const bool away = (c && (e == ev::Selected || ev::isFieldEvent(e))) || e == ev::CloseWindow || e == ev::CloseDown;
   if (!away) return level::Benign;
   if (Finish(Leave::Save)) return level::Benign;
+  if (e == ev::Selected) refusedMove_ = c;
   if (e == ev::CloseWindow) w.keepOpen();
   if (e == ev::CloseDown) {
     Finish(Leave::Abandon);

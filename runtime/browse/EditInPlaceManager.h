@@ -77,6 +77,9 @@ class EditInPlaceManager {
   std::vector<int> editors_;
   std::vector<int> addedAlerts_;
   RecordCopy original_;
+  // The control the focus was refused to: a click moves the focus there and then presses it,
+  // one attempt of the user's that is told and stopped once.
+  int refusedMove_ = 0;
 };
 
 }  // namespace trev

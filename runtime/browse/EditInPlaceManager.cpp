@@ -226,14 +226,20 @@ int EditInPlaceManager::takeKey(int code) {
 }
 
 int EditInPlaceManager::TakeEvent() {
-  if (!editing()) return level::Benign;
+  if (!browse_ || (!editing() && !refusedMove_)) return level::Benign;
   BrowseManager& b = *browse_;
   Window& w = b.windowManager().window;
   const int e = w.event(), c = w.field(), code = w.keycode();
   const int col = editorColumn(c);
-  const int refused = refusedMove_;
-  refusedMove_ = 0;
-  if (refused && c == refused && e == ev::Accepted) return level::Notify;
+  if (refusedMove_) {
+    if (c == refusedMove_ && e == ev::Accepted) {
+      refusedMove_ = 0;
+      return level::Notify;
+    }
+    // What the row did on its refusal (an editor selected, the row ended) comes in between.
+    if (!(col && e == ev::Selected)) refusedMove_ = 0;
+  }
+  if (!editing()) return level::Benign;
   if (col) {
     if (col != column_ && (e == ev::Selected || e == ev::Accepted)) column_ = col;  // clicked into another cell
     if (TakeEditorEvent(col, e, code) == level::Notify) return level::Notify;

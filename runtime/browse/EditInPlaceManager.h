@@ -43,6 +43,8 @@ class EditInPlaceManager {
 
   // The browse hands every event to the open row first; Notify: the event is finished.
   int TakeEvent();
+  // A press still to be stopped after the row refused the focus moving to its control.
+  bool awaitsPress() const { return refusedMove_ != 0; }
 
   // --- hooks ---
   // Every event of an editor (Accepted, AlertKey, ...) before the standard handling;

@@ -13,6 +13,9 @@ class EntryField : public QLineEdit {
   // Text from the program (display): never reported back as typed.
   void showText(const QString& text);
   bool isEdited() const { return edited_; }
+  // Hands typed text to the program now, as leaving the field would (a tab click or the
+  // close box acts on the window without taking the focus).
+  void commitTyped() { commit(0); }
 
  signals:
   // leftBy: the key code that left the field (Tab, Shift+Tab, Enter), 0 for the mouse.

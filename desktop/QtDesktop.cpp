@@ -369,6 +369,8 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Close:
       if (!open_[id].closing) {
         event->ignore();
+        // The program decides on closing with what was typed into the field with the focus.
+        if (open_[id].view) open_[id].view->commitTyped();
         port_.input(id, UserInput{InputKind::CloseBox});
         return true;
       }

@@ -212,9 +212,16 @@ void WindowView::focusArrived(QWidget* now) {
   if (applying_) return;
   const int number = numberOf(now);
   if (number > 0 && number != lastFocus_) {
+    // The text typed into the field left goes first: the program decides on the move with it.
+    commitTyped(now);
     lastFocus_ = number;
     send(InputKind::Focus, number);
   }
+}
+
+void WindowView::commitTyped(QWidget* except) {
+  for (auto& [number, item] : items_)
+    if (auto* e = qobject_cast<EntryField*>(item.widget); e && e != except && e->isEdited()) e->commitTyped();
 }
 
 QIcon WindowView::icon() const { return ImageFinder::icon(icon_); }
@@ -404,7 +411,9 @@ void WindowView::wire(Item& item) {
     }
     case ControlKind::Sheet:
       connect(static_cast<QTabWidget*>(w), &QTabWidget::currentChanged, this, [this, n](int index) {
-        if (!applying_) send(InputKind::Choose, n, {}, index + 1);
+        if (applying_) return;
+        commitTyped();
+        send(InputKind::Choose, n, {}, index + 1);
       });
       break;
     case ControlKind::Region:

@@ -65,6 +65,9 @@ class WindowView : public QWidget {
   // Alt with a letter or digit: a control whose text marks the letter takes it (a button or
   // radio is clicked, a prompt's field focused); otherwise the program gets the key.
   void hotKey(QKeyEvent* event);
+  // Hands the text typed into an entry (other than `except`) to the program before an action
+  // that does not move the focus: a tab click, the close box.
+  void commitTyped(QWidget* except = nullptr);
 
  signals:
   void input(const trev::UserInput& in);

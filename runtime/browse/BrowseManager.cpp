@@ -645,7 +645,7 @@ Locator* BrowseManager::locator() const {
 int BrowseManager::TakeEvent() {
   Window& w = wm_->window;
   // An open row takes the events first: its keys, and the focus leaving it.
-  if (EIP && EIP->editing())
+  if (EIP && (EIP->editing() || EIP->awaitsPress()))
     if (int l = EIP->TakeEvent(); l != level::Benign) return l;
   const int e = w.event(), c = w.field();
   if (!filled_) Refill();

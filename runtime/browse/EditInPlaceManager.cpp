@@ -206,11 +206,20 @@ int EditInPlaceManager::takeKey(int code) {
 }
 
 int EditInPlaceManager::TakeEvent() {
-  if (!editing()) return level::Benign;
+  if (!browse_ || (!editing() && !refusedMove_)) return level::Benign;
   BrowseManager& b = *browse_;
   Window& w = b.windowManager().window;
   const int e = w.event(), c = w.field(), code = w.keycode();
   const int col = editorColumn(c);
+  if (refusedMove_) {
+    if (c == refusedMove_ && e == ev::Accepted) {
+      refusedMove_ = 0;
+      return level::Notify;
+    }
+    // What the row did on its refusal (an editor selected, the row ended) comes in between.
+    if (!(col && e == ev::Selected)) refusedMove_ = 0;
+  }
+  if (!editing()) return level::Benign;
   if (col) {
     if (col != column_ && (e == ev::Selected || e == ev::Accepted)) column_ = col;  // clicked into another cell
     if (TakeEditorEvent(col, e, code) == level::Notify) return level::Notify;
@@ -233,6 +242,7 @@ int EditInPlaceManager::TakeEvent() {
   const bool away = (c && (e == ev::Selected || ev::isFieldEvent(e))) || e == ev::CloseWindow || e == ev::CloseDown;
   if (!away) return level::Benign;
   if (Finish(Leave::Save)) return level::Benign;
+  if (e == ev::Selected) refusedMove_ = c;
   if (e == ev::CloseWindow) w.keepOpen();
   if (e == ev::CloseDown) {
     Finish(Leave::Abandon);

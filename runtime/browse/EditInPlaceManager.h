@@ -43,6 +43,8 @@ class EditInPlaceManager {
 
   // The browse hands every event to the open row first; Notify: the event is finished.
   int TakeEvent();
+  // A press still to be stopped after the row refused the focus moving to its control.
+  bool awaitsPress() const { return refusedMove_ != 0; }
 
   // --- hooks ---
   // Every event of an editor (Accepted, AlertKey, ...) before the standard handling;
@@ -77,6 +79,9 @@ class EditInPlaceManager {
   std::vector<int> editors_;
   std::vector<int> addedAlerts_;
   RecordCopy original_;
+  // The control the focus was refused to: a click moves the focus there and then presses it,
+  // one attempt of the user's that is told and stopped once.
+  int refusedMove_ = 0;
 };
 
 }  // namespace trev

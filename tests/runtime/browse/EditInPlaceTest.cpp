@@ -97,5 +97,42 @@ TEST_F(EditInPlaceTest, HooksPrimeRefuseAndMove) {
   EXPECT_TRUE(stored().empty());
 }
 
+// A click on a button moves the focus there before it presses it (the Qt desktop sends both):
+// a row the hook refuses is told once and the press does nothing; a row it takes is saved
+// and the press goes on.
+TEST_F(EditInPlaceTest, ClickOnButtonWithRowOpen) {
+  options().parent = 4;
+  ASSERT_EQ(AccessDbAmort().Open(), 0);
+  DbAmort().clearBuffer();
+  DbAmort().rec.AmortNumber = 4;
+  ASSERT_EQ(DbAmort().add(), 0);
+  AccessDbAmort().Close();
+  START(EntriesInPlace, 25000);
+  rest();
+  auto click = [&](const char* equate) {
+    input(ui(InputKind::Focus, n(equate)));
+    if (desk.pendingModal()) return;
+    press(n(equate));
+  };
+  key(key::Insert);
+  typeIn("?DAE:Date", "01/02/03", 0);
+  click("?CLOSE");
+  auto m = desk.pendingModal();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->text, "An entry needs an amount.");
+  answer(button::Ok);
+  press(n("?CLOSE"));  // the press of the same click
+  EXPECT_FALSE(desk.pendingModal().has_value()) << "told twice";
+  ASSERT_TRUE(desk.newest().has_value());
+  EXPECT_EQ(focus(), n("?DAE:Date"));
+  EXPECT_TRUE(stored().empty());
+  // The refusal holds for that one press: the next click, with an amount, saves and closes.
+  typeIn("?DAE:Amount", "3", 0);
+  click("?CLOSE");
+  EXPECT_FALSE(desk.pendingModal().has_value()) << desk.pendingModal()->text;
+  EXPECT_EQ(stored(), (std::vector<std::string>{"4|7|3.00"}));
+  EXPECT_FALSE(desk.newest().has_value());
+}
+
 }  // namespace
 }  // namespace trev

@@ -13,6 +13,7 @@ class EntryField : public QLineEdit {
   // Text from the program (display): never reported back as typed.
   void showText(const QString& text);
   bool isEdited() const { return edited_; }
+  bool isBlank() const;  // nothing but the blanks a picture pads an empty value with
 
  signals:
   // leftBy: the key code that left the field (Tab, Shift+Tab, Enter), 0 for the mouse.

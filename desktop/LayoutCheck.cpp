@@ -248,9 +248,9 @@ class Checker {
                   .arg(need)
                   .arg(h->sectionSize(c)));
       }
-      // Columns wider than the rows shown scroll sideways: the last ones hide, and whatever stands
-      // under the columns no longer lines up with them.
-      if (h->length() > list->viewport()->width())
+      // Columns wider than the rows shown scroll sideways: the last ones hide. That is a fault
+      // unless the list already has all the room its screen gives it.
+      if (h->length() > list->viewport()->width() && list->width() < list->sizeHint().width())
         add(QString("list %1 scrolls sideways: its columns need %2 px, it shows %3")
                 .arg(nameOf(d))
                 .arg(h->length())

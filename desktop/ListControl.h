@@ -39,7 +39,8 @@ class ListControl : public QTreeView {
   QScrollBar* thumb() const { return thumb_; }
   // Wide enough for every column as designed (widened to heading and picture), within a small
   // screen. With whole columns (a window of a fixed size, which the user cannot widen) never
-  // narrower than the columns themselves, whatever the screen.
+  // narrower than the columns themselves, unless they would not fit on the screen the list is
+  // on: then it keeps within the screen and scrolls sideways.
   QSize sizeHint() const override;
   void setWholeColumns(bool on) { wholeColumns_ = on; }
 
@@ -72,6 +73,8 @@ class ListControl : public QTreeView {
   bool wholeColumns_ = false;
   QPoint doubleClickAt_;  // global
   void placeThumb();
+  static constexpr int kSmallScreen = 1100;
+  int screenRoom() const;  // the widest the list may be on its screen
 };
 
 }  // namespace trev

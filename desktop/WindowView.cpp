@@ -73,6 +73,7 @@ long radioValue(const ControlDef& d, int index) { return d.radioValue ? d.radioV
 
 // Texts that stand under a list's columns (a total under each column): each is as wide as its
 // column and follows it as the columns are sized and scrolled, its text as far in as the cells'.
+// A text whose spot under its column is scrolled out of view is hidden until it comes back.
 class ListFooter : public QWidget {
  public:
   ListFooter(ListControl* list, QWidget* parent) : QWidget(parent), list_(list) {
@@ -89,7 +90,8 @@ class ListFooter : public QWidget {
   void add(QWidget* part, int column) {
     part->setParent(this);
     part->setMinimumWidth(0);
-    parts_.push_back({part, column});
+    part->installEventFilter(this);
+    parts_.push_back({part, column, !part->isHidden()});
   }
   QSize sizeHint() const override {
     int height = 0;
@@ -99,8 +101,16 @@ class ListFooter : public QWidget {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
-  bool eventFilter(QObject*, QEvent* e) override {
+  bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Resize || e->type() == QEvent::Move) place();
+    // The program shows and hides its texts as it likes: that is remembered, and a text it
+    // shows while its column is out of view goes again.
+    if (!placing_ && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
+      for (Part& p : parts_)
+        if (p.widget == o) {
+          p.wanted = e->type() == QEvent::ShowToParent;
+          if (p.wanted) place();
+        }
     return false;
   }
   void resizeEvent(QResizeEvent*) override { place(); }
@@ -110,29 +120,52 @@ class ListFooter : public QWidget {
   struct Part {
     QWidget* widget;
     int column;
+    bool wanted;  // shown as far as the program is concerned
   };
   void place() {
     QHeaderView* h = list_->header();
     QWidget* common = parentWidget();
-    if (!common || !common->isAncestorOf(list_)) return;
+    if (!common || !common->isAncestorOf(list_) || placing_) return;
+    placing_ = true;
     const int inset = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
     const QWidget* vp = list_->viewport();
     const int viewLeft = vp->mapTo(common, QPoint(0, 0)).x() - x();
     const int viewRight = viewLeft + vp->width();
     for (const Part& p : parts_) {
-      if (p.column >= h->count() || h->isSectionHidden(p.column)) {
-        p.widget->setGeometry(0, 0, 0, height());
-        continue;
+      bool show = p.wanted && p.column < h->count() && !h->isSectionHidden(p.column);
+      if (show) {
+        const int left = viewLeft + h->sectionViewportPosition(p.column) + inset;
+        const int right = viewLeft + h->sectionViewportPosition(p.column) + h->sectionSize(p.column) - inset;
+        const int from = std::max(left, viewLeft), to = std::min(right, viewRight);
+        // Where the text stands in its column must be in view: a number against the right edge
+        // of a column cut off on its left still shows in the right place, one cut off on its
+        // right would show at the wrong place.
+        const auto* label = qobject_cast<QLabel*>(p.widget);
+        const Qt::Alignment align = label ? label->alignment() : Qt::AlignLeft;
+        const int need = label ? label->fontMetrics().horizontalAdvance(label->text().trimmed()) + 2 * label->margin() +
+                                     std::max(0, label->indent()) + label->contentsMargins().left() +
+                                     label->contentsMargins().right()
+                               : 0;
+        if (align & Qt::AlignRight)
+          show = right <= viewRight && from <= right - need;
+        else if (align & Qt::AlignHCenter)
+          show = left >= viewLeft && right <= viewRight;
+        else
+          show = left >= viewLeft && left + need <= to;
+        show = show && to > from;
+        if (show) {
+          p.widget->setMinimumWidth(0);  // a new font gives texts their picture's room again: the column's is theirs
+          p.widget->setGeometry(from, 0, to - from, height());
+        }
       }
-      const int left = viewLeft + h->sectionViewportPosition(p.column);
-      int from = std::max(left + inset, viewLeft), to = std::min(left + h->sectionSize(p.column) - inset, viewRight);
-      p.widget->setMinimumWidth(0);  // a new font gives texts their picture's room again: the column's is theirs
-      p.widget->setGeometry(from, 0, std::max(0, to - from), height());
+      if (p.widget->isHidden() == show) p.widget->setVisible(show);
     }
+    placing_ = false;
   }
 
   ListControl* list_;
   std::vector<Part> parts_;
+  bool placing_ = false;
 };
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
 #include <set>
 
 #include "desktop/EntryField.h"
@@ -76,7 +77,9 @@ long radioValue(const ControlDef& d, int index) { return d.radioValue ? d.radioV
 // A text whose spot under its column is scrolled out of view is hidden until it comes back.
 class ListFooter : public QWidget {
  public:
-  ListFooter(ListControl* list, QWidget* parent) : QWidget(parent), list_(list) {
+  // hiddenByProgram: whether the program has hidden the text of a control number.
+  ListFooter(ListControl* list, std::function<bool(int)> hiddenByProgram, QWidget* parent)
+      : QWidget(parent), list_(list), hiddenByProgram_(std::move(hiddenByProgram)) {
     setObjectName("listFooter");
     // As wide as the list it lies under: the list asks for the room of its columns.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -87,11 +90,11 @@ class ListFooter : public QWidget {
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
   }
-  void add(QWidget* part, int column) {
+  void add(QWidget* part, int number, int column) {
     part->setParent(this);
     part->setMinimumWidth(0);
     part->installEventFilter(this);
-    parts_.push_back({part, column, !part->isHidden()});
+    parts_.push_back({part, number, column});
   }
   QSize sizeHint() const override {
     int height = 0;
@@ -103,14 +106,8 @@ class ListFooter : public QWidget {
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Resize || e->type() == QEvent::Move) place();
-    // The program shows and hides its texts as it likes: that is remembered, and a text it
-    // shows while its column is out of view goes again.
-    if (!placing_ && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
-      for (Part& p : parts_)
-        if (p.widget == o) {
-          p.wanted = e->type() == QEvent::ShowToParent;
-          if (p.wanted) place();
-        }
+    // A text the program shows again while its column is out of view goes again.
+    if (!placing_ && e->type() == QEvent::ShowToParent && o != list_ && o != list_->viewport()) place();
     return false;
   }
   void resizeEvent(QResizeEvent*) override { place(); }
@@ -119,8 +116,8 @@ class ListFooter : public QWidget {
  private:
   struct Part {
     QWidget* widget;
+    int number;
     int column;
-    bool wanted;  // shown as far as the program is concerned
   };
   void place() {
     QHeaderView* h = list_->header();
@@ -132,7 +129,7 @@ class ListFooter : public QWidget {
     const int viewLeft = vp->mapTo(common, QPoint(0, 0)).x() - x();
     const int viewRight = viewLeft + vp->width();
     for (const Part& p : parts_) {
-      bool show = p.wanted && p.column < h->count() && !h->isSectionHidden(p.column);
+      bool show = !hiddenByProgram_(p.number) && p.column < h->count() && !h->isSectionHidden(p.column);
       if (show) {
         const int left = viewLeft + h->sectionViewportPosition(p.column) + inset;
         const int right = viewLeft + h->sectionViewportPosition(p.column) + h->sectionSize(p.column) - inset;
@@ -164,6 +161,7 @@ class ListFooter : public QWidget {
   }
 
   ListControl* list_;
+  std::function<bool(int)> hiddenByProgram_;
   std::vector<Part> parts_;
   bool placing_ = false;
 };
@@ -591,8 +589,9 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
   }
   for (const auto& [r, f] : footers) {
     const ControlDef& l = defOf(f.list);
-    auto* footer = new ListFooter(static_cast<ListControl*>(widgetOf(f.list)), container);
-    for (int n : f.texts) footer->add(widgetOf(n), defOf(n).layout.column - std::max(0, l.layout.column));
+    auto* footer = new ListFooter(
+        static_cast<ListControl*>(widgetOf(f.list)), [this](int n) { return items_.at(n).state.hidden; }, container);
+    for (int n : f.texts) footer->add(widgetOf(n), n, defOf(n).layout.column - std::max(0, l.layout.column));
     grid->addWidget(footer, r, std::max(0, l.layout.column), 1, l.layout.columnSpan);
     // The list asks for the room of its columns: its last grid column takes it, so the fields
     // and buttons above and below keep the widths of their own columns.

@@ -43,6 +43,8 @@ class ListControl : public QTreeView {
   // on: then it keeps within the screen and scrolls sideways.
   QSize sizeHint() const override;
   void setWholeColumns(bool on) { wholeColumns_ = on; }
+  bool wholeColumns() const { return wholeColumns_; }
+  int screenRoom() const;  // the widest the list may be on its screen
 
  signals:
   void rowChosen(int row);                       // by the user: click or keys
@@ -74,7 +76,6 @@ class ListControl : public QTreeView {
   QPoint doubleClickAt_;  // global
   void placeThumb();
   static constexpr int kSmallScreen = 1100;
-  int screenRoom() const;  // the widest the list may be on its screen
 };
 
 }  // namespace trev

@@ -160,8 +160,9 @@ QSize ListControl::sizeHint() const {
   }
   const int bar = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : verticalScrollBar()->sizeHint().width();
   const int wanted = columns + bar + 2 * frameWidth();
+  // A window that can grow is the user's to widen; one that cannot must fit on its screen.
   const int widest =
-      std::min(wholeColumns_ ? std::max(kSmallScreen, bare + bar + 2 * frameWidth()) : kSmallScreen, screenRoom());
+      wholeColumns_ ? std::min(std::max(kSmallScreen, bare + bar + 2 * frameWidth()), screenRoom()) : kSmallScreen;
   hint.setWidth(std::min(std::max(hint.width(), wanted), widest));
   return hint;
 }

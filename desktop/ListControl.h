@@ -38,9 +38,9 @@ class ListControl : public QTreeView {
   void setThumb(int percent);  // where the program says the rows shown lie
   QScrollBar* thumb() const { return thumb_; }
   // Wide enough for every column as designed (widened to heading and picture), within a small
-  // screen. With whole columns (a window of a fixed size, which the user cannot widen) never
-  // narrower than the columns themselves, unless they would not fit on the screen the list is
-  // on: then it keeps within the screen and scrolls sideways.
+  // screen. With whole columns (a window of a fixed size, which the user cannot widen) as wide
+  // as the columns themselves, but within the screen the list is on: beyond that it scrolls
+  // sideways.
   QSize sizeHint() const override;
   void setWholeColumns(bool on) { wholeColumns_ = on; }
   bool wholeColumns() const { return wholeColumns_; }

@@ -327,7 +327,7 @@ void WindowView::addControl(const ControlDef& d) {
     QWidget* container = containerOf(d.parent);
     item.widget = ControlFactory::create(d, container, du_);
     if (!item.widget) return;
-    // Sideways scrolling in a window that cannot grow would hide columns for good.
+    // A window that cannot grow shows its list's columns whole, as far as its screen allows.
     if (auto* list = qobject_cast<ListControl*>(item.widget); list && !def_.resizable) list->setWholeColumns(true);
     if (auto* option = qobject_cast<OptionGroup*>(container)) {
       // Inside an option box (a radio's letter): the box's own grid, at the cell given.

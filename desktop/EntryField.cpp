@@ -10,7 +10,18 @@ namespace trev {
 
 EntryField::EntryField(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+  // A field opens with its text selected, so typing replaces it. Blanks a picture pads an
+  // empty value with would show as a selected strip with nothing in it: they stay unselected,
+  // the cursor where the typing goes, and the first character typed replaces them instead.
+  connect(this, &QLineEdit::selectionChanged, this, [this] {
+    if (hasSelectedText() && isBlank()) {
+      deselect();
+      setCursorPosition(alignment() & Qt::AlignRight ? text().size() : 0);
+    }
+  });
 }
+
+bool EntryField::isBlank() const { return !text().isEmpty() && text().trimmed().isEmpty(); }
 
 void EntryField::showText(const QString& text) {
   // A field being typed into keeps the user's text; the program's copy arrives after the commit.
@@ -39,6 +50,9 @@ void EntryField::keyPressEvent(QKeyEvent* event) {
     event->ignore();  // Enter goes on to the window's default button
     return;
   }
+  const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                     !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (typed && !edited_ && !isReadOnly() && isBlank()) clear();
   QLineEdit::keyPressEvent(event);
 }
 

@@ -16,6 +16,7 @@ class EntryField : public QLineEdit {
   // Hands typed text to the program now, as leaving the field would (a tab click or the
   // close box acts on the window without taking the focus).
   void commitTyped() { commit(0); }
+  bool isBlank() const;  // nothing but the blanks a picture pads an empty value with
 
  signals:
   // leftBy: the key code that left the field (Tab, Shift+Tab, Enter), 0 for the mouse.

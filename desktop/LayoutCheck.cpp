@@ -268,9 +268,11 @@ class Checker {
                   .arg(need)
                   .arg(h->sectionSize(c)));
       }
-      // Columns wider than the rows shown scroll sideways: the last ones hide, and whatever stands
-      // under the columns no longer lines up with them.
-      if (h->length() > list->viewport()->width())
+      // Columns wider than the rows shown scroll sideways: the last ones hide. That is a fault
+      // unless the list's window cannot grow and the list already has all the room its screen
+      // gives it.
+      const bool screenFull = list->wholeColumns() && list->width() >= list->screenRoom();
+      if (h->length() > list->viewport()->width() && !screenFull)
         add(QString("list %1 scrolls sideways: its columns need %2 px, it shows %3")
                 .arg(nameOf(d))
                 .arg(h->length())

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 #include <algorithm>
@@ -159,10 +160,20 @@ QSize ListControl::sizeHint() const {
   }
   const int bar = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : verticalScrollBar()->sizeHint().width();
   const int wanted = columns + bar + 2 * frameWidth();
-  const int smallScreen = 1100;
-  const int widest = wholeColumns_ ? std::max(smallScreen, bare + bar + 2 * frameWidth()) : smallScreen;
+  // A window that can grow is the user's to widen; one that cannot must fit on its screen.
+  const int widest =
+      wholeColumns_ ? std::min(std::max(kSmallScreen, bare + bar + 2 * frameWidth()), screenRoom()) : kSmallScreen;
   hint.setWidth(std::min(std::max(hint.width(), wanted), widest));
   return hint;
+}
+
+int ListControl::screenRoom() const {
+  const QScreen* s = screen();
+  if (!s) return kSmallScreen;
+  // The window's own frame, the frame window's border and the form's margins take some room
+  // on either side of the list.
+  const int reserve = 6 * fontMetrics().height();
+  return std::max(kSmallScreen / 4, s->availableGeometry().width() - reserve);
 }
 
 void ListControl::setProgramScrolled(bool on) {

@@ -38,10 +38,13 @@ class ListControl : public QTreeView {
   void setThumb(int percent);  // where the program says the rows shown lie
   QScrollBar* thumb() const { return thumb_; }
   // Wide enough for every column as designed (widened to heading and picture), within a small
-  // screen. With whole columns (a window of a fixed size, which the user cannot widen) never
-  // narrower than the columns themselves, whatever the screen.
+  // screen. With whole columns (a window of a fixed size, which the user cannot widen) as wide
+  // as the columns themselves, but within the screen the list is on: beyond that it scrolls
+  // sideways.
   QSize sizeHint() const override;
   void setWholeColumns(bool on) { wholeColumns_ = on; }
+  bool wholeColumns() const { return wholeColumns_; }
+  int screenRoom() const;  // the widest the list may be on its screen
 
  signals:
   void rowChosen(int row);                       // by the user: click or keys
@@ -72,6 +75,7 @@ class ListControl : public QTreeView {
   bool wholeColumns_ = false;
   QPoint doubleClickAt_;  // global
   void placeThumb();
+  static constexpr int kSmallScreen = 1100;
 };
 
 }  // namespace trev

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
 #include <set>
 
 #include "desktop/EntryField.h"
@@ -73,9 +74,12 @@ long radioValue(const ControlDef& d, int index) { return d.radioValue ? d.radioV
 
 // Texts that stand under a list's columns (a total under each column): each is as wide as its
 // column and follows it as the columns are sized and scrolled, its text as far in as the cells'.
+// A text whose spot under its column is scrolled out of view is hidden until it comes back.
 class ListFooter : public QWidget {
  public:
-  ListFooter(ListControl* list, QWidget* parent) : QWidget(parent), list_(list) {
+  // hiddenByProgram: whether the program has hidden the text of a control number.
+  ListFooter(ListControl* list, std::function<bool(int)> hiddenByProgram, QWidget* parent)
+      : QWidget(parent), list_(list), hiddenByProgram_(std::move(hiddenByProgram)) {
     setObjectName("listFooter");
     // As wide as the list it lies under: the list asks for the room of its columns.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -86,10 +90,11 @@ class ListFooter : public QWidget {
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
   }
-  void add(QWidget* part, int column) {
+  void add(QWidget* part, int number, int column) {
     part->setParent(this);
     part->setMinimumWidth(0);
-    parts_.push_back({part, column});
+    part->installEventFilter(this);
+    parts_.push_back({part, number, column});
   }
   QSize sizeHint() const override {
     int height = 0;
@@ -99,8 +104,10 @@ class ListFooter : public QWidget {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
-  bool eventFilter(QObject*, QEvent* e) override {
+  bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Resize || e->type() == QEvent::Move) place();
+    // A text the program shows again while its column is out of view goes again.
+    if (!placing_ && e->type() == QEvent::ShowToParent && o != list_ && o != list_->viewport()) place();
     return false;
   }
   void resizeEvent(QResizeEvent*) override { place(); }
@@ -109,30 +116,54 @@ class ListFooter : public QWidget {
  private:
   struct Part {
     QWidget* widget;
+    int number;
     int column;
   };
   void place() {
     QHeaderView* h = list_->header();
     QWidget* common = parentWidget();
-    if (!common || !common->isAncestorOf(list_)) return;
+    if (!common || !common->isAncestorOf(list_) || placing_) return;
+    placing_ = true;
     const int inset = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
     const QWidget* vp = list_->viewport();
     const int viewLeft = vp->mapTo(common, QPoint(0, 0)).x() - x();
     const int viewRight = viewLeft + vp->width();
     for (const Part& p : parts_) {
-      if (p.column >= h->count() || h->isSectionHidden(p.column)) {
-        p.widget->setGeometry(0, 0, 0, height());
-        continue;
+      bool show = !hiddenByProgram_(p.number) && p.column < h->count() && !h->isSectionHidden(p.column);
+      if (show) {
+        const int left = viewLeft + h->sectionViewportPosition(p.column) + inset;
+        const int right = viewLeft + h->sectionViewportPosition(p.column) + h->sectionSize(p.column) - inset;
+        const int from = std::max(left, viewLeft), to = std::min(right, viewRight);
+        // Where the text stands in its column must be in view: a number against the right edge
+        // of a column cut off on its left still shows in the right place, one cut off on its
+        // right would show at the wrong place.
+        const auto* label = qobject_cast<QLabel*>(p.widget);
+        const Qt::Alignment align = label ? label->alignment() : Qt::AlignLeft;
+        const int need = label ? label->fontMetrics().horizontalAdvance(label->text().trimmed()) + 2 * label->margin() +
+                                     std::max(0, label->indent()) + label->contentsMargins().left() +
+                                     label->contentsMargins().right()
+                               : 0;
+        if (align & Qt::AlignRight)
+          show = right <= viewRight && from <= right - need;
+        else if (align & Qt::AlignHCenter)
+          show = left >= viewLeft && right <= viewRight;
+        else
+          show = left >= viewLeft && left + need <= to;
+        show = show && to > from;
+        if (show) {
+          p.widget->setMinimumWidth(0);  // a new font gives texts their picture's room again: the column's is theirs
+          p.widget->setGeometry(from, 0, to - from, height());
+        }
       }
-      const int left = viewLeft + h->sectionViewportPosition(p.column);
-      int from = std::max(left + inset, viewLeft), to = std::min(left + h->sectionSize(p.column) - inset, viewRight);
-      p.widget->setMinimumWidth(0);  // a new font gives texts their picture's room again: the column's is theirs
-      p.widget->setGeometry(from, 0, std::max(0, to - from), height());
+      if (p.widget->isHidden() == show) p.widget->setVisible(show);
     }
+    placing_ = false;
   }
 
   ListControl* list_;
+  std::function<bool(int)> hiddenByProgram_;
   std::vector<Part> parts_;
+  bool placing_ = false;
 };
 }  // namespace
 
@@ -303,7 +334,7 @@ void WindowView::addControl(const ControlDef& d) {
     QWidget* container = containerOf(d.parent);
     item.widget = ControlFactory::create(d, container, du_);
     if (!item.widget) return;
-    // Sideways scrolling in a window that cannot grow would hide columns for good.
+    // A window that cannot grow shows its list's columns whole, as far as its screen allows.
     if (auto* list = qobject_cast<ListControl*>(item.widget); list && !def_.resizable) list->setWholeColumns(true);
     if (auto* option = qobject_cast<OptionGroup*>(container)) {
       // Inside an option box (a radio's letter): the box's own grid, at the cell given.
@@ -567,8 +598,9 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
   }
   for (const auto& [r, f] : footers) {
     const ControlDef& l = defOf(f.list);
-    auto* footer = new ListFooter(static_cast<ListControl*>(widgetOf(f.list)), container);
-    for (int n : f.texts) footer->add(widgetOf(n), defOf(n).layout.column - std::max(0, l.layout.column));
+    auto* footer = new ListFooter(
+        static_cast<ListControl*>(widgetOf(f.list)), [this](int n) { return items_.at(n).state.hidden; }, container);
+    for (int n : f.texts) footer->add(widgetOf(n), n, defOf(n).layout.column - std::max(0, l.layout.column));
     grid->addWidget(footer, r, std::max(0, l.layout.column), 1, l.layout.columnSpan);
     // The list asks for the room of its columns: its last grid column takes it, so the fields
     // and buttons above and below keep the widths of their own columns.

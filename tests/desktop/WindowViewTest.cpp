@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 
 #include "DesktopTestApp.h"
 #include "FakeProgram.h"
@@ -159,6 +161,8 @@ TEST(WindowViewTest, TotalsStandUnderTheirColumns) {
   check("as opened");
   h->resizeSection(1, h->sectionSize(1) + 60);
   QCoreApplication::processEvents();
+  l->horizontalScrollBar()->setValue(l->horizontalScrollBar()->maximum());  // the last column in view
+  QCoreApplication::processEvents();
   check("a column made wider");
 
   // Their widths are their own (or their grid column's neighbour's), none of the list's.
@@ -168,6 +172,97 @@ TEST(WindowViewTest, TotalsStandUnderTheirColumns) {
     natural = std::max(natural, v.widget(QString(equate))->sizeHint().width());
   for (const char* equate : {"?AMOUNT", "?CHOOSE", "?OK", "?CANCEL"})
     EXPECT_LE(v.widget(QString(equate))->width(), natural) << equate << " keeps its own width beside the wide list";
+}
+
+// A list too wide for the screen keeps within it and scrolls sideways; each total stands under
+// its column while the column's number is in view and is hidden while it is not, also when the
+// program gives it a new value meanwhile.
+TEST(WindowViewTest, AListWiderThanTheScreenScrollsAndItsTotalsFollow) {
+  test::app();
+  const int columns = 15;
+  WindowDef d("Wide");
+  d.prompt("Amount :").at(0, 0);
+  d.entry("AMOUNT", Var(), "@N-12.2B").at(0, 1);
+  Ctl list = d.list("?LIST").at(1, 0, 1, columns);
+  list.column({"Units", 56, 'R', "@n-14.2"});
+  for (int i = 1; i < columns; ++i) list.column({std::to_string(i), 100, 'R', "@n12"});
+  for (int i = 1; i < columns; ++i) d.string("T" + std::to_string(i), Var(), "@n12").at(2, i);
+  d.button("Exit").equate("?CANCEL").at(3, 0);
+  WindowSnapshot s = test::snapshot(1, 1, d);
+  for (ControlState& c : s.controls)
+    if (c.kind == ControlKind::String) c.text = "           7";
+  WindowView v(s);
+  v.resize(v.sizeHint().expandedTo(v.minimumSizeHint()));
+  v.show();
+  QCoreApplication::processEvents();
+
+  auto* l = qobject_cast<ListControl*>(v.widget(QString("?LIST")));
+  ASSERT_NE(l, nullptr);
+  QHeaderView* h = l->header();
+  const int screen = l->screen()->availableGeometry().width();
+  ASSERT_GT(h->length(), screen) << "the fixture must be wider than the test screen";
+  EXPECT_LE(v.width(), screen) << "the window keeps within the screen";
+  QScrollBar* across = l->horizontalScrollBar();
+  EXPECT_GT(across->maximum(), 0) << "the hidden columns are reached by scrolling";
+
+  auto total = [&](int c) { return v.widget(QString::fromStdString("?T" + std::to_string(c))); };
+  // Shown totals lie under their columns, inside the rows' view; hidden ones belong to columns
+  // whose right edge (where a number stands) is out of view.
+  auto check = [&](const char* when) {
+    const int viewLeft = l->viewport()->mapTo(&v, QPoint(0, 0)).x();
+    const int viewRight = viewLeft + l->viewport()->width();
+    int shown = 0;
+    for (int c = 1; c < columns; ++c) {
+      const int left = viewLeft + h->sectionViewportPosition(c), right = left + h->sectionSize(c);
+      const bool inView = right <= viewRight && right - 20 >= viewLeft;
+      const bool outOfView = right <= viewLeft || left >= viewRight;
+      const QRect at(total(c)->mapTo(&v, QPoint(0, 0)), total(c)->size());
+      if (total(c)->isVisibleTo(&v)) {
+        ++shown;
+        EXPECT_FALSE(outOfView) << when << ": total " << c << " shown for a column out of view";
+        EXPECT_GE(at.left(), std::max(left, viewLeft)) << when << ": total " << c;
+        EXPECT_LE(at.right(), std::min(right, viewRight)) << when << ": total " << c;
+        EXPECT_GT(at.width(), 0) << when << ": total " << c;
+        EXPECT_TRUE(v.rect().contains(at)) << when << ": total " << c << " inside the window";
+      } else {
+        EXPECT_FALSE(inView) << when << ": total " << c << " hidden while its number is in view";
+      }
+    }
+    EXPECT_GT(shown, 1) << when;
+  };
+  check("as opened");
+  EXPECT_TRUE(total(1)->isVisibleTo(&v));
+  EXPECT_FALSE(total(columns - 1)->isVisibleTo(&v));
+
+  // The program sets every total while the last is out of view: it stays hidden.
+  WindowChanges changes;
+  changes.id = 1;
+  for (const ControlState& c : s.controls)
+    if (c.kind == ControlKind::String) {
+      changes.controls.push_back(c);
+      changes.controls.back().text = "           8";
+    }
+  v.applyChanges(changes);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(total(columns - 1)->isVisibleTo(&v)) << "a new value does not bring it back out of place";
+  check("after new values");
+
+  across->setValue(across->maximum());
+  QCoreApplication::processEvents();
+  check("scrolled to the end");
+  EXPECT_TRUE(total(columns - 1)->isVisibleTo(&v));
+  EXPECT_FALSE(total(1)->isVisibleTo(&v));
+
+  // A total the program hides stays hidden when its column comes into view.
+  const int first = v.def().number("?T1");
+  std::erase_if(changes.controls, [&](const ControlState& c) { return c.number != first; });
+  ASSERT_EQ(changes.controls.size(), 1u);
+  changes.controls[0].hidden = true;
+  v.applyChanges(changes);
+  across->setValue(0);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(total(1)->isVisibleTo(&v)) << "the program's hiding holds";
+  EXPECT_TRUE(total(2)->isVisibleTo(&v));
 }
 
 TEST(WindowViewTest, StatesDrawHiddenDisabledAndColours) {

@@ -54,13 +54,7 @@ class GroupsList : public BrowseManager {
 class GroupsWindow : public WindowManager {
  public:
   GroupsWindow(Window& w, const GroupsControls& c)
-      : WindowManager(w, {.procedure = "IndexBeefBrowse",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = c.exit,
-                          .firstField = c.list,
-                          .primary = []() -> RelationManager& { return RelateDbBeefGroups(); }}),
-        c_(c) {}
+      : WindowManager(w, browseFrame("IndexBeefBrowse", c.exit, RelateDbBeefGroups, c.list)), c_(c) {}
 
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;

@@ -88,13 +88,7 @@ class EntriesList : public BrowseManager {
 class EntriesWindow : public WindowManager {
  public:
   EntriesWindow(Window& w, EntriesState& s)
-      : WindowManager(w, {.procedure = "IndexEntryBrowse",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = s.c.exit,
-                          .firstField = s.c.list,
-                          .primary = []() -> RelationManager& { return RelateDbBeefEntries(); }}),
-        s_(s) {}
+      : WindowManager(w, browseFrame("IndexEntryBrowse", s.c.exit, RelateDbBeefEntries, s.c.list)), s_(s) {}
 
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;

@@ -72,12 +72,7 @@ class AmortBrowseManager : public BrowseManager {
 
 class AmortManager : public WindowManager {
  public:
-  explicit AmortManager(Window& w)
-      : WindowManager(w, {.procedure = "Amort",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .primary = []() -> RelationManager& { return RelateDbAmort(); }}) {}
+  explicit AmortManager(Window& w) : WindowManager(w, browseFrame("Amort", w.number("?CLOSE"), RelateDbAmort)) {}
 
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;

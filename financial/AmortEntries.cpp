@@ -113,11 +113,7 @@ class EntriesBrowseManager : public BrowseManager {
 class EntriesManager : public WindowManager {
  public:
   EntriesManager(Window& w, LONG number, LONG frequency, EntriesVars& v)
-      : WindowManager(w, {.procedure = "AEntriesBrowse",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .primary = []() -> RelationManager& { return RelateDbAEntries(); }}),
+      : WindowManager(w, browseFrame("AEntriesBrowse", w.number("?CLOSE"), RelateDbAEntries)),
         number_(number),
         brw(number, frequency, v) {}
 

@@ -215,13 +215,7 @@ class CoinsList : public BrowseManager {
 
 class NoteManager : public WindowManager {
  public:
-  NoteManager(Window& w, NoteControls& c)
-      : WindowManager(w, {.procedure = "Note",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = c.close,
-                          .primary = RelateDbCoins}),
-        c_(c) {}
+  NoteManager(Window& w, NoteControls& c) : WindowManager(w, browseFrame("Note", c.close, RelateDbCoins)), c_(c) {}
 
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles(); l != level::Benign) return l;

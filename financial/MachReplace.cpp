@@ -52,12 +52,7 @@ WindowDef machReplaceWindow() {
 class MachReplaceManager : public WindowManager {
  public:
   explicit MachReplaceManager(Window& w)
-      : WindowManager(w, {.procedure = "MachReplace",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .firstField = w.number("?LIST"),
-                          .primary = RelateDbMachine}) {}
+      : WindowManager(w, browseFrame("MachReplace", w.number("?CLOSE"), RelateDbMachine, w.number("?LIST"))) {}
 
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles(); l != level::Benign) return l;
@@ -274,14 +269,7 @@ class EntriesList : public BrowseManager {
 class EntriesManager : public WindowManager {
  public:
   EntriesManager(Window& w, EntriesVars& v, EntriesControls& c)
-      : WindowManager(w, {.procedure = "MEntriesBrowse",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = c.close,
-                          .firstField = c.list,
-                          .primary = RelateDbMEntries}),
-        v_(v),
-        c_(c) {}
+      : WindowManager(w, browseFrame("MEntriesBrowse", c.close, RelateDbMEntries, c.list)), v_(v), c_(c) {}
 
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles(); l != level::Benign) return l;

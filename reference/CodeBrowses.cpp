@@ -44,12 +44,7 @@ void codeBrowseSettings(BrowseManager& brw, EditInPlaceManager& eip, WindowManag
 class PostCodesWindow : public WindowManager {
  public:
   explicit PostCodesWindow(Window& w)
-      : WindowManager(w, {.procedure = "PostCodes",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .firstField = w.number("?LIST"),
-                          .primary = []() -> RelationManager& { return RelateTablePos(); }}) {}
+      : WindowManager(w, browseFrame("PostCodes", w.number("?CLOSE"), RelateTablePos, w.number("?LIST"))) {}
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;
     brw_.Init(window.number("?LIST"), view_, RelateTablePos(), *this);
@@ -89,12 +84,7 @@ class PostCodesWindow : public WindowManager {
 class DialCodesWindow : public WindowManager {
  public:
   explicit DialCodesWindow(Window& w)
-      : WindowManager(w, {.procedure = "DialCodes",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .firstField = w.number("?LIST"),
-                          .primary = []() -> RelationManager& { return RelateTableTel(); }}) {}
+      : WindowManager(w, browseFrame("DialCodes", w.number("?CLOSE"), RelateTableTel, w.number("?LIST"))) {}
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;
     brw_.Init(window.number("?LIST"), view_, RelateTableTel(), *this);

@@ -70,12 +70,7 @@ std::vector<std::string> locateTexts() {
 
 class BenchWindow : public WindowManager {
  public:
-  explicit BenchWindow(Window& w)
-      : WindowManager(w, {.procedure = "BenchBrowse",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .primary = []() -> RelationManager& { return RelateTablePos(); }}) {}
+  explicit BenchWindow(Window& w) : WindowManager(w, browseFrame("BenchBrowse", w.number("?CLOSE"), RelateTablePos)) {}
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;
     brw.Init(window.number("?LIST"), view, RelateTablePos(), *this);

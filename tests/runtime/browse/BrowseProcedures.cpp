@@ -40,11 +40,7 @@ class TotalsBrowse : public BrowseManager {
 class AmortBrowseWindow : public WindowManager {
  public:
   explicit AmortBrowseWindow(Window& w)
-      : WindowManager(w, {.procedure = "AmortBrowse",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .primary = []() -> RelationManager& { return RelateDbAmort(); }}) {}
+      : WindowManager(w, browseFrame("AmortBrowse", w.number("?CLOSE"), RelateDbAmort)) {}
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;
     brw.Init(window.number("?LIST"), view, RelateDbAmort(), *this);
@@ -79,11 +75,7 @@ class AmortBrowseWindow : public WindowManager {
 class EntriesBrowseWindow : public WindowManager {
  public:
   explicit EntriesBrowseWindow(Window& w)
-      : WindowManager(w, {.procedure = "EntriesBrowse",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .primary = []() -> RelationManager& { return RelateDbAEntries(); }}) {}
+      : WindowManager(w, browseFrame("EntriesBrowse", w.number("?CLOSE"), RelateDbAEntries)) {}
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;
     brw.Init(window.number("?LIST"), view, RelateDbAEntries(), *this);
@@ -131,12 +123,7 @@ class PostBrowseManager : public BrowseManager {
 class PostBrowseWindow : public WindowManager {
  public:
   explicit PostBrowseWindow(Window& w)
-      : WindowManager(w, {.procedure = "PostBrowse",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .firstField = w.number("?LIST"),
-                          .primary = []() -> RelationManager& { return RelateTablePos(); }}) {}
+      : WindowManager(w, browseFrame("PostBrowse", w.number("?CLOSE"), RelateTablePos, w.number("?LIST"))) {}
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;
     brw.Init(window.number("?LIST"), view, RelateTablePos(), *this);
@@ -193,11 +180,7 @@ class EntriesEditor : public EditInPlaceManager {
 class EntriesInPlaceWindow : public WindowManager {
  public:
   explicit EntriesInPlaceWindow(Window& w)
-      : WindowManager(w, {.procedure = "EntriesInPlace",
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .primary = []() -> RelationManager& { return RelateDbAEntries(); }}) {}
+      : WindowManager(w, browseFrame("EntriesInPlace", w.number("?CLOSE"), RelateDbAEntries)) {}
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;
     brw.Init(window.number("?LIST"), view, RelateDbAEntries(), *this);

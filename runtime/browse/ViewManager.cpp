@@ -311,41 +311,31 @@ void ViewManager::extremeAfterRange(bool high) {
   }
 }
 
-int ViewManager::Reset() {
+int ViewManager::startReset() {
   skipPos_ = 0;
   clearGroup();
   if (!order_) AddSortOrder(NoKey);
   if (int e = Open(); e && e != IsOpenErr) return e;
+  return 0;
+}
+
+int ViewManager::resetAtEdge(bool end) {
+  if (int e = startReset()) return e;
   const Order& o = cur();
   if (o.leading) {
     file_.clearBuffer();
     putRange();
-    extremeAfterRange(false);
+    extremeAfterRange(end);
     return file_.setFromBuffer(o.key);
   }
   return o.key == NoKey ? file_.setPhysical() : file_.set(o.key);
 }
 
-int ViewManager::ResetToEnd() {
-  skipPos_ = 0;
-  clearGroup();
-  if (!order_) AddSortOrder(NoKey);
-  if (int e = Open(); e && e != IsOpenErr) return e;
-  const Order& o = cur();
-  if (o.leading) {
-    file_.clearBuffer();
-    putRange();
-    extremeAfterRange(true);
-    return file_.setFromBuffer(o.key);
-  }
-  return o.key == NoKey ? file_.setPhysical() : file_.set(o.key);
-}
+int ViewManager::Reset() { return resetAtEdge(false); }
+int ViewManager::ResetToEnd() { return resetAtEdge(true); }
 
 int ViewManager::ResetFromBuffer() {
-  skipPos_ = 0;
-  clearGroup();
-  if (!order_) AddSortOrder(NoKey);
-  if (int e = Open(); e && e != IsOpenErr) return e;
+  if (int e = startReset()) return e;
   const Order& o = cur();
   if (o.key == NoKey) return file_.setPhysical();
   putRange();

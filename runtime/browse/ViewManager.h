@@ -118,6 +118,9 @@ class ViewManager {
   const Order& cur() const { return orders_[order_ - 1]; }
   bool inRange() const;
   void putRange();
+  // Before any reset: the view opened on its order, nothing read yet.
+  int startReset();
+  int resetAtEdge(bool end);          // to the first (or last) record of the range
   void extremeAfterRange(bool high);  // key parts after the range to their lowest or highest
   int step(bool forward);
   int stepAppended(bool forward);

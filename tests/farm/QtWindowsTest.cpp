@@ -20,53 +20,23 @@
 #include "farm/DateDiff.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
-#include "tests/desktop/DesktopTestApp.h"
+#include "tests/desktop/QtProgramFixture.h"
 
 namespace trev {
 namespace {
 
 using test::app;
-
-// The tools' windows take longer than a widget alone on a busy machine.
-bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000) { return test::waitFor(pred, timeoutMs); }
+using test::waitForProgram;
 
 // A tool started on its own thread, drawn by the Qt desktop, in a data folder of its own.
-struct QtTool : ::testing::Test {
-  QTemporaryDir data;
-  std::filesystem::path before = std::filesystem::current_path();
-  std::unique_ptr<QtDesktop> desk;
-  WindowId id = 0;
-
-  void SetUp() override {
-    app();
-    ASSERT_TRUE(data.isValid());
-    std::filesystem::current_path(data.path().toStdString());
-    desk = std::make_unique<QtDesktop>();
-    setDesktop(desk.get());
-  }
-  void TearDown() override {
-    for (WindowId w : desk->windows()) ProgramPort::input(w, {.kind = InputKind::CloseBox});
-    waitFor([] { return programThreads() == 0; });
-    EXPECT_TRUE(joinAll(5000));
-    setDesktop(nullptr);
-    desk.reset();
-    std::filesystem::current_path(before);
-  }
+struct QtTool : test::QtProgramFixture {
   void start(void (*procedure)()) {
     START(procedure, 25000);
-    ASSERT_TRUE(waitFor([&] { return !desk->windows().isEmpty(); }));
+    ASSERT_TRUE(waitForProgram([&] { return !desk->windows().isEmpty(); }));
     id = desk->windows().back();
-    ASSERT_TRUE(waitFor([&] { return desk->host(id) && desk->host(id)->isVisible(); }));
+    ASSERT_TRUE(waitForProgram([&] { return desk->host(id) && desk->host(id)->isVisible(); }));
     desk->host(id)->activateWindow();
     idle();
-  }
-  // The program has taken what was sent and the desktop shows what it answered.
-  void idle() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      settle(5000);
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   template <class W = QWidget>
   W* widget(const char* equate) {

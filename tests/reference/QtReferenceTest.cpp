@@ -17,45 +17,15 @@
 #include "desktop/WindowView.h"
 #include "reference/ReferenceBrowse.h"
 #include "runtime/window/Thread.h"
-#include "tests/desktop/DesktopTestApp.h"
+#include "tests/desktop/QtProgramFixture.h"
 
 namespace trev {
 namespace {
 
 using test::app;
+using test::waitForProgram;
 
-// The tools' windows take longer than a widget alone on a busy machine.
-bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000) { return test::waitFor(pred, timeoutMs); }
-
-struct QtReference : ::testing::Test {
-  QTemporaryDir data;
-  std::filesystem::path before = std::filesystem::current_path();
-  std::unique_ptr<QtDesktop> desk;
-  WindowId id = 0;
-
-  void SetUp() override {
-    app();
-    ASSERT_TRUE(data.isValid());
-    std::filesystem::current_path(data.path().toStdString());
-    desk = std::make_unique<QtDesktop>();
-    setDesktop(desk.get());
-  }
-  void TearDown() override {
-    for (WindowId w : desk->windows()) ProgramPort::input(w, {.kind = InputKind::CloseBox});
-    waitFor([] { return programThreads() == 0; });
-    EXPECT_TRUE(joinAll(5000));
-    setDesktop(nullptr);
-    desk.reset();
-    DictionaryKill();
-    std::filesystem::current_path(before);
-  }
-  void idle() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      settle(5000);
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+struct QtReference : test::QtProgramFixture {
   std::vector<std::string> equivalents() {
     std::vector<std::string> out;
     EXPECT_EQ(AccessTabVol().Open(), 0);
@@ -76,9 +46,9 @@ TEST_F(QtReference, ADoubleClickOpensTheClickedCell) {
   }
   AccessTabVol().Close();
   START(GenVolumes, 25000);
-  ASSERT_TRUE(waitFor([&] { return !desk->windows().isEmpty(); }));
+  ASSERT_TRUE(waitForProgram([&] { return !desk->windows().isEmpty(); }));
   id = desk->windows().back();
-  ASSERT_TRUE(waitFor([&] { return desk->host(id) && desk->host(id)->isVisible(); }));
+  ASSERT_TRUE(waitForProgram([&] { return desk->host(id) && desk->host(id)->isVisible(); }));
   desk->host(id)->activateWindow();
   idle();
 

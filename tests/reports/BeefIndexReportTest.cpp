@@ -14,6 +14,7 @@
 #include "runtime/window/HeadlessDesktop.h"
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
+#include "tests/core/preview/ReportRunFixture.h"
 
 namespace trev {
 
@@ -37,18 +38,10 @@ struct Animal {
   SHORT days, begin, end, corr, adg, index;
 };
 
-class BeefIndexReportRun : public ::testing::Test {
+class BeefIndexReportRun : public ReportRunFixture {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("trev-beefreport-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_ / "tmp");
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    oldTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-    iniManager().Init(".\\Trev.INI");
-    setDesktop(&desk);
+    ReportRunFixture::SetUp();
     groupToPrint = {};
     groupToPrint.GroupNumber = 3;
     groupToPrint.GroupDescription = "Weaners 2024";
@@ -57,24 +50,6 @@ class BeefIndexReportRun : public ::testing::Test {
     groupToPrint.CorrDays = 205;
     groupToPrint.MinDays = 150;
     groupToPrint.MaxDays = 270;
-  }
-  void TearDown() override {
-    desk.autoAnswer(button::Cancel);
-    while (auto w = desk.newest()) {
-      ProgramPort::input(w->snap.id, {.kind = InputKind::CloseBox});
-      settle(10000);
-    }
-    ProgramPort::closeDown();
-    EXPECT_TRUE(joinAll(10000));
-    setDesktop(nullptr);
-    iniManager().Kill();
-    if (oldTmp_.empty())
-      unsetenv("TMPDIR");
-    else
-      setenv("TMPDIR", oldTmp_.c_str(), 1);
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   void store(const std::vector<Animal>& animals) {
@@ -118,10 +93,6 @@ class BeefIndexReportRun : public ::testing::Test {
       if (auto page = readPageSvg(p.string())) pages.push_back(std::move(*page));
     return pages;
   }
-
-  HeadlessDesktop desk;
-  fs::path dir_, old_;
-  std::string oldTmp_;
 };
 
 std::vector<std::string> lines(const Page& p) {

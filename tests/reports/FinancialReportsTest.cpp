@@ -20,6 +20,7 @@
 #include "runtime/window/HeadlessDesktop.h"
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
+#include "tests/core/preview/ReportRunFixture.h"
 
 namespace trev {
 namespace {
@@ -32,39 +33,8 @@ UserInput closeBox() {
   return in;
 }
 
-class FinancialReports : public ::testing::Test {
+class FinancialReports : public ReportRunFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("trev-finreports-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_ / "tmp");
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    oldTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-    iniManager().Init(".\\Trev.INI");
-    setDesktop(&desk);
-  }
-  void TearDown() override {
-    desk.autoAnswer(button::Cancel);
-    while (auto w = desk.newest()) {
-      ProgramPort::input(w->snap.id, closeBox());
-      settle(10000);
-    }
-    ProgramPort::closeDown();
-    EXPECT_TRUE(joinAll(10000));
-    setDesktop(nullptr);
-    iniManager().Kill();
-    DictionaryKill();
-    if (oldTmp_.empty())
-      unsetenv("TMPDIR");
-    else
-      setenv("TMPDIR", oldTmp_.c_str(), 1);
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // Runs `report` on a program thread and returns the text of each page shown in the preview;
   // closing the preview must leave no page behind.
   std::vector<std::string> pages(Procedure report) {
@@ -93,10 +63,6 @@ class FinancialReports : public ::testing::Test {
     EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "page files left after the preview";
     return texts;
   }
-
-  HeadlessDesktop desk;
-  fs::path dir_, old_;
-  std::string oldTmp_;
 };
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }

@@ -18,6 +18,7 @@
 #include "runtime/window/IniManager.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
+#include "tests/core/preview/ReportRunFixture.h"
 
 namespace trev {
 
@@ -27,37 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReportRun : public ::testing::Test {
+class ReportRun : public ReportRunFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("trev-reportrun-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_ / "tmp");
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    oldTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-    iniManager().Init(".\\Trev.INI");
-    setDesktop(&desk);
-  }
-  void TearDown() override {
-    desk.autoAnswer(button::Cancel);
-    while (auto w = desk.newest()) {
-      ProgramPort::input(w->snap.id, {.kind = InputKind::CloseBox});
-      settle(10000);
-    }
-    ProgramPort::closeDown();
-    EXPECT_TRUE(joinAll(10000));
-    setDesktop(nullptr);
-    iniManager().Kill();
-    if (oldTmp_.empty())
-      unsetenv("TMPDIR");
-    else
-      setenv("TMPDIR", oldTmp_.c_str(), 1);
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   void dates(int count) {
     ASSERT_EQ(AccessDbBirth().Open(), 0);
     DbBirth().stream();
@@ -90,9 +62,6 @@ class ReportRun : public ::testing::Test {
     }
     return std::nullopt;
   }
-  HeadlessDesktop desk;
-  fs::path dir_, old_;
-  std::string oldTmp_;
 };
 
 TEST_F(ReportRun, PagesLiveAsLongAsThePreview) {

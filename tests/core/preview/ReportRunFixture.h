@@ -1,0 +1,59 @@
+#pragma once
+// Runs reports as the program does, on the headless desktop, in a scratch data folder of the
+// test's own (with its own TMPDIR for the page files); whatever the run left open is closed and
+// the folder removed afterwards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/model/Dictionary.h"
+#include "runtime/window/HeadlessDesktop.h"
+#include "runtime/window/IniManager.h"
+#include "runtime/window/Thread.h"
+
+namespace trev {
+
+class ReportRunFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    dir_ = fs::temp_directory_path() / ("trev-report-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "tmp");
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    oldTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+    iniManager().Init(".\\Trev.INI");
+    setDesktop(&desk);
+  }
+  void TearDown() override {
+    namespace fs = std::filesystem;
+    desk.autoAnswer(button::Cancel);
+    while (auto w = desk.newest()) {
+      ProgramPort::input(w->snap.id, {.kind = InputKind::CloseBox});
+      settle(10000);
+    }
+    ProgramPort::closeDown();
+    EXPECT_TRUE(joinAll(10000));
+    setDesktop(nullptr);
+    iniManager().Kill();
+    DictionaryKill();
+    if (oldTmp_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", oldTmp_.c_str(), 1);
+    fs::current_path(old_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  HeadlessDesktop desk;
+  std::filesystem::path dir_, old_;
+  std::string oldTmp_;
+};
+
+}  // namespace trev

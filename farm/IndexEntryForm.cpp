@@ -36,13 +36,7 @@ WindowDef entryWindow(EntryControls& c) {
 class EntryForm : public UpdateFormManager {
  public:
   EntryForm(Window& w, const EntryControls& c)
-      : UpdateFormManager(w, {.procedure = "IndexEntryForm",
-                              .label = "FormWindow",
-                              .kind = skin::Form,
-                              .okControl = c.ok,
-                              .cancelControl = c.cancel,
-                              .primary = []() -> RelationManager& { return RelateDbBeefEntries(); }}),
-        c_(c) {
+      : UpdateFormManager(w, formFrame("IndexEntryForm", c.ok, c.cancel, RelateDbBeefEntries)), c_(c) {
     AddFileToUpdate(AccessDbBeefEntries());
   }
 

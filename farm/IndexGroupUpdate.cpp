@@ -67,13 +67,7 @@ WindowDef groupWindow(GroupControls& c) {
 class GroupForm : public UpdateFormManager {
  public:
   GroupForm(Window& w, const GroupControls& c)
-      : UpdateFormManager(w, {.procedure = "IndexGroupUpdate",
-                              .label = "FormWindow",
-                              .kind = skin::Form,
-                              .okControl = c.ok,
-                              .cancelControl = c.cancel,
-                              .primary = []() -> RelationManager& { return RelateDbBeefGroups(); }}),
-        c_(c) {
+      : UpdateFormManager(w, formFrame("IndexGroupUpdate", c.ok, c.cancel, RelateDbBeefGroups)), c_(c) {
     AddFileToUpdate(AccessDbBeefGroups());
   }
 

@@ -160,13 +160,7 @@ thread_local RecordCopy amortHistory;
 class AmortInsertManager : public UpdateFormManager {
  public:
   AmortInsertManager(Window& w, const InsertControls& c)
-      : UpdateFormManager(w, {.procedure = "AmortInsert",
-                              .label = "FormWindow",
-                              .kind = skin::Form,
-                              .okControl = c.ok,
-                              .cancelControl = c.cancel,
-                              .primary = []() -> RelationManager& { return RelateDbAmort(); }}),
-        c_(c) {
+      : UpdateFormManager(w, formFrame("AmortInsert", c.ok, c.cancel, RelateDbAmort)), c_(c) {
     AddFileToUpdate(AccessDbAmort(), &amortHistory);
   }
 
@@ -306,13 +300,7 @@ WindowDef amortFormWindow(SummaryControls& c) {
 class AmortFormManager : public UpdateFormManager {
  public:
   AmortFormManager(Window& w, const SummaryControls& c)
-      : UpdateFormManager(w, {.procedure = "AmortForm",
-                              .label = "FormWindow",
-                              .kind = skin::Form,
-                              .okControl = c.ok,
-                              .cancelControl = c.cancel,
-                              .primary = []() -> RelationManager& { return RelateDbAEntries(); }}),
-        c_(c) {
+      : UpdateFormManager(w, formFrame("AmortForm", c.ok, c.cancel, RelateDbAEntries)), c_(c) {
     AddFileToUpdate(AccessDbAmort());
   }
 

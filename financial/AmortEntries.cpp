@@ -208,14 +208,7 @@ WindowDef entryWindow(EntryControls& c) {
 class EntryFormManager : public UpdateFormManager {
  public:
   EntryFormManager(Window& w, const EntryControls& c, LONG number)
-      : UpdateFormManager(w, {.procedure = "AEntryForm",
-                              .label = "FormWindow",
-                              .kind = skin::Form,
-                              .okControl = c.ok,
-                              .cancelControl = c.cancel,
-                              .primary = []() -> RelationManager& { return RelateDbAEntries(); }}),
-        c_(c),
-        number_(number) {
+      : UpdateFormManager(w, formFrame("AEntryForm", c.ok, c.cancel, RelateDbAEntries)), c_(c), number_(number) {
     AddFileToUpdate(AccessDbAEntries());
     neverAsk = true;  // only a completed OK stores anything
   }

@@ -135,13 +135,7 @@ WindowDef machInsertWindow(MachFormControls& c) {
 class MachInsertManager : public UpdateFormManager {
  public:
   MachInsertManager(Window& w, MachFormControls& c)
-      : UpdateFormManager(w, {.procedure = "MachInsert",
-                              .label = "FormWindow",
-                              .kind = skin::Form,
-                              .okControl = c.ok,
-                              .cancelControl = c.cancel,
-                              .primary = RelateDbMachine}),
-        c_(c) {
+      : UpdateFormManager(w, formFrame("MachInsert", c.ok, c.cancel, RelateDbMachine)), c_(c) {
     AddFileToUpdate(AccessDbMachine());
   }
 
@@ -514,12 +508,7 @@ void MEntryInsert(LONG machNumber, LONG yearsToEnter, LONG year) {
 void MEntryChange() {
   ChangeFormControls c{};
   Window w(entryChangeWindow(c), "MEntryChange");
-  EntryChangeManager wm(w, {.procedure = "MEntryChange",
-                            .label = "FormWindow",
-                            .kind = skin::Form,
-                            .okControl = c.ok,
-                            .cancelControl = c.cancel,
-                            .primary = RelateDbMEntries});
+  EntryChangeManager wm(w, formFrame("MEntryChange", c.ok, c.cancel, RelateDbMEntries));
   wm.AddFileToUpdate(AccessDbMEntries());
   wm.statusControl = c.action;
   ThreadResponse = static_cast<BYTE>(wm.Run());

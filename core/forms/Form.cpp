@@ -53,15 +53,6 @@ void showRow(Window& w, int control, bool visible) {
   if (int prompt = captionOf(w.def(), control)) showControl(w, prompt, visible);
 }
 
-FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary) {
-  return {.procedure = std::move(procedure),
-          .label = "FormWindow",
-          .kind = skin::Form,
-          .okControl = ok,
-          .cancelControl = cancel,
-          .primary = std::move(primary)};
-}
-
 void calculateButtons(WindowDef& w, int row, int column, int& calculate, int& exit, std::string_view exitCaption,
                       std::string_view calculateEquate, std::string_view exitEquate) {
   calculate = w.button("Calculate").equate(calculateEquate).icon("Calc.ico").at(row, column);

@@ -56,9 +56,6 @@ void calculateButtons(WindowDef& w, int row, int column, int& calculate, int& ex
                       std::string_view exitCaption = "Exit", std::string_view calculateEquate = "?OK",
                       std::string_view exitEquate = "?CANCEL");
 
-// The frame of a calculator form: its Calculate (OK) and Exit (cancel) buttons and its primary file.
-FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary);
-
 // The manager every tool form derives from. Enter in an entry presses the OK control
 // (Calculate) as a default button does; Enter on a button presses that button. The OK control,
 // once the accept pass has taken every field, runs calculate().

@@ -8,16 +8,6 @@
 
 namespace trev {
 
-FrameInfo browseFrame(std::string procedure, int closeControl, std::function<RelationManager&()> primary,
-                      int firstField) {
-  return {.procedure = std::move(procedure),
-          .label = "BrowseWindow",
-          .kind = skin::Browse,
-          .closeControl = closeControl,
-          .firstField = firstField,
-          .primary = std::move(primary)};
-}
-
 namespace {
 
 // The character a key code types, for locators; 0 when it types none.

@@ -37,11 +37,6 @@ struct ListEntry {
   RecordCopy record;          // page-loaded lists: the record, to read on from
 };
 
-// The frame of a browse window: its Close control, its primary file and, when given, the
-// control that takes the focus first (its list).
-FrameInfo browseFrame(std::string procedure, int closeControl, std::function<RelationManager&()> primary,
-                      int firstField = 0);
-
 class BrowseManager : public WindowComponent {
  public:
   BrowseManager() = default;

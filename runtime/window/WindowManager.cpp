@@ -35,6 +35,25 @@ void installErrorDisplay() {
   });
 }
 
+FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary) {
+  return {.procedure = std::move(procedure),
+          .label = "FormWindow",
+          .kind = skin::Form,
+          .okControl = ok,
+          .cancelControl = cancel,
+          .primary = std::move(primary)};
+}
+
+FrameInfo browseFrame(std::string procedure, int closeControl, std::function<RelationManager&()> primary,
+                      int firstField) {
+  return {.procedure = std::move(procedure),
+          .label = "BrowseWindow",
+          .kind = skin::Browse,
+          .closeControl = closeControl,
+          .firstField = firstField,
+          .primary = std::move(primary)};
+}
+
 WindowManager::WindowManager(Window& w, FrameInfo i) : window(w), info(std::move(i)) {
   installErrorDisplay();
   fontOverride.Init();

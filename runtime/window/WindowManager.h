@@ -75,6 +75,13 @@ struct FrameInfo {
   std::function<RelationManager&()> primary = {};
 };
 
+// The frame of a form: its OK (or Calculate) and Cancel (or Exit) controls and its primary file.
+FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary);
+// The frame of a browse window: its Close control, its primary file and, when given, the
+// control that takes the focus first (its list).
+FrameInfo browseFrame(std::string procedure, int closeControl, std::function<RelationManager&()> primary,
+                      int firstField = 0);
+
 class WindowManager {
  public:
   WindowManager(Window& w, FrameInfo info);

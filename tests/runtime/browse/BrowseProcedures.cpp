@@ -245,12 +245,7 @@ void AmortForm() {
   d.button("OK").equate("?OK");
   d.button("Cancel").equate("?CANCEL");
   Window w(d, "AmortForm");
-  UpdateFormManager wm(w, {.procedure = "AmortForm",
-                           .label = "FormWindow",
-                           .kind = skin::Form,
-                           .okControl = w.number("?OK"),
-                           .cancelControl = w.number("?CANCEL"),
-                           .primary = []() -> RelationManager& { return RelateDbAmort(); }});
+  UpdateFormManager wm(w, formFrame("AmortForm", w.number("?OK"), w.number("?CANCEL"), RelateDbAmort));
   wm.AddFileToUpdate(AccessDbAmort(), &amortHistory);
   wm.AddHistoryEntry(w.number("?DBA:DESCIPTION"), "DBA:Desciption");
   wm.statusControl = w.number("?ACTION");
@@ -278,12 +273,7 @@ void EntryForm() {
   d.button("OK").equate("?OK");
   d.button("Cancel").equate("?CANCEL");
   Window w(d, "EntryForm");
-  EntryFormWindow wm(w, {.procedure = "EntryForm",
-                         .label = "FormWindow",
-                         .kind = skin::Form,
-                         .okControl = w.number("?OK"),
-                         .cancelControl = w.number("?CANCEL"),
-                         .primary = []() -> RelationManager& { return RelateDbAEntries(); }});
+  EntryFormWindow wm(w, formFrame("EntryForm", w.number("?OK"), w.number("?CANCEL"), RelateDbAEntries));
   wm.AddFileToUpdate(AccessDbAEntries());
   wm.statusControl = w.number("?ACTION");
   ThreadResponse = static_cast<BYTE>(wm.Run());

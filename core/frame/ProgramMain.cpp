@@ -111,16 +111,7 @@ void ProgramMain() {
   takeTranslationMode();
   // Once per process, before any file opens: every data file registered with the upgrade
   // library, so that an old file is upgraded when a tool first opens it.
-  ds_PassHandleForUpgrading();
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    ds_SetOption("BadFile", 0);
-    ds_AddDriver("Tps", nullptr, 0, nullptr);
-    ds_IgnoreDriver("AllFiles", 1);
-    ds_SetOption("SPCreate", 1);
-    RegisterDataFiles();
-  }
+  RegisterForUpgrading();
   // Font-override defaults: the first window to open reads the user's choice once.
   FontOverrideName.clear();
   FontOverrideSize = FontOverrideColor = FontOverrideStyle = FontOverrideCharset = -1;

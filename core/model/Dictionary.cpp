@@ -98,6 +98,19 @@ void DictionaryKill() { modelThread().managers.reset(); }
 #include "core/model/ModelFiles.def"
 #undef TREV_MODEL_FILE
 
+void RegisterForUpgrading() {
+  ds_PassHandleForUpgrading();
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    ds_SetOption("BadFile", 0);
+    ds_AddDriver("Tps", nullptr, 0, nullptr);
+    ds_IgnoreDriver("AllFiles", 1);
+    ds_SetOption("SPCreate", 1);
+    RegisterDataFiles();
+  }
+}
+
 void RegisterDataFiles() {
   static std::once_flag once;
   std::call_once(once, [] {

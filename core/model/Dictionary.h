@@ -21,5 +21,8 @@ void DictionaryKill();
 // Registers every data file with the file-upgrade library, once per process, in the
 // programs' order.
 void RegisterDataFiles();
+// Once per process, before any file opens: the upgrade library set up and every data file
+// registered with it, so that an old file is upgraded when it is first opened.
+void RegisterForUpgrading();
 
 }  // namespace trev

@@ -74,16 +74,7 @@ void ProgramMain() {
   fuzzyMatcher().SetOption(FuzzyMatcher::WholeWords, false);
   iniManager().Init(".\\TrevConv.INI");
   DictionaryInit();
-  ds_PassHandleForUpgrading();
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    ds_SetOption("BadFile", 0);
-    ds_AddDriver("Tps", nullptr, 0, nullptr);
-    ds_IgnoreDriver("AllFiles", 1);
-    ds_SetOption("SPCreate", 1);
-    RegisterDataFiles();
-  }
+  RegisterForUpgrading();
   Main();
   iniManager().Kill();
   fuzzyMatcher().Kill();

@@ -222,7 +222,11 @@ WindowView::WindowView(const WindowSnapshot& s, QMenuBar* bar, QToolBar* toolBar
   if (s.focus) focusControl(s.focus);
 }
 
-WindowView::~WindowView() = default;
+WindowView::~WindowView() {
+  // Footers go while the controls' states they read are still here: a list's header tells the
+  // footer under it as the list goes.
+  qDeleteAll(findChildren<QWidget*>(QStringLiteral("listFooter")));
+}
 
 // One watcher for the process hands a focus change to the view that holds the new focus: a
 // connection per view would cost every change a call per open window (chains run deep).

@@ -3,7 +3,9 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "core/model/DataModel.h"
 #include "farm/BrowseMonth.h"
@@ -90,7 +92,11 @@ struct BeefWindows : ::testing::Test {
     }
     EXPECT_TRUE(joinAll(10000));
     std::filesystem::current_path(before);
-    std::filesystem::remove_all(data);
+    // A program thread's own transaction file goes as the thread finishes, which may be while
+    // this walks the folder: try again rather than fail on a file that just went.
+    std::error_code ec;
+    for (int i = 0; i < 50 && (std::filesystem::remove_all(data, ec), ec); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ShownWindow win() {
     EXPECT_TRUE(settle(10000));

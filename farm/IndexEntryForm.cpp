@@ -2,8 +2,8 @@
 // the two weighings fall outside its group's limits.
 #include "core/forms/DerivedSave.h"
 #include "core/forms/Form.h"
-#include "farm/BeefIndexCalc.h"
 #include "core/model/DataModel.h"
+#include "farm/BeefIndexCalc.h"
 #include "farm/IndexBeef.h"
 #include "runtime/browse/UpdateFormManager.h"
 #include "runtime/window/LayoutFixture.h"

@@ -405,8 +405,8 @@ class YearManager : public FormManager {
       f.rec.MachNumber = machNumber_;
       f.rec.Year = static_cast<SHORT>(v_.year);
       // The year and the figures of every year it changes are stored as one.
-      SaveOutcome r = storeWithDerived(AccessDbMEntries(), request::Insert, {},
-                                       [this] { return MachAfterEntry(machNumber_); });
+      SaveOutcome r =
+          storeWithDerived(AccessDbMEntries(), request::Insert, {}, [this] { return MachAfterEntry(machNumber_); });
       if (!r.ok()) {
         const std::string error = std::to_string(r.error) + ": " + r.text;
         message(

@@ -262,7 +262,8 @@ int MachReplacementCalculate(const DbMachineRecord& machine, DbMEntriesFile& ent
       why = s.failure;
     }
     if (why.cause != MachFailCause::WriteFailed)
-      if (int rc = zeroAll(machine.MachNumber, entries)) why = {MachFailCause::WriteFailed, 0, {}, rc, entries.errorText()};
+      if (int rc = zeroAll(machine.MachNumber, entries))
+        why = {MachFailCause::WriteFailed, 0, {}, rc, entries.errorText()};
   } else if (int rc = LOGOUT(kLockSeconds, {&entries}); rc != 0) {
     why = {MachFailCause::WriteFailed, 0, {}, rc, entries.errorText()};
   } else {

@@ -30,8 +30,7 @@ SaveOutcome fileOutcome(const KeyedFile& f, int code) {
   return {code, f.errorText().empty() ? std::string(fileErrorText(code)) : f.errorText()};
 }
 
-SaveOutcome saveAsOne(const std::vector<KeyedFile*>& files, const std::function<SaveOutcome()>& body,
-                      int lockSeconds) {
+SaveOutcome saveAsOne(const std::vector<KeyedFile*>& files, const std::function<SaveOutcome()>& body, int lockSeconds) {
   bool joined = FileTransaction::active();
   for (KeyedFile* f : files) joined = joined && FileTransaction::holds(*f);
   if (joined) return body();
@@ -102,9 +101,10 @@ int DerivedSaveForm::store(int request) {
     return level::Notify;
   }
   if (r.error == kChangedMeanwhile) {
-    tell("Hierdie rekord is intussen deur 'n ander gebruiker verander. Jou verandering is nie gestoor nie; die rekord "
-         "word gewys soos dit nou is.",
-         "This record was changed by another user. Your change was not saved; the record is shown as it is now.");
+    tell(
+        "Hierdie rekord is intussen deur 'n ander gebruiker verander. Jou verandering is nie gestoor nie; die rekord "
+        "word gewys soos dit nou is.",
+        "This record was changed by another user. Your change was not saved; the record is shown as it is now.");
   } else if (r.error == kNotDerived) {
     message(r.text, fm.FILENAMEVALUE, icon::Exclamation);
   } else {

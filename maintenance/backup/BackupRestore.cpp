@@ -506,6 +506,9 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
   for (const auto& e : found) {
     const std::string name = e.path().filename().string();
     if (!dataset::isRestoreTarget(name) || !e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+    // A data file the model does not know is never opened by the program: left out, as it
+    // cannot be checked.
+    if (dataset::isDataFileName(name) && !modelFileFor(name)) continue;
     std::string up = name;
     for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (taken[up]) continue;

@@ -1,6 +1,7 @@
 // Backup and restore as the windows run them: the rotation of the generations with the copy,
 // what a failing zip step leaves, the restore's checks and its refusals.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,41 @@ TEST_F(Backup, AFileLeftHalfWrittenByACrashIsBackedUpAsItWasBeforeTheCommit) {
   s.close();
   fs::current_path(data_);
   EXPECT_FALSE(fs::exists(data_ / "DBBIRTH.tps-journal")) << "rolled back in place";
+}
+
+TEST_F(Backup, AWriteThatFailsNamesTheSnapshotCopyNotTheUsersDataFile) {
+  makeData(1);
+  {
+    DbBirthFile f;
+    ASSERT_EQ(f.open(), 0);
+    f.stream();
+    for (int i = 2; i <= 3000; ++i) {
+      f.clearBuffer();
+      f.rec.BirthdayNumber = static_cast<ULONG>(i);
+      f.rec.Name = "cow " + std::to_string(i);
+      ASSERT_EQ(f.add(), 0) << f.errorText();
+    }
+    f.flush();
+  }
+  ASSERT_GT(fs::file_size(data_ / "DBBIRTH.tps"), 64u << 10);
+  const auto before = treeOf(data_);
+  // Files may not grow beyond 32 KB: as a full disk, the snapshot copy of DbBirth cannot be written.
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 32 << 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  int runs = 0;
+  Outcome o = backup::makeBackup(names(), zipFailingRun(0, &runs));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, handler);
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.message, backup::kLocalFailed);
+  EXPECT_NE(o.detail.find((gens_ / ".TrevBack" / "snap" / "DBBIRTH.tps").string()), std::string::npos) << o.detail;
+  EXPECT_EQ(o.detail.find((data_ / "DBBIRTH.tps").string()), std::string::npos) << o.detail;
+  EXPECT_EQ(differences(treeOf(data_), before), "");
+  EXPECT_EQ(treeOf(gens_).size(), 0u) << "nothing left of the run";
 }
 
 TEST_F(Backup, TheRotationKeepsThreeGenerationsAndAFailingZipStepLeavesEveryArchiveAsItWas) {

@@ -1,7 +1,9 @@
 #include "runtime/data/KeyedFile.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "runtime/data/DataSet.h"
 #include "runtime/data/FileIoHook.h"
@@ -714,27 +717,33 @@ int KeyedFile::Impl::readStored(sqlite3* db, const std::string& schema, const st
 }
 
 namespace {
-// The files this process created, by device and inode: a copy put in their place is another file.
+// The files this process created. An inode number is used again once its file is gone, so a
+// file is known by its birth time as well, or, where the file system keeps none, its path.
+using FileId = std::tuple<dev_t, ino_t, long long, unsigned, std::string>;
 std::mutex createdMutex;
-std::set<std::pair<dev_t, ino_t>> createdFiles;
+std::set<FileId> createdFiles;
 
-bool fileId(const std::string& path, std::pair<dev_t, ino_t>* id) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  *id = {st.st_dev, st.st_ino};
+bool fileId(const std::string& path, FileId* id) {
+  struct statx st {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0) return false;
+  dev_t dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+  if (st.stx_mask & STATX_BTIME)
+    *id = {dev, st.stx_ino, st.stx_btime.tv_sec, st.stx_btime.tv_nsec, {}};
+  else
+    *id = {dev, st.stx_ino, 0, 0, fs::absolute(path).lexically_normal().string()};
   return true;
 }
 }  // namespace
 
 void KeyedFile::Impl::noteCreated(const std::string& path) {
-  std::pair<dev_t, ino_t> id;
+  FileId id;
   if (!fileId(path, &id)) return;
   std::lock_guard lock(createdMutex);
   createdFiles.insert(id);
 }
 
 void KeyedFile::Impl::forgetCreated(const std::string& path) {
-  std::pair<dev_t, ino_t> id;
+  FileId id;
   if (!fileId(path, &id)) return;
   std::lock_guard lock(createdMutex);
   createdFiles.erase(id);
@@ -742,7 +751,7 @@ void KeyedFile::Impl::forgetCreated(const std::string& path) {
 
 int KeyedFile::Impl::foreignSql(sqlite3* db, const std::string& schema, const std::string& path, std::string* what) {
   what->clear();
-  std::pair<dev_t, ino_t> id;
+  FileId id;
   if (fileId(path, &id)) {
     std::lock_guard lock(createdMutex);
     if (createdFiles.count(id)) return SQLITE_OK;

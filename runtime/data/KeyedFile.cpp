@@ -379,25 +379,33 @@ void KeyedFile::Impl::setImage(const void* rec, std::int64_t pos) {
   else
     f.decl_.layout.copy(image.data(), rec);
   imagePos = pos;
+  imageOwnWrite = wroteSinceKept;
 }
 
 void KeyedFile::Impl::settleImage() {
   if (imageRow < 0) return;
-  std::int64_t pos = imagePos;
-  setImage(rows[static_cast<std::size_t>(imageRow)].data(), pos);
+  bool ownWrite = imageOwnWrite;
+  setImage(rows[static_cast<std::size_t>(imageRow)].data(), imagePos);
+  imageOwnWrite = ownWrite;
 }
 
 void KeyedFile::Impl::keepImage() {
   settleImage();
   keptPos = imagePos;
   if (imagePos) kept = image;
+  wroteSinceKept = imageOwnWrite = false;
 }
 
 void KeyedFile::Impl::undoImage() {
-  if (keptPos)
-    setImage(kept.data(), keptPos);
-  else
-    clearImage();
+  // A record read from what was committed is still as read; one that may show this
+  // instance's own writes goes back to the record read before them.
+  if (imageOwnWrite) {
+    if (keptPos)
+      setImage(kept.data(), keptPos);
+    else
+      clearImage();
+  }
+  wroteSinceKept = imageOwnWrite = false;
 }
 
 int KeyedFile::Impl::unchangedSinceRead() {
@@ -1384,8 +1392,8 @@ int KeyedFile::add() {
   m.bindAll(s, 1, record_);
   if (int e = m.run(s, "add")) return e;
   current_ = sqlite3_last_insert_rowid(m.db());
-  m.setImage(record_, current_);
   m.wrote();
+  m.setImage(record_, current_);
   return succeed();
 }
 
@@ -1399,7 +1407,10 @@ int KeyedFile::put() {
     int idx = m.bindAll(s, 1, record_);
     sqlite3_bind_int64(s, idx, current_);
     int e = updated(s, current_);
-    if (e == 0) m.setImage(record_, current_);
+    if (e == 0) {
+      m.setImage(record_, current_);
+      if (!sqlite3_get_autocommit(m.db())) m.imageOwnWrite = true;
+    }
     return e;
   };
   // A record not read here (its position set some other way) is written as it is.

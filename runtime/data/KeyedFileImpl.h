@@ -88,6 +88,9 @@ struct KeyedFile::Impl {
   RecordCopy image;
   std::int64_t keptPos = 0;
   RecordCopy kept;
+  // Inside a transaction or batch: this instance wrote, and the record read may show its own
+  // writes, which a rollback takes away again.
+  bool wroteSinceKept = false, imageOwnWrite = false;
   const void* imageData() const {
     return imageRow >= 0 ? rows[static_cast<std::size_t>(imageRow)].data() : image.data();
   }
@@ -95,6 +98,7 @@ struct KeyedFile::Impl {
   void imageOfRow(std::size_t row, std::int64_t pos) {
     imageRow = static_cast<std::ptrdiff_t>(row);
     imagePos = pos;
+    imageOwnWrite = wroteSinceKept;
   }
   void clearImage() {
     imagePos = 0;
@@ -144,7 +148,11 @@ struct KeyedFile::Impl {
   }
   void wrote() {  // after a write of this instance: a commit of its own unless in a batch or transaction
     invalidateWindow();
-    if (sqlite3_get_autocommit(db())) noteCommit();
+    if (sqlite3_get_autocommit(db())) {
+      noteCommit();
+    } else {
+      wroteSinceKept = imageOwnWrite = true;
+    }
   }
   bool freshWindow(bool force = false);
   int fill(const Anchor& a, bool forward);

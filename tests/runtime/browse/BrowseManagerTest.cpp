@@ -380,9 +380,18 @@ TEST_F(BrowseTest, DuplicateKeepsTheFormOpenForCorrection) {
   EXPECT_EQ(caption(), "Entries");
   EXPECT_EQ(rows().size(), 2u);
   EXPECT_EQ(highlighted(), 2);
-  // A change onto the other's date: the key is named too, and the form stays open.
+}
+
+// A change that clashes is written back through the relation manager: it names the key too.
+TEST_F(BrowseTest, AChangeOntoAnotherRecordsKeyNamesTheKey) {
+  amort(1, "Plough");
+  entries(1, 2);
+  start(EntriesBrowse);
+  ASSERT_EQ(rows().size(), 2u);
+  const std::string first = cell(1, 1);
+  choose(2);
   press(n("?CHANGE"));
-  type(n("?DAE:DATE"), "10/01/2020");
+  type(n("?DAE:DATE"), first);
   press(n("?OK"));
   EXPECT_EQ(messageText(), "Duplicate Key Error: Adding this record creates a duplicate entry for the key: KeyDate");
   answer(button::Ok);

@@ -735,10 +735,11 @@ bool fileId(const std::string& path, FileId* id) {
   struct statx st {};
   if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0) return false;
   dev_t dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+  std::error_code ec;
   if (st.stx_mask & STATX_BTIME)
     *id = {dev, st.stx_ino, st.stx_btime.tv_sec, st.stx_btime.tv_nsec, {}};
   else
-    *id = {dev, st.stx_ino, 0, 0, fs::absolute(path).lexically_normal().string()};
+    *id = {dev, st.stx_ino, 0, 0, fs::absolute(path, ec).lexically_normal().string()};
   return true;
 }
 }  // namespace

@@ -27,6 +27,7 @@ std::string_view fileErrorText(int code) {
     case InvalidRecordErr: return "Invalid Record Declaration";
     case IsOpenErr: return "File Already Open";
     case LogoutActiveErr: return "Transaction Already Active";
+    case RecordChangedErr: return "Record Changed By Another Station";
     case FileSystemErr: return "File System Error";
   }
   return "Data File Error";

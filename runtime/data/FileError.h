@@ -17,6 +17,7 @@ enum FileErrorCode : int {
   InvalidRecordErr = 47,  // stored layout is older than the declared one (conversion needed)
   IsOpenErr = 52,         // already open (callers take it as opened)
   LogoutActiveErr = 56,   // a transaction is already running on this thread
+  RecordChangedErr = 89,  // the stored record is no longer the one read: nothing was written
   FileSystemErr = 90,     // disk full, I/O failure and the like
 };
 

@@ -75,10 +75,21 @@ int UpdateFormManager::SaveInsert() {
   return l;
 }
 
+void UpdateFormManager::ShowChangedMeanwhile() {
+  message(recordChangedText(language), {}, icon::Exclamation, button::Ok);
+  if (update_) original_ = update_->file().saveBuffer();
+  window.display();
+}
+
+void UpdateFormManager::CompareWithOriginal() {
+  if (update_) update_->file().takeAsRead(original_);
+}
+
 int UpdateFormManager::SaveChange() {
   if (!update_) return level::Benign;
   RelationManager* rm = PRIMARY;
   KeyedFile& f = update_->file();
+  CompareWithOriginal();
   for (;;) {
     int l = rm ? rm->Update(false) : update_->Update(false);
     if (l == level::Benign) {
@@ -92,9 +103,7 @@ int UpdateFormManager::SaveChange() {
     if (e == RecordChangedErr) {
       // Saving again would write over the other change: the form shows the record as stored
       // now (the buffer holds it) and stays open for the change to be made on it.
-      message(recordChangedText(language), {}, icon::Exclamation, button::Ok);
-      original_ = f.saveBuffer();
-      window.display();
+      ShowChangedMeanwhile();
       return level::Notify;
     }
     if (e == RecordNotFoundErr) {

@@ -1,5 +1,7 @@
 #include "runtime/data/FileError.h"
 
+#include <iostream>
+
 namespace trev {
 
 namespace {
@@ -31,6 +33,11 @@ std::string_view fileErrorText(int code) {
     case FileSystemErr: return "File System Error";
   }
   return "Data File Error";
+}
+
+std::string userFileErrorText(int code, std::string_view detail) {
+  if (!detail.empty()) std::cerr << "file error " << code << ": " << detail << "\n";
+  return "Error: " + std::string(fileErrorText(code)) + " (" + std::to_string(code) + ").";
 }
 
 int fileErrorOfSqlite(int rc) {

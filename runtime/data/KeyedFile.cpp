@@ -1621,6 +1621,10 @@ const void* KeyedFile::recordAsRead() const {
   return current_ && impl_->imagePos == current_ ? impl_->imageData() : nullptr;
 }
 
+void KeyedFile::takeAsRead(const RecordCopy& read) {
+  if (current_ && !read.empty()) impl_->setImage(read.data(), current_);
+}
+
 std::string KeyedFile::fieldName(int number) const {
   if (number < 1 || number > fieldCount()) return {};
   return decl_.prefix + ":" + decl_.layout.fields[number - 1].name;

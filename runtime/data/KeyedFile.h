@@ -112,6 +112,9 @@ class KeyedFile {
   // The current record as this instance last read or wrote it (what put compares with);
   // null when it has none, e.g. after putFields.
   const void* recordAsRead() const;
+  // A form shows the current record as `read` when it opened, while this instance may have read
+  // it again since (a list behind the form refilling): put compares with what the user saw.
+  void takeAsRead(const RecordCopy& read);
   RecordCopy saveBuffer() const { return RecordCopy(decl_.layout, record_); }
   void restoreBuffer(const RecordCopy& c) { c.restoreTo(record_); }
 

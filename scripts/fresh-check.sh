@@ -39,12 +39,12 @@ if [[ ${1:-} == --inside ]]; then
     [[ -f $f ]] || continue
     cp "$f" "$root/etc/apt/sources.list.d/"
     # A keyring the sources name that the root lacks.
-    for key in $(grep -hoiE '(signed-by[=:] *)[^] ]+' "$f" | sed -E 's/^[^=:]*[=:] *//'); do
+    grep -hoiE '(signed-by[=:] *)[^] ]+' "$f" | sed -E 's/^[^=:]*[=:] *//' | while read -r key; do
       if [[ -f $key && ! -e $root$key ]]; then
         mkdir -p "$root$(dirname "$key")"
         cp "$key" "$root$key"
       fi
-    done
+    done || true
   done
   if [[ -f /etc/apt/apt.conf ]]; then cp /etc/apt/apt.conf "$root/etc/apt/"; fi
   for f in /etc/apt/apt.conf.d/*; do

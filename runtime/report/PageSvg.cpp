@@ -1,5 +1,7 @@
 #include "runtime/report/PageSvg.h"
 
+#include "runtime/report/PageStore.h"
+
 #include <pugixml.hpp>
 
 #include <cmath>
@@ -264,11 +266,9 @@ bool writePageSvg(const Page& page, const std::string& path) {
 }
 
 std::optional<Page> readPageSvg(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return pageFromSvg(buf.str());
+  std::optional<std::string> bytes = readPageBytes(path);
+  if (!bytes) return std::nullopt;
+  return pageFromSvg(*bytes);
 }
 
 bool readPageFiles(const std::vector<std::string>& files, std::vector<Page>& pages, std::string& error) {

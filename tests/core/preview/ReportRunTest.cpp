@@ -70,9 +70,10 @@ TEST_F(ReportRun, PagesLiveAsLongAsThePreview) {
   auto preview = waitFor("Report Preview");
   ASSERT_TRUE(preview.has_value());
   EXPECT_EQ(preview->control(preview->number("?PR:OUTOF"))->text, "/ 3");
-  std::vector<fs::path> pages = tempFiles();
+  EXPECT_EQ(tempFiles().size(), 1u);  // one store for the run's pages
+  std::vector<std::string> pages = pagesOnDisk();
   ASSERT_EQ(pages.size(), 3u);
-  auto last = readPageSvg(pages.back().string());
+  auto last = readPageSvg(pages.back());
   ASSERT_TRUE(last.has_value());
   const std::string text = pageText(*last);
   EXPECT_NE(text.find("Name 00070 March, 15"), std::string::npos) << text;
@@ -90,9 +91,9 @@ TEST_F(ReportRun, NoRecordsStillGiveOnePage) {
   auto preview = waitFor("Report Preview");
   ASSERT_TRUE(preview.has_value());
   EXPECT_EQ(preview->control(preview->number("?PR:OUTOF"))->text, "/ 1");
-  std::vector<fs::path> pages = tempFiles();
+  std::vector<std::string> pages = pagesOnDisk();
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_NE(pageText(*readPageSvg(pages[0].string())).find("Month & Day"), std::string::npos);
+  EXPECT_NE(pageText(*readPageSvg(pages[0])).find("Month & Day"), std::string::npos);
 }
 
 TEST_F(ReportRun, CancelEndsTheRunWithoutPreviewOrPages) {
@@ -118,9 +119,9 @@ TEST_F(ReportRun, TheReportPrintsInTheUsersLanguage) {
   START(PrintDates, 25000);
   auto preview = waitFor("Verslagvoorskou");
   ASSERT_TRUE(preview.has_value());
-  std::vector<fs::path> pages = tempFiles();
+  std::vector<std::string> pages = pagesOnDisk();
   ASSERT_EQ(pages.size(), 1u);
-  const std::string text = pageText(*readPageSvg(pages[0].string()));
+  const std::string text = pageText(*readPageSvg(pages[0]));
   ProgramPort::input(preview->snap.id, {.kind = InputKind::CloseBox});
   ASSERT_TRUE(joinAll(10000));
   translator().KillTranslation();

@@ -33,7 +33,7 @@ constexpr int Thermometer = 1, UserString = 2, PctText = 3, Cancel = 4;
 class ReportManager : public WindowManager {
  public:
   // Each timer tick works for at most this long, so the window stays responsive.
-  static constexpr std::chrono::milliseconds kSlice{40};
+  static constexpr std::chrono::milliseconds kSlice{80};
   static constexpr int kTimer = 10;  // hundredths
 
   ReportManager(Window& progress, std::string procedure, ProcessManager& process, ReportDef& report);

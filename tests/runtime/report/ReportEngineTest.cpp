@@ -310,7 +310,7 @@ TEST(ReportEngine, PageNumbersThroughPatterns) {
   }
 }
 
-TEST(ReportEngine, PagesGoToTheirFilesAsTheyFill) {
+TEST(ReportEngine, PagesGoToTheStoreAsTheyFill) {
   ListReport r;
   PageFolder folder;
   ReportEngine e(r.def, folder);

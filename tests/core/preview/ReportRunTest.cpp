@@ -19,6 +19,7 @@
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
 #include "tests/core/preview/ReportRunFixture.h"
+#include "tests/runtime/report/FileSizeLimit.h"
 
 namespace trev {
 
@@ -105,6 +106,28 @@ TEST_F(ReportRun, CancelEndsTheRunWithoutPreviewOrPages) {
   // The run ends with its window: the thread's closing steps are done once it has ended.
   ASSERT_TRUE(joinAll(10000));
   EXPECT_FALSE(desk.newest().has_value());
+  EXPECT_FALSE(desk.everCaptioned("Report Preview"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+// Pages that cannot be written (the store may not grow, as on a full disk) end the run with the
+// reason told: no preview of the pages written before, and nothing left on disk.
+TEST_F(ReportRun, PagesThatCannotBeWrittenEndTheRunWithTheReason) {
+  dates(2000);  // 63 pages, some 5 KB each
+  std::optional<ModalRequest> m;
+  {
+    FileSizeLimit limit(40000);
+    START(PrintDates, 25000);
+    for (int i = 0; i < 500 && !(m = desk.pendingModal()); ++i) {
+      settle(10000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ASSERT_TRUE(m.has_value());
+  EXPECT_NE(m->text.find("Cannot write the report's pages"), std::string::npos) << m->text;
+  EXPECT_NE(m->text.find("page "), std::string::npos) << m->text;
+  desk.answer(m->id, ModalAnswer{button::Ok, 0, {}});
+  ASSERT_TRUE(joinAll(10000));
   EXPECT_FALSE(desk.everCaptioned("Report Preview"));
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
 }

@@ -1,17 +1,16 @@
 #include "runtime/report/PageStore.h"
 
 #include "runtime/report/PageFolder.h"
+#include "tests/runtime/report/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -114,26 +113,6 @@ TEST(PageStore, MakesItsFileNew) {
   EXPECT_THROW(PageStore{folder.storePath()}, std::runtime_error);
   EXPECT_FALSE(fs::exists(folder.path() + "/target"));
 }
-
-// A file size limit makes writes fail part way, as a full disk does.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit l = saved_;
-    l.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, old_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*old_)(int) = nullptr;
-};
 
 TEST(PageStore, AFailedWriteIsAnErrorAndLeavesWholePagesOnly) {
   PageFolder folder;

@@ -1,5 +1,7 @@
 #include "desktop/ImageControl.h"
 
+#include "runtime/report/PageStore.h"
+
 #include <QPainter>
 
 #include <QSvgRenderer>
@@ -17,7 +19,8 @@ ImageControl::~ImageControl() = default;
 void ImageControl::setPage(const QString& path, QSize picture, int scroll) {
   if (path != pagePath_) {
     pagePath_ = path;
-    page_ = std::make_unique<QSvgRenderer>(path);
+    std::optional<std::string> bytes = readPageBytes(path.toStdString());
+    page_ = std::make_unique<QSvgRenderer>(bytes ? QByteArray::fromStdString(*bytes) : QByteArray());
     if (!page_->isValid()) page_.reset();
   }
   picture_ = picture;

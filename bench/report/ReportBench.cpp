@@ -1,5 +1,6 @@
-// Times each output of a long report: page files, PDF (plain and with a password), XLSX,
-// DOCX, and for comparison the same pages printed to a PDF file through Qt alone.
+// Times each output of a long report: its pages (in a page store, as a run writes them),
+// PDF (plain and with a password), XLSX, DOCX, and for comparison the same pages printed to a
+// PDF file through Qt alone.
 // Usage: trev_report_bench [pages] [lines per page]   (QT_QPA_PLATFORM=offscreen)
 #include "desktop/pages/PagePrinter.h"
 #include "desktop/pages/PdfExport.h"
@@ -57,13 +58,14 @@ int main(int argc, char** argv) {
   bool ok = true;
 
   auto t = std::chrono::steady_clock::now();
-  for (int n = 1; n <= pageCount; ++n) {
-    files.push_back(pages.pagePath(n));
-    ok &= writePageSvg(benchPage(n, lines), files.back());
+  std::string why;
+  for (int n = 1; n <= pageCount && ok; ++n) {
+    files.push_back(pages.addPage(pageToSvg(benchPage(n, lines)), why));
+    ok = !files.back().empty();
   }
   double pagesTime = seconds(t);
   std::printf("report: %d pages of %d lines\n", pageCount, lines);
-  std::printf("%-22s %8.3f s\n", "page files (SVG)", pagesTime);
+  std::printf("%-22s %8.3f s%s%s\n", "pages (SVG)", pagesTime, ok ? "" : "  FAILED: ", why.c_str());
 
   // Runs one output and prints its time and size.
   auto timed = [&](const char* what, const std::function<ExportResult()>& output) {

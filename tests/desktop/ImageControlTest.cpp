@@ -18,8 +18,9 @@ TEST(ImageControlTest, APageScrollsToItsFoot) {
   PageFolder folder;
   Page page;
   page.add(PageFill{0, 10000, 8500, 1000, 0x000000});
-  ASSERT_TRUE(writePageSvg(page, folder.pagePath(1)));
-  const QString path = QString::fromStdString(folder.pagePath(1));
+  std::string why;
+  const QString path = QString::fromStdString(folder.addPage(pageToSvg(page), why));  // as a report run stores it
+  ASSERT_FALSE(path.isEmpty()) << why;
 
   ImageControl image;
   image.resize(200, 200);

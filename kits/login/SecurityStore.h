@@ -58,11 +58,17 @@ class SecurityStore {
   bool exec(const char* sql);
   bool upgrade();
   bool storeHash(long id, std::string_view password);
+  void loadDecoy();
   sqlite3* db_ = nullptr;
   std::string file_;
-  // Checked against for an unknown name, so that it costs what a wrong password costs; made
-  // at open so that even the first unknown name pays no more.
-  std::string dummyHash_;
+  // Checked against for an unknown name, so that it costs what a wrong password costs. Made
+  // once with the store's own limits and kept in the tables, so that opening the store (the
+  // start of every program before its login window) never spends a hash on it.
+  std::string decoyHash_;
+
+ public:
+  // The hash an unknown name is checked against.
+  const std::string& decoyHash() const { return decoyHash_; }
 };
 
 }  // namespace trev

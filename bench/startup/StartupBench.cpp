@@ -242,6 +242,16 @@ int main(int argc, char** argv) {
   std::vector<Run> all;
   std::printf(
       "run  bare Qt painted  start->login painted  ratio  login OK->frame shown  RSS at frame  peak RSS (MiB)\n");
+  // One start untimed: the first start in a data directory copies the shipped reference tables
+  // into it and writes its settings; every later start finds them.
+  {
+    Run warm;
+    if (!spawnRun(self.string(), data, warm)) {
+      std::fprintf(stderr, "the first start did not show the frame\n");
+      fs::remove_all(data);
+      return 1;
+    }
+  }
   for (int i = 0; i < runs; ++i) {
     Run r;
     // Alternating, the order swapped each run, so that a loaded machine weighs on both alike.

@@ -151,7 +151,10 @@ int main(int argc, char** argv) {
               "200 jumps, 1 view", j1.worst, j1.mean(), a1.worst, a1.mean());
   std::printf("%-34s worst %6.1f ms  mean %6.1f ms  (QSvgRenderer alone: worst %6.1f mean %6.1f)\n",
               "200 jumps, 6 views", j6.worst, j6.mean(), a6.worst, a6.mean());
+  const double r1 = a1.mean() > 0 ? j1.mean() / a1.mean() : 0.0, r6 = a6.mean() > 0 ? j6.mean() / a6.mean() : 0.0;
+  const bool met = firstPaint < 2000 && r1 <= 2 && r6 <= 2 && j1.worst < 100 && j6.worst < 100;
   std::printf("mean against QSvgRenderer alone: 1 view %.2f, 6 views %.2f (goal: at most 2; each jump under 100 ms)\n",
-              a1.mean() > 0 ? j1.mean() / a1.mean() : 0.0, a6.mean() > 0 ? j6.mean() / a6.mean() : 0.0);
-  return 0;
+              r1, r6);
+  std::printf("goals: %s\n", met ? "met" : "MISSED");
+  return met ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 // window, record loop on its timer, pages, previewer) on the headless desktop, with page 1 then
 // painted at the preview's size. Prints the time from start to the preview open, to page 1
 // painted, and the resident memory with the preview open; the pages must all be gone after it.
+// Goal: page 1 painted within 0.5 s up to 1,000 pages (32,000 dates), within 2 s beyond (10,000
+// pages); ends with status 1 when it is missed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,8 +113,10 @@ int main(int argc, char** argv) {
   std::printf(
       "%d dates, %zu pages: preview open %.2f s, page 1 painted %.2f s, resident %.1f MB; %zu page files left\n", count,
       pages, open, painted, resident, left);
+  const double goal = count <= 32000 ? 0.5 : 2.0;
+  std::printf("page 1 painted in %.2f s (goal: within %.1f s) %s\n", painted, goal, painted <= goal ? "met" : "MISSED");
   setDesktop(nullptr);
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(dir);
-  return left == 0 ? 0 : 1;
+  return left == 0 && painted <= goal ? 0 : 1;
 }

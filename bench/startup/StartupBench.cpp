@@ -58,8 +58,9 @@ long statusKb(const char* key) {
 }
 
 // One start of the program, set up as app/main.cpp sets it up; prints
-// "login_painted_ns ok_ns frame_ns rss_kb hwm_kb" (steady clock).
+// "login_painted_ns ok_ns frame_ns rss_kb hwm_kb main_ns" (steady clock).
 int once(int argc, char** argv) {
+  const long long mainAt = nowNs();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   FirstPaintApp app(argc, argv);
   QApplication::setApplicationName("Trevalo");
@@ -134,12 +135,13 @@ int once(int argc, char** argv) {
   ProgramPort::closeDown();
   joinAll(3000);
   setDesktop(nullptr);
-  std::printf("%lld %lld %lld %ld %ld\n", loginPainted, okPressed, frameShown, rss, hwm);
+  std::printf("%lld %lld %lld %ld %ld %lld\n", loginPainted, okPressed, frameShown, rss, hwm, mainAt);
   return frameShown ? 0 : 1;
 }
 
 struct Run {
   double toLogin = 0, toFrame = 0, bare = 0;
+  double toMain = 0, bareToMain = 0;  // process start to main()
   long rss = 0, hwm = 0;
 };
 
@@ -167,8 +169,9 @@ bool spawnRun(const std::string& self, const fs::path& data, Run& r) {
   const std::string out = (data / "bench.out").string();
   const long long start = spawnTo(self, {"--once", data.string()}, out);
   std::ifstream in(out);
-  long long login = 0, ok = 0, frame = 0;
-  in >> login >> ok >> frame >> r.rss >> r.hwm;
+  long long login = 0, ok = 0, frame = 0, mainAt = 0;
+  in >> login >> ok >> frame >> r.rss >> r.hwm >> mainAt;
+  r.toMain = (mainAt - start) / 1e6;
   if (!start || !login || !frame) return false;
   r.toLogin = (login - start) / 1e6;
   r.toFrame = (frame - ok) / 1e6;
@@ -179,8 +182,9 @@ bool spawnBare(const std::string& bare, const fs::path& data, Run& r) {
   const std::string out = (data / "bare.out").string();
   const long long start = spawnTo(bare, {}, out);
   std::ifstream in(out);
-  long long painted = 0;
-  in >> painted;
+  long long painted = 0, mainAt = 0;
+  in >> painted >> mainAt;
+  r.bareToMain = (mainAt - start) / 1e6;
   if (!start || !painted) return false;
   r.bare = (painted - start) / 1e6;
   return true;
@@ -238,7 +242,7 @@ int main(int argc, char** argv) {
   PUTINI("SPECS", "Version", "1.0b", (data / "Marov.ini").string());  // no data conversion on the way
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const std::string bare = (self.parent_path() / "trev_startup_bare").string();
-  std::vector<double> login, bareTimes, ratio, frame, total;
+  std::vector<double> login, bareTimes, ratio, frame, toMain, bareToMain;
   std::vector<Run> all;
   std::printf(
       "run  bare Qt painted  start->login painted  ratio  login OK->frame shown  RSS at frame  peak RSS (MiB)\n");
@@ -268,6 +272,8 @@ int main(int argc, char** argv) {
     bareTimes.push_back(r.bare);
     ratio.push_back(r.toLogin / r.bare);
     frame.push_back(r.toFrame);
+    toMain.push_back(r.toMain);
+    bareToMain.push_back(r.bareToMain);
     all.push_back(r);
   }
   const double startRatio = median(ratio);
@@ -275,6 +281,8 @@ int main(int argc, char** argv) {
       "median: start->login painted %.1f ms against bare Qt %.1f ms: ratio %.2f (median of pairs; goal at "
       "most %.1f) %s\n",
       median(login), median(bareTimes), startRatio, kStartGoal, startRatio <= kStartGoal ? "met" : "MISSED");
+  std::printf("median: process start to main() %.1f ms (loading and static set-up), bare Qt %.1f ms\n", median(toMain),
+              median(bareToMain));
   std::printf("median: login OK->frame shown %.1f ms (includes the Argon2id check)\n", median(frame));
   long peak = 0;
   for (const auto& r : all) peak = std::max(peak, r.hwm);

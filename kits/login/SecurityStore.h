@@ -49,6 +49,8 @@ class SecurityStore {
   // without its leading and trailing blanks: such a hash is tried once against the trimmed
   // text and, when that matches, made again from the text as typed.
   std::optional<SecurityUser> verify(std::string_view name, std::string_view password);
+  // The hash an unknown name is checked against.
+  const std::string& decoyHash() const { return decoyHash_; }
 
   // Rights text ("1" at position k: right k granted), "" when none stored.
   std::string rights(long user, std::string_view app, std::string_view procedure);
@@ -65,10 +67,6 @@ class SecurityStore {
   // once with the store's own limits and kept in the tables, so that opening the store (the
   // start of every program before its login window) never spends a hash on it.
   std::string decoyHash_;
-
- public:
-  // The hash an unknown name is checked against.
-  const std::string& decoyHash() const { return decoyHash_; }
 };
 
 }  // namespace trev

@@ -226,13 +226,11 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   host->adjustSize();
   // The same measure as when the content changes later (fitToContent), so that showing and
   // hiding rows again gives back the size the window opened with.
-  const QSize extra = host == v ? QSize() : host->sizeHint() - v->sizeHint();
-  QSize client = v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed);
+  const QSize extra = frameExtra(o);
+  QSize client = clientNeed(v);
   client.setWidth(std::max(client.width(), full.width()));
   QSize size = client + extra;
   size.setWidth(std::max(size.width(), captionWidth(caption) + 4));
-  if (s.def.minWidth > 0 || s.def.minHeight > 0)
-    v->setMinimumSize(QSize(du.px(s.def.minWidth), du.py(s.def.minHeight)).expandedTo(v->minimumSizeHint()));
   host->resize(size);
   // A resizable window may grow, never become smaller than it opens.
   if (!s.def.resizable)
@@ -309,13 +307,13 @@ void QtDesktop::fitToContent(WindowId id) {
   if (!fixed && it->sized) return;
   // Hidden controls make their containers ask for a new layout by posted events: take them first.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  const DialogUnits& du = v->units();
-  const QSize designed(du.px(v->def().width), du.py(v->def().height));
-  const QSize client = v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed);
-  QSize want = client + (h->size() - v->size());
+  // The frame's room is measured from the frame itself, never from the view's size now: a view
+  // held smaller or larger than its host would make every later fit a step smaller.
+  const QSize extra = frameExtra(*it);
+  QSize want = clientNeed(v) + extra;
   // Rows shown or hidden change the height; the width is the one with every row shown (new
   // texts may ask for more), so showing rows later never widens the window.
-  want.setWidth(std::max({want.width(), v->fullSizeHint().width() + (h->width() - v->width()), h->width()}));
+  want.setWidth(std::max({want.width(), v->fullSizeHint().width() + extra.width(), h->width()}));
   if (want == h->size()) return;
   h->blockSignals(true);
   if (fixed) {
@@ -326,6 +324,36 @@ void QtDesktop::fitToContent(WindowId id) {
   }
   h->blockSignals(false);
   reportGeometry(id, true);
+}
+
+// What the window's view needs: its controls' room as laid out, its designed size and the
+// least size its definition gives.
+QSize QtDesktop::clientNeed(WindowView* v) {
+  const DialogUnits& du = v->units();
+  const QSize designed(du.px(v->def().width), du.py(v->def().height));
+  const QSize least(du.px(v->def().minWidth), du.py(v->def().minHeight));
+  return v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed).expandedTo(least);
+}
+
+// The room a host takes around its view: an MDI child's title bar and edges, as its style
+// draws them now; nothing for a window of its own.
+QSize QtDesktop::frameExtra(const Open& o) const {
+  if (!o.host || o.host.data() == o.view.data()) return {};
+  auto* sub = qobject_cast<QMdiSubWindow*>(o.host.data());
+  if (!sub) return {};
+  sub->ensurePolished();
+  const QMargins m = sub->contentsMargins();
+  if (m.top() > 0) return {m.left() + m.right(), m.top() + m.bottom()};
+  // Not laid out yet: what its size hint adds to the view's.
+  return sub->sizeHint() - o.view->sizeHint();
+}
+
+void QtDesktop::restyle(WindowId id, const QString& sheet) {
+  QWidget* h = host(id);
+  if (!h) return;
+  h->setStyleSheet(sheet);
+  // Borders and padding the sheet gives change what the controls need.
+  fitToContent(id);
 }
 
 void QtDesktop::closeNow(WindowId id) {

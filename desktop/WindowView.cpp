@@ -37,6 +37,19 @@ namespace trev {
 
 namespace {
 
+// The letter a text marks with "&" ("&&" is a plain "&"), or a null char.
+QChar mnemonic(const QString& text) {
+  for (int i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '&') {
+      if (text[i + 1] == '&') {
+        ++i;
+        continue;
+      }
+      return text[i + 1].toUpper();
+    }
+  return {};
+}
+
 // A box drawn around controls that share its grid cells: it takes the cells grown by `margin`
 // on every side, so its frame runs in the gaps around the controls instead of along their edges.
 class SurroundItem : public QWidgetItem {
@@ -756,14 +769,27 @@ void WindowView::setBuddies() {
     if (controls[i].kind != ControlKind::Prompt) continue;
     auto* label = qobject_cast<QLabel*>(widget(controls[i].number));
     if (!label) continue;
-    // The hot key of a prompt focuses the next control that takes the focus.
-    for (std::size_t j = i + 1; j < controls.size(); ++j)
+    // The hot key of a prompt focuses the next control that takes the focus. That control is
+    // named after its buddy (a screen reader reads it): only the prompt right before it is its
+    // buddy, an earlier one (an introduction) only when its hot key needs it.
+    const bool hotKey = !mnemonic(label->text()).isNull();
+    bool between = false;
+    QWidget* target = nullptr;
+    for (std::size_t j = i + 1; j < controls.size() && !target; ++j) {
       if (ControlFactory::takesFocus(controls[j].kind)) {
-        QWidget* target = widget(controls[j].number);
+        target = widget(controls[j].number);
         if (auto* option = qobject_cast<OptionGroup*>(target); option && option->count()) target = option->radio(0);
-        if (target) label->setBuddy(target);
-        break;
+        if (!target) break;
+      } else if (controls[j].kind == ControlKind::Prompt) {
+        between = true;
       }
+    }
+    if (target && (!between || hotKey)) {
+      label->setBuddy(target);
+    } else if (hotKey && i + 1 < controls.size()) {
+      // Nothing after it takes the focus: its "&" is still drawn as the hot key's underline.
+      if (QWidget* next = widget(controls[i + 1].number)) label->setBuddy(next);
+    }
   }
 }
 
@@ -948,21 +974,6 @@ void WindowView::send(InputKind kind, int control, const QString& text, int row,
   emit input(in);
 }
 
-namespace {
-// The letter a text marks with "&" ("&&" is a plain "&"), or a null char.
-QChar mnemonic(const QString& text) {
-  for (int i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == '&') {
-      if (text[i + 1] == '&') {
-        ++i;
-        continue;
-      }
-      return text[i + 1].toUpper();
-    }
-  return {};
-}
-}  // namespace
-
 void WindowView::hotKey(QKeyEvent* event) {
   const QChar letter = QChar(event->key()).toUpper();
   for (const auto& [number, item] : items_) {
@@ -975,7 +986,7 @@ void WindowView::hotKey(QKeyEvent* event) {
     }
     if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy() && mnemonic(l->text()) == letter) {
       QWidget* field = l->buddy();
-      if (!field->isVisible() || !field->isEnabled()) continue;
+      if (!field->isVisible() || !field->isEnabled() || field->focusPolicy() == Qt::NoFocus) continue;
       field->setFocus(Qt::ShortcutFocusReason);
       if (auto* entry = qobject_cast<QLineEdit*>(field)) entry->selectAll();
       return;

@@ -613,6 +613,71 @@ TEST_F(QtDesktopTest, AFixedWindowFollowsItsContent) {
   EXPECT_TRUE(waitFor([&] { return host->height() == full; })) << host->height() << " against " << full;
 }
 
+// A form in the frame with a least width, a row it hides on opening and a style sheet put on
+// it afterwards, as the skin does: it shows every control whole, and the values the program
+// shows after each accepted field leave its size alone (it once lost a step of height each
+// time, until its buttons were gone).
+TEST_F(QtDesktopTest, AFormKeepsItsSizeAsFieldsAreAcceptedAndShowsAllItsControls) {
+  WindowDef d("Amortization entry");
+  d.minWidth = 185;
+  d.option("Transaction", "TYPE", Var()).at(0, 0, 1, 2);
+  d.radio("Payment", 1);
+  d.radio("Debit", 2);
+  d.end();
+  d.prompt("&Date :").at(1, 0);
+  d.entry("DATE", Var(), "@d6").at(1, 1);
+  d.prompt("Interest % :").at(2, 0);
+  d.entry("RATE", Var(), "@n7.4B").at(2, 1);
+  d.prompt("&Amount :").at(3, 0);
+  d.entry("AMOUNT", Var(), "@n12.2").at(3, 1);
+  d.button("OK").equate("?OK").at(4, 0);
+  d.button("Cancel").equate("?CANCEL").at(4, 1);
+  open(snapshot(10, 2, d));
+  QWidget* host = desk->host(10);
+  WindowView* view = desk->view(10);
+  ASSERT_TRUE(qobject_cast<QMdiSubWindow*>(host));
+  auto showsAll = [&]() -> std::string {
+    QCoreApplication::processEvents();
+    const QRect drawn(view->mapTo(host, QPoint(0, 0)), view->size());
+    if (!host->contentsRect().contains(drawn))
+      return "the view " + std::to_string(view->width()) + "x" + std::to_string(view->height()) +
+             " is cut by its window's client area " + std::to_string(host->contentsRect().width()) + "x" +
+             std::to_string(host->contentsRect().height());
+    const QSize need = view->minimumSizeHint();
+    if (view->width() < need.width() || view->height() < need.height())
+      return "the view is smaller than its controls need";
+    return "";
+  };
+  EXPECT_EQ(showsAll(), "") << "on opening";
+  const int rate = desk->view(10)->number("?RATE");
+  WindowChanges hide;
+  hide.id = 10;
+  for (int n : {rate - 1, rate}) {
+    ControlState st = snapshot(10, 2, d).controls[n - 1];
+    st.hidden = true;
+    hide.controls.push_back(st);
+  }
+  test::fromProgramThread([&] { desk->changed(hide); });
+  QCoreApplication::processEvents();
+  desk->restyle(10,
+                "QLineEdit { border: 1px solid #a9b09a; padding: 1px 3px; }"
+                "QPushButton { border: 1px solid #9ea68c; padding: 3px 4px; }"
+                "QGroupBox { border: 1px solid #c4c9b4; margin-top: 8px; }");
+  EXPECT_EQ(showsAll(), "") << "after the style sheet";
+  const QSize settled = host->size();
+  for (const char* value : {"01/05/2024", "5.00", "12.0000", "01/06/2024"}) {
+    WindowChanges accepted;
+    accepted.id = 10;
+    ControlState st = snapshot(10, 2, d).controls[desk->view(10)->number("?AMOUNT") - 1];
+    st.text = value;
+    accepted.controls.push_back(st);
+    test::fromProgramThread([&] { desk->changed(accepted); });
+    ASSERT_TRUE(waitFor([&] { return widget<QLineEdit>(10, "?AMOUNT")->text() == value; }));
+    EXPECT_EQ(host->size(), settled) << "after showing " << value;
+    EXPECT_EQ(showsAll(), "") << "after showing " << value;
+  }
+}
+
 TEST_F(QtDesktopTest, AResizableWindowGrowsButNeverBelowItsOpeningSize) {
   WindowDef d = formDef("Viewer");
   d.resizable = true;

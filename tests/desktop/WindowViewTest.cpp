@@ -1,6 +1,7 @@
 #include "desktop/WindowView.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -284,6 +285,33 @@ TEST(WindowViewTest, StatesDrawHiddenDisabledAndColours) {
   EXPECT_TRUE(result->alignment() & Qt::AlignRight) << "numbers line up on the right";
   EXPECT_FALSE(v.widget(QString("?GO"))->isEnabled());
   EXPECT_FALSE(v.widget(1)->isVisible());
+}
+
+// A screen reader names an entry by its prompt; an introduction above it is not that prompt.
+// A prompt's "&" is drawn as its hot key's underline even where no field follows it.
+TEST(WindowViewTest, EveryFieldIsNamedByItsOwnPrompt) {
+  test::app();
+  WindowDef d("First account");
+  d.prompt("No user exists yet. Create the first account;").at(0, 0, 1, 2);
+  d.prompt("it becomes the supervisor.").at(1, 0, 1, 2);
+  d.prompt("User name:").at(2, 0);
+  d.entry("LOC:User", Var(), "@s20").equate("?USER").at(2, 1);
+  d.prompt("&Password:").at(3, 0);
+  d.entry("LOC:Password", Var(), "@s20").equate("?PASSWORD").at(3, 1);
+  d.button("OK").equate("?OK").at(4, 0);
+  d.prompt("&Number:").at(5, 0);
+  d.string("LOC:Number", Var(), "@n3").at(5, 1);
+  WindowView v(test::snapshot(1, 1, d));
+  v.show();
+  auto name = [&](const char* equate) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(v.widget(QString(equate)));
+    return a ? a->text(QAccessible::Name).toStdString() : std::string("(no interface)");
+  };
+  EXPECT_EQ(name("?USER"), "User name:");
+  EXPECT_EQ(name("?PASSWORD"), "Password:");
+  auto* number = qobject_cast<QLabel*>(v.widget(8));
+  ASSERT_NE(number, nullptr);
+  EXPECT_NE(number->buddy(), nullptr) << "without a buddy a label draws its \"&\"";
 }
 
 TEST(WindowViewTest, PictureWidths) {

@@ -135,9 +135,14 @@ void GraphWidget::makeOutput(const std::string& request) {
       std::fprintf(stderr, "trev: the graph could not be saved as %s: %s\n", qPrintable(arg), qPrintable(why));
       emit mouse(kGraphOutputFailed, {});
     }
-  } else if (what == "print") {
+  } else if (what == "print" || what == "printfile") {
     QPrinter printer(QPrinter::HighResolution);
-    if (!arg.isEmpty()) printer.setPrinterName(arg);
+    if (what == "printfile") {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(arg);
+    } else if (!arg.isEmpty()) {
+      printer.setPrinterName(arg);
+    }
     if (!print(data_, printer)) emit mouse(kGraphOutputFailed, {});
   }
 }

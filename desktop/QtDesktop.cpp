@@ -307,6 +307,22 @@ void QtDesktop::fitToContent(WindowId id) {
   if (!fixed && it->sized) return;
   // Hidden controls make their containers ask for a new layout by posted events: take them first.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  // A group's layout tells its window of new texts only once its own posted request has run:
+  // measure every container afresh, the innermost first.
+  std::vector<std::pair<int, QWidget*>> containers;
+  for (QWidget* c : v->findChildren<QWidget*>()) {
+    if (!c->layout()) continue;
+    int depth = 0;
+    for (QWidget* p = c; p && p != v; p = p->parentWidget()) ++depth;
+    containers.emplace_back(depth, c);
+  }
+  std::stable_sort(containers.begin(), containers.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [depth, c] : containers) {
+    c->layout()->invalidate();
+    c->updateGeometry();
+  }
+  if (v->layout()) v->layout()->invalidate();
   // The frame's room is measured from the frame itself, never from the view's size now: a view
   // held smaller or larger than its host would make every later fit a step smaller.
   const QSize extra = frameExtra(*it);
@@ -338,9 +354,8 @@ QSize QtDesktop::clientNeed(WindowView* v) {
 // The room a host takes around its view: an MDI child's title bar and edges, as its style
 // draws them now; nothing for a window of its own.
 QSize QtDesktop::frameExtra(const Open& o) const {
-  if (!o.host || o.host.data() == o.view.data()) return {};
   auto* sub = qobject_cast<QMdiSubWindow*>(o.host.data());
-  if (!sub) return {};
+  if (!sub || !o.view) return {0, 0};
   sub->ensurePolished();
   const QMargins m = sub->contentsMargins();
   if (m.top() > 0) return {m.left() + m.right(), m.top() + m.bottom()};
@@ -632,8 +647,14 @@ void QtDesktop::printerDialog(const ModalRequest& r) {
     if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QDialogButtonBox::tr("OK"));
   const RequestId id = r.id;
   connect(dialog, &QDialog::finished, this, [this, id](int result) {
-    const bool ok = result == QDialog::Accepted;
-    answer(id, ModalAnswer{ok ? button::Ok : button::Cancel, 0, ok ? printer_->printerName().toStdString() : ""});
+    ModalAnswer a{result == QDialog::Accepted ? button::Ok : button::Cancel};
+    // "Print to File (PDF)" has no printer name: its file is the choice.
+    if (a.button == button::Ok && printer_->outputFormat() == QPrinter::PdfFormat &&
+        !printer_->outputFileName().isEmpty())
+      a.file = printer_->outputFileName().toStdString();
+    else if (a.button == button::Ok)
+      a.path = printer_->printerName().toStdString();
+    answer(id, a);
   });
   requests_.insert(id, dialog);
   modality_.addModal(dialog, r.thread);

@@ -786,8 +786,8 @@ void WindowView::setBuddies() {
     }
     if (target && (!between || hotKey)) {
       label->setBuddy(target);
-    } else if (hotKey && i + 1 < controls.size()) {
-      // Nothing after it takes the focus: its "&" is still drawn as the hot key's underline.
+    } else if (label->text().contains('&') && i + 1 < controls.size()) {
+      // A label without a buddy draws "&" as it stands: its hot key's underline and "&&" need one.
       if (QWidget* next = widget(controls[i + 1].number)) label->setBuddy(next);
     }
   }

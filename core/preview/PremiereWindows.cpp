@@ -398,6 +398,7 @@ class PremiereManager : public WindowManager {
     if (noPageSelected(q)) return;
     PrintJob job;
     job.printer = p_.PREVIEWPARMS.PRINTER.empty() ? currentPrinter() : p_.PREVIEWPARMS.PRINTER;
+    if (p_.PREVIEWPARMS.PRINTER.empty()) job.outputFile = currentPrintFile();
     const ReportDef* r = p_.PREVIEWPARMS.REPORT;
     job.jobTitle = r ? r->name : p_.PREVIEWPARMS.REPORTNAME;
     job.orientation = r ? r->orientation : Orientation::Portrait;

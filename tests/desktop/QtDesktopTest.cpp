@@ -11,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -282,6 +284,32 @@ TEST_F(QtDesktopTest, ThePrinterDialogsMainButtonSaysOk) {
   EXPECT_EQ(texts, QStringList{"OK"});
   desk->answerRequest(r.id, ModalAnswer{button::Cancel});
   EXPECT_TRUE(waitFor([&] { return program.answered(r.id); }));
+}
+
+// "Print to File (PDF)" chosen in the dialog is answered as its file, not as an empty printer
+// name (Print then found no printer).
+TEST_F(QtDesktopTest, ThePrinterDialogAnswersAFileChosenForPrinting) {
+  open(snapshot(10, 2, formDef("Tool")));
+  QTemporaryDir out;
+  const QString file = out.filePath("report.pdf");
+  ModalRequest r;
+  r.id = ++lastRequest;
+  r.thread = 2;
+  r.window = 10;
+  r.kind = ModalKind::Printer;
+  r.title = "Select Printer";
+  test::fromProgramThread([&] { desk->modal(r); });
+  ASSERT_TRUE(waitFor([&] { return desk->requestWidget(r.id) != nullptr; }));
+  auto* dialog = qobject_cast<QPrintDialog*>(desk->requestWidget(r.id));
+  ASSERT_TRUE(dialog);
+  dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+  dialog->printer()->setOutputFileName(file);
+  // Accepted as its OK button does: the dialog writes its settings into the printer first.
+  QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(QDialog::Accepted); });
+  ModalAnswer a;
+  ASSERT_TRUE(waitFor([&] { return program.answered(r.id, &a); }));
+  EXPECT_EQ(a.button, button::Ok);
+  EXPECT_EQ(a.file, file.toStdString());
 }
 
 TEST_F(QtDesktopTest, MessageBoxShowsLinesAndAnswersTheCloseBoxWithEscape) {

@@ -301,6 +301,10 @@ TEST(WindowViewTest, EveryFieldIsNamedByItsOwnPrompt) {
   d.button("OK").equate("?OK").at(4, 0);
   d.prompt("&Number:").at(5, 0);
   d.string("LOC:Number", Var(), "@n3").at(5, 1);
+  d.prompt("Repair && Maintenance :").at(6, 0);
+  d.string("LOC:Repair", Var(), "@n12.2").at(6, 1);
+  d.prompt("Total :").at(7, 0);
+  d.string("LOC:Total", Var(), "@n12.2").at(7, 1);
   WindowView v(test::snapshot(1, 1, d));
   v.show();
   auto name = [&](const char* equate) {
@@ -312,6 +316,9 @@ TEST(WindowViewTest, EveryFieldIsNamedByItsOwnPrompt) {
   auto* number = qobject_cast<QLabel*>(v.widget(8));
   ASSERT_NE(number, nullptr);
   EXPECT_NE(number->buddy(), nullptr) << "without a buddy a label draws its \"&\"";
+  auto* repair = qobject_cast<QLabel*>(v.widget(10));
+  ASSERT_NE(repair, nullptr);
+  EXPECT_NE(repair->buddy(), nullptr) << "without a buddy a label draws \"&&\" as two";
 }
 
 TEST(WindowViewTest, PictureWidths) {

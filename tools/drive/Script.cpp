@@ -536,9 +536,13 @@ bool Script::line(int number_, const std::string& raw) {
         break;
       }
       case ModalKind::Printer:
-        // OK keeps the printer; any other text names the printer chosen.
+        // OK keeps the printer; "file PATH" chooses printing to a PDF file; any other text
+        // names the printer chosen.
         a.button = same(rest, "Cancel") ? button::Cancel : button::Ok;
-        if (a.button == button::Ok && !same(rest, "OK")) a.path = rest;
+        if (a.button == button::Ok && rest.size() > 5 && same(rest.substr(0, 5), "file "))
+          a.file = fs::absolute(trim(rest.substr(5))).string();
+        else if (a.button == button::Ok && !same(rest, "OK"))
+          a.path = rest;
         break;
       default:
         if (!same(rest, "Cancel")) a.path = fs::absolute(rest).string();

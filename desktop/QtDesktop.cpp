@@ -237,6 +237,7 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
     host->setFixedSize(host->size());
   else
     host->setMinimumSize(host->size());
+  if (host == v && !(s.geometry.x || s.geometry.y)) placeOnScreen(o);
   if (s.geometry.width > 0 || s.geometry.x > 0 || s.geometry.y > 0) setGeometry(o, s.geometry);
   if (s.modal)
     modality_.addModal(host, s.thread);
@@ -260,6 +261,41 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   host->raise();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(host); sub && !modality_.isBlocked(sub))
     frame_->area()->setActiveSubWindow(sub);
+}
+
+// A window of its own opens centred over its caller (the newest window of its thread, else the
+// frame), inside the screen's available area with room above it for its title bar; a
+// resizable one larger than that area is made to fit.
+void QtDesktop::placeOnScreen(Open& o) {
+  QWidget* host = o.host;
+  QWidget* caller = nullptr;
+  WindowId newest = 0;
+  for (auto it = open_.begin(); it != open_.end(); ++it)
+    if (it->thread == o.thread && !it->frame && it->host && it->host != host && it->host->isVisible() &&
+        it.key() > newest) {
+      newest = it.key();
+      caller = it->host;
+    }
+  if (!caller && frame_ && frame_->isVisible()) caller = frame_;
+  QScreen* screen = caller ? caller->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect avail = screen->availableGeometry();
+  const int titleBar = host->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+  const int edge = 4;
+  const QSize room(avail.width() - 2 * edge, avail.height() - titleBar - edge);
+  if (host->minimumSize() != host->maximumSize() && (host->width() > room.width() || host->height() > room.height())) {
+    // Its opening size is its least one: the fitted size becomes that.
+    const QSize fitted = host->size().boundedTo(room).expandedTo(o.view->minimumSizeHint());
+    host->setMinimumSize(fitted);
+    host->resize(fitted);
+  }
+  QRect r(QPoint(0, 0), host->size());
+  r.moveCenter(caller ? QRect(caller->mapToGlobal(QPoint(0, 0)), caller->size()).center() : avail.center());
+  r.moveLeft(
+      std::clamp(r.left(), avail.left() + edge, std::max(avail.left() + edge, avail.right() - edge - r.width())));
+  r.moveTop(std::clamp(r.top(), avail.top() + titleBar,
+                       std::max(avail.top() + titleBar, avail.bottom() - edge - r.height())));
+  host->move(r.topLeft());
 }
 
 void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
@@ -659,6 +695,7 @@ void QtDesktop::printerDialog(const ModalRequest& r) {
   requests_.insert(id, dialog);
   modality_.addModal(dialog, r.thread);
   dialog->show();
+  centreOver(dialog, r.window);
 }
 
 }  // namespace trev

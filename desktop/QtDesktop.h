@@ -87,6 +87,7 @@ class QtDesktop : public QObject, public Desktop {
   QWidget* requestHost(QWidget* request) const;
   void place(Open& o, const WindowSnapshot& s);
   void setGeometry(Open& o, const WindowGeometry& g);
+  void placeOnScreen(Open& o);
   void fitToContent(WindowId id);
   QSize frameExtra(const Open& o) const;
   static QSize clientNeed(WindowView* v);

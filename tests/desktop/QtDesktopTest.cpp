@@ -706,6 +706,31 @@ TEST_F(QtDesktopTest, AFormKeepsItsSizeAsFieldsAreAcceptedAndShowsAllItsControls
   }
 }
 
+// A window of its own opens over its caller, on the screen; one larger than the screen fits it.
+TEST_F(QtDesktopTest, AWindowOfItsOwnOpensCentredOverItsCallerOnTheScreen) {
+  QWidget* frame = desk->host(1);
+  const QRect screen = frame->screen()->availableGeometry();
+  frame->setGeometry(screen.left() + 300, screen.top() + 200, 500, 400);
+  open(snapshot(10, 2, formDef("Tool")));
+  WindowDef own = formDef("Preview");
+  own.type = WindowType::Window;
+  own.resizable = true;
+  own.width = 2 * screen.width() / 2;  // dialog units: wider than the screen in pixels
+  own.height = 40;
+  open(snapshot(11, 2, own));
+  QWidget* wide = desk->host(11);
+  EXPECT_TRUE(screen.contains(wide->frameGeometry()))
+      << "the screen is " << screen.width() << "x" << screen.height() << ", the window " << wide->x() << ","
+      << wide->y() << " " << wide->width() << "x" << wide->height();
+  EXPECT_GT(wide->y(), screen.top()) << "room for its title bar";
+  WindowDef small = formDef("Question");
+  small.type = WindowType::Window;
+  open(snapshot(12, 2, small));
+  QWidget* caller = desk->host(11);
+  EXPECT_LE((desk->host(12)->geometry().center() - caller->geometry().center()).manhattanLength(), 4)
+      << "centred over the newest window of its thread";
+}
+
 TEST_F(QtDesktopTest, AResizableWindowGrowsButNeverBelowItsOpeningSize) {
   WindowDef d = formDef("Viewer");
   d.resizable = true;

@@ -115,10 +115,12 @@ void ListControl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListControl::mousePressEvent(QMouseEvent* event) {
-  // A right click reports where it was; the chosen row stays the program's, as in a list box.
   if (event->button() != Qt::RightButton) QTreeView::mousePressEvent(event);
   if (event->button() == Qt::RightButton) {
+    // The row under a right click is highlighted first, as a left click does: a popup's Delete
+    // then acts on the row the user pointed at.
     const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid() && i.row() != currentIndex().row()) setCurrentIndex(i);
     emit rightClicked(i.isValid() ? i.row() : -1, columnAt(static_cast<int>(event->position().x())),
                       event->globalPosition().toPoint());
   }

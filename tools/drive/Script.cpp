@@ -421,9 +421,10 @@ bool Script::line(int number_, const std::string& raw) {
         in.y = y;
       }
       if (surface_) return done(surface_->mouse(*w, n, in.code, in.x, in.y));
-      // A left click on a list's row highlights that row first, as the widget does: the
-      // program then reads the row clicked, not the one highlighted before.
-      if (c->kind == ControlKind::List && (in.code == key::MouseLeft || in.code == key::MouseLeft2)) {
+      // A left or right click on a list's row highlights that row first, as the widget does:
+      // the program then reads the row clicked, not the one highlighted before.
+      if (c->kind == ControlKind::List && (in.code == key::MouseLeft || in.code == key::MouseLeft2 ||
+                                           in.code == key::MouseRight || in.code == key::MouseRight2)) {
         const int row = in.y >= 0 ? in.y / kListRowUnits + 1 : 0;
         if (w->snap.focus != n) {
           send(*w, UserInput{InputKind::Focus, n});

@@ -239,7 +239,12 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
     host->setMinimumSize(host->size());
   if (host == v && !(s.geometry.x || s.geometry.y)) placeOnScreen(o);
   if (s.geometry.width > 0 || s.geometry.x > 0 || s.geometry.y > 0) setGeometry(o, s.geometry);
-  if (s.modal)
+  // A thread waits for input only in its newest window: one opened over another of its thread
+  // blocks that one as a modal window does (input there would wait, and run once it closes).
+  const bool nested = std::any_of(open_.begin(), open_.end(), [&](const Open& other) {
+    return other.thread == s.thread && !other.frame && other.host && other.host != host;
+  });
+  if (s.modal || nested)
     modality_.addModal(host, s.thread);
   else
     modality_.addWindow(host, s.thread);
@@ -419,9 +424,11 @@ void QtDesktop::closeNow(WindowId id) {
     if (o.view) delete o.view.data();
     frame_->closeFromProgram();
   } else if (o.host) {
-    modality_.removeWindow(o.host);
+    // Hidden first: the window area then activates a window of its own choosing, and the
+    // modality hands the front back to the caller after it.
     o.host->removeEventFilter(this);
     o.host->hide();
+    modality_.removeWindow(o.host);
     o.host->deleteLater();
   }
   emit windowClosed(id);
@@ -448,6 +455,9 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Close:
       if (!open_[id].closing) {
         event->ignore();
+        // A window a modal one of its thread blocks takes no input: a close box clicked there
+        // is dropped (kept, it would close the tool once the modal chain ends).
+        if (modality_.isBlocked(open_[id].host)) return true;
         // The program decides on closing with what was typed into the field with the focus.
         if (open_[id].view) open_[id].view->commitTyped();
         port_.input(id, UserInput{InputKind::CloseBox});

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -509,6 +511,48 @@ TEST_F(QtDesktopTest, AListShowsItsColumnHeadingsAboveItsRows) {
     if (scrolled)
       EXPECT_GE(lc->thumb()->geometry().left(), lc->viewport()->geometry().right()) << "the thumb beside the rows";
     close(10);
+  }
+}
+
+// A modal chain (a browse, its entries, an entry form): when the form closes, its caller comes
+// to the front and is active, not the tool's outermost window; a close box clicked on a window
+// the chain blocks is dropped, not kept for the program to run once the chain ends.
+TEST_F(QtDesktopTest, AClosingFormHandsTheFrontToItsCallerAndBlockedClicksAreDropped) {
+  for (bool ownWindows : {false, true}) {
+    SCOPED_TRACE(ownWindows ? "windows of their own" : "tools in the frame");
+    const WindowId base = ownWindows ? 40 : 10;
+    auto def = [&](const char* caption, bool modal) {
+      WindowDef d = formDef(caption, modal);
+      if (ownWindows) d.type = WindowType::Window;
+      return d;
+    };
+    // As the program opens them: each a window of the thread over the one before, none marked
+    // modal (the thread waits only in its newest window).
+    open(snapshot(base, 2, def("Amortizations", false)));
+    open(snapshot(base + 1, 2, def("Amortization entries", false)));
+    open(snapshot(base + 2, 2, def("Amortization entry", false)));
+    EXPECT_FALSE(enabled(base)) << "a window under its thread's newest one takes no input";
+    QCoreApplication::processEvents();
+    // The outermost window's close box while the chain is open.
+    QWidget* outer = desk->host(base);
+    QCloseEvent closing;
+    QCoreApplication::sendEvent(outer, &closing);
+    close(base + 2);
+    QCoreApplication::processEvents();
+    QWidget* caller = desk->host(base + 1);
+    if (ownWindows) {
+      EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == caller; }))
+          << "active: "
+          << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->windowTitle()) : "none");
+    } else {
+      auto* area = desk->frame()->area();
+      EXPECT_EQ(area->activeSubWindow(), caller)
+          << "active: " << (area->activeSubWindow() ? qPrintable(area->activeSubWindow()->windowTitle()) : "none");
+      EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), caller) << "the caller is on top";
+    }
+    EXPECT_TRUE(program.inputsOf(base, InputKind::CloseBox).empty()) << "the blocked close box reached the program";
+    close(base + 1);
+    close(base);
   }
 }
 

@@ -589,32 +589,51 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
   // A row of three or more texts ("(", a count, "X", a frequency, ")") is a sentence: it reads
   // as one line, each part as wide as its text, instead of being spread over the form's columns.
   std::map<int, std::vector<int>> sentences;
-  // Texts on the row right under a list, each in a grid column the list spans, are its footer:
-  // grid column c holds list column c less the list's first grid column.
+  // Texts (and read-only fields) on the rows right under a list, each in a grid column the list
+  // spans, are its footer: grid column c holds list column c less the list's first grid
+  // column. A sheet whose one list fills it counts as that list.
   struct Footer {
+    int placed;  // the list, or the sheet that holds it
     int list;
     std::vector<int> texts;
   };
   std::map<int, Footer> footers;  // by row
+  auto listIn = [&](int sheet) {
+    int found = 0, lists = 0;
+    for (const auto& [m, item] : items_)
+      if (item.def.kind == ControlKind::List && item.def.parent && items_.count(item.def.parent) &&
+          items_.at(item.def.parent).def.parent == sheet) {
+        found = m;
+        ++lists;
+      }
+    return lists == 1 ? found : 0;
+  };
   for (int n : kids) {
     const ControlDef& l = defOf(n);
-    if (l.kind != ControlKind::List || l.layout.row < 0 || l.layout.columnSpan < 2) continue;
-    const int row = l.layout.row + l.layout.rowSpan, first = std::max(0, l.layout.column);
-    std::vector<int> texts;
-    bool only = true;
-    for (int m : kids) {
-      const ControlDef& t = defOf(m);
-      if (t.layout.row < 0 || t.layout.row > row || t.layout.row + t.layout.rowSpan <= row) continue;
-      const int at = t.layout.column - first;
-      only = only && (t.kind == ControlKind::String || t.kind == ControlKind::Prompt) && t.layout.row == row &&
-             t.layout.rowSpan == 1 && t.layout.columnSpan == 1 && at >= 0 && at < l.layout.columnSpan &&
-             at < int(l.columns.size());
-      texts.push_back(m);
+    if ((l.kind != ControlKind::List && l.kind != ControlKind::Sheet) || l.layout.row < 0 || l.layout.columnSpan < 2)
+      continue;
+    const int list = l.kind == ControlKind::List ? n : listIn(n);
+    if (!list) continue;
+    const int first = std::max(0, l.layout.column), columns = int(defOf(list).columns.size());
+    for (int row = l.layout.row + l.layout.rowSpan;; ++row) {
+      std::vector<int> texts;
+      bool only = true;
+      for (int m : kids) {
+        const ControlDef& t = defOf(m);
+        if (t.layout.row < 0 || t.layout.row > row || t.layout.row + t.layout.rowSpan <= row) continue;
+        const int at = t.layout.column - first;
+        const bool text = t.kind == ControlKind::String || t.kind == ControlKind::Prompt ||
+                          (t.kind == ControlKind::Entry && t.readOnly);
+        only = only && text && t.layout.row == row && t.layout.rowSpan == 1 && t.layout.columnSpan == 1 && at >= 0 &&
+               at < l.layout.columnSpan && at < columns;
+        texts.push_back(m);
+      }
+      if (!only || texts.size() < 2) break;
+      footers[row] = {n, list, texts};
     }
-    if (only && texts.size() >= 2) footers[row] = {n, texts};
   }
   for (const auto& [r, f] : footers) {
-    const ControlDef& l = defOf(f.list);
+    const ControlDef& l = defOf(f.placed);
     auto* footer = new ListFooter(
         static_cast<ListControl*>(widgetOf(f.list)), [this](int n) { return items_.at(n).state.hidden; }, container);
     for (int n : f.texts) footer->add(widgetOf(n), n, defOf(n).layout.column - std::max(0, l.layout.column));

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <cmath>
 
 #include "desktop/FrameWindow.h"
 #include "desktop/ImageFinder.h"
@@ -490,10 +491,11 @@ void QtDesktop::reportGeometry(WindowId id, bool now) {
   QWidget* h = it->host;
   const QSize client = it->frame ? frame_->centralWidget()->size() : it->view->size();
   UserInput in{InputKind::Geometry};
-  in.geometry.x = static_cast<int>(h->x() / du.x);
-  in.geometry.y = static_cast<int>(h->y() / du.y);
-  in.geometry.width = static_cast<int>(client.width() / du.x);
-  in.geometry.height = static_cast<int>(client.height() / du.y);
+  // Rounded as px() rounds: a position written comes back as written.
+  in.geometry.x = static_cast<int>(std::lround(h->x() / du.x));
+  in.geometry.y = static_cast<int>(std::lround(h->y() / du.y));
+  in.geometry.width = static_cast<int>(std::lround(client.width() / du.x));
+  in.geometry.height = static_cast<int>(std::lround(client.height() / du.y));
   in.geometry.maximized = h->isMaximized();
   in.geometry.minimized = h->isMinimized();
   port_.input(id, in);

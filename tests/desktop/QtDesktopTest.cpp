@@ -775,6 +775,25 @@ TEST_F(QtDesktopTest, AWindowOfItsOwnOpensCentredOverItsCallerOnTheScreen) {
       << "centred over the newest window of its thread";
 }
 
+// A window at a position in dialog units reports that position back, not one unit less.
+TEST_F(QtDesktopTest, APositionReadsBackAsWritten) {
+  open(snapshot(10, 2, formDef("Tool")));
+  QWidget* host = desk->host(10);
+  const DialogUnits& du = desk->view(10)->units();
+  for (int at : {29, 30, 31, 45, 100}) {
+    host->move(du.px(at), du.py(at));
+    ASSERT_TRUE(waitFor([&] {
+      const auto moves = program.inputsOf(10, InputKind::Geometry);
+      return !moves.empty() && moves.back().geometry.x == at && moves.back().geometry.y == at;
+    })) << "written "
+        << at << ", read back "
+        << (program.inputsOf(10, InputKind::Geometry).empty()
+                ? -1
+                : program.inputsOf(10, InputKind::Geometry).back().geometry.x)
+        << " (units of " << du.x << " px)";
+  }
+}
+
 TEST_F(QtDesktopTest, AResizableWindowGrowsButNeverBelowItsOpeningSize) {
   WindowDef d = formDef("Viewer");
   d.resizable = true;

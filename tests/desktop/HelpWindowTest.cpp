@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -94,6 +96,23 @@ TEST_F(HelpWindowTest, TheShippedHelpHasContentsInBothLanguages) {
     w.findChild<QLineEdit*>()->setText(std::string(name) == "Treva.html" ? "Taal" : "Language");
     EXPECT_FALSE(shownSections(w).isEmpty()) << name;
     EXPECT_LT(shownSections(w).size(), sections.size()) << name;
+  }
+}
+
+// Help speaks its file's language and Esc closes it, as it closes a dialog.
+TEST_F(HelpWindowTest, SearchSpeaksTheFilesLanguageAndEscCloses) {
+  for (auto [name, search] : {std::pair{"Treve.html", "Search:"}, std::pair{"Treva.html", "Soek:"}}) {
+    HelpWindow w;
+    w.showFile(QString(TREV_BIN_DIR) + "/" + name, static_cast<int>(HelpCommand::Search));
+    QLabel* label = nullptr;
+    for (QLabel* l : w.findChildren<QLabel*>())
+      if (l->buddy() == w.findChild<QLineEdit*>()) label = l;
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_EQ(label->text().toStdString(), search) << name;
+    ASSERT_TRUE(w.isVisible());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.findChild<QLineEdit*>(), &esc);
+    EXPECT_FALSE(w.isVisible()) << name << ": Esc in the search box";
   }
 }
 

@@ -833,7 +833,8 @@ TREV_LAYOUT_FIXTURE(Premiere, {.open = [] {
                     }});
 TREV_LAYOUT_FIXTURE(PremiereGetData, {.open = [] {
                       std::string name = "/home/user/Sample.pdf", password;
-                      PremiereGetData("Filename", "Password", "*.pdf", name, false, password);
+                      PremiereGetData(translateText("Filename"), translateText("Password"), "*.pdf", name, false,
+                                      password);
                     }});
 TREV_LAYOUT_FIXTURE(PremiereCreatePDFFromQueue, {.open = [] { PremiereCreatePDFFromQueue({}, sampleParms()); }});
 TREV_LAYOUT_FIXTURE(PremiereCreateExcelFromQueue, {.open = [] { PremiereCreateExcelFromQueue({}, sampleParms()); }});

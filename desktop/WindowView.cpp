@@ -542,6 +542,11 @@ void WindowView::apply(const ControlState& s) {
                      du_.px(num(prop::Width, item.def.layout.width)),
                      du_.py(num(prop::Height, item.def.layout.height)));
     if (item.widget->geometry() != want) item.widget->setGeometry(want);
+  } else if (item.def.kind == ControlKind::Region && item.def.layout.row >= 0) {
+    // A region in a grid cell has no size of its own: it is as high as the program makes it
+    // (a header strip over a list), else a control drawn below takes its place.
+    if (auto h = s.extra.find(prop::Height); h != s.extra.end())
+      item.widget->setMinimumHeight(du_.py(std::atoi(h->second.c_str())));
   }
   // A list's open row follows the highlight; a cell editor its cell.
   if (item.def.kind == ControlKind::List) {

@@ -2,7 +2,6 @@
 // (`MachInsert`), and a machine's yearly entries (`MEntriesBrowse`) with the forms that create
 // them one year after the other (`MEntryInsert`) and change one (`MEntryChange`). Each time the
 // entries change, the list computes the present values again and shows the optimum year.
-#include <iostream>
 #include <string>
 
 #include "core/forms/Form.h"
@@ -405,9 +404,7 @@ class YearManager : public FormManager {
       f.rec.MachNumber = machNumber_;
       f.rec.Year = static_cast<SHORT>(v_.year);
       if (f.add() != 0) {
-        // The runtime's text for the user; the path and SQLite's words for standard error.
-        std::cerr << "MEntryInsert: " << f.errorText() << "\n";
-        const std::string error = std::to_string(f.error()) + ": " + std::string(fileErrorText(f.error()));
+        const std::string error = std::to_string(f.error()) + ": " + f.errorText();
         message(
             bilingual(language,
                       "Die inskrywing vir jaar " + std::to_string(v_.year) + " kon nie bygevoeg word nie (fout " +

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <filesystem>
@@ -23,8 +23,10 @@ QApplication& app() {
   static int argc = 1;
   static char name[] = "trev_help_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication a(argc, argv);
-  return a;
+  // Never destroyed, as in the other desktop tests: the input devices a key event registers
+  // must not outlive the application at the process's exit.
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
 }
 
 QStringList shownSections(const HelpWindow& w) {
@@ -110,8 +112,7 @@ TEST_F(HelpWindowTest, SearchSpeaksTheFilesLanguageAndEscCloses) {
     ASSERT_NE(label, nullptr) << name;
     EXPECT_EQ(label->text().toStdString(), search) << name;
     ASSERT_TRUE(w.isVisible());
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(w.findChild<QLineEdit*>(), &esc);
+    QTest::keyClick(w.findChild<QLineEdit*>(), Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible()) << name << ": Esc in the search box";
   }
 }

@@ -309,7 +309,8 @@ int main(int argc, char** argv) {
   // Offscreen, a screen of the size the screenshots are taken on: the platform's default one
   // (800 x 800) is smaller than the previewer.
   std::string screenDir, screenFile;
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen") {
     screenDir = (fs::temp_directory_path() / "trev-layout-screen-XXXXXX").string();
     if (mkdtemp(screenDir.data())) {
       screenFile = screenDir + "/screen.json";

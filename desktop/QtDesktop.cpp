@@ -380,6 +380,16 @@ void QtDesktop::fitToContent(WindowId id) {
     h->setMinimumSize(want);
     h->resize(want);
   }
+  // A window of its own that grew keeps within the screen.
+  if (h == v && h->isWindow() && h->screen()) {
+    const QRect avail = h->screen()->availableGeometry();
+    const QRect drawn = h->frameGeometry();
+    QPoint to = h->pos();
+    if (drawn.right() > avail.right()) to.rx() -= std::min(drawn.right() - avail.right(), drawn.left() - avail.left());
+    if (drawn.bottom() > avail.bottom())
+      to.ry() -= std::min(drawn.bottom() - avail.bottom(), drawn.top() - avail.top());
+    if (to != h->pos()) h->move(to);
+  }
   h->blockSignals(false);
   reportGeometry(id, true);
 }

@@ -794,6 +794,27 @@ TEST_F(QtDesktopTest, APositionReadsBackAsWritten) {
   }
 }
 
+// A window of its own near the screen's edge that grows with its content stays on the screen.
+TEST_F(QtDesktopTest, AWindowThatGrowsKeepsWithinTheScreen) {
+  WindowDef d("Index entries");
+  d.type = WindowType::Window;
+  d.prompt("Animals :").equate("?COUNT:PROMPT");
+  d.string("COUNT", Var(), "@s10");
+  open(snapshot(10, 2, d));
+  QWidget* host = desk->host(10);
+  const QRect screen = host->screen()->availableGeometry();
+  host->move(screen.right() - host->frameGeometry().width() - 2, screen.top() + 100);
+  QCoreApplication::processEvents();
+  WindowChanges c;
+  c.id = 10;
+  ControlState st = snapshot(10, 2, d).controls[0];
+  st.text = std::string(36, 'W');  // a text far wider than the window
+  c.controls.push_back(st);
+  test::fromProgramThread([&] { desk->changed(c); });
+  ASSERT_TRUE(waitFor([&] { return host->width() > 400; })) << "the window grows for its text";
+  EXPECT_LE(host->frameGeometry().right(), screen.right()) << "at " << host->x() << " wide " << host->width();
+}
+
 TEST_F(QtDesktopTest, AResizableWindowGrowsButNeverBelowItsOpeningSize) {
   WindowDef d = formDef("Viewer");
   d.resizable = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "DesktopTestApp.h"
@@ -12,7 +13,7 @@ namespace trev {
 namespace {
 
 // A report page taller than its image control: its foot (a black band) shows once scrolled down,
-// by the program's position or by the wheel.
+// by the program's position, by the wheel or by the thumb of its scroll bar.
 TEST(ImageControlTest, APageScrollsToItsFoot) {
   test::app();
   PageFolder folder;
@@ -39,6 +40,16 @@ TEST(ImageControlTest, APageScrollsToItsFoot) {
     QCoreApplication::sendEvent(&image, &wheel);
   }
   EXPECT_EQ(bottom(), QColor(Qt::black));
+
+  image.setPage(path, QSize(200, 259), 0);
+  QScrollBar* bar = image.pageBar();
+  ASSERT_TRUE(bar->isVisible()) << "a page taller than its view has a scroll bar";
+  EXPECT_LT(bar->pageStep(), bar->maximum() - bar->minimum() + bar->pageStep()) << "with a thumb to drag";
+  EXPECT_GT(bar->maximum(), bar->minimum());
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(bottom(), QColor(Qt::black)) << "dragged to its end";
+  image.setPage(path, QSize(150, 194), 0);
+  EXPECT_FALSE(bar->isVisible()) << "a page that fits has nothing to scroll";
 
   // A picture again: no page any more.
   image.setPixmap(QPixmap(10, 10));

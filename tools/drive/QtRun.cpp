@@ -225,10 +225,14 @@ class QtSurface : public Surface {
         return "";
       }
       // Select what the field holds, type over it, leave with Tab.
+      SizeWatch sizes;
+      sizes.take({desk_.host(w.snap.id)});
       send(win, {Qt::Key_Home, multi ? Qt::ControlModifier : Qt::NoModifier, ""});
       send(win, {Qt::Key_End, multi ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ShiftModifier, ""});
       send(win, {Qt::Key_Delete, {}, ""});
       for (QChar c : QString::fromStdString(text)) send(win, typed(c));
+      if (auto changed = sizes.changedBy(QString::fromStdString("\"" + text + "\"")); !changed.empty())
+        return "layout: " + changed.front();
       send(win, {Qt::Key_Tab, {}, "\t"});
       return "";
     });

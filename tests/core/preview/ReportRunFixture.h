@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/lang/Translator.h"
 #include "core/model/Dictionary.h"
 #include "runtime/window/HeadlessDesktop.h"
 #include "runtime/window/IniManager.h"
@@ -40,6 +41,9 @@ class ReportRunFixture : public ::testing::Test {
     ProgramPort::closeDown();
     EXPECT_TRUE(joinAll(10000));
     setDesktop(nullptr);
+    // A run's window translation opens the language file once for the process; closed here so
+    // that the next test's set-up chooses its own file and language.
+    translator().KillTranslation();
     iniManager().Kill();
     DictionaryKill();
     if (oldTmp_.empty())

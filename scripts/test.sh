@@ -30,4 +30,6 @@ cmake --build "$asan" -j"$jobs"
 source scripts/sanitizer-env.sh
 stamp "tests under the sanitizers (left out: $sanitizer_excluded)"
 (cd "$asan" && ctest -j"$jobs" --output-on-failure --timeout 900 -E "$sanitizer_excluded")
+stamp "each unit-test program whole, shuffled, under the sanitizers"
+bash scripts/gtest-shuffled.sh "$asan"
 stamp "done: every test passed"

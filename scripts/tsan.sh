@@ -14,7 +14,9 @@ if command -v ccache >/dev/null; then
 fi
 build=${TREV_TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREV_TSAN=ON "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"$jobs"
+# The build runs tools of its own (icons drawn through Qt's thread pool, uninstrumented): what
+# they report is Qt's business, not a finding of this run.
+TSAN_OPTIONS=report_bugs=0 cmake --build "$build" -j"$jobs"
 export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=$here/scripts/tsan.supp"
 status=0
 echo "== headless driver scripts"

@@ -253,7 +253,7 @@ long long directStatsWindow(sqlite3* db) {
     texts.push_back(format(Var(y), "@n-10.2"));
   }
   sqlite3_finalize(page);
-  static volatile std::size_t shown;  // the page's texts are made, as the list makes them
+  [[maybe_unused]] static volatile std::size_t shown;  // the page's texts are made, as the list makes them
   shown = texts.size();
   return total;
 }

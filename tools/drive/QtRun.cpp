@@ -677,7 +677,7 @@ class QtSurface : public Surface {
                       Qt::MouseButton button = Qt::LeftButton, bool twice = false) {
     if (!target->isVisible()) return "the control is not on the screen";
     if (!offscreen_ && target->window()->windowHandle())
-      QTest::qWaitForWindowExposed(target->window()->windowHandle(), 1000);
+      static_cast<void>(QTest::qWaitForWindowExposed(target->window()->windowHandle(), 1000));  // clicked all the same
     const QPoint global = target->mapToGlobal(local);
     QWidget* hit = QApplication::activePopupWidget() ? nullptr : QApplication::widgetAt(global);
     // Without a window manager top-level windows have no stacking: the target's own window is
@@ -698,7 +698,7 @@ class QtSurface : public Surface {
       if (offscreen_)
         QCoreApplication::processEvents();
       else
-        QTest::qWaitForWindowActive(win, 1000);
+        static_cast<void>(QTest::qWaitForWindowActive(win, 1000));  // clicked all the same
     }
     const QPoint at = win->mapFromGlobal(global);
     if (twice)

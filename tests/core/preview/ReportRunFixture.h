@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lang/Translator.h"
 #include "core/model/Dictionary.h"
 #include "runtime/report/PageStore.h"
 #include "runtime/window/HeadlessDesktop.h"
@@ -43,6 +44,9 @@ class ReportRunFixture : public ::testing::Test {
     ProgramPort::closeDown();
     EXPECT_TRUE(joinAll(10000));
     setDesktop(nullptr);
+    // A run's window translation opens the language file once for the process; closed here so
+    // that the next test's set-up chooses its own file and language.
+    translator().KillTranslation();
     iniManager().Kill();
     DictionaryKill();
     if (oldTmp_.empty())

@@ -96,9 +96,8 @@ struct Probe {
 std::string integrityCheck(sqlite3* db, const std::string& path) {
   std::vector<Probe> probes{{"PRAGMA quick_check", {}, ""}};
   std::string error;
-  auto tables =
-      rowsOf(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-             &error);
+  auto tables = rowsOf(
+      db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", &error);
   if (!tables) return "damaged: " + error;
   for (const std::string& table : *tables) {
     sqlite3_stmt* s = nullptr;
@@ -117,8 +116,7 @@ std::string integrityCheck(sqlite3* db, const std::string& path) {
     const sqlite3_int64 low = std::stoll(lowest), high = std::stoll(highest);
     for (const auto& [index, unique] : list) {
       std::vector<std::string> columns;
-      if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno", -1, &s, nullptr) !=
-          SQLITE_OK)
+      if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno", -1, &s, nullptr) != SQLITE_OK)
         return std::string("damaged: ") + sqlite3_errmsg(db);
       sqlite3_bind_text(s, 1, index.c_str(), -1, SQLITE_TRANSIENT);
       while (sqlite3_step(s) == SQLITE_ROW) {
@@ -128,8 +126,8 @@ std::string integrityCheck(sqlite3* db, const std::string& path) {
       sqlite3_finalize(s);
       // A partial index's condition, as the layer wrote it (the schema is the layer's here).
       std::string where = "1";
-      if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?1", -1, &s,
-                             nullptr) != SQLITE_OK)
+      if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?1", -1, &s, nullptr) !=
+          SQLITE_OK)
         return std::string("damaged: ") + sqlite3_errmsg(db);
       sqlite3_bind_text(s, 1, index.c_str(), -1, SQLITE_TRANSIENT);
       if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0)) {
@@ -145,8 +143,8 @@ std::string integrityCheck(sqlite3* db, const std::string& path) {
         key += (key.empty() ? "" : ", ") + quoted(c);
         same += " AND e." + quoted(c) + " IS r." + quoted(c);
       }
-      probes.push_back({"SELECT 'wrong # of entries' WHERE (SELECT count(*) FROM " + t + " NOT INDEXED WHERE " +
-                            where + ") <> (SELECT count(*) FROM " + t + " INDEXED BY " + i + " WHERE " + where + ")",
+      probes.push_back({"SELECT 'wrong # of entries' WHERE (SELECT count(*) FROM " + t + " NOT INDEXED WHERE " + where +
+                            ") <> (SELECT count(*) FROM " + t + " INDEXED BY " + i + " WHERE " + where + ")",
                         {},
                         "index " + index + ": "});
       if (unique)

@@ -109,10 +109,12 @@ std::string integrityCheck(sqlite3* db, const std::string& path) {
       list.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_int(s, 1) != 0);
     sqlite3_finalize(s);
     std::string lowest = "0", highest = "-1";
-    if (auto r = rowsOf(db, "SELECT min(rowid) FROM " + quoted(table), &error); r && !r->empty() && !(*r)[0].empty())
-      lowest = (*r)[0];
-    if (auto r = rowsOf(db, "SELECT max(rowid) FROM " + quoted(table), &error); r && !r->empty() && !(*r)[0].empty())
-      highest = (*r)[0];
+    auto lowRow = rowsOf(db, "SELECT min(rowid) FROM " + quoted(table), &error);
+    if (!lowRow) return "damaged: " + error;
+    if (!lowRow->empty() && !(*lowRow)[0].empty()) lowest = (*lowRow)[0];
+    auto highRow = rowsOf(db, "SELECT max(rowid) FROM " + quoted(table), &error);
+    if (!highRow) return "damaged: " + error;
+    if (!highRow->empty() && !(*highRow)[0].empty()) highest = (*highRow)[0];
     const sqlite3_int64 low = std::stoll(lowest), high = std::stoll(highest);
     for (const auto& [index, unique] : list) {
       std::vector<std::string> columns;

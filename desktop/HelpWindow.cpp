@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "core/frame/HelpFile.h"
+#include "desktop/GuiHandOff.h"
 
 namespace trev {
 
@@ -141,13 +142,10 @@ void installHelpWindow() {
     // From a program thread: the window lives on the GUI thread.
     QString f = QString::fromStdString(file);
     int c = static_cast<int>(command);
-    QMetaObject::invokeMethod(
-        qApp,
-        [f, c] {
-          if (!window) window = new HelpWindow;
-          window->showFile(f, c);
-        },
-        Qt::QueuedConnection);
+    GuiHandOff::post(qApp, [f, c] {
+      if (!window) window = new HelpWindow;
+      window->showFile(f, c);
+    });
   });
 }
 

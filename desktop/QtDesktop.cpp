@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "desktop/FrameWindow.h"
+#include "desktop/GuiHandOff.h"
 #include "desktop/ImageFinder.h"
 #include "desktop/KeyRouter.h"
 #include "desktop/LayoutCheck.h"
@@ -55,55 +56,44 @@ QtDesktop::~QtDesktop() {
 // ---- program threads: copy and queue ----
 
 void QtDesktop::opened(const WindowSnapshot& w) {
-  QMetaObject::invokeMethod(
-      this, [this, w] { openNow(w); }, Qt::QueuedConnection);
+  GuiHandOff::post(this, [this, w] { openNow(w); });
 }
 void QtDesktop::changed(const WindowChanges& c) {
-  QMetaObject::invokeMethod(
-      this, [this, c] { changeNow(c); }, Qt::QueuedConnection);
+  GuiHandOff::post(this, [this, c] { changeNow(c); });
 }
 void QtDesktop::closed(WindowId id) {
-  QMetaObject::invokeMethod(
-      this, [this, id] { closeNow(id); }, Qt::QueuedConnection);
+  GuiHandOff::post(this, [this, id] { closeNow(id); });
 }
 void QtDesktop::modal(const ModalRequest& r) {
-  QMetaObject::invokeMethod(
-      this, [this, r] { modalNow(r); }, Qt::QueuedConnection);
+  GuiHandOff::post(this, [this, r] { modalNow(r); });
 }
 void QtDesktop::setClipboard(const std::string& text) {
   const QString t = QString::fromStdString(text);
-  QMetaObject::invokeMethod(
-      this, [t] { QGuiApplication::clipboard()->setText(t); }, Qt::QueuedConnection);
+  GuiHandOff::post(this, [t] { QGuiApplication::clipboard()->setText(t); });
 }
 void QtDesktop::setCursor(int thread, Cursor c) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, thread, c] {
-        if (c == Cursor::Wait)
-          waiting_.insert(thread);
-        else
-          waiting_.remove(thread);
-        applyCursor(thread);
-      },
-      Qt::QueuedConnection);
+  GuiHandOff::post(this, [this, thread, c] {
+    if (c == Cursor::Wait)
+      waiting_.insert(thread);
+    else
+      waiting_.remove(thread);
+    applyCursor(thread);
+  });
 }
 void QtDesktop::threadEnded(int thread) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, thread] {
-        waiting_.remove(thread);
-        // A thread that ended cannot take an answer: its leftover dialogs go.
-        for (auto it = requests_.begin(); it != requests_.end();) {
-          if (it.value() && modality_.threadOf(requestHost(it.value())) == thread) {
-            answered_.insert(it.key());
-            requestHost(it.value())->deleteLater();
-            it = requests_.erase(it);
-          } else {
-            ++it;
-          }
-        }
-      },
-      Qt::QueuedConnection);
+  GuiHandOff::post(this, [this, thread] {
+    waiting_.remove(thread);
+    // A thread that ended cannot take an answer: its leftover dialogs go.
+    for (auto it = requests_.begin(); it != requests_.end();) {
+      if (it.value() && modality_.threadOf(requestHost(it.value())) == thread) {
+        answered_.insert(it.key());
+        requestHost(it.value())->deleteLater();
+        it = requests_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  });
 }
 
 // ---- GUI thread ----

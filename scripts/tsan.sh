@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Trevalo under ThreadSanitizer in its own folder (TREV_TSAN_BUILD_DIR, default
-# build-tsan) and runs the headless driver scripts and the unit tests of runtime/ and
+# build-tsan) and runs the headless driver scripts, the Qt driver scripts (all of them,
+# offscreen: about eight minutes on four cores) and the unit tests of runtime/ and
 # maintenance/ there. Every race report fails the run; what is left out or suppressed, and
 # why, is in scripts/tsan.supp. Not part of scripts/test.sh: run it by hand after changing
 # threads, locks or what crosses between them.
@@ -21,6 +22,11 @@ export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:suppres
 status=0
 echo "== headless driver scripts"
 (cd "$build" && ctest -j"$jobs" -L '^drive$' -LE 'drive-qt' --output-on-failure --timeout 900) || status=1
+echo "== Qt driver scripts (offscreen)"
+# Qt is not instrumented: what it touches through intercepted calls (its allocations, copies)
+# is left unchecked, as everything else it touches is; see scripts/tsan.supp.
+(cd "$build" && TSAN_OPTIONS="$TSAN_OPTIONS:ignore_noninstrumented_modules=1" \
+  ctest -j"$jobs" -L 'drive-qt' --output-on-failure --timeout 900) || status=1
 echo "== unit tests of runtime/ and maintenance/"
 export QT_QPA_PLATFORM=offscreen TREV_BIN_DIR="$PWD/$build/bin"
 for t in trev_values_tests trev_data_tests trev_window_tests trev_browse_tests trev_report_tests \

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "desktop/GuiHandOff.h"
 #include "desktop/QtDesktop.h"
 #include "kits/skin/SkinKit.h"
 
@@ -18,8 +19,7 @@ void installQtSkin(QtDesktop& desk) {
   skinKit().setApplier([d](WindowId id, int, const std::string& sheet) {
     // Queued behind the window's own opening on the GUI thread, so its widgets exist.
     QString qss = QString::fromStdString(sheet);
-    QMetaObject::invokeMethod(
-        d, [d, id, qss] { d->restyle(id, qss); }, Qt::QueuedConnection);
+    GuiHandOff::post(d, [d, id, qss] { d->restyle(id, qss); });
   });
 }
 

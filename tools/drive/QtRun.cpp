@@ -38,6 +38,7 @@
 
 #include "desktop/FrameWindow.h"
 #include "desktop/GraphWidget.h"
+#include "desktop/GuiHandOff.h"
 #include "desktop/LayoutCheck.h"
 #include "desktop/ListControl.h"
 #include "desktop/MessageDialog.h"
@@ -54,15 +55,7 @@ namespace {
 // Runs `f` on the GUI thread and waits for it.
 template <class F>
 auto gui(F&& f) -> decltype(f()) {
-  using R = decltype(f());
-  if constexpr (std::is_void_v<R>) {
-    QMetaObject::invokeMethod(qApp, std::forward<F>(f), Qt::BlockingQueuedConnection);
-  } else {
-    R r{};
-    QMetaObject::invokeMethod(
-        qApp, [&] { r = f(); }, Qt::BlockingQueuedConnection);
-    return r;
-  }
+  return GuiHandOff::call(qApp, std::forward<F>(f));
 }
 
 QString noAmp(QString s) {
@@ -810,8 +803,7 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
   ScriptResult result;
   std::thread runner([&] {
     result = script.run(in);
-    QMetaObject::invokeMethod(
-        &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    GuiHandOff::post(&app, [] { QCoreApplication::quit(); });
   });
   app.exec();
   runner.join();

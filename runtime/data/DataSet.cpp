@@ -56,8 +56,10 @@ struct Held {
   int fd = -1;
   int count = 0;
 };
-std::mutex heldMutex;
-std::map<std::string, Held> held;
+// Never destroyed: a program thread's files close as the thread ends, which may be while the
+// process exits.
+std::mutex& heldMutex = *new std::mutex;
+std::map<std::string, Held>& held = *new std::map<std::string, Held>;
 
 std::string keyOf(const std::string& dir) {
   std::error_code ec;

@@ -728,8 +728,9 @@ namespace {
 // The files this process created. An inode number is used again once its file is gone, so a
 // file is known by its birth time as well, or, where the file system keeps none, its path.
 using FileId = std::tuple<dev_t, ino_t, long long, unsigned, std::string>;
-std::mutex createdMutex;
-std::set<FileId> createdFiles;
+// Never destroyed: a program thread may still close or remove a file while the process exits.
+std::mutex& createdMutex = *new std::mutex;
+std::set<FileId>& createdFiles = *new std::set<FileId>;
 
 bool fileId(const std::string& path, FileId* id) {
   struct statx st {};

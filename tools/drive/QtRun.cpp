@@ -781,8 +781,6 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
   }
   QApplication app(argc, argv);
   if (!screenFile.empty()) std::filesystem::remove(screenFile);  // read while the platform started
-  QApplication::setApplicationName("Trevalo");
-  QApplication::setQuitOnLastWindowClosed(false);  // the script says when the run ends
   HeadlessDesktop record;
   std::atomic<std::uint64_t> inputs{0};
   QtDesktop::Port port;
@@ -796,6 +794,9 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
     ProgramPort::answer(id, a);
   };
   QtDesktop qt(port);
+  StartupOptions startup = options.startup;
+  startup.check = true;  // the script says when the run ends
+  startDesktop(qt, startup);
   TeeDesktop tee(record, qt);
   setDesktop(&tee);
   setShownRecord(&record);

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "desktop/Startup.h"
 #include "tools/drive/Script.h"
 
 namespace trev {
@@ -15,6 +16,7 @@ struct QtRunOptions {
   std::string name;     // the script's name for failure lines
   std::filesystem::path folder;
   std::function<void(Script&)> setUp;  // the run's settings of the script
+  StartupOptions startup;              // the program's own start-up
 };
 
 // Runs on the calling (main) thread, which becomes the GUI thread.

@@ -112,10 +112,16 @@ int main(int argc, char** argv) {
 
   trev::iniManager().Init(".\\Trev.INI");
 #ifdef TREV_DRIVE_MAIN_PROGRAM
-  trev::installFontOverrideHooks();  // as the program does: a script's Trev.INI may change the fonts
+  trev::startFontOverride();  // as the program does: a script's Trev.INI may change the fonts
 #endif
   std::error_code selfError;
   const fs::path self = fs::read_symlink("/proc/self/exe", selfError).parent_path();
+  // The program's own start-up on the Qt desktop; headless the installs below stand for it.
+#ifdef TREV_DRIVE_MAIN_PROGRAM
+  const trev::StartupOptions startup = trev::mainProgramStartup();
+#elif defined(TREV_STARTUP)
+  const trev::StartupOptions startup = trev::TREV_STARTUP();
+#endif
   auto setUp = [&self](trev::Script& s) {
 #ifdef TREV_DRIVE_MAIN_PROGRAM
     s.setFiles(modelFile);
@@ -135,8 +141,8 @@ int main(int argc, char** argv) {
 #endif
   trev::ScriptResult r;
   if (desktop == "qt") {
-    r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path(), setUp}, in,
-                      std::cout);
+    r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path(), setUp, startup},
+                      in, std::cout);
   } else {
     // Pages are still painted (previews, exports, prints): Qt's painter without any window.
     qputenv("QT_QPA_PLATFORM", "offscreen");

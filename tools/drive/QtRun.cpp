@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +34,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -46,6 +48,7 @@
 #include "desktop/StatusZones.h"
 #include "desktop/WindowView.h"
 #include "runtime/window/Thread.h"
+#include "tools/drive/XInput.h"
 
 namespace trev {
 
@@ -183,8 +186,9 @@ KeyPress typed(QChar c) {
 
 class QtSurface : public Surface {
  public:
-  QtSurface(QtDesktop& desk, HeadlessDesktop& record, std::atomic<std::uint64_t>& inputs)
-      : desk_(desk), record_(record), inputs_(inputs) {
+  // `x`: input through the X server instead of events put into Qt.
+  QtSurface(QtDesktop& desk, HeadlessDesktop& record, std::atomic<std::uint64_t>& inputs, XInput* x)
+      : desk_(desk), record_(record), inputs_(inputs), x_(x) {
     offscreen_ = QGuiApplication::platformName() == "offscreen";
   }
 
@@ -201,7 +205,10 @@ class QtSurface : public Surface {
           QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
         // A window system answers maps, stacking and activation a moment later.
-        if (!offscreen_) QTest::qWait(50);
+        if (x_)
+          arrive();
+        else if (!offscreen_)
+          QTest::qWait(50);
       });
       // Settled once drawing sent the program nothing new (focus, geometry, activation).
       if (inputs_.load() == before) return true;
@@ -290,8 +297,9 @@ class QtSurface : public Surface {
       QWidget* popup = QApplication::activePopupWidget();
       QWindow* win = popup ? popup->windowHandle() : QGuiApplication::focusWindow();
       if (!win) return "no window is active";
+      keyless_ = false;
       send(win, *k);
-      return "";
+      return keyless_ ? "no key of the keyboard gives " + name : "";
     });
   }
 
@@ -311,7 +319,14 @@ class QtSurface : public Surface {
         if (box.isValid()) return clickAt(sub, box.center(), 0, w);
       }
       // A window of its own: the window manager's close box asks the window to close.
-      if (QWindow* win = host->window()->windowHandle()) win->close();
+      if (QWindow* win = host->window()->windowHandle()) {
+        if (x_) {
+          x_->closeWindow(win->winId());
+          arrive();
+        } else {
+          win->close();
+        }
+      }
       return "";
     });
   }
@@ -655,14 +670,14 @@ class QtSurface : public Surface {
     // well away first, as a hand does.
     const QRect shown = list->viewport()->rect();
     const QPoint away(at.x(), at.y() < shown.height() / 2 ? shown.bottom() - 2 : shown.top() + 2);
-    QTest::mouseMove(popup, list->viewport()->mapTo(list->viewport()->window(), away));
+    mouseMove(popup, list->viewport()->mapTo(list->viewport()->window(), away));
     QCoreApplication::processEvents();
-    QTest::mouseMove(popup, inPopup);
+    mouseMove(popup, inPopup);
     QCoreApplication::processEvents();
     if (list->currentIndex().row() != index)
       return "the open list shows entry " + std::to_string(list->currentIndex().row() + 1) +
              " under the pointer, not " + std::to_string(index + 1);
-    QTest::mouseClick(popup, Qt::LeftButton, {}, inPopup);
+    mouseClick(popup, Qt::LeftButton, inPopup);
     QCoreApplication::processEvents();
     if (list->isVisible()) return "the open list stayed open: the click chose no entry";
     return "";
@@ -672,6 +687,8 @@ class QtSurface : public Surface {
   std::string clickAt(QWidget* target, QPoint local, int control, const ShownWindow& w,
                       Qt::MouseButton button = Qt::LeftButton, bool twice = false) {
     if (!target->isVisible()) return "the control is not on the screen";
+    // Where the window manager has put the window by now.
+    if (x_) arrive();
     if (!offscreen_ && target->window()->windowHandle())
       QTest::qWaitForWindowExposed(target->window()->windowHandle(), 1000);
     const QPoint global = target->mapToGlobal(local);
@@ -684,23 +701,25 @@ class QtSurface : public Surface {
       if (!hit) hit = top;
     }
     QPointer<QWidget> guard(hit);
+    QPointer<QWidget> clickedTop(hit->window());
     const bool onTarget = hit == target || target->isAncestorOf(hit);
     const QString other = onTarget ? QString() : describe(hit);
     QWidget* top = hit->window();
     QWindow* win = top->windowHandle();
     if (!win) return "the window has no handle";
-    if (!QApplication::activePopupWidget() && top->isWindow() && QGuiApplication::focusWindow() != win) {
+    if (!x_ && !QApplication::activePopupWidget() && top->isWindow() && QGuiApplication::focusWindow() != win) {
       win->requestActivate();  // a click brings its window to the front, as a window manager does
       if (offscreen_)
         QCoreApplication::processEvents();
       else
         QTest::qWaitForWindowActive(win, 1000);
     }
-    const QPoint at = win->mapFromGlobal(global);
-    if (twice)
-      QTest::mouseDClick(win, button, {}, at);
-    else
-      QTest::mouseClick(win, button, {}, at);
+    const bool popupOpen = QApplication::activePopupWidget();
+    mouseClick(win, button, win->mapFromGlobal(global), twice);
+    // Through X the window manager brings the clicked window to the front: keys that follow
+    // go to it once it is active.
+    if (x_ && !popupOpen && clickedTop && clickedTop->isWindow() && clickedTop->isVisible())
+      QTest::qWaitFor([win] { return QGuiApplication::focusWindow() == win; }, 1000);
     (void)control;
     (void)w;
     if (!onTarget) return "the click at the control lands on " + other.toStdString() + " drawn over it";
@@ -736,19 +755,60 @@ class QtSurface : public Surface {
     for (int i = 1; i < chain.size(); ++i) {
       QMenu* up = chain[i - 1];
       if (!up->isVisible()) return "the menu did not open";
-      QTest::mouseClick(up->windowHandle(), Qt::LeftButton, {}, up->actionGeometry(chain[i]->menuAction()).center());
+      mouseClick(up->windowHandle(), Qt::LeftButton, up->actionGeometry(chain[i]->menuAction()).center());
       QCoreApplication::processEvents();
     }
     QMenu* last = chain.last();
     if (!last->isVisible()) return "the menu did not open";
-    QTest::mouseClick(last->windowHandle(), Qt::LeftButton, {}, last->actionGeometry(a).center());
+    mouseClick(last->windowHandle(), Qt::LeftButton, last->actionGeometry(a).center());
     (void)v;
     return "";
   }
 
-  static void send(QWindow* win, const KeyPress& k) {
+  // A key to the window with the keyboard focus; through X the server picks that window.
+  void send(QWindow* win, const KeyPress& k) {
     if (!win) return;
-    QTest::sendKeyEvent(QTest::Click, win, k.key, k.text, k.mods);
+    if (!x_) {
+      QTest::sendKeyEvent(QTest::Click, win, k.key, k.text, k.mods);
+      return;
+    }
+    if (!x_->key(k.key, k.mods, k.text)) keyless_ = true;
+    arrive();
+  }
+
+  // `at`: in `win`'s coordinates.
+  void mouseClick(QWindow* win, Qt::MouseButton button, QPoint at, bool twice = false) {
+    if (!x_) {
+      if (twice)
+        QTest::mouseDClick(win, button, {}, at);
+      else
+        QTest::mouseClick(win, button, {}, at);
+      return;
+    }
+    x_->click(win->mapToGlobal(at), button, {}, twice);
+    arrive();
+  }
+
+  void mouseMove(QWindow* win, QPoint at) {
+    if (!x_) {
+      QTest::mouseMove(win, at);
+      return;
+    }
+    x_->move(win->mapToGlobal(at));
+    arrive();
+  }
+
+  // What was sent through the server, and what the program asked of it, has reached the
+  // program's windows: a round trip on each connection, then the window manager's moment.
+  void arrive() {
+    x_->sync();
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+      if (xcb_connection_t* c = x11->connection())
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    QCoreApplication::processEvents();
+    QTest::qWait(3);
+    x_->sync();
+    QCoreApplication::processEvents();
   }
 
   QtDesktop& desk_;
@@ -756,13 +816,15 @@ class QtSurface : public Surface {
   std::atomic<std::uint64_t>& inputs_;
   bool offscreen_ = true;
   std::set<std::string> reported_;
+  XInput* x_ = nullptr;
+  bool keyless_ = false;  // a key no key of the keyboard gives
 };
 
 }  // namespace
 
 ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::istream& in, std::ostream& out) {
   std::string screenFile;
-  if (options.display.empty()) {
+  if (options.display.empty() && !options.x11) {
     // A screen of a common size: the default offscreen one is smaller than the frame's tools.
     std::string tmpl = (std::filesystem::temp_directory_path() / "trev-drive-screen-XXXXXX").string();
     const int fd = mkstemp(tmpl.data());
@@ -779,6 +841,7 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("DISPLAY", QByteArray::fromStdString(options.display));
   }
+  if (options.display.empty() && options.x11) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   if (!screenFile.empty()) std::filesystem::remove(screenFile);  // read while the platform started
   HeadlessDesktop record;
@@ -800,7 +863,15 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
   TeeDesktop tee(record, qt);
   setDesktop(&tee);
   setShownRecord(&record);
-  QtSurface surface(qt, record, inputs);
+  std::unique_ptr<XInput> x;
+  if (options.x11) {
+    x = std::make_unique<XInput>(options.display);
+    if (!x->ok()) {
+      out << options.name << ": " << x->error() << std::endl;
+      return {0, 1};
+    }
+  }
+  QtSurface surface(qt, record, inputs, x.get());
   Script script(record, options.name, options.folder, out);
   script.setSurface(&surface);
   if (options.setUp) options.setUp(script);

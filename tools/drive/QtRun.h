@@ -12,7 +12,8 @@
 namespace trev {
 
 struct QtRunOptions {
-  std::string display;  // an X display; empty: the offscreen platform
+  std::string display;  // an X display; empty: the offscreen platform (X: the environment's)
+  bool x11 = false;     // input through the X server (XTest), not put into Qt
   std::string name;     // the script's name for failure lines
   std::filesystem::path folder;
   std::function<void(Script&)> setUp;  // the run's settings of the script

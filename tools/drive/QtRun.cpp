@@ -189,6 +189,7 @@ class QtSurface : public Surface {
   // `x`: input through the X server instead of events put into Qt.
   QtSurface(QtDesktop& desk, HeadlessDesktop& record, std::atomic<std::uint64_t>& inputs, XInput* x)
       : desk_(desk), record_(record), inputs_(inputs), x_(x) {
+    if (x_) qApp->installEventFilter(&releases_);
     offscreen_ = QGuiApplication::platformName() == "offscreen";
   }
 
@@ -205,9 +206,12 @@ class QtSurface : public Surface {
           QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
         // A window system answers maps, stacking and activation a moment later.
-        if (x_)
+        if (x_) {
+          // The window manager places, stacks and activates what opened or closed.
           arrive();
-        else if (!offscreen_)
+          QTest::qWait(25);
+          arrive();
+        } else if (!offscreen_)
           QTest::qWait(50);
       });
       // Settled once drawing sent the program nothing new (focus, geometry, activation).
@@ -785,7 +789,11 @@ class QtSurface : public Surface {
         QTest::mouseClick(win, button, {}, at);
       return;
     }
-    x_->click(win->mapToGlobal(at), button, {}, twice);
+    // The window manager may hold a click (focus on click) while keys sent after it go by: the
+    // next input waits until the program's windows have the click.
+    const int until = releases_.count + (twice ? 2 : 1);
+    x_->click(x_->toScreen(win->winId(), at), button, {}, twice);
+    QTest::qWaitFor([&] { return releases_.count >= until; }, 2000);
     arrive();
   }
 
@@ -794,21 +802,24 @@ class QtSurface : public Surface {
       QTest::mouseMove(win, at);
       return;
     }
-    x_->move(win->mapToGlobal(at));
+    x_->move(x_->toScreen(win->winId(), at));
     arrive();
   }
 
-  // What was sent through the server, and what the program asked of it, has reached the
-  // program's windows: a round trip on each connection, then the window manager's moment.
+  // What was sent through the server has reached the program's windows, and the program's
+  // answer to it is drawn before the next input: as the runs that put events into Qt, which
+  // deliver each at once. A round trip on each connection, then the program threads idle.
   void arrive() {
-    x_->sync();
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
-      if (xcb_connection_t* c = x11->connection())
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    QCoreApplication::processEvents();
-    QTest::qWait(3);
-    x_->sync();
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 2; ++i) {
+      x_->sync();
+      if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (xcb_connection_t* c = x11->connection())
+          std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+      QCoreApplication::processEvents();
+      trev::settle(2000);
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
   }
 
   QtDesktop& desk_;
@@ -817,6 +828,14 @@ class QtSurface : public Surface {
   bool offscreen_ = true;
   std::set<std::string> reported_;
   XInput* x_ = nullptr;
+  // Mouse releases the application has received (through X).
+  struct Releases : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonRelease) ++count;
+      return false;
+    }
+  } releases_;
   bool keyless_ = false;  // a key no key of the keyboard gives
 };
 

@@ -158,6 +158,14 @@ bool XInput::key(Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
   return true;
 }
 
+QPoint XInput::toScreen(unsigned long window, QPoint local) {
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), local.x(), local.y(), &x, &y, &child))
+    return local;
+  return {x, y};
+}
+
 void XInput::closeWindow(unsigned long window) {
   // _NET_CLOSE_WINDOW to the root window: the window manager closes it as its close box does.
   XEvent e{};

@@ -27,6 +27,9 @@ class XInput {
   // A key as the keyboard sends it: `text` (one character) when it types one, else `key`.
   // Returns false when no key of the keyboard gives it.
   bool key(Qt::Key key, Qt::KeyboardModifiers mods, const QString& text);
+  // A point of an X window on the screen, as the server has the window now (the window manager
+  // may have moved it since the program last heard).
+  QPoint toScreen(unsigned long window, QPoint local);
   // Asks the window manager to close a top-level window, as its close box does.
   void closeWindow(unsigned long window);
   // Every request sent has been handled by the server.

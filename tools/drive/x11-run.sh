@@ -7,41 +7,50 @@ set -u
 work=$(mktemp -d)
 xvfb=
 wm=
-finish() {
+stop() {
   [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
+  wm= xvfb=
 }
-trap finish EXIT
+trap 'stop; rm -rf "$work"' EXIT
 trap 'exit 143' TERM INT
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.05
-done
-number=$(head -n1 "$work/display" 2>/dev/null | tr -dc 0-9)
-if [ -z "$number" ]; then
-  echo "x11-run.sh: Xvfb did not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 2
-fi
-export DISPLAY=":$number"
 # A private settings folder keeps openbox from reading or writing the user's.
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm=$!
-# Ready once it has named itself on the root window.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm" 2>/dev/null || break
-  sleep 0.05
+
+# One try: the server, then the window manager once the display answers. A number freed by a
+# server that is still going away can be taken while its socket is removed: then try again.
+start() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  local number
+  number=$(head -n1 "$work/display" | tr -dc 0-9)
+  [ -n "$number" ] || return 1
+  export DISPLAY=":$number"
+  xprop -root >/dev/null 2>&1 || return 1
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm=$!
+  # Ready once it has named itself on the root window.
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+for try in 1 2 3 4 5; do
+  start && break
+  stop
+  if [ "$try" = 5 ]; then
+    echo "x11-run.sh: no X display with a window manager could be started" >&2
+    cat "$work/xvfb.log" "$work/wm.log" >&2 2>/dev/null
+    exit 2
+  fi
+  sleep 0.2
 done
-if ! kill -0 "$wm" 2>/dev/null; then
-  echo "x11-run.sh: openbox did not start" >&2
-  cat "$work/wm.log" >&2
-  exit 2
-fi
 "$@"

@@ -9,7 +9,7 @@ build=(cmake g++ ninja-build pkg-config
 # Reports name Arial, Times New Roman and Courier New; these are drawn in their place with the same widths.
 run=(fonts-liberation2)
 tests=(libgtest-dev libgmock-dev xvfb xauth poppler-utils qpdf zip unzip
-  libreoffice-calc-nogui libreoffice-writer-nogui python3-msoffcrypto-tool fonts-dejavu-core openbox clang clang-format)
+  libreoffice-calc-nogui libreoffice-writer-nogui python3-msoffcrypto-tool fonts-dejavu-core openbox clang clang-format libxtst-dev x11-utils)
 
 want=()
 for p in "${build[@]}" "${run[@]}" "${tests[@]}"; do

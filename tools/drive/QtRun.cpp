@@ -189,7 +189,7 @@ class QtSurface : public Surface {
   // `x`: input through the X server instead of events put into Qt.
   QtSurface(QtDesktop& desk, HeadlessDesktop& record, std::atomic<std::uint64_t>& inputs, XInput* x)
       : desk_(desk), record_(record), inputs_(inputs), x_(x) {
-    if (x_) qApp->installEventFilter(&releases_);
+    if (x_) qApp->installEventFilter(&presses_);
     offscreen_ = QGuiApplication::platformName() == "offscreen";
   }
 
@@ -791,9 +791,9 @@ class QtSurface : public Surface {
     }
     // The window manager may hold a click (focus on click) while keys sent after it go by: the
     // next input waits until the program's windows have the click.
-    const int until = releases_.count + (twice ? 2 : 1);
+    const int until = presses_.count + (twice ? 2 : 1);
     x_->click(x_->toScreen(win->winId(), at), button, {}, twice);
-    QTest::qWaitFor([&] { return releases_.count >= until; }, 2000);
+    QTest::qWaitFor([&] { return presses_.count >= until; }, 2000);
     arrive();
   }
 
@@ -828,14 +828,14 @@ class QtSurface : public Surface {
   bool offscreen_ = true;
   std::set<std::string> reported_;
   XInput* x_ = nullptr;
-  // Mouse releases the application has received (through X).
-  struct Releases : QObject {
+  // Mouse presses the application has received (through X).
+  struct Presses : QObject {
     int count = 0;
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::MouseButtonRelease) ++count;
+      if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) ++count;
       return false;
     }
-  } releases_;
+  } presses_;
   bool keyless_ = false;  // a key no key of the keyboard gives
 };
 

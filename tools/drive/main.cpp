@@ -101,7 +101,15 @@ int main(int argc, char** argv) {
     }
     data = tmpl;
   }
-  fs::current_path(data);  // the data directory is the current directory, as for the program
+  {
+    // The data directory is the current directory, as for the program.
+    std::error_code ec;
+    fs::current_path(data, ec);
+    if (ec) {
+      std::cerr << "trev-drive: cannot use the data directory " << data << ": " << ec.message() << "\n";
+      return 2;
+    }
+  }
   // The shipped reference tables, as the program's start copies them into a new data directory.
 #ifdef TREV_DRIVE_MAIN_PROGRAM
   if (fresh) trev::CopyShippedTables(trev::ProgramFolder(), fs::current_path().string());

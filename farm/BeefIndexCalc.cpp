@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/model/DataModel.h"
+#include "runtime/data/FileTransaction.h"
 #include "runtime/values/IntegerStore.h"
 
 namespace trev {
@@ -121,15 +122,48 @@ std::optional<BeefWriteError> CalcBeefIndex(SHORT group, SHORT corrDays, const N
 std::optional<BeefWriteError> RecalcBeefIndex(SHORT group, SHORT corrDays, BeefTotals& t,
                                               const std::function<void(const DbBeefEntriesRecord&)>& row) {
   DbBeefEntriesFile& f = DbBeefEntries();
-  f.stream();  // both runs in one transaction
+  // Both runs in one transaction: a failure or a kill leaves every entry as it was.
   std::optional<BeefWriteError> failed;
-  for (int run = 0; run < 2 && !failed; ++run) {
-    failed = CalcBeefIndex(group, corrDays, t.ADGAVG);
-    if (failed) f.flush();  // what was written stays; the list refills from it
-    SumBeefEntries(group, t, row);
+  SaveOutcome r = saveAsOne({&f}, [&]() -> SaveOutcome {
+    for (int run = 0; run < 2; ++run) {
+      if ((failed = CalcBeefIndex(group, corrDays, t.ADGAVG))) return {failed->code, failed->text};
+      if (int e = SumBeefEntries(group, t, row)) return fileOutcome(f, e);
+    }
+    return {};
+  });
+  if (r.ok()) return std::nullopt;
+  // The footer of what is stored; inside a caller's transaction that one rolls back.
+  if (!FileTransaction::active()) SumBeefEntries(group, t, row);
+  return failed ? failed : BeefWriteError{r.error, r.text};
+}
+
+SaveOutcome BeefAfterEntry(SHORT listGroup, SHORT entryGroup) {
+  DbBeefGroupsFile& groups = DbBeefGroups();
+  const RecordCopy savedGroup = groups.saveBuffer();
+  SaveOutcome out;
+  std::vector<SHORT> todo{listGroup};
+  if (entryGroup != listGroup) todo.push_back(entryGroup);
+  for (SHORT group : todo) {
+    // The group's corrected days as stored; a group that is not there corrects to 0 days.
+    groups.clearBuffer();
+    groups.rec.GroupNumber = group;
+    if (int e = groups.get(DbBeefGroupsFile::KeyGroupNumber); e && e != RecordNotFoundErr) {
+      out = fileOutcome(groups, e);
+      break;
+    }
+    const SHORT corrDays = groups.rec.GroupNumber == group ? groups.rec.CorrDays : SHORT(0);
+    BeefTotals t;
+    if (int e = SumBeefEntries(group, t)) {
+      out = fileOutcome(DbBeefEntries(), e);
+      break;
+    }
+    if (auto failed = RecalcBeefIndex(group, corrDays, t)) {
+      out = {failed->code, failed->text};
+      break;
+    }
   }
-  if (!failed) f.flush();
-  return failed;
+  groups.restoreBuffer(savedGroup);
+  return out;
 }
 
 }  // namespace trev

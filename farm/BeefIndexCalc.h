@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/forms/DerivedSave.h"
 #include "core/model/DbBeefEntries.h"
 #include "runtime/values/Decimal.h"
 #include "runtime/values/Integers.h"
@@ -40,9 +41,15 @@ struct BeefWriteError {
 std::optional<BeefWriteError> CalcBeefIndex(SHORT group, SHORT corrDays, const Number& adgAverage);
 
 // What follows every return of the entry form: two runs, each closed by the footer's refill,
-// so the indexes written last use the average of the current daily gains. `t` holds the
-// footer of the latest refill before and after; the refill is made also after a failed run.
+// so the indexes written last use the average of the current daily gains. One transaction
+// (or part of this thread's running one): a failure leaves every entry as it was. `t` holds
+// the footer of the latest refill before and after; after a failure, of what is stored.
 std::optional<BeefWriteError> RecalcBeefIndex(SHORT group, SHORT corrDays, BeefTotals& t,
                                               const std::function<void(const DbBeefEntriesRecord&)>& row = {});
+
+// The recalculation an entry's insert, change or delete causes, as part of that save
+// (storeWithDerived over DbBeefEntries): the list's group, and the entry's own group when the
+// form moved it to another, each at its stored corrected days. DbBeefGroups' buffer is kept.
+SaveOutcome BeefAfterEntry(SHORT listGroup, SHORT entryGroup);
 
 }  // namespace trev

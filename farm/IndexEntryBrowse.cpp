@@ -148,25 +148,17 @@ class EntriesWindow : public WindowManager {
     for (int n = s_.c.footerFirst; n <= s_.c.footerLast; ++n) window.display(n);
   }
 
-  // Two runs over the group, each closed by the list's refill, in one transaction: the
-  // indexes written last use the average of the gains the first run wrote.
+  // What follows a form that stored nothing: the group recalculated in one transaction, its
+  // indexes against the average of the gains its first run wrote. A stored entry brought its
+  // recalculation with it.
   void recalcBeefIndex() {
     DbBeefEntriesFile& f = DbBeefEntries();
     const std::int64_t formRecord = f.hasCurrent() ? f.position() : 0;
     const RecordCopy formBuffer = f.saveBuffer();
-    f.stream();
-    std::optional<BeefWriteError> failed;
-    for (int run = 0; run < 2 && !failed; ++run) {
-      failed = CalcBeefIndex(group_, s_.group.CorrDays, Number(s_.totals.ADGAVG));
-      brw_.Refill();
-    }
-    // A commit that fails leaves the entries as they were: the list shows them again.
-    if (int e = f.flush(); e && !failed) {
-      failed = BeefWriteError{e, f.errorText().empty() ? std::string(fileErrorText(e)) : f.errorText()};
-      brw_.Refill();
-    }
+    std::optional<BeefWriteError> failed = RecalcBeefIndex(group_, s_.group.CorrDays, s_.totals);
     // The list goes on from the record the form left, as it now stands.
     if (!formRecord || f.getPosition(formRecord) != 0) f.restoreBuffer(formBuffer);
+    brw_.Refill();
     if (failed)
       tell("Die vleisindeks kon nie geskryf word nie: " + failed->text,
            "The beef index could not be written: " + failed->text);
@@ -183,7 +175,7 @@ class EntriesWindow : public WindowManager {
 void EntriesList::ResetFromView() { owner_.sumEntries(); }
 
 void EntriesList::AfterUpdateForm(int response) {
-  owner_.recalcBeefIndex();
+  if (response != response::Completed) owner_.recalcBeefIndex();
   BrowseManager::AfterUpdateForm(response);
 }
 

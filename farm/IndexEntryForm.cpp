@@ -1,7 +1,9 @@
 // A beef-index entry's form: one animal's dates and weights, refused when its days between
 // the two weighings fall outside its group's limits.
+#include "core/forms/DerivedSave.h"
 #include "core/forms/Form.h"
 #include "core/model/DataModel.h"
+#include "farm/BeefIndexCalc.h"
 #include "farm/IndexBeef.h"
 #include "runtime/browse/UpdateFormManager.h"
 #include "runtime/window/LayoutFixture.h"
@@ -33,10 +35,13 @@ WindowDef entryWindow(EntryControls& c) {
   return w;
 }
 
-class EntryForm : public UpdateFormManager {
+// The entry and the figures of its group's other entries are stored as one.
+class EntryForm : public DerivedSaveForm {
  public:
   EntryForm(Window& w, const EntryControls& c)
-      : UpdateFormManager(w, formFrame("IndexEntryForm", c.ok, c.cancel, RelateDbBeefEntries)), c_(c) {
+      : DerivedSaveForm(w, formFrame("IndexEntryForm", c.ok, c.cancel, RelateDbBeefEntries)),
+        c_(c),
+        group_(DbBeefGroups().rec.GroupNumber) {
     AddFileToUpdate(AccessDbBeefEntries());
   }
 
@@ -61,8 +66,14 @@ class EntryForm : public UpdateFormManager {
     return UpdateFormManager::OnAccepted(control);
   }
 
+ protected:
+  std::vector<KeyedFile*> derivedFiles() override { return {}; }
+  FileManager& updated() override { return AccessDbBeefEntries(); }
+  SaveOutcome derive() override { return BeefAfterEntry(group_, DbBeefEntries().rec.GroupNumber); }
+
  private:
   const EntryControls& c_;
+  SHORT group_;  // the list's group
 };
 
 }  // namespace

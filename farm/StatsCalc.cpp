@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/model/DataModel.h"
+#include "runtime/browse/ViewManager.h"
 #include "runtime/values/Maths.h"
 
 namespace trev {
@@ -24,6 +25,13 @@ template <class D>
 Number need(const std::optional<D>& v) {
   if (!v) throw ValueError("no value");
   return *v;
+}
+
+// The project's pairs in X order from its lowest X: the view starts below any value a pair
+// can hold, where a cleared buffer would start at X = 0 and pass over every negative X.
+void projectPairs(ViewManager& v, SHORT& project) {
+  v.AddSortOrder(StatsEntriesFile::KeyXval);
+  v.AddRangeLimit("STE:ProjNumber", Var(project));
 }
 
 Number root(const Number& v) {
@@ -88,15 +96,14 @@ Statistics statisticsOf(const PairSums& s) {
 
 int CalcStatistics(SHORT project, Statistics& out, const std::function<void(const StatsEntriesRecord&)>& row) {
   StatsEntriesFile& f = StatsEntries();
+  ViewManager pairs(f);
+  projectPairs(pairs, project);
   PairSums sums;
-  f.clearBuffer();
-  f.rec.ProjNumber = project;
-  if (int e = f.setFromBuffer(StatsEntriesFile::KeyXval)) return e;
+  if (int e = pairs.Reset()) return e;
   for (;;) {
-    int e = f.next();
+    int e = pairs.Next();
     if (e == RecordNotAvailErr) break;
     if (e) return e;
-    if (f.rec.ProjNumber != project) break;
     if (row) row(f.rec);
     sums.add(f.rec.XValue, f.rec.YValue);
   }
@@ -115,10 +122,10 @@ Estimate estimateXY(Estimate given, const Statistics& s) {
 std::vector<std::vector<std::string>> graphRows(SHORT project) {
   std::vector<std::vector<std::string>> rows;
   StatsEntriesFile& f = StatsEntries();
-  f.clearBuffer();
-  f.rec.ProjNumber = project;
-  if (f.setFromBuffer(StatsEntriesFile::KeyXval)) return rows;
-  while (f.next() == 0 && f.rec.ProjNumber == project) rows.push_back({f.rec.XValue.text(), f.rec.YValue.text()});
+  ViewManager pairs(f);
+  projectPairs(pairs, project);
+  if (pairs.Reset()) return rows;
+  while (pairs.Next() == 0) rows.push_back({f.rec.XValue.text(), f.rec.YValue.text()});
   return rows;
 }
 

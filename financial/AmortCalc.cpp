@@ -87,6 +87,15 @@ AmortResult inTransaction(Body body) {
   for (FileManager* m : {&AccessDbAmort(), &AccessDbAEntries()}) {
     if (m->UseFile() != LevelBenign) return fileFailure(m->file(), ERRORCODE() ? ERRORCODE() : FileNotOpenErr);
   }
+  // Inside the transaction of the entry's own save, the recalculation is part of it: its caller
+  // commits or rolls back.
+  if (FileTransaction::active() && FileTransaction::holds(DbAmort()) && FileTransaction::holds(DbAEntries())) {
+    try {
+      return body();
+    } catch (const DecimalOverflow& err) {
+      return AmortResult{AmortOutcome::TooLarge, 0, err.what(), 0};
+    }
+  }
   if (int e = LOGOUT(kLockSeconds, {&DbAmort(), &DbAEntries()})) {
     AmortResult r{AmortOutcome::FileError, e, ERROR(), 0};
     if (r.text.empty()) r.text = std::string(fileErrorText(e));
@@ -227,6 +236,22 @@ AmortResult AmortRecalculate(LONG number, LONG frequency) {
 
     return storeTotals(t);
   });
+}
+
+SaveOutcome AmortAfterEntry(LONG number) {
+  // At the frequency stored with the header now, as the list opened with it.
+  RecordCopy savedHeader = DbAmort().saveBuffer();
+  if (AmortResult h = fetchHeader(number); !h.ok()) {
+    DbAmort().restoreBuffer(savedHeader);
+    return {h.error ? h.error : FileSystemErr, h.text};
+  }
+  AmortResult r = AmortRecalculate(number, DbAmort().rec.Frequency);
+  switch (r.outcome) {
+    case AmortOutcome::Done: return {};
+    case AmortOutcome::NoFrequency:
+    case AmortOutcome::TooLarge: return {kNotDerived, r.text};
+    default: return {r.error ? r.error : FileSystemErr, r.text};
+  }
 }
 
 AmortResult AmortTotals() {

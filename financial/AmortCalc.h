@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/forms/DerivedSave.h"
 #include "runtime/values/Integers.h"
 
 namespace trev {
@@ -26,8 +27,15 @@ struct AmortResult {
 // transaction over DbAmort and DbAEntries: the header is fetched by number and only its
 // computed fields change; any failure leaves both files as they were. On success DbAmort's
 // buffer holds the updated header. The entry current in DbAEntries before stays current (read
-// again, with its new values). Opens the files when they are not open yet.
+// again, with its new values). Opens the files when they are not open yet. Run inside this
+// thread's transaction over both files (an entry's save), it is part of that transaction and a
+// failure leaves the rollback to its caller.
 AmortResult AmortRecalculate(LONG number, LONG frequency);
+
+// The recalculation that an entry's insert, change or delete causes, as part of that save
+// (storeWithDerived over DbAEntries and DbAmort), at the header's stored frequency: a value too
+// large for its field or a missing frequency is kNotDerived, a file failure its error.
+SaveOutcome AmortAfterEntry(LONG number);
 
 // Re-sums the header in DbAmort's buffer (by its number) from the entries as stored, without
 // recomputing them, and writes the sums back: same transaction and failure rules as above.

@@ -1,5 +1,6 @@
 // The entries of one amortization: their list, recalculated when it opens and after every
 // use of the entry form, and the form for one payment, debit or credit.
+#include "core/forms/DerivedSave.h"
 #include "core/model/DataModel.h"
 #include "financial/Amort.h"
 #include "financial/AmortCalc.h"
@@ -85,10 +86,14 @@ class EntriesBrowseManager : public BrowseManager {
     return BrowseManager::Ask(request, column);
   }
 
-  // Whatever the form answered, the balances follow the entries again.
+  // Whatever the form answered, the balances follow the entries again: a stored entry brought
+  // its recalculation with it, in the same transaction.
   void AfterUpdateForm(int response) override {
     BrowseManager::AfterUpdateForm(response);
-    recalculate();
+    if (response == response::Completed)
+      Refill();
+    else
+      recalculate();
   }
 
   LONG frequency() const { return frequency_; }
@@ -205,10 +210,11 @@ WindowDef entryWindow(EntryControls& c) {
   return w;
 }
 
-class EntryFormManager : public UpdateFormManager {
+// The entry and the balances and totals it changes are stored as one.
+class EntryFormManager : public DerivedSaveForm {
  public:
   EntryFormManager(Window& w, const EntryControls& c, LONG number)
-      : UpdateFormManager(w, formFrame("AEntryForm", c.ok, c.cancel, RelateDbAEntries)), c_(c), number_(number) {
+      : DerivedSaveForm(w, formFrame("AEntryForm", c.ok, c.cancel, RelateDbAEntries)), c_(c), number_(number) {
     AddFileToUpdate(AccessDbAEntries());
     neverAsk = true;  // only a completed OK stores anything
   }
@@ -248,6 +254,11 @@ class EntryFormManager : public UpdateFormManager {
     }
     return UpdateFormManager::OnAccepted(control);
   }
+
+ protected:
+  std::vector<KeyedFile*> derivedFiles() override { return {&DbAmort()}; }
+  FileManager& updated() override { return AccessDbAEntries(); }
+  SaveOutcome derive() override { return AmortAfterEntry(number_); }
 
  private:
   void typeAccepted() {

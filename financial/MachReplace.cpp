@@ -4,6 +4,7 @@
 // entries change, the list computes the present values again and shows the optimum year.
 #include <string>
 
+#include "core/forms/DerivedSave.h"
 #include "core/forms/Form.h"
 #include "core/model/DataModel.h"
 #include "financial/MachReplacementCalc.h"
@@ -383,8 +384,8 @@ WindowDef yearWindow(YearVars& v, YearControls& c) {
   return w;
 }
 
-// OK adds this year's entry and closes with Completed; a failed add is told and ends the
-// sequence.
+// OK adds this year's entry, with the machine's figures computed again, and closes with
+// Completed; a failed add is told and ends the sequence.
 class YearManager : public FormManager {
  public:
   YearManager(Window& w, YearVars& v, YearControls& c, LONG machNumber)
@@ -403,8 +404,11 @@ class YearManager : public FormManager {
       DbMEntriesFile& f = DbMEntries();
       f.rec.MachNumber = machNumber_;
       f.rec.Year = static_cast<SHORT>(v_.year);
-      if (f.add() != 0) {
-        const std::string error = std::to_string(f.error()) + ": " + f.errorText();
+      // The year and the figures of every year it changes are stored as one.
+      SaveOutcome r =
+          storeWithDerived(AccessDbMEntries(), request::Insert, {}, [this] { return MachAfterEntry(machNumber_); });
+      if (!r.ok()) {
+        const std::string error = std::to_string(r.error) + ": " + r.text;
         message(
             bilingual(language,
                       "Die inskrywing vir jaar " + std::to_string(v_.year) + " kon nie bygevoeg word nie (fout " +
@@ -457,10 +461,10 @@ WindowDef entryChangeWindow(ChangeFormControls& c) {
 }
 
 // The action text is set by request once the window is translated: it is told in the window's
-// language.
-class EntryChangeManager : public UpdateFormManager {
+// language. The entry and the machine's figures it changes are stored as one.
+class EntryChangeManager : public DerivedSaveForm {
  public:
-  using UpdateFormManager::UpdateFormManager;
+  using DerivedSaveForm::DerivedSaveForm;
   int Init() override {
     int l = UpdateFormManager::Init();
     if (l == level::Benign && statusControl && language == 2) {
@@ -471,6 +475,11 @@ class EntryChangeManager : public UpdateFormManager {
     }
     return l;
   }
+
+ protected:
+  std::vector<KeyedFile*> derivedFiles() override { return {}; }
+  FileManager& updated() override { return AccessDbMEntries(); }
+  SaveOutcome derive() override { return MachAfterEntry(DbMEntries().rec.MachNumber); }
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 
+#include "core/model/DataModel.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/values/Maths.h"
 #include "runtime/values/ValueError.h"
@@ -252,7 +253,18 @@ constexpr int kLockSeconds = 2;
 int MachReplacementCalculate(const DbMachineRecord& machine, DbMEntriesFile& entries, MachOptimum& optimum,
                              MachFailure* failure) {
   MachFailure why;
-  if (int rc = LOGOUT(kLockSeconds, {&entries}); rc != 0) {
+  if (FileTransaction::active() && FileTransaction::holds(entries)) {
+    // Part of an entry's save: its caller commits, or rolls back when a write failed.
+    try {
+      compute(machine, entries, optimum);
+      return 0;
+    } catch (const Stop& s) {
+      why = s.failure;
+    }
+    if (why.cause != MachFailCause::WriteFailed)
+      if (int rc = zeroAll(machine.MachNumber, entries))
+        why = {MachFailCause::WriteFailed, 0, {}, rc, entries.errorText()};
+  } else if (int rc = LOGOUT(kLockSeconds, {&entries}); rc != 0) {
     why = {MachFailCause::WriteFailed, 0, {}, rc, entries.errorText()};
   } else {
     try {
@@ -285,6 +297,26 @@ int MachReplacementCalculate(const DbMachineRecord& machine, DbMEntriesFile& ent
   optimum.year = 0;
   if (failure) *failure = why;
   return why.error ? why.error : 1;
+}
+
+SaveOutcome MachAfterEntry(LONG machNumber) {
+  DbMachineFile& machines = DbMachine();
+  const RecordCopy savedMachine = machines.saveBuffer();
+  machines.clearBuffer();
+  machines.rec.MachNumber = machNumber;
+  SaveOutcome out;
+  if (int e = machines.get(DbMachineFile::KeyMachNumber)) {
+    out = fileOutcome(machines, e);
+  } else {
+    MachOptimum optimum;
+    MachFailure failure;
+    // A run that cannot finish leaves the figures 0, as the list then tells.
+    if (MachReplacementCalculate(machines.rec, DbMEntries(), optimum, &failure) != 0 &&
+        failure.cause == MachFailCause::WriteFailed)
+      out = {failure.error ? failure.error : FileSystemErr, failure.errorText};
+  }
+  machines.restoreBuffer(savedMachine);
+  return out;
 }
 
 std::string machFailureMessage(const MachFailure& f, int language) {

@@ -5,6 +5,7 @@
 // record, the entries read and written back through the thread's DbMEntries.
 #include <string>
 
+#include "core/forms/DerivedSave.h"
 #include "core/model/DbMEntries.h"
 #include "core/model/DbMachine.h"
 #include "runtime/values/Decimal.h"
@@ -39,9 +40,17 @@ struct MachFailure {
 // Computes and writes every entry of the machine from year 1 on, as one transaction, and
 // returns 0. A run that cannot finish (see MachFailCause) leaves every computed field of the
 // machine's entries 0, the optimum year 0, describes why in `failure` and returns non-zero.
-// `entries` must be open; its record buffer is used.
+// `entries` must be open; its record buffer is used. Called inside a transaction of this
+// thread that holds `entries` (an entry's save), the run is part of it: a failed write is
+// returned for that transaction's owner to roll back; any other failure zeroes the figures there.
 int MachReplacementCalculate(const DbMachineRecord& machine, DbMEntriesFile& entries, MachOptimum& optimum,
                              MachFailure* failure = nullptr);
+
+// The recalculation an entry's insert or change causes, as part of that save (storeWithDerived
+// over DbMEntries): the machine as stored, through this thread's files; DbMachine's buffer is
+// kept. A run that cannot finish is no failure of the save (its figures are 0); a failed
+// write, or a machine no longer there, is.
+SaveOutcome MachAfterEntry(LONG machNumber);
 
 // The message that tells a failure, in the given language (2 Afrikaans, any other English).
 std::string machFailureMessage(const MachFailure& f, int language);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (pictures, INI files, stored definitions, trevzip's archive
-# reading) into a temporary folder and runs each for SECONDS (default 10) on a copy of its
+# reading, the code imports' lines, the restore's and the backup's journals, the restore's check
+# of a data file) into a temporary folder and runs each for SECONDS (default 10) on a copy of its
 # seed corpus in the tree. Exits non-zero when a target does not build or finds a fault; the
 # input that shows the fault is printed in base64 (the folder goes when the run ends).
 #   bash fuzz/run.sh [SECONDS]          e.g. bash fuzz/run.sh 600 for a longer run
@@ -18,8 +19,9 @@ work=$(mktemp -d /tmp/trev-fuzz-XXXXXX)
 scratch=$(mktemp -d /dev/shm/trev-fuzz-XXXXXX 2>/dev/null || mktemp -d "$work/scratch-XXXXXX")
 trap 'rm -rf -- "$work" "$scratch"' EXIT
 
-targets=(picture ini definition zip)
-declare -A maxlen=([picture]=256 [ini]=4096 [definition]=4096 [zip]=65536)
+targets=(picture ini definition zip import restore-journal backup-journal archive-check)
+declare -A maxlen=([picture]=256 [ini]=4096 [definition]=4096 [zip]=65536 [import]=4096 [restore-journal]=4096
+  [backup-journal]=4096 [archive-check]=65536)
 for t in "${targets[@]}"; do
   echo "== building fuzz-$t"
   bash "$here/$t/build.sh" "$work"

@@ -1,7 +1,6 @@
 // The postal-code and dialling-code importers.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "core/model/DataModel.h"
 #include "core/model/Dictionary.h"
@@ -93,17 +92,17 @@ class ReadCodesWindow : public WindowManager {
   }
 
   // The whole file in one transaction; false (after telling the user) when nothing was imported.
+  // A refused file leaves the table as it was and keeps its name.
   bool Import() {
     const std::string name = trimmed(name_.view());
     if (name.empty()) return false;
     setCursor(Cursor::Wait);
-    const bool ok = importFile(name);
+    std::size_t line = 0;
+    const ImportFault fault = importFile(name, line);
     setCursor(Cursor::Normal);
-    if (!ok) {
+    if (fault != ImportFault::None) {
       if (FileTransaction::active()) ROLLBACK();
-      message(language == 2 ? "Die lêer " + name + " kon nie gelees word nie. Niks is ingevoer nie."
-                            : "The file " + name + " could not be read. Nothing was imported.",
-              {}, icon::Exclamation);
+      message(ImportRefusal(fault, name, line, language), {}, icon::Exclamation);
       return false;
     }
     // Renamed only after an import that worked; a file already of that name is replaced.
@@ -116,20 +115,21 @@ class ReadCodesWindow : public WindowManager {
   }
 
  private:
-  bool importFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
+  ImportFault importFile(const std::string& name, std::size_t& line) {
+    ImportFile file(name);
+    if (file.fault() != ImportFault::None) return file.fault();
     KeyedFile& f = postal_ ? static_cast<KeyedFile&>(TablePos()) : static_cast<KeyedFile&>(TableTel());
-    if (LOGOUT(1, {&f}) != 0) return false;
-    // The old rows go only inside the import's transaction, once the file is open.
-    if (postal_ && f.empty() != 0) return false;
-    std::string raw;
-    while (std::getline(in, raw)) {
-      const std::string line = DecodeImportLine(raw);
-      if (!(postal_ ? addPostal(line) : mergeTel(line))) return false;
-    }
-    if (in.bad()) return false;
-    return COMMIT() == 0;
+    if (LOGOUT(1, {&f}) != 0) return ImportFault::CannotRead;
+    // The old rows go only inside the import's transaction, once the file is open: Cancel and
+    // a refused file leave them.
+    if (postal_ && f.empty() != 0) return ImportFault::CannotRead;
+    ImportLineReader lines(file.source());
+    std::string text;
+    while (lines.next(text))
+      if (!(postal_ ? addPostal(text) : mergeTel(text))) return ImportFault::CannotRead;
+    line = lines.line();
+    if (lines.fault() != ImportFault::None) return lines.fault();
+    return COMMIT() == 0 ? ImportFault::None : ImportFault::CannotRead;
   }
 
   bool addPostal(const std::string& line) {

@@ -1,12 +1,51 @@
 #include "reference/CodeImportText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "runtime/values/FString.h"
 
 namespace trev {
 
 namespace {
 
-bool validUtf8(std::string_view s) {
+constexpr std::size_t kReadBuffer = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The code point at s[i] of valid UTF-8, and its length in bytes.
+char32_t codePointAt(std::string_view s, std::size_t i, std::size_t& length) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  char32_t cp = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return cp;
+}
+
+// Valid UTF-8 without control characters (C0 but the tab, DEL, C1): what a line of text holds.
+bool isText(std::string_view s) {
+  if (!IsValidUtf8(s)) return false;
+  for (std::size_t i = 0, n = 0; i < s.size(); i += n) {
+    const char32_t cp = codePointAt(s, i, n);
+    if ((cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp < 0xA0)) return false;
+  }
+  return true;
+}
+
+std::string cut(std::string_view s, std::size_t chars) {
+  return std::string(s.substr(0, fstring_detail::bytesOfChars(s, chars)));
+}
+
+std::string_view withoutTrailingBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     std::size_t more = 0;
@@ -31,50 +70,116 @@ bool validUtf8(std::string_view s) {
   return true;
 }
 
-void appendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+ImportLineReader::ImportLineReader(Source source) : source_(std::move(source)), buffer_(kReadBuffer) {}
+
+bool ImportLineReader::refuse(ImportFault f) {
+  fault_ = f;
+  ended_ = true;
+  return false;
 }
 
-// Windows-1252's 0x80..0x9F; the five it leaves undefined keep their C1 code points.
-constexpr unsigned cp1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                     0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
-std::string cut(std::string_view s, std::size_t chars) {
-  return std::string(s.substr(0, fstring_detail::bytesOfChars(s, chars)));
+bool ImportLineReader::fill() {
+  const long n = source_(buffer_.data(), buffer_.size());
+  if (n < 0) fault_ = ImportFault::CannotRead;
+  at_ = 0;
+  end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+  return n > 0;
 }
 
-std::string_view withoutTrailingBlanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
-std::string DecodeImportLine(std::string_view raw) {
-  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-  std::string out;
-  if (validUtf8(raw)) {
-    out = std::string(raw);
-  } else {
-    out.reserve(raw.size() + raw.size() / 4);
-    for (char ch : raw) {
-      const unsigned char c = static_cast<unsigned char>(ch);
-      appendUtf8(out, c >= 0x80 && c < 0xA0 ? cp1252High[c - 0x80] : c);
+bool ImportLineReader::next(std::string& line) {
+  line.clear();
+  if (ended_) return false;
+  bool started = false;
+  // The first line may carry a byte-order mark beyond the bound; it goes before the check.
+  const std::size_t bound = MaxImportLine + (line_ == 0 ? kByteOrderMark.size() : 0);
+  for (;;) {
+    if (at_ == end_ && !fill()) {
+      ended_ = true;
+      if (fault_ != ImportFault::None || !started) return false;
+      break;  // the last line, without a line end
+    }
+    if (afterCr_) {  // the LF of a CR LF, perhaps in the next buffer
+      afterCr_ = false;
+      if (buffer_[at_] == '\n') {
+        ++at_;
+        continue;
+      }
+    }
+    if (!started) {
+      started = true;
+      ++line_;
+    }
+    const char* from = buffer_.data() + at_;
+    const char* to = buffer_.data() + end_;
+    const char* stop = from;
+    while (stop != to && *stop != '\r' && *stop != '\n') ++stop;
+    const auto taken = static_cast<std::size_t>(stop - from);
+    if (line.size() + taken > bound) return refuse(ImportFault::LineTooLong);
+    line.append(from, taken);
+    at_ += taken;
+    if (stop != to) {
+      afterCr_ = *stop == '\r';
+      ++at_;
+      break;
     }
   }
-  if (out.size() > MaxImportLine) out = cut(out, MaxImportLine);
-  return out;
+  if (line_ == 1 && line.starts_with(kByteOrderMark)) {
+    line.erase(0, kByteOrderMark.size());
+    if (line.empty() && ended_) return false;  // a file of the mark alone holds no line
+  }
+  if (line.size() > MaxImportLine) return refuse(ImportFault::LineTooLong);
+  if (!isText(line)) return refuse(ImportFault::NotText);
+  return true;
+}
+
+ImportFile::ImportFile(const std::string& path) {
+  // O_NONBLOCK: opening a fifo returns at once instead of waiting for a writer.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st {};
+  if (fd_ < 0) {
+    // A socket cannot be opened at all; it is still no regular file.
+    fault_ =
+        ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? ImportFault::NotRegularFile : ImportFault::CannotRead;
+    return;
+  }
+  if (::fstat(fd_, &st) != 0)
+    fault_ = ImportFault::CannotRead;
+  else if (!S_ISREG(st.st_mode))
+    fault_ = ImportFault::NotRegularFile;
+}
+
+ImportFile::~ImportFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ImportLineReader::Source ImportFile::source() {
+  return [this](char* buffer, std::size_t size) -> long {
+    if (fault_ != ImportFault::None) return -1;
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0 || errno != EINTR) return n;
+    }
+  };
+}
+
+std::string ImportRefusal(ImportFault fault, const std::string& name, std::size_t line, int language) {
+  const bool af = language == 2;
+  const std::string n = std::to_string(line);
+  switch (fault) {
+    case ImportFault::None: return {};
+    case ImportFault::NotRegularFile:
+      return af ? "Die lêer " + name + " kan nie ingevoer word nie: dit is nie 'n gewone lêer nie."
+                : "The file " + name + " cannot be imported: it is not a regular file.";
+    case ImportFault::NotText:
+      return af ? "Die lêer " + name + " kan nie ingevoer word nie: reël " + n + " is nie geldige teks nie."
+                : "The file " + name + " cannot be imported: line " + n + " is not valid text.";
+    case ImportFault::LineTooLong:
+      return af ? "Die lêer " + name + " kan nie ingevoer word nie: reël " + n + " is langer as 1 024 000 grepe."
+                : "The file " + name + " cannot be imported: line " + n + " is longer than 1,024,000 bytes.";
+    case ImportFault::CannotRead: break;
+  }
+  return af ? "Die lêer " + name + " kon nie gelees word nie. Niks is ingevoer nie."
+            : "The file " + name + " could not be read. Nothing was imported.";
 }
 
 std::vector<std::string> SplitFields(std::string_view text, char separator) {
@@ -95,10 +200,10 @@ std::vector<std::string> SplitFields(std::string_view text, char separator) {
 
 std::string QuotedValue(std::string_view field) {
   field = withoutTrailingBlanks(field);
-  if (field.size() < 2) return {};
-  const std::size_t close = field.find('"', 1);
+  const std::size_t first = fstring_detail::bytesOfChars(field, 1);
+  const std::size_t close = field.find('"', first);
   if (close == std::string_view::npos) return {};
-  return std::string(field.substr(1, close - 1));
+  return std::string(field.substr(first, close - first));
 }
 
 PostalLine ReadPostalLine(std::string_view line) {

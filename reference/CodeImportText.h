@@ -1,27 +1,79 @@
 #pragma once
 // How the postal- and dialling-code importers read their comma-separated lines, as plain
 // functions over text.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace trev {
 
-// The longest line kept, in characters; the rest of a longer line is dropped.
+// The longest line an import takes, in bytes without its line end; a longer one refuses the file.
 constexpr std::size_t MaxImportLine = 1024000;
 
-// One line of an import file as UTF-8: kept when it is valid UTF-8, otherwise read as
-// Windows-1252; a trailing CR (of a CR LF line end) goes; cut to MaxImportLine characters.
-std::string DecodeImportLine(std::string_view raw);
+// Why an import file is refused.
+enum class ImportFault {
+  None,
+  CannotRead,      // missing, not permitted, or a read failed
+  NotRegularFile,  // a folder, a fifo, a device: never read, so a fifo cannot hold the window
+  NotText,         // a line that is not valid UTF-8 or holds a control character (tab aside)
+  LineTooLong,     // a line of more than MaxImportLine bytes
+};
+
+// The lines of an import file, one at a time, from a source that reads as read(2) does
+// (bytes, 0 at the end, -1 on an error). CR, LF and CR LF each end a line; a leading UTF-8
+// byte-order mark is skipped. At most one line and one buffer are held, whatever the file.
+class ImportLineReader {
+ public:
+  using Source = std::function<long(char* buffer, std::size_t size)>;
+  explicit ImportLineReader(Source source);
+  // The next line without its line end; false at the end of the file or when it is refused
+  // (fault() says why, line() on which line, counted from 1).
+  bool next(std::string& line);
+  ImportFault fault() const { return fault_; }
+  std::size_t line() const { return line_; }
+
+ private:
+  bool fill();
+  bool refuse(ImportFault f);
+  Source source_;
+  std::vector<char> buffer_;
+  std::size_t at_ = 0, end_ = 0;
+  std::size_t line_ = 0;
+  bool ended_ = false, afterCr_ = false;
+  ImportFault fault_ = ImportFault::None;
+};
+
+// An import file opened for reading, without waiting: anything but a regular file is refused
+// before a byte is read.
+class ImportFile {
+ public:
+  explicit ImportFile(const std::string& path);
+  ~ImportFile();
+  ImportFile(const ImportFile&) = delete;
+  ImportFile& operator=(const ImportFile&) = delete;
+  ImportFault fault() const { return fault_; }
+  ImportLineReader::Source source();
+
+ private:
+  int fd_ = -1;
+  ImportFault fault_ = ImportFault::None;
+};
+
+// The message that tells why `name` was not imported, in English or (language 2) Afrikaans.
+std::string ImportRefusal(ImportFault fault, const std::string& name, std::size_t line, int language);
+
+// Whether a text is valid UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool IsValidUtf8(std::string_view s);
 
 // The fields between separators of the text without its trailing blanks: consecutive
 // separators give empty fields, a leading separator an empty first field, a separator at the
 // very end no field after it, and a blank text no fields at all.
 std::vector<std::string> SplitFields(std::string_view text, char separator);
 
-// A field's quoted value: from its second character (the first is taken as the opening quote,
-// whatever it is) up to the next double quote; empty when there is none after the first
-// character. Trailing blanks of the field are not searched.
+// A field's quoted value: from its second character (the first, a whole UTF-8 character, is
+// taken as the opening quote, whatever it is) up to the next double quote; empty when there is
+// none after the first character. Trailing blanks of the field are not searched.
 std::string QuotedValue(std::string_view field);
 
 struct PostalLine {

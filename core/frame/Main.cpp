@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/forms/Bilingual.h"
 #include "core/frame/AppFrameDef.h"
 #include "core/frame/HelpFile.h"
 #include "core/frame/LanguageSetup.h"
@@ -12,6 +13,7 @@
 #include "core/lang/Translator.h"
 #include "core/model/ShippedTables.h"
 #include "kits/login/LoginKit.h"
+#include "runtime/data/DataSet.h"
 #include "runtime/data/ErrorManager.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/FString.h"
@@ -90,6 +92,10 @@ class MainFrame : public WindowManager {
     ThreadResponse = 0;
     // The data version is brought up to date before the frame opens, so before any tool can
     // open a data file of the old version.
+    // A restore that was interrupted is finished before anything opens a data file; one whose
+    // journal was refused is told (the data files stay as they were).
+    if (dataset::enterShared(ProgramPath, 0) == 0) dataset::leaveShared(ProgramPath);
+    tellRefusedRestores();
     FString<6> version(GETINI("SPECS", "Version", "1", marov()));
     LanguageSetup();
     if (UPPER(CLIP(version.view())) != UPPER(CLIP(ProgramVersion()))) RUN({companion("trevconv")}, true);
@@ -148,6 +154,8 @@ class MainFrame : public WindowManager {
         ReadUserRights();
     } else if (event == ev::Timer) {
       showClock();
+      // A tool's first open after a restore run from here may have met the refusal.
+      tellRefusedRestores();
     }
     return l;
   }
@@ -193,6 +201,17 @@ class MainFrame : public WindowManager {
   }
 
  private:
+  void tellRefusedRestores() {
+    for (const std::string& why : dataset::takeRefusedRestores())
+      message(std::string(bilingual(LanguageNumber,
+                                    "Die laaste herstel het nie voltooi nie en kon nie voltooi word nie; geen "
+                                    "datalêer is vervang nie.",
+                                    "The last restore did not finish and could not be completed; no data file was "
+                                    "replaced.")) +
+                  "|" + why,
+              {}, icon::None, button::Ok);
+  }
+
   struct LanguageItem {
     int control = 0;
     SHORT language = 0;

@@ -1,6 +1,7 @@
 // Fuzz target for trevzip's archive reading: each input is taken as an archive, checked as
 // -test does and unpacked as -ext does, in a private folder. Refusals are expected; a crash,
-// a sanitizer report or a file written outside the folder is a finding.
+// a sanitizer report, a file written outside the folder or an archive that passes the test
+// and that extraction refuses is a finding.
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -50,15 +51,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   fs::create_directories(out);
 
+  bool tested = false;
   try {
     trev::zip::testArchive(archive.string());
+    tested = true;
   } catch (const trev::zip::ZipFailure&) {
   }
   const fs::path before = fs::current_path();
   fs::current_path(out);
   try {
     trev::zip::extractArchive(archive.string());
-  } catch (const trev::zip::ZipFailure&) {
+  } catch (const trev::zip::ZipFailure& e) {
+    // The test passes only what extraction accepts; the free space alone depends on where.
+    const std::string why = e.what();
+    if (tested && why.find("refused") != std::string::npos && why.find("are free") == std::string::npos) {
+      std::fprintf(stderr, "passed the test, refused by extraction: %s\n", e.what());
+      std::abort();
+    }
   }
   fs::current_path(before);
 

@@ -12,4 +12,5 @@ zip="$fuzz_root/kits/zip"
 read -r -a fuzz_cflags <<<"-I$fuzz_root $(pkg-config --cflags libzip)"
 read -r -a libs <<<"$(pkg-config --libs libzip)"
 fuzz_build "$out" zip "$here/ZipFuzz.cpp" \
-  "$zip"/{ArchiveLimits,EntryName,ZipExtract,ZipHandle,ZipTest}.cpp -- "${libs[@]}"
+  "$zip"/{ArchiveLimits,EntryCheck,EntryName,ZipExtract,ZipHandle,ZipTest}.cpp \
+  "$fuzz_root/runtime/values/PrintableName.cpp" -- "${libs[@]}"

@@ -5,28 +5,17 @@
 
 #include <cerrno>
 #include <cstring>
-#include <set>
 #include <vector>
 
-#include "kits/zip/ArchiveLimits.h"
-#include "kits/zip/EntryName.h"
+#include "kits/zip/EntryCheck.h"
 #include "kits/zip/ZipCommands.h"
 #include "kits/zip/ZipHandle.h"
 
 namespace trev::zip {
 namespace {
 
-enum class Kind { File, Directory, Link };
-
-struct Entry {
-  zip_uint64_t index;
-  std::string name;  // as the archive has it, without a trailing slash
-  Kind kind;
-  zip_uint64_t size;
-  time_t mtime;
-  mode_t mode;
-  std::string linkTarget;
-};
+using Entry = CheckedEntry;
+using Kind = EntryKind;
 
 // An entry written beside its target, and what placing it changed.
 struct Staged {
@@ -36,88 +25,7 @@ struct Staged {
   bool placed = false;
 };
 
-mode_t currentUmask() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// The file type and permission bits an archive made on a Unix system records, else 0.
-mode_t unixMode(zip_t* za, zip_uint64_t index) {
-  zip_uint8_t opsys = 0;
-  zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX)
-    return static_cast<mode_t>(attributes >> 16);
-  return 0;
-}
-
-// Reads a whole entry into memory; for link targets, which are short.
-std::string readSmallEntry(ZipHandle& zip, const Entry& e, const std::string& archive) {
-  if (e.size > 4096) throw ZipFailure(archive + ": " + e.name + ": link target too long");
-  zip_file_t* f = zip_fopen_index(zip.get(), e.index, 0);
-  if (f == nullptr) throw ZipFailure(archive + ": " + e.name + ": " + zip.error());
-  std::string data(static_cast<size_t>(e.size) + 1, '\0');
-  size_t total = 0;
-  zip_int64_t n = 0;
-  while (total < data.size() && (n = zip_fread(f, data.data() + total, data.size() - total)) > 0)
-    total += static_cast<size_t>(n);
-  const std::string error = n < 0 ? zip_file_strerror(f) : std::string();
-  zip_fclose(f);
-  if (!error.empty()) throw ZipFailure(archive + ": " + e.name + ": " + error);
-  if (total != e.size) throw ZipFailure(archive + ": " + e.name + ": wrong size");
-  data.resize(total);
-  return data;
-}
-
-// Every entry of the archive, checked before anything is written: names that stay inside
-// the target and appear once, links that point inside it, sizes within the limits.
-std::vector<Entry> readEntries(ZipHandle& zip, const std::string& archive) {
-  const mode_t allowed = 0777 & ~currentUmask() & ~static_cast<mode_t>(S_IWOTH);
-  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-  std::vector<Entry> entries;
-  std::set<std::string> seen;
-  zip_uint64_t declared = 0, compressed = 0;
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const auto index = static_cast<zip_uint64_t>(i);
-    zip_stat_t st;
-    if (zip_stat_index(zip.get(), index, 0, &st) != 0) zip.fail("entry " + std::to_string(i));
-    std::string name = st.name;
-    if (!isSafeEntryName(name)) throw ZipFailure(archive + ": refused entry outside the target directory: " + name);
-    if (st.encryption_method != ZIP_EM_NONE)
-      throw ZipFailure(archive + ": " + name + ": encrypted entries are not supported");
-    if (!seen.insert(canonicalEntryName(name)).second)
-      throw ZipFailure(archive + ": refused: the name " + name + " appears twice");
-    const mode_t mode = unixMode(zip.get(), index);
-    Kind kind = Kind::File;
-    if (name.back() == '/' || S_ISDIR(mode))
-      kind = Kind::Directory;
-    else if (S_ISLNK(mode))
-      kind = Kind::Link;
-    while (name.size() > 1 && name.back() == '/') name.pop_back();
-    // Permission bits only, within the umask, never writable by others; set-id bits
-    // would let a restored file run with its owner's rights.
-    const mode_t perms = (mode & 0777) != 0 ? (mode & allowed) : (0666 & allowed);
-    entries.push_back({index, name, kind, st.size, st.mtime, perms, {}});
-    if (declared + st.size < declared) throw ZipFailure(archive + ": refused: the declared sizes overflow");
-    declared += st.size;
-    compressed += st.comp_size;
-  }
-
-  struct statvfs fs;
-  if (statvfs(".", &fs) != 0) throw ZipFailure(systemError("."));
-  const std::string refusal = sizeRefusal(declared, compressed, static_cast<zip_uint64_t>(fs.f_bavail) * fs.f_frsize);
-  if (!refusal.empty()) throw ZipFailure(archive + ": refused: " + refusal);
-
-  for (Entry& e : entries) {
-    if (e.kind != Kind::Link) continue;
-    e.linkTarget = readSmallEntry(zip, e, archive);
-    if (e.linkTarget.find('\0') != std::string::npos || !isSafeEntryName(e.linkTarget))
-      throw ZipFailure(archive + ": refused link outside the target directory: " + e.name + " -> " + e.linkTarget);
-  }
-  return entries;
-}
 
 // Creates each directory of a relative path, recording the ones it made. An existing part
 // must be a real directory: following a symbolic link could lead outside the target.
@@ -254,7 +162,10 @@ void undo(std::vector<Staged>& staged, const std::vector<std::string>& made) {
 void extractArchive(const std::string& archive) {
   // The stricter open also refuses two entries of the same name, as -test does.
   ZipHandle zip(archive, ZIP_RDONLY | ZIP_CHECKCONS);
-  const std::vector<Entry> entries = readEntries(zip, archive);
+  struct statvfs space;
+  if (statvfs(".", &space) != 0) throw ZipFailure(systemError("."));
+  const std::vector<Entry> entries =
+      checkedEntries(zip, archive, static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize);
 
   // All or nothing: every entry is written under a temporary name first, and only when
   // all of them are complete with the right CRC are they put at their names.

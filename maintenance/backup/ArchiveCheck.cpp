@@ -3,59 +3,43 @@
 #include <sqlite3.h>
 #include <strings.h>
 
-#include <cctype>
-
 #include "core/model/DataModel.h"
-#include "runtime/data/FileUpgrade.h"
+#include "core/model/ShippedTables.h"
 #include "runtime/data/KeyedFileImpl.h"
+#include "runtime/data/Schema.h"
 #include "runtime/data/TrevCollation.h"
 
 namespace trev::backup {
 
-namespace {
-
-struct Known {
-  const char* stem;  // the physical name, without a language letter for the reference tables
-  const char* label;
-  bool perLanguage;
-};
-const Known kKnown[] = {
-    {"DBAMORT", "DbAmort", false},        {"DBAENTRI", "DbAEntries", false},   {"DBMACHIN", "DbMachine", false},
-    {"DBMENTRI", "DbMEntries", false},    {"DBBEEFGR", "DbBeefGroups", false}, {"DBBEEFEN", "DbBeefEntries", false},
-    {"STATSPRO", "StatsProjects", false}, {"STATSENT", "StatsEntries", false}, {"DBBIRTH", "DbBirth", false},
-    {"DBCOINAG", "DbCoinage", false},     {"DBCOINS", "DbCoins", false},       {"DBSHARE", "DbShare", false},
-    {"DBMONTH", "DbMonth", false},        {"DBCONV", "DbConv", false},         {"TABLEPOS", "TablePos", false},
-    {"TABLETEL", "TableTel", false},      {"TABBRO", "TabBro", true},          {"TABMAR", "TabMar", true},
-    {"TABMAS", "TMasVol", true},          {"TABPRE", "TabPre", true},          {"TABPUB", "TabPub", true},
-    {"TABTEE", "TabTee", true},           {"TABTEM", "TabTem", true},          {"TABVOL", "TabVol", true},
-    {"TABWEA", "TabWea", true},
-};
-
-// The label a file of this name holds in the program, or nullptr.
-const char* expectedLabel(const std::string& name) {
-  std::string stem = name.substr(0, name.size() - 4);  // without ".tps"
-  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (const Known& k : kKnown) {
-    if (!k.perLanguage && stem == k.stem) return k.label;
-    if (k.perLanguage && stem.size() == std::string(k.stem).size() + 1 && stem.rfind(k.stem, 0) == 0 &&
-        (stem.back() == 'E' || stem.back() == 'A'))
-      return k.label;
-  }
-  return nullptr;
-}
-
-// The program's declaration of a label, or nullptr.
-const FileDecl* declarationOf(const std::string& label) {
-#define TREV_MODEL_FILE(l, member) \
-  if (strcasecmp(label.c_str(), #l) == 0) return &l##File::declaration();
+const std::vector<ModelDataFile>& modelDataFiles() {
+  static const std::vector<ModelDataFile> files = [] {
+    std::vector<ModelDataFile> out;
+    auto add = [&](const FileDecl& d) {
+      if (!d.nameVariable) {
+        out.push_back({d.physicalName + ".tps", &d});
+        return;
+      }
+      for (const ReferenceTable& t : ReferenceTables())
+        if (strcasecmp(t.label, d.label.c_str()) == 0)
+          for (const char* letter : {"E", "A"}) out.push_back({std::string(t.stem) + letter + ".tps", &d});
+    };
+#define TREV_MODEL_FILE(l, member) add(l##File::declaration());
 #include "core/model/ModelFiles.def"
 #undef TREV_MODEL_FILE
+    return out;
+  }();
+  return files;
+}
+
+const FileDecl* modelFileFor(const std::string& name) {
+  for (const ModelDataFile& f : modelDataFiles())
+    if (strcasecmp(f.name.c_str(), name.c_str()) == 0) return f.decl;
   return nullptr;
 }
 
-}  // namespace
-
 std::string checkDataFile(const std::string& path, const std::string& name) {
+  const FileDecl* decl = modelFileFor(name);
+  if (!decl) return "not a data file of this program";
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   struct Close {
@@ -79,32 +63,43 @@ std::string checkDataFile(const std::string& path, const std::string& name) {
   if (verdict != "ok") return "damaged: " + verdict;
   int appId = 0;
   one("PRAGMA application_id", nullptr, &appId);
-  const char* label = expectedLabel(name);
   if (appId != kApplicationId) return "not a data file of this program";
 
+  // Exactly one table of ours, the one the model gives this name.
   sqlite3_stmt* rows = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT label, version, signature FROM _meta", -1, &rows, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db, "SELECT tbl, label, version, signature FROM _meta", -1, &rows, nullptr) != SQLITE_OK)
     return "not a data file of this program";
-  bool holdsLabel = label == nullptr;
-  std::string why;
-  while (why.empty() && sqlite3_step(rows) == SQLITE_ROW) {
-    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
-    std::string stored = t ? t : "";
-    int version = sqlite3_column_int(rows, 1);
-    if (label && strcasecmp(stored.c_str(), label) == 0) holdsLabel = true;
-    const char* sig = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
-    int mine = FileUpgrade::registeredVersion(stored);
-    const FileDecl* decl = declarationOf(stored);
-    if (mine >= 0 && version > mine)
-      why = "structure version " + std::to_string(version) + " of " + stored + " is newer than this program's " +
-            std::to_string(mine);
-    // Opened by the program, it would be refused the same way.
-    else if (decl && version == decl->version && (sig ? sig : "") != decl->signature())
-      why = "the layout of " + stored + " differs from this program's at the same structure version";
+  auto text = [&](int c) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(rows, c));
+    return std::string(t ? t : "");
+  };
+  int count = 0, version = 0;
+  std::string table, label, signature;
+  while (sqlite3_step(rows) == SQLITE_ROW) {
+    if (++count > 1) break;
+    table = text(0), label = text(1), version = sqlite3_column_int(rows, 2), signature = text(3);
   }
   sqlite3_finalize(rows);
-  if (!why.empty()) return why;
-  if (!holdsLabel) return std::string("does not hold ") + label;
+  if (count != 1) return "holds " + std::to_string(count) + " tables of this program, not one";
+  if (strcasecmp(label.c_str(), decl->label.c_str()) != 0 || table != decl->table)
+    return "does not hold " + decl->label;
+  if (version > decl->version)
+    return "structure version " + std::to_string(version) + " of " + decl->label + " is newer than this program's " +
+           std::to_string(decl->version);
+  std::optional<std::vector<SchemaObject>> canonical;
+  if (version == decl->version) {
+    // Opened by the program, it would be refused the same way.
+    if (signature != decl->signature())
+      return "the layout of " + decl->label + " differs from this program's at the same structure version";
+    canonical = canonicalSchema(*decl);
+  } else {
+    // What the upgrade expects to find: the table the stored signature describes.
+    canonical = canonicalSchemaOfSignature(decl->table, signature);
+    if (!canonical) return "the stored layout of " + decl->label + " cannot be read";
+  }
+  std::optional<std::vector<SchemaObject>> stored = storedSchema(db);
+  if (!stored) return std::string("its schema cannot be read: ") + sqlite3_errmsg(db);
+  if (std::string why = schemaDifference(*stored, *canonical); !why.empty()) return why;
   return {};
 }
 

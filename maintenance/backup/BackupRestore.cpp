@@ -18,10 +18,14 @@
 #include <sstream>
 #include <thread>
 
+#include "kits/zip/EntryCheck.h"
 #include "maintenance/backup/ArchiveCheck.h"
+#include "maintenance/backup/BackupJournal.h"
 #include "runtime/data/DataSet.h"
 #include "runtime/data/FileIoHook.h"
+#include "runtime/data/RestoreJournal.h"
 #include "runtime/values/Date.h"
+#include "runtime/values/PrintableName.h"
 #include "runtime/window/Thread.h"
 
 namespace fs = std::filesystem;
@@ -97,14 +101,44 @@ std::string writeWhole(const std::string& path, const std::string& bytes) {
   return ok ? std::string() : errnoText(path);
 }
 
-// Copies a file by content (a link followed); "" or the reason.
+// Copies a file by content (a link followed) in pieces, so a file of any size takes little
+// memory; the copy is synced. "" or the reason, naming the file that failed.
 std::string copyWhole(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) return errnoText(from);
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return errnoText(from);
-  return writeWhole(to, all.str());
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errnoText(from);
+  file_io::note(file_io::Event::Create, to);
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    std::string why = errnoText(to);
+    ::close(in);
+    return why;
+  }
+  std::string why;
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = errnoText(from);
+      break;
+    }
+    if (n == 0) break;
+    file_io::note(file_io::Event::Write, to);
+    for (ssize_t done = 0; done < n && why.empty();) {
+      ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) why = errnoText(to);
+      if (w > 0) done += w;
+    }
+    if (!why.empty()) break;
+  }
+  ::close(in);
+  if (why.empty()) {
+    file_io::note(file_io::Event::Sync, to);
+    if (::fsync(out) != 0) why = errnoText(to);
+  }
+  if (::close(out) != 0 && why.empty()) why = errnoText(to);
+  return why;
 }
 
 // An advisory lock held for one run, across processes.
@@ -120,6 +154,21 @@ class RunLock {
   }
   ~RunLock() {
     if (fd_ >= 0) ::close(fd_);
+  }
+  // The lock file (in the data directory, never on the archives' media) keeps the chosen
+  // location of the last backup: the one place beside the archives' folder where a journal
+  // left by a killed run may name its copy.
+  void remember(const std::string& location) {
+    if (fd_ < 0) return;
+    if (::ftruncate(fd_, 0) == 0 && ::pwrite(fd_, location.data(), location.size(), 0) > 0) ::fsync(fd_);
+  }
+  std::string remembered() const {
+    std::string text;
+    if (fd_ < 0) return text;
+    char buf[4096];
+    ssize_t n = ::pread(fd_, buf, sizeof buf, 0);
+    if (n > 0) text.assign(buf, static_cast<std::size_t>(n));
+    return isPrintableUtf8(text) ? text : std::string();
   }
 
  private:
@@ -190,10 +239,14 @@ std::string snapshot(const std::string& dataDir, const std::string& into) {
           if (rc == SQLITE_OK) rc = fin;
         }
       }
-      if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+      if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
         busy = true;
-      else if (rc != SQLITE_OK)
-        failed = join(dataDir, data[i]) + ": " + (dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc));
+      } else if (rc != SQLITE_OK) {
+        // A damaged data file is the user's to hear of; anything else (a full disk, a folder
+        // that cannot be written) is the snapshot copy's.
+        const bool source = (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB;
+        failed = (source ? join(dataDir, data[i]) : to) + ": " + (dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc));
+      }
       sqlite3_close_v2(dst);
     }
     closeAll();
@@ -210,52 +263,42 @@ std::string snapshot(const std::string& dataDir, const std::string& into) {
 
 // ------------------------------------------------------------------ the backup journal
 
-struct BackupJournal {
-  bool valid = false;
-  bool decided = false;  // "commit": the run is complete once rolled forward
-  std::string prefix, copy, copyTemp;
-  bool had[4] = {false, false, false, false};  // which generations existed when decided
-};
+constexpr std::size_t kJournalLimit = 1 << 16;  // far above any journal a backup writes
 
-std::string journalText(const BackupJournal& j) {
-  std::ostringstream o;
-  o << "TREVBACK 1\n" << (j.decided ? "commit" : "prepare") << "\n";
-  o << "P\t" << j.prefix << "\nC\t" << j.copy << "\nT\t" << j.copyTemp << "\n";
-  o << "H\t" << j.had[1] << j.had[2] << j.had[3] << "\nEND\n";
-  return o.str();
+// A journal's text, or "" with why set.
+std::string readJournalText(const std::string& path, std::string* why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = errnoText(path);
+    return {};
+  }
+  std::string all;
+  char buf[4096];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    all.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (all.size() > kJournalLimit) {
+      *why = "far too long for a backup journal";
+      return {};
+    }
+  }
+  return all;
 }
 
-BackupJournal readBackupJournal(const std::string& path) {
-  BackupJournal j;
-  std::ifstream in(path);
-  std::string line;
-  if (!std::getline(in, line) || line != "TREVBACK 1") return j;
-  if (!std::getline(in, line) || (line != "commit" && line != "prepare")) return j;
-  j.decided = line == "commit";
-  while (std::getline(in, line)) {
-    if (line == "END") {
-      j.valid = !j.prefix.empty() && j.prefix.find('/') == std::string::npos;
-      return j;
-    }
-    auto tab = line.find('\t');
-    if (tab == std::string::npos) return j;
-    std::string key = line.substr(0, tab), value = line.substr(tab + 1);
-    if (key == "P")
-      j.prefix = value;
-    else if (key == "C")
-      j.copy = value;
-    else if (key == "T")
-      j.copyTemp = value;
-    else if (key == "H" && value.size() == 3)
-      for (int k = 1; k <= 3; ++k) j.had[k] = value[k - 1] == '1';
+// A free name beside p for a file kept for inspection.
+std::string keepAside(const std::string& p) {
+  std::string to;
+  for (int n = 1; n < 1000; ++n) {
+    to = p + ".refused" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    if (!exists(to)) break;
   }
-  return j;
+  renameFile(p, to);
+  return to;
 }
 
 // Written aside, synced, then renamed into place: a journal is whole or absent.
 std::string writeJournal(const std::string& drive, const BackupJournal& j) {
   const std::string path = join(drive, kJournal), temp = path + ".new";
-  if (std::string why = writeWhole(temp, journalText(j)); !why.empty()) {
+  if (std::string why = writeWhole(temp, backupJournalText(j)); !why.empty()) {
     removeFile(temp);
     return why;
   }
@@ -298,15 +341,29 @@ void rollForward(const std::string& drive, const BackupJournal& j) {
   dataset::syncDirectory(drive);
 }
 
-void finishBackup(const std::string& drive) {
+// Completes or undoes what a run left in drive. A journal that names anything but what a
+// backup with this prefix writes in drive or at one of the locations is not obeyed: it is
+// kept aside, nothing it names is touched, and a message for the user is added.
+void finishBackup(const std::string& drive, const std::string& prefix, const std::vector<std::string>& locations,
+                  std::vector<std::string>* messages) {
   const std::string path = join(drive, kJournal);
   removeFile(path + ".new");
   if (exists(path)) {
-    BackupJournal j = readBackupJournal(path);
-    if (j.valid && j.decided)
+    std::string why;
+    const std::string text = readJournalText(path, &why);
+    BackupJournal j = parseBackupJournal(text);
+    if (why.empty()) why = backupJournalFault(j, drive, prefix, locations);
+    if (!why.empty()) {
+      const std::string aside = keepAside(path);
+      dataset::syncDirectory(drive);
+      if (messages)
+        messages->push_back("The backup journal " + path + " was not obeyed: " + why + ". It was kept as " + aside +
+                            "; no archive was changed.");
+    } else if (j.decided) {
       rollForward(drive, j);
-    else if (j.valid && !j.copyTemp.empty())
+    } else if (!j.copyTemp.empty()) {
       removeFile(j.copyTemp);
+    }
   }
   removeTree(join(drive, kWork));
   if (exists(path)) {
@@ -356,7 +413,10 @@ Outcome makeBackup(const Names& names, const ZipRun& zip) {
   const std::string copy = absolute(copyAt(names));
   RunLock lock;
   if (!lock.take(n.dataDir)) return {false, kBusy, {}};
-  finishBackup(n.drive);
+  std::vector<std::string> notices;
+  finishBackup(n.drive, n.prefix, {lock.remembered(), folderOf(copy)}, &notices);
+  // Before the journal can name it.
+  lock.remember(folderOf(copy));
 
   BackupJournal j;
   j.prefix = n.prefix;
@@ -368,10 +428,10 @@ Outcome makeBackup(const Names& names, const ZipRun& zip) {
     removeTree(work);
     removeFile(join(n.drive, kJournal));
     dataset::syncDirectory(n.drive);
-    return Outcome{false, std::move(message), std::move(detail)};
+    return Outcome{false, std::move(message), std::move(detail), notices};
   };
   // The journal names the temporaries before any exists, so a kill leaves nothing behind.
-  if (std::string why = writeJournal(n.drive, j); !why.empty()) return {false, kLocalFailed, why};
+  if (std::string why = writeJournal(n.drive, j); !why.empty()) return {false, kLocalFailed, why, notices};
   if (!makeFolder(work) || !makeFolder(snap)) return fail(kLocalFailed, errnoText(work));
   if (std::string why = snapshot(n.dataDir, snap); !why.empty()) return fail(kLocalFailed, why);
 
@@ -392,8 +452,8 @@ Outcome makeBackup(const Names& names, const ZipRun& zip) {
   removeFile(join(n.drive, n.prefix + "03.Old"));
   j.decided = true;
   if (std::string why = writeJournal(n.drive, j); !why.empty()) return fail(kLocalFailed, why);
-  finishBackup(n.drive);
-  return {true, {}, {}};
+  finishBackup(n.drive, n.prefix, {folderOf(copy)}, &notices);
+  return {true, {}, {}, notices};
 }
 
 Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveIn, const ZipRun& zip) {
@@ -402,13 +462,24 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
   if (!lock.take(dataDir)) return {false, kBusy, {}};
   dataset::ExclusiveHold hold;
   if (!hold.acquire(dataDir)) return {false, kTrevOpen, {}};
-  dataset::finishInterruptedRestore(dataDir);
+  // What an earlier restore left is finished first; one that cannot be is told, not passed over.
+  if (std::string why; !dataset::finishInterruptedRestore(dataDir, &why)) return {false, kRestoreFailed, why};
 
   const std::string work = join(dataDir, dataset::kRestoreWork);
   auto fail = [&](std::string detail) {
     removeTree(work);
     return Outcome{false, kRestoreFailed, std::move(detail)};
   };
+  // Every name is looked at before anything is extracted: a control character in one would
+  // put lines into the journal that lists it.
+  try {
+    for (const std::string& name : zip::entryNames(archive))
+      if (!isPrintableUtf8(name))
+        return fail(archive + ": the name \"" + escapedText(name) +
+                    "\" holds a control character or is not valid UTF-8");
+  } catch (const zip::ZipFailure&) {
+    // Not readable as an archive: the test below says so.
+  }
   if (int rc = run(zip, {"-test", archive}, dataDir); rc != 0)
     return fail(archive + ": the archive's test ended with " + std::to_string(rc));
   if (!makeFolder(work)) return fail(errnoText(work));
@@ -434,7 +505,10 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
   std::sort(found.begin(), found.end());
   for (const auto& e : found) {
     const std::string name = e.path().filename().string();
-    if (!dataset::isSetName(name) || !e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+    if (!dataset::isRestoreTarget(name) || !e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+    // A data file the model does not know is never opened by the program: left out, as it
+    // cannot be checked.
+    if (dataset::isDataFileName(name) && !modelFileFor(name)) continue;
     std::string up = name;
     for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (taken[up]) continue;
@@ -444,10 +518,12 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
       anyData = true;
     }
     // Staged under a plain name in the work folder, the swap's source.
-    const std::string stagedName = "f" + std::to_string(++staged);
+    const std::string stagedName = dataset::stagedName(++staged);
     if (!renameFile(e.path().string(), join(work, stagedName))) return fail(errnoText(name));
     auto p = present.find(up);
-    entries.push_back({stagedName, p != present.end() ? p->second : name});
+    // The existing spelling only when it is a name a restore may replace.
+    const bool keepSpelling = p != present.end() && dataset::isRestoreTarget(p->second);
+    entries.push_back({stagedName, keepSpelling ? p->second : name});
   }
   if (!anyData) return fail(archive + ": the archive holds no data file");
   removeTree(unpacked);
@@ -468,13 +544,17 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
   return {true, {}, {}};
 }
 
-void finishInterrupted(const std::string& dataDirIn, const std::string& driveIn) {
-  const std::string dataDir = absolute(dataDirIn);
+std::vector<std::string> finishInterrupted(const Names& n) {
+  const std::string dataDir = absolute(n.dataDir);
+  std::vector<std::string> messages;
   RunLock lock;
-  if (!lock.take(dataDir)) return;
-  finishBackup(absolute(driveIn));
+  if (!lock.take(dataDir)) return messages;
+  finishBackup(absolute(n.drive), n.prefix, {lock.remembered()}, &messages);
   dataset::ExclusiveHold hold;
-  if (hold.acquire(dataDir)) dataset::finishInterruptedRestore(dataDir);
+  std::string why;
+  if (hold.acquire(dataDir) && !dataset::finishInterruptedRestore(dataDir, &why))
+    messages.push_back(std::string(kRestoreNotFinished) + "|" + why);
+  return messages;
 }
 
 std::vector<ArchiveEntry> listArchives(const std::string& drive) {

@@ -34,8 +34,9 @@ std::string copyAt(const Names& n);
 
 struct Outcome {
   bool ok = false;
-  std::string message;  // the message for the user ("" when ok)
-  std::string detail;   // the file and the reason, a second line
+  std::string message;               // the message for the user ("" when ok)
+  std::string detail;                // the file and the reason, a second line
+  std::vector<std::string> notices;  // what a killed run left and was not obeyed, told first
 };
 
 // Messages (also the windows').
@@ -43,6 +44,8 @@ inline constexpr const char* kBusy = "A backup or restore is already running.";
 inline constexpr const char* kTrevOpen = "Trev has data files open: close its windows, then restore again.";
 inline constexpr const char* kRestoreFailed = "Error - Restore was unsuccessful";
 inline constexpr const char* kLocalFailed = "Error in ZIP file on harddisk";
+inline constexpr const char* kRestoreNotFinished =
+    "The last restore did not finish and could not be completed; no data file was replaced.";
 std::string copyFailedMessage(const std::string& location);  // "Error with ZIP file on disk " & L
 
 Outcome makeBackup(const Names& n, const ZipRun& zip);
@@ -52,8 +55,11 @@ Outcome restoreArchive(const std::string& dataDir, const std::string& archive, c
 
 // What a killed backup left in D: completed when its journal had decided it, else the
 // temporaries removed. A killed restore of dataDir likewise. Called at the program's start;
-// does nothing while another backup or restore runs.
-void finishInterrupted(const std::string& dataDir, const std::string& drive);
+// does nothing while another backup or restore runs. A journal that cannot be read, or names
+// anything a run of this prefix does not write (a backup's: its copy P ".Zip" in D or the last
+// chosen location, the temporary that copy ".new"; a restore's: staged files and files of the
+// set), is not obeyed but kept aside; the messages for the user tell of each.
+std::vector<std::string> finishInterrupted(const Names& n);
 
 // The generations and the copy a run writes, by name, for the list: the ordinary files of D
 // whose names end in ".Zip" (case ignored), sorted by name without regard to case.

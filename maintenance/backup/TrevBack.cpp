@@ -106,8 +106,10 @@ class BackFrame : public WindowManager {
 
   bool Opening() override {
     readSettings();
-    // A run killed last time is finished (or undone) before anything else.
-    backup::finishInterrupted(CurrentDirectory(), DataDrive);
+    // A run killed last time is finished (or undone) before anything else; a journal that
+    // was not obeyed is told.
+    for (const std::string& m : backup::finishInterrupted({CurrentDirectory(), DataDrive, ProgramPrefix, ""}))
+      message(m, "Marovane Backup / Restore", icon::None, button::Ok);
     return true;
   }
 
@@ -177,6 +179,7 @@ class MakeBackupsWindow : public WindowManager {
       message("If not internal drive, insert disk/CD in drive " + L + " ...", "Backup", icon::None, button::Ok);
       backup::Outcome o = backup::makeBackup({CurrentDirectory(), DataDrive, ProgramPrefix, L}, zipThroughBusyWindow());
       setCursor(Cursor::Normal);
+      for (const std::string& m : o.notices) message(m, "Backup", icon::None, button::Ok);
       if (o.ok)
         message("Data backup was successful", "Backup", icon::None, button::Ok);
       else

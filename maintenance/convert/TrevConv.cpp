@@ -5,6 +5,7 @@
 #include "core/model/Dictionary.h"
 #include "maintenance/convert/ConvertFiles.h"
 #include "runtime/browse/FuzzyMatcher.h"
+#include "runtime/data/DataSet.h"
 #include "runtime/data/ErrorManager.h"
 #include "runtime/data/FileUpgrade.h"
 #include "runtime/window/IniManager.h"
@@ -32,7 +33,14 @@ class ConvFrame : public WindowManager {
  public:
   explicit ConvFrame(Window& w) : WindowManager(w, {.procedure = "Main", .label = "AppFrame", .kind = skin::Frame}) {}
 
-  int OpenFiles() override { return OpenConvertedFiles(); }
+  int OpenFiles() override {
+    const int l = OpenConvertedFiles();
+    // The first open finishes an interrupted restore; one whose journal was refused is told.
+    for (const std::string& why : dataset::takeRefusedRestores())
+      message("The last restore did not finish and could not be completed; no data file was replaced.|" + why,
+              "Vesk File Integrity Checker", icon::None, button::Ok);
+    return l;
+  }
   int CloseFiles() override {
     CloseConvertedFiles();
     return level::Benign;

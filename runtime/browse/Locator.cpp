@@ -21,13 +21,16 @@ void Locator::Init(int control, std::string_view field, bool noCase, BrowseManag
   browse_ = &browse;
 }
 
-// Puts `value` into the locator's field of a cleared buffer and moves the list there.
+// Puts `value` into the locator's field of a buffer whose key starts at its lowest, and moves
+// the list there: the parts the value leaves (the later ones, or its own when it is empty) pass
+// over nothing, where a cleared buffer's 0 would pass over every negative number.
 static void locateAt(BrowseManager& b, const std::string& field, const std::string& value) {
   KeyedFile& f = b.file();
   f.clearBuffer();
+  b.view().LowestKey();
   Var v = f.field(field);
   if (!v.isBound()) return;
-  v.setText(value);
+  if (!value.empty()) v.setText(value);
   b.Locate();
 }
 

@@ -334,6 +334,12 @@ int ViewManager::resetAtEdge(bool end) {
 int ViewManager::Reset() { return resetAtEdge(false); }
 int ViewManager::ResetToEnd() { return resetAtEdge(true); }
 
+void ViewManager::LowestKey() {
+  if (!order_ || cur().key == NoKey) return;
+  for (const KeyPart& p : file_.decl().keys[static_cast<std::size_t>(cur().key)].parts)
+    setExtreme(file_.decl().layout.fields[static_cast<std::size_t>(p.field)], file_.record(), p.descending);
+}
+
 int ViewManager::ResetFromBuffer() {
   if (int e = startReset()) return e;
   const Order& o = cur();

@@ -86,6 +86,8 @@ class ViewManager {
   // From the first record whose key is at or after the buffer's key fields (locators): the
   // range fields are put into the buffer first.
   int ResetFromBuffer();
+  // Every part of the current order's key in the buffer to the lowest value of its order.
+  void LowestKey();
   int Next();
   int Previous();
   // Whether the buffer's record belongs to the view (range and filter).

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "runtime/data/FileError.h"
 #include "runtime/data/FileIoHook.h"
+#include "runtime/data/RestoreJournal.h"
 
 namespace fs = std::filesystem;
 
@@ -65,30 +65,51 @@ std::string keyOf(const std::string& dir) {
   return p.empty() ? dir : p.string();
 }
 
-bool safeName(const std::string& n) { return !n.empty() && n.find('/') == std::string::npos && n != "." && n != ".."; }
+std::mutex refusedMutex;
+std::vector<std::string> refused;
 
-struct Journal {
-  bool valid = false;
-  std::vector<SwapEntry> entries;
-};
+constexpr std::size_t kJournalLimit = 1 << 20;  // far above any set's journal
 
-Journal readJournal(const std::string& path) {
-  Journal j;
-  std::ifstream in(path);
-  std::string line;
-  if (!std::getline(in, line) || line != "TREV-RESTORE 1") return j;
-  while (std::getline(in, line)) {
-    if (line == "END") {
-      j.valid = true;
-      return j;
-    }
-    auto tab = line.find('\t');
-    if (tab == std::string::npos) return j;
-    SwapEntry e{line.substr(0, tab), line.substr(tab + 1)};
-    if (!safeName(e.staged) || !safeName(e.target)) return j;
-    j.entries.push_back(std::move(e));
+// The journal's text, or why it cannot be read.
+bool readWhole(const std::string& path, std::string* text, std::string* why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = path + ": " + std::strerror(errno);
+    return false;
   }
-  return j;
+  std::string all;
+  char buf[4096];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    all.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (all.size() > kJournalLimit) {
+      *why = path + ": far too long for a restore journal";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    *why = path + ": cannot be read";
+    return false;
+  }
+  *text = std::move(all);
+  return true;
+}
+
+// A free name beside p for a file kept for inspection.
+std::string asideName(const std::string& p) {
+  std::error_code ec;
+  for (int n = 1; n < 1000; ++n) {
+    std::string c = p + ".refused" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    if (!fs::exists(fs::symlink_status(c, ec))) return c;
+  }
+  return p + ".refused-last";
+}
+
+void keepAside(const std::string& p) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(p, ec))) return;
+  const std::string to = asideName(p);
+  file_io::note(file_io::Event::Rename, to);
+  ::rename(p.c_str(), to.c_str());
 }
 
 void removeWork(const std::string& dir) {
@@ -191,13 +212,8 @@ void ExclusiveHold::release() {
 }
 
 std::string commitRestore(const std::string& dir, const std::vector<SwapEntry>& entries) {
-  for (const SwapEntry& e : entries)
-    if (!safeName(e.staged) || !safeName(e.target)) return "unsafe name " + e.staged;
-  std::ostringstream text;
-  text << "TREV-RESTORE 1\n";
-  for (const SwapEntry& e : entries) text << e.staged << '\t' << e.target << '\n';
-  text << "END\n";
-  const std::string body = text.str();
+  const std::string body = restoreJournalText(entries);
+  if (body.empty()) return dir + ": a restore may replace only files of the set by files it staged";
   const std::string journal = join(dir, kRestoreJournal), temp = journal + ".new";
   file_io::note(file_io::Event::JournalCreate, temp);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -218,41 +234,73 @@ std::string commitRestore(const std::string& dir, const std::vector<SwapEntry>& 
   }
   // The restore counts from here.
   syncDirectory(dir);
-  return finishInterruptedRestore(dir) ? std::string() : journal + ": the swap did not finish";
+  std::string why;
+  return finishInterruptedRestore(dir, &why) ? std::string() : why;
 }
 
-bool finishInterruptedRestore(const std::string& dir) {
-  const std::string journal = join(dir, kRestoreJournal);
+bool finishInterruptedRestore(const std::string& dir, std::string* whyOut) {
+  const std::string journal = join(dir, kRestoreJournal), work = join(dir, kRestoreWork);
   std::error_code ec;
   if (fs::exists(journal + ".new", ec)) {
     file_io::note(file_io::Event::Remove, journal + ".new");
     ::unlink((journal + ".new").c_str());
   }
-  if (!fs::exists(journal, ec)) {
+  if (!fs::exists(fs::symlink_status(journal, ec))) {
     removeWork(dir);
     return true;
   }
-  Journal j = readJournal(journal);
-  bool done = true;
-  if (j.valid) {
-    const std::string work = join(dir, kRestoreWork);
-    for (const SwapEntry& e : j.entries) {
-      const std::string from = join(work, e.staged), to = join(dir, e.target);
-      if (!fs::exists(from, ec)) continue;  // moved before the interruption
-      // A rollback journal of the old file must never meet the restored one.
-      file_io::note(file_io::Event::Remove, to + "-journal");
-      ::unlink((to + "-journal").c_str());
-      file_io::note(file_io::Event::Rename, to);
-      if (::rename(from.c_str(), to.c_str()) != 0) done = false;
-    }
-    syncDirectory(dir);
+  std::string text, why;
+  RestoreJournalRead j;
+  if (readWhole(journal, &text, &why)) {
+    j = parseRestoreJournal(text);
+    if (!j.ok) why = journal + ": refused: " + j.why;
   }
-  if (!done) return false;
+  // Every staged file still to move must be a plain file the restore wrote: a link would
+  // put whatever it points at in place of a data file.
+  for (const SwapEntry& e : j.entries) {
+    const fs::file_status st = fs::symlink_status(join(work, e.staged), ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+      j.ok = false;
+      why = journal + ": refused: the staged file " + e.staged + " is not a plain file";
+    }
+  }
+  if (!j.ok) {
+    // Nothing replaced: the old files stay; what the restore left is kept for inspection.
+    keepAside(journal);
+    keepAside(work);
+    syncDirectory(dir);
+    if (whyOut) *whyOut = why;
+    std::lock_guard l(refusedMutex);
+    refused.push_back(why);
+    return false;
+  }
+  bool done = true;
+  for (const SwapEntry& e : j.entries) {
+    const std::string from = join(work, e.staged), to = join(dir, e.target);
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;  // moved before the interruption
+    // A rollback journal of the old file must never meet the restored one.
+    file_io::note(file_io::Event::Remove, to + "-journal");
+    ::unlink((to + "-journal").c_str());
+    file_io::note(file_io::Event::Rename, to);
+    if (::rename(from.c_str(), to.c_str()) != 0) done = false;
+  }
+  syncDirectory(dir);
+  if (!done) {
+    if (whyOut) *whyOut = journal + ": the swap did not finish";
+    return false;
+  }
   removeWork(dir);
   file_io::note(file_io::Event::Remove, journal);
   ::unlink(journal.c_str());
   syncDirectory(dir);
   return true;
+}
+
+std::vector<std::string> takeRefusedRestores() {
+  std::lock_guard l(refusedMutex);
+  std::vector<std::string> out;
+  out.swap(refused);
+  return out;
 }
 
 }  // namespace trev::dataset

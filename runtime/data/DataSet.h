@@ -61,8 +61,15 @@ std::string commitRestore(const std::string& dir, const std::vector<SwapEntry>& 
 
 // Finishes a journal left in dir, or removes a work folder left without one. The caller holds
 // the lock exclusively (enterShared takes it so when it finds a journal). True when nothing
-// is left to do.
-bool finishInterruptedRestore(const std::string& dir);
+// is left to do. A journal that cannot be read or names anything but staged files of the
+// restore and files of the set is refused: no file is replaced, the journal and the work
+// folder are kept aside for inspection ("Trev.rst.refused", ".TrevRestore.refused"), the
+// reason goes to *why and to this process's notices, and the result is false.
+bool finishInterruptedRestore(const std::string& dir, std::string* why = nullptr);
+
+// The refusals of interrupted restores met in this process since the last call, each a reason;
+// the program tells the user of them.
+std::vector<std::string> takeRefusedRestores();
 
 // Syncs a folder's entries (after renames and removals that must count).
 void syncDirectory(const std::string& dir);

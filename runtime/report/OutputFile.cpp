@@ -20,7 +20,11 @@ std::string OutputFile::open(const std::string& target, bool overwrite) {
     if (S_ISDIR(st.st_mode)) return "A folder has that name: " + target;
     if (!overwrite) return "The file exists already: " + target;
   }
-  std::string pattern = target + ".part-XXXXXX";
+  // A short name in the target's folder: the target's own name and a suffix would be too long
+  // for a name near the file system's limit of 255 bytes.
+  const std::size_t slash = target.rfind('/');
+  std::string pattern =
+      (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".trev-export-XXXXXX";
   int fd = ::mkstemp(pattern.data());
   if (fd < 0) return "Cannot write " + target + ": " + std::strerror(errno);
   ::close(fd);

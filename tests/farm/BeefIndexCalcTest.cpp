@@ -148,4 +148,46 @@ TEST_F(BeefIndexFiles, FooterSumsAreThirtyTwoBitAndAnEmptyGroupAveragesZero) {
 }
 
 }  // namespace
+// An animal the form moves to another group is figured there, at that group's corrected days and
+// against its average, in the same save that recalculates the group it left.
+TEST_F(BeefIndexFiles, AnEntryMovedToAnotherGroupIsFiguredInBoth) {
+  onThread([] {
+    ASSERT_EQ(AccessDbBeefGroups().Open(), 0);
+    ASSERT_EQ(AccessDbBeefEntries().Open(), 0);
+    for (auto [group, corr] : {std::pair<SHORT, SHORT>{1, 100}, {2, 200}}) {
+      DbBeefGroups().clearBuffer();
+      DbBeefGroups().rec.GroupNumber = group;
+      DbBeefGroups().rec.CorrDays = corr;
+      ASSERT_EQ(DbBeefGroups().add(), 0);
+    }
+    const LONG march1 = DATE(3, 1, 2023);
+    addAnimal(1, {"A1", march1, march1 + 100, 200, 280});  // gain 800 a day
+    addAnimal(1, {"A2", march1, march1 + 100, 200, 300});  // 1000
+    addAnimal(2, {"B1", march1, march1 + 100, 100, 160});  // 600
+    BeefTotals t;
+    ASSERT_FALSE(RecalcBeefIndex(1, 100, t).has_value());
+    ASSERT_FALSE(RecalcBeefIndex(2, 200, t).has_value());
+
+    DbBeefEntries().clearBuffer();
+    DbBeefEntries().rec.GroupNumber = 1;
+    DbBeefEntries().rec.AnimalNumber = "A2";
+    ASSERT_EQ(DbBeefEntries().get(DbBeefEntriesFile::KeyAnimalNumber), 0);
+    DbBeefEntries().rec.GroupNumber = 2;
+    SaveOutcome r = storeWithDerived(AccessDbBeefEntries(), request::Change, {},
+                                     [] { return BeefAfterEntry(1, DbBeefEntries().rec.GroupNumber); });
+    ASSERT_TRUE(r.ok()) << r.text;
+
+    auto one = stored(1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].Index, 100);  // alone in its group now
+    auto two = stored(2);
+    ASSERT_EQ(two.size(), 2u);
+    const DbBeefEntriesRecord& moved = two[0].AnimalNumber == "A2" ? two[0] : two[1];
+    const DbBeefEntriesRecord& stayed = two[0].AnimalNumber == "A2" ? two[1] : two[0];
+    EXPECT_EQ(moved.CorrWeight, 400);  // 200 + 1 kg a day over group 2's 200 days
+    EXPECT_EQ(moved.Index, 125);       // 1000 against (600 + 1000) / 2
+    EXPECT_EQ(stayed.Index, 75);
+  });
+}
+
 }  // namespace trev

@@ -3,7 +3,9 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "core/model/DataModel.h"
 #include "farm/BrowseMonth.h"
@@ -90,7 +92,11 @@ struct BeefWindows : ::testing::Test {
     }
     EXPECT_TRUE(joinAll(10000));
     std::filesystem::current_path(before);
-    std::filesystem::remove_all(data);
+    // A program thread's own transaction file goes as the thread finishes, which may be while
+    // this walks the folder: try again rather than fail on a file that just went.
+    std::error_code ec;
+    for (int i = 0; i < 50 && (std::filesystem::remove_all(data, ec), ec); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ShownWindow win() {
     EXPECT_TRUE(settle(10000));
@@ -214,6 +220,57 @@ TEST_F(BeefWindows, FailedWriteIsToldAndTheListStillRefills) {
   EXPECT_EQ(cell(0, 4), "91");
   EXPECT_EQ(cell(0, 8), "989");
   EXPECT_EQ(cell(0, 9), "100");
+}
+
+// An entry and the figures of its group are stored as one: when the group's entries cannot be
+// rewritten, the new animal is not stored either, the user is told, and the list shows the group
+// as it is stored.
+TEST_F(BeefWindows, AnEntryWhoseGroupCannotBeRecalculatedIsNotStored) {
+  oneAnimalGroup();
+  START([] {
+    AccessDbBeefGroups().Open();
+    DbBeefGroups().rec.GroupNumber = 1;
+    DbBeefGroups().get(DbBeefGroupsFile::KeyGroupNumber);
+    IndexEntryBrowse();
+    AccessDbBeefGroups().Close();
+  });
+  ASSERT_EQ(win().snap.caption, "Index entries");
+  // The animal already stored may be added, but no stored entry rewritten.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open("DBBEEFEN.tps", &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER stop BEFORE UPDATE ON data BEGIN SELECT RAISE(ABORT, 'disk trouble'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  press("?INSERT");
+  ASSERT_EQ(win().snap.caption, "Beef index entry");
+  auto type = [&](const char* equate, const char* text) {
+    const int n = win().number(equate);
+    send({.kind = InputKind::Focus, .control = n});
+    send({.kind = InputKind::Text, .control = n, .text = text, .code = key::Tab});
+  };
+  type("?DBE:AnimalNumber", "B2");
+  type("?DBE:BeginDate", "01/03/2024");
+  type("?DBE:WeightDate", "31/05/2024");
+  type("?DBE:BeginWeight", "200");
+  type("?DBE:EndWeight", "300");
+  press("?OK");
+  std::string told;
+  for (int i = 0; i < 3; ++i) {
+    auto m = desk.pendingModal();
+    if (!m) break;
+    told += m->text + "\n";
+    desk.answer(m->id, {.button = button::Ok});
+    ASSERT_TRUE(settle(10000));
+  }
+  EXPECT_NE(told.find("disk trouble"), std::string::npos) << told;
+  ASSERT_EQ(win().snap.caption, "Index entries");
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(cell(0, 1), "A1");
+  DbBeefEntriesFile stored;
+  ASSERT_EQ(stored.open(), 0);
+  EXPECT_EQ(stored.records(), 1);
 }
 
 // The printed list is another part of the program: once it is there, "Report" shows and calls

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/core/model/ModelFixture.h"
 
 namespace trev {
@@ -150,6 +152,66 @@ TEST_F(StatsFiles, OnlyTheProjectsPairsInXOrder) {
     EXPECT_TRUE(graphRows(9).empty());
     ASSERT_EQ(CalcStatistics(9, s), 0);
     EXPECT_EQ(s.COUNT, 0);
+  });
+}
+
+// Every pair of the project counts whatever the sign of X: the figures, the rows handed out
+// and the graph's rows all cover the same pairs, and the figures match sums worked out here.
+TEST_F(StatsFiles, PairsWithNegativeXCount) {
+  onThread([] {
+    ASSERT_EQ(AccessStatsEntries().Open(), 0);
+    StatsEntriesFile& f = StatsEntries();
+    auto add = [&](SHORT project, long long x100, long long y100) {
+      f.clearBuffer();
+      f.rec.ProjNumber = project;
+      f.rec.XValue = Number::fromScaled(x100, 2);
+      f.rec.YValue = Number::fromScaled(y100, 2);
+      ASSERT_EQ(f.add(), 0);
+    };
+    struct Project {
+      SHORT number;
+      std::vector<std::pair<long long, long long>> pairs;  // hundredths
+    } projects[] = {
+        {1, {{-500, 100}, {100, 200}, {200, 400}}},            // the pairs the fault was seen on
+        {2, {{-9999999, -5}, {-1, 7}, {0, 3}, {9999999, 1}}},  // the lowest and highest X there are
+        {3, {{-250, -300}, {-125, 150}}},                      // every X negative
+    };
+    // Neighbouring projects' pairs on both sides, negative ones too, never count.
+    add(0, -100, 1);
+    add(4, -9999999, 1);
+    for (const Project& p : projects)
+      for (auto [x, y] : p.pairs) add(p.number, x, y);
+
+    for (const Project& p : projects) {
+      long long sumX = 0, sumY = 0, sumSqX = 0;
+      std::vector<long long> xs;
+      for (auto [x, y] : p.pairs) {
+        sumX += x;
+        sumY += y;
+        sumSqX += x * x;
+        xs.push_back(x);
+      }
+      std::sort(xs.begin(), xs.end());
+      std::vector<long long> walked;
+      Statistics s;
+      ASSERT_EQ(CalcStatistics(p.number, s, [&](const StatsEntriesRecord& r) { walked.push_back(r.XValue.scaled()); }),
+                0);
+      EXPECT_EQ(walked, xs) << p.number;
+      EXPECT_EQ(s.COUNT, static_cast<LONG>(p.pairs.size())) << p.number;
+      EXPECT_EQ(shown(s.SUMX), Number::fromScaled(sumX, 2).text(2)) << p.number;
+      EXPECT_EQ(shown(s.SUMY), Number::fromScaled(sumY, 2).text(2)) << p.number;
+      EXPECT_EQ(shown(s.SUMSQX), Number::fromScaled(sumSqX, 4).cut(2).text(2)) << p.number;
+
+      const auto graph = graphRows(p.number);
+      ASSERT_EQ(graph.size(), xs.size()) << p.number;
+      for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_EQ(graph[i][0], Number::fromScaled(xs[i], 2).text(2));
+    }
+    // The worked case by hand: (-5,1), (1,2), (2,4).
+    Statistics s;
+    ASSERT_EQ(CalcStatistics(1, s), 0);
+    EXPECT_EQ(shown(s.SUMX), "-2.00");
+    EXPECT_EQ(shown(s.MEANY), "2.33");
+    EXPECT_EQ(shown(s.SUMPRODXY), "5.00");
   });
 }
 

@@ -187,5 +187,61 @@ TEST_F(AmortWindows, AChangeRewritesTheOpeningEntryButRefusesAFirstDateAnotherEn
   EXPECT_EQ(after.openingBalance, "-500.00");
 }
 
+// An entry's save and the recalculation it causes are one: when the header cannot take the new
+// balances, the entry is not stored either, the user is told, and the list shows what is stored.
+TEST_F(AmortWindows, AnEntrySavedWithoutItsBalancesIsNotSavedAtAll) {
+  const struct {
+    const char* name;
+    const char* button;
+    bool form;  // the form opens (insert, change); a delete is only confirmed
+  } cases[] = {{"insert", "?INSERT", true}, {"change", "?CHANGE", true}, {"delete", "?DELETE", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("DBAMORT.tps");
+    std::filesystem::remove("DBAENTRI.tps");
+    loan();
+    START([] {
+      AccessDbAmort().Open();
+      DbAmort().rec.AmortNumber = 1;
+      DbAmort().get(DbAmortFile::KeyNumber);
+      AEntriesBrowse(1, 12);
+      AccessDbAmort().Close();
+    });
+    rest();
+    ASSERT_EQ(caption(), "Amortization entries");
+    const Stored before = stored();
+    refuse("DBAMORT.tps", "UPDATE");
+    UserInput pick = ui(InputKind::Choose, n("?LIST"));
+    pick.row = 2;  // the payment: the opening entry is neither changed nor deleted here
+    input(pick);
+    press(n(c.button));
+    if (c.form) {
+      ASSERT_EQ(caption(), "Amortization entry");
+      type(n("?DAE:Date"), "01/05/2024");
+      type(n("?DAE:Amount"), "50");
+      press(n("?OK"));
+    } else {
+      auto confirm = desk.pendingModal();
+      ASSERT_TRUE(confirm.has_value());
+      answer(button::Yes);
+    }
+    std::string told = answerAll();
+    EXPECT_NE(told.find("disk trouble"), std::string::npos) << told;
+    EXPECT_EQ(caption(), "Amortization entries");
+    const Stored after = stored();
+    EXPECT_EQ(after.entries, before.entries);
+    auto w = desk.newest();
+    ASSERT_TRUE(w.has_value());
+    const auto& rows = w->control(n("?LIST"))->rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[1][0].find("01/04/2024"), std::string::npos) << rows[1][0];
+    EXPECT_NE(rows[1][3].find("100.00"), std::string::npos) << rows[1][3];
+    press(n("?CLOSE"));
+    answerAll();
+    ASSERT_TRUE(joinAll(10000));
+    std::filesystem::remove("DBAMORT.tps");
+  }
+}
+
 }  // namespace
 }  // namespace trev

@@ -1,5 +1,6 @@
 // The postal and dialling-code browses and their importers, headless.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -188,7 +189,7 @@ TEST_F(CodeWindowsTest, NothingImportedLeavesTheTable) {
          typeName(".");
          press(n("?UPDATETRAN"));
        },
-       "The file . could not be read. Nothing was imported."},
+       "The file . cannot be imported: it is not a regular file."},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +218,81 @@ TEST_F(CodeWindowsTest, FailureIsToldInAfrikaans) {
   ASSERT_TRUE(m.has_value());
   EXPECT_EQ(m->text, "Die lêer weg.csv kon nie gelees word nie. Niks is ingevoer nie.");
   answer(button::Ok);
+}
+
+// A file that is not text, has a line beyond the record or is no regular file is refused with
+// the file's name and the line; the table stays as it was (the postal table's emptying is
+// undone with the rest) and the file keeps its name.
+TEST_F(CodeWindowsTest, RefusedFilesLeaveTheTableAndTheName) {
+  postal({{"Old", "1", "2", "Old"}});
+  tel({{"Pretoria", "012"}});
+  const std::string good = "\"A\",\"1\",\"2\",\"-\"\r\n\"B\",\"3\",\"4\",\"-\"\r\n";
+  const std::string huge(5 * 1024 * 1024, 'x');
+  struct {
+    const char* what;
+    bool postal;
+    std::string text;  // empty: a fifo or folder made below
+    std::string message;
+  } cases[] = {
+      {"Windows-1252", true, good + "\"Z\xe9rust\",\"2865\"\r\n", "line 3 is not valid text."},
+      {"a control character", true, good + "\"A\x1b[2J\",\"1\"\n", "line 3 is not valid text."},
+      {"a NUL", false, std::string("012,,,,,,Durban\n031,,,,,,Dur\0ban\n", 33), "line 2 is not valid text."},
+      {"CR line ends", true, "\"A\",\"1\",\"2\",\"-\"\r\"B\xff\"\r", "line 2 is not valid text."},
+      {"a huge line", true, good + huge + "\n", "line 3 is longer than 1,024,000 bytes."},
+      {"a huge line", false, huge, "line 1 is longer than 1,024,000 bytes."},
+      {"a fifo", true, "", "it is not a regular file."},
+      {"a fifo", false, "", "it is not a regular file."},
+      {"a folder", true, "", "it is not a regular file."},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.postal ? " (postal)" : " (dialling)"));
+    const std::string name = c.postal ? "codes.xls" : "codes.csv";
+    if (!c.text.empty())
+      write(name, c.text);
+    else if (std::string(c.what) == "a fifo")
+      ASSERT_EQ(::mkfifo((dir_ / name).c_str(), 0600), 0);
+    else
+      fs::create_directory(dir_ / name);
+    start(c.postal ? ReadPostalCodes : ReadTelCodes);
+    chooseFile(name);
+    press(n("?UPDATETRAN"));
+    auto m = desk.pendingModal();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->text, "The file " + (dir_ / name).string() + " cannot be imported: " + c.message);
+    answer(button::Ok);
+    EXPECT_FALSE(desk.newest().has_value());
+    EXPECT_EQ(postalRows(), std::vector<std::string>{"Old|1|2|Old"});
+    EXPECT_EQ(telRows(), std::vector<std::string>{"Pretoria|012"});
+    EXPECT_TRUE(fs::exists(dir_ / name));
+    EXPECT_FALSE(fs::exists(dir_ / "codes.his"));
+    std::error_code ec;
+    fs::remove(dir_ / name, ec);
+  }
+}
+
+// A byte-order mark (as spreadsheets write "UTF-8 CSV") goes, CR alone ends a line, and a
+// field's first character is a whole character: every stored row is the text of the file.
+TEST_F(CodeWindowsTest, MarkedFilesAndOddLineEnds) {
+  write("postal.xls",
+        "\xEF\xBB\xBF\"Pretoria\",\"0001\",\"0002\",\"-\"\r"
+        "\xE2\x80\x9C\xC3\x89mile\",\"0003\",\"0004\",\"Oud\xC3\xABr\"\r"
+        "\xC3\x89lan,\"0005\",\"0006\",\"-\"");
+  start(ReadPostalCodes);
+  chooseFile("postal.xls");
+  press(n("?UPDATETRAN"));
+  EXPECT_EQ(postalRows(), (std::vector<std::string>{"Pretoria|0001|0002|Pretoria",
+                                                    "\xC3\x89mile|0003|0004|Oud\xC3\xABr", "|0005|0006|"}));
+  EXPECT_TRUE(fs::exists(dir_ / "postal.his"));
+
+  // The marked first line is the place of a stored row: it merges with it.
+  tel({{"Pretoria", "012"}});
+  write("tel.csv",
+        "\xEF\xBB\xBF"
+        "012,,,,,,Pretoria\r\n021,,,,,,Kaapstad\n");
+  start(ReadTelCodes);
+  chooseFile("tel.csv");
+  press(n("?UPDATETRAN"));
+  EXPECT_EQ(telRows(), (std::vector<std::string>{"Kaapstad|021", "Pretoria|012"}));
 }
 
 // A line replaces the row of the same place (any case) and code (exact), otherwise it is

@@ -280,10 +280,16 @@ TEST_P(UnsafeEntryTest, IsRefusedWithNothingWritten) {
   EXPECT_NE(trevzip({"-ext", "-over=all", archive.string()}, root_ / "out" / "work"), 0) << bad;
   EXPECT_NE(stderr_.find("refused"), std::string::npos) << stderr_;
   EXPECT_EQ(names(root_), before);
+  // The test passes only what extraction accepts.
+  EXPECT_EQ(trevzip({"-test", archive.string()}, root_ / "out" / "work"), 1) << bad;
+  EXPECT_NE(stderr_.find("refused"), std::string::npos) << stderr_;
 }
 
+// Names leaving the target, and names whose control characters would add lines to a journal
+// that lists them.
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeEntryTest,
-                         ::testing::Values("../x", "../../x", "sub/../../x", "@/x", "..\\x", ".."));
+                         ::testing::Values("../x", "../../x", "sub/../../x", "@/x", "..\\x", "..",
+                                           "A\nf2\tTrevSec.db\nf9\tz.ini", "tab\there.tps", "del\x7f.ini", "cr\r.tps"));
 
 TEST_F(TrevZipTest, DoesNotFollowALinkOutOfTheTarget) {
   const fs::path d = root_ / "data";
@@ -333,6 +339,11 @@ TEST_F(TrevZipTest, SizeLimitsRefuseTheArchiveBeforeAnythingIsWritten) {
     EXPECT_NE(stderr_.find(c.says), std::string::npos) << c.what << ": " << stderr_;
     EXPECT_EQ(state(out), before) << c.what << ": " << joined(names(out));
   }
+  // The bomb fails the test as it fails extraction, wherever it would be unpacked.
+  const fs::path archive = root_ / "bomb.zip";
+  handzip::write(archive.string(), {handzip::stored("db1.tps", "new"), cases[0].big});
+  EXPECT_EQ(trevzip({"-test", archive.string()}, root_), 1);
+  EXPECT_NE(stderr_.find("to 1 above 1024 MB"), std::string::npos) << stderr_;
 }
 
 // Data files compress far better than ordinary files; below the ratio limit's threshold

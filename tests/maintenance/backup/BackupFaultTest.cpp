@@ -98,7 +98,7 @@ TEST_F(Killed, ABackupKilledAtAnyStepLeavesEveryArchiveAsBeforeOrTheRunComplete)
     restorePristine();
     finished = runKilledAt(k, [&] { return backup::makeBackup(names(), zip).ok; });
     ASSERT_TRUE(noZipLeft(root_));
-    backup::finishInterrupted(data_.string(), gens_.string());  // the next start
+    backup::finishInterrupted(names());  // the next start
     std::string state = backupState();
     if (finished)
       EXPECT_EQ(state, "complete");
@@ -145,7 +145,7 @@ TEST_F(Killed, ABackupKilledWhileTheZipProgramRunsLeavesNoZipProgramAndNoTrace) 
     waitpid(pid, &status, 0);
     close(started[0]);
     ASSERT_TRUE(noZipLeft(root_)) << "a zip program outlived its caller";
-    backup::finishInterrupted(data_.string(), gens_.string());
+    backup::finishInterrupted(names());
     std::string state = backupState();
     EXPECT_TRUE(state == "before" || state == "complete")
         << "killed " << after.count() << " us into zip run " << run << ": " << state;

@@ -1,12 +1,16 @@
 // Backup and restore as the windows run them: the rotation of the generations with the copy,
 // what a failing zip step leaves, the restore's checks and its refusals.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/data/DataSet.h"
 #include "runtime/data/FileIoHook.h"
 #include "runtime/data/FileTransaction.h"
+#include "runtime/data/RestoreJournal.h"
+#include "runtime/values/PrintableName.h"
+#include "tests/kits/zip/HandZip.h"
 #include "tests/maintenance/backup/BackupFixture.h"
 
 namespace trev::test {
@@ -127,6 +131,41 @@ TEST_F(Backup, AFileLeftHalfWrittenByACrashIsBackedUpAsItWasBeforeTheCommit) {
   s.close();
   fs::current_path(data_);
   EXPECT_FALSE(fs::exists(data_ / "DBBIRTH.tps-journal")) << "rolled back in place";
+}
+
+TEST_F(Backup, AWriteThatFailsNamesTheSnapshotCopyNotTheUsersDataFile) {
+  makeData(1);
+  {
+    DbBirthFile f;
+    ASSERT_EQ(f.open(), 0);
+    f.stream();
+    for (int i = 2; i <= 3000; ++i) {
+      f.clearBuffer();
+      f.rec.BirthdayNumber = static_cast<ULONG>(i);
+      f.rec.Name = "cow " + std::to_string(i);
+      ASSERT_EQ(f.add(), 0) << f.errorText();
+    }
+    f.flush();
+  }
+  ASSERT_GT(fs::file_size(data_ / "DBBIRTH.tps"), 64u << 10);
+  const auto before = treeOf(data_);
+  // Files may not grow beyond 32 KB: as a full disk, the snapshot copy of DbBirth cannot be written.
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 32 << 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  int runs = 0;
+  Outcome o = backup::makeBackup(names(), zipFailingRun(0, &runs));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, handler);
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.message, backup::kLocalFailed);
+  EXPECT_NE(o.detail.find((gens_ / ".TrevBack" / "snap" / "DBBIRTH.tps").string()), std::string::npos) << o.detail;
+  EXPECT_EQ(o.detail.find((data_ / "DBBIRTH.tps").string()), std::string::npos) << o.detail;
+  EXPECT_EQ(differences(treeOf(data_), before), "");
+  EXPECT_EQ(treeOf(gens_).size(), 0u) << "nothing left of the run";
 }
 
 TEST_F(Backup, TheRotationKeepsThreeGenerationsAndAFailingZipStepLeavesEveryArchiveAsItWas) {
@@ -409,6 +448,103 @@ TEST_F(Restore, NamesOutsideTheSetOrBelowTheTopAreLeftOut) {
   EXPECT_TRUE(bytesOf(data_ / "DBBIRTH.tps") == bytesOf(craft / "DBBIRTH.tps"));
   EXPECT_FALSE(fs::exists(data_ / "sub"));
   EXPECT_TRUE(bytesOf(data_ / "Marov.ini") == marov);
+}
+
+TEST_F(Restore, AnEntryNameWithAControlCharacterIsRefusedBeforeAnythingIsExtracted) {
+  archiveThenChange();
+  writeText(data_ / "TrevSec.db", "the real accounts");
+  const auto before = treeOf(data_);
+  const std::string birth = archived_["DBBIRTH.tps"];
+  // The first would add the lines "f2<tab>TrevSec.db" and "f9<tab>z.ini" to the journal.
+  for (const std::string name : {"A\nf2\tTrevSec.db\nf9\tz.ini", "tab\there.ini", "del\x7F.ini", "cr\r.tps"}) {
+    const fs::path archive = root_ / "crafted.Zip";
+    handzip::write(archive.string(), {handzip::stored("DBBIRTH.tps", birth), handzip::stored(name, birth)});
+    Outcome o = backup::restoreArchive(data_.string(), archive.string(), backup::runZipProgram(zipProgram()));
+    EXPECT_FALSE(o.ok) << escapedText(name);
+    EXPECT_EQ(o.message, backup::kRestoreFailed);
+    EXPECT_NE(o.detail.find("\"" + escapedText(name) + "\""), std::string::npos) << o.detail;
+    EXPECT_EQ(differences(treeOf(data_), before), "") << escapedText(name);
+  }
+}
+
+// A journal left in the data directory (by a restore killed midway, or planted) that cannot be
+// read or names anything but the restore's staged files and files of the set: at the next
+// start, whoever meets it, no data file is replaced, the journal and the staged files are kept
+// aside, and the user is told.
+TEST_F(Restore, AJournalThatCannotBeObeyedReplacesNoFileAndIsKeptAsideWhoeverMeetsIt) {
+  archiveThenChange();
+  writeText(data_ / "TrevSec.db", "the real accounts");
+  const std::string journal = dataset::kRestoreJournal, work = dataset::kRestoreWork;
+  auto withoutKept = [&] {
+    auto t = treeOf(data_);
+    for (auto it = t.begin(); it != t.end();)
+      it = it->first.rfind(journal, 0) == 0 || it->first.rfind(work, 0) == 0 ? t.erase(it) : std::next(it);
+    return t;
+  };
+  const auto before = withoutKept();
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* staged;  // the staged file to plant beside f1
+  };
+  const Case cases[] = {
+      {"not a journal", "garbage\n", nullptr},
+      {"a target outside the set", "TREV-RESTORE 1\nf1\tTrevSec.db\nEND\n", nullptr},
+      {"lines an entry name added", "TREV-RESTORE 1\nf1\tA\nf1\tTrevSec.db\nEND\n", nullptr},
+      {"a line without a tab", "TREV-RESTORE 1\nA\nf1\tDBBIRTH.tps\nEND\n", nullptr},
+      {"cut short", "TREV-RESTORE 1\nf1\tDBBIRTH.tps\n", nullptr},
+      {"text after the end", "TREV-RESTORE 1\nf1\tDBBIRTH.tps\nEND\nf2\tTrevSec.db\n", "f2"},
+      {"a staged file no restore makes", "TREV-RESTORE 1\nx\tDBBIRTH.tps\nEND\n", "x"},
+      {"a staged file twice", "TREV-RESTORE 1\nf1\tDBBIRTH.tps\nf1\tMarov.ini\nEND\n", nullptr},
+      {"a staged link", "TREV-RESTORE 1\nf1\tDBBIRTH.tps\nf3\tMarov.ini\nEND\n", "f3"},
+      {"a folder for a journal", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    for (int way = 0; way < 3; ++way) {
+      SCOPED_TRACE(std::string(c.what) + (way == 0 ? ", TrevBack's start" : way == 1 ? ", an open" : ", a restore"));
+      for (const auto& e : fs::directory_iterator(data_)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind(journal, 0) == 0 || n.rfind(work, 0) == 0) fs::remove_all(e.path());
+      }
+      fs::create_directory(data_ / work);
+      writeText(data_ / work / "f1", archived_["DBBIRTH.tps"]);
+      if (c.staged && std::string(c.staged) == "f3")
+        fs::create_symlink(data_ / "TrevSec.db", data_ / work / "f3");
+      else if (c.staged)
+        writeText(data_ / work / c.staged, archived_["DBBIRTH.tps"]);
+      if (c.text.empty())
+        fs::create_directory(data_ / journal);
+      else
+        writeText(data_ / journal, c.text);
+      dataset::takeRefusedRestores();
+
+      if (way == 0) {
+        auto told = backup::finishInterrupted(names());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].rfind(backup::kRestoreNotFinished, 0), 0u) << told[0];
+      } else if (way == 1) {
+        DbBirthFile f;
+        ASSERT_EQ(f.open(), 0) << f.errorText();
+        EXPECT_EQ(f.records(), 9) << "the file as it was";
+        EXPECT_EQ(dataset::takeRefusedRestores().size(), 1u);
+      } else {
+        Outcome o = backup::restoreArchive(data_.string(), (gens_ / "Trev01.Zip").string(),
+                                           backup::runZipProgram(zipProgram()));
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.message, backup::kRestoreFailed);
+        EXPECT_NE(o.detail.find(journal), std::string::npos) << o.detail;
+      }
+      EXPECT_EQ(differences(withoutKept(), before), "");
+      EXPECT_FALSE(fs::exists(data_ / journal));
+      EXPECT_FALSE(fs::exists(data_ / work));
+      const fs::path kept = data_ / (journal + ".refused");
+      if (c.text.empty())
+        EXPECT_TRUE(fs::is_directory(kept));
+      else
+        EXPECT_TRUE(bytesOf(kept) == c.text);
+      EXPECT_TRUE(bytesOf(data_ / (work + ".refused") / "f1") == archived_["DBBIRTH.tps"]);
+    }
+  }
 }
 
 }  // namespace

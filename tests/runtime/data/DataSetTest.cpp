@@ -104,9 +104,9 @@ TEST_F(DataSetLock, AJournalLeftBehindIsFinishedByTheNextOpenAWorkFolderAloneIsR
   // Killed after: the next open finishes the swap, and a stale rollback journal of the old
   // file is gone with it.
   fs::create_directory(dir_ / dataset::kRestoreWork);
-  fs::copy_file(dir_ / "other" / "DBITEMS.tps", dir_ / dataset::kRestoreWork / "staged-1");
+  fs::copy_file(dir_ / "other" / "DBITEMS.tps", dir_ / dataset::kRestoreWork / "f1");
   std::ofstream(dir_ / "DBITEMS.tps-journal") << "stale";
-  std::ofstream(dir_ / dataset::kRestoreJournal) << "TREV-RESTORE 1\nstaged-1\tDBITEMS.tps\nEND\n";
+  std::ofstream(dir_ / dataset::kRestoreJournal) << "TREV-RESTORE 1\nf1\tDBITEMS.tps\nEND\n";
   {
     ItemFile f{setDecl()};
     ASSERT_EQ(f.open(), 0) << f.errorText();
@@ -117,13 +117,17 @@ TEST_F(DataSetLock, AJournalLeftBehindIsFinishedByTheNextOpenAWorkFolderAloneIsR
   EXPECT_FALSE(fs::exists(dir_ / "DBITEMS.tps-journal"));
 }
 
-TEST_F(DataSetLock, AJournalNamingAPathOutsideTheFolderIsNotFollowed) {
+TEST_F(DataSetLock, AJournalNamingAPathOutsideTheFolderIsNotFollowedButKeptAside) {
   fs::create_directory(dir_ / dataset::kRestoreWork);
-  std::ofstream(dir_ / dataset::kRestoreWork / "x") << "x";
-  std::ofstream(dir_ / dataset::kRestoreJournal) << "TREV-RESTORE 1\nx\t../escaped\nEND\n";
-  EXPECT_TRUE(dataset::finishInterruptedRestore(dir_.string()));
-  EXPECT_FALSE(fs::exists(dir_.parent_path() / "escaped"));
+  std::ofstream(dir_ / dataset::kRestoreWork / "f1") << "x";
+  std::ofstream(dir_ / dataset::kRestoreJournal) << "TREV-RESTORE 1\nf1\t../escaped.ini\nEND\n";
+  std::string why;
+  EXPECT_FALSE(dataset::finishInterruptedRestore(dir_.string(), &why));
+  EXPECT_NE(why.find("escaped.ini"), std::string::npos) << why;
+  EXPECT_FALSE(fs::exists(dir_.parent_path() / "escaped.ini"));
   EXPECT_FALSE(fs::exists(dir_ / dataset::kRestoreJournal));
+  EXPECT_TRUE(fs::exists(dir_ / (std::string(dataset::kRestoreJournal) + ".refused")));
+  EXPECT_TRUE(fs::exists(dir_ / (std::string(dataset::kRestoreWork) + ".refused") / "f1"));
 }
 
 }  // namespace

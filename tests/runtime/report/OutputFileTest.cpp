@@ -50,6 +50,22 @@ TEST(OutputFile, AbandonedExportLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+TEST(OutputFile, ANameAsLongAsTheFileSystemAllowsIsWritten) {
+  PageFolder dir;
+  for (std::size_t length : {244u, 250u, 255u}) {
+    const std::string name = std::string(length - 4, 'r') + ".pdf";
+    const std::string target = dir.path() + "/" + name;
+    OutputFile out;
+    ASSERT_EQ(out.open(target, false), "") << length;
+    EXPECT_LT(fs::path(out.tempPath()).filename().string().size(), 32u) << "the temporary's name is short";
+    EXPECT_EQ(fs::path(out.tempPath()).parent_path(), fs::path(target).parent_path()) << "beside the target";
+    std::ofstream(out.tempPath()) << "report";
+    ExportResult r = out.commit();
+    EXPECT_TRUE(r.ok) << length << ": " << r.error;
+    EXPECT_EQ(slurp(target), "report") << length;
+  }
+}
+
 TEST(OutputFile, Refusals) {
   PageFolder dir;
   OutputFile out;

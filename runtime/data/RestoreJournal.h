@@ -1,0 +1,33 @@
+#pragma once
+// The restore's journal ("Trev.rst"): which staged file replaces which file of the set. It is
+// written only from checked names and read back under the same checks, so a journal that a
+// crafted archive or a planted file tries to extend names nothing outside the set; one that
+// fails them is refused as a whole, never taken as "nothing to do".
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/data/DataSet.h"
+
+namespace trev::dataset {
+
+// A name a restore may replace: a plain name of the set (no folder), valid UTF-8 without
+// control characters.
+bool isRestoreTarget(std::string_view name);
+// A staged file's name as the restore makes it in its work folder: "f1", "f2", ...
+bool isStagedName(std::string_view name);
+std::string stagedName(int n);
+
+// The journal's text for these entries; "" when an entry fails the checks above or a target
+// (without regard to case) or staged name appears twice.
+std::string restoreJournalText(const std::vector<SwapEntry>& entries);
+
+struct RestoreJournalRead {
+  bool ok = false;
+  std::vector<SwapEntry> entries;
+  std::string why;  // when refused
+};
+// Reads a journal's text: every line checked; any fault refuses the whole journal.
+RestoreJournalRead parseRestoreJournal(std::string_view text);
+
+}  // namespace trev::dataset

@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProgressBar>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyleOptionButton>
+#include <QStyleHints>
 #include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -791,8 +793,10 @@ class QtSurface : public Surface {
     }
     // The window manager may hold a click (focus on click) while keys sent after it go by: the
     // next input waits until the program's windows have the click.
+    const QPoint global = x_->toScreen(win->winId(), at);
+    presses_.apart(global, button);
     const int until = presses_.count + (twice ? 2 : 1);
-    x_->click(x_->toScreen(win->winId(), at), button, {}, twice);
+    x_->click(global, button, {}, twice);
     QTest::qWaitFor([&] { return presses_.count >= until; }, 2000);
     arrive();
   }
@@ -831,9 +835,29 @@ class QtSurface : public Surface {
   // Mouse presses the application has received (through X).
   struct Presses : QObject {
     int count = 0;
+    QPoint at;
+    Qt::MouseButton button = Qt::NoButton;
+    std::chrono::steady_clock::time_point when;
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) ++count;
+      if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        ++count;
+        const auto* m = static_cast<QMouseEvent*>(e);
+        at = m->globalPosition().toPoint();
+        button = m->button();
+        when = std::chrono::steady_clock::now();
+      }
       return false;
+    }
+    // Two clicks of a script are a user's two clicks, never one double click: a press that Qt
+    // would pair with the last one (same button, near it, within the double-click time) waits
+    // until that time is over, as a hand takes longer between two separate clicks.
+    void apart(QPoint next, Qt::MouseButton nextButton) const {
+      const QStyleHints* hints = QGuiApplication::styleHints();
+      const int near = hints->mouseDoubleClickDistance();
+      if (nextButton != button || std::abs(next.x() - at.x()) > near || std::abs(next.y() - at.y()) > near) return;
+      const auto over = when + std::chrono::milliseconds(hints->mouseDoubleClickInterval() + 20);
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(over - std::chrono::steady_clock::now());
+      if (left.count() > 0) QTest::qWait(static_cast<int>(left.count()));
     }
   } presses_;
   bool keyless_ = false;  // a key no key of the keyboard gives

@@ -23,8 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStyleOptionButton>
 #include <QStyleHints>
+#include <QStyleOptionButton>
 #include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTabWidget>

@@ -794,7 +794,16 @@ class QtSurface : public Surface {
     // The window manager may hold a click (focus on click) while keys sent after it go by: the
     // next input waits until the program's windows have the click.
     const QPoint global = x_->toScreen(win->winId(), at);
-    presses_.apart(global, button);
+    if (presses_.pairs(global, button)) {
+      // The pointer goes a little way off the last press first, as a hand does between two
+      // clicks: Qt pairs no press with one the pointer has left since. Within the window.
+      const int off = QGuiApplication::styleHints()->mouseDoubleClickDistance() + 2;
+      const QRect shown(x_->toScreen(win->winId(), {0, 0}), win->size());
+      QPoint away = presses_.at + QPoint(presses_.at.x() < shown.center().x() ? off : -off, 0);
+      if (!shown.contains(away)) away = presses_.at + QPoint(0, presses_.at.y() < shown.center().y() ? off : -off);
+      x_->move(away);
+      arrive();
+    }
     const int until = presses_.count + (twice ? 2 : 1);
     x_->click(global, button, {}, twice);
     QTest::qWaitFor([&] { return presses_.count >= until; }, 2000);
@@ -848,16 +857,15 @@ class QtSurface : public Surface {
       }
       return false;
     }
-    // Two clicks of a script are a user's two clicks, never one double click: a press that Qt
-    // would pair with the last one (same button, near it, within the double-click time) waits
-    // until that time is over, as a hand takes longer between two separate clicks.
-    void apart(QPoint next, Qt::MouseButton nextButton) const {
+    // Two clicks of a script are a user's two clicks, never one double click: whether Qt would
+    // pair a press at `next` with the last one (same button, near it, within the double-click
+    // time).
+    bool pairs(QPoint next, Qt::MouseButton nextButton) const {
       const QStyleHints* hints = QGuiApplication::styleHints();
       const int near = hints->mouseDoubleClickDistance();
-      if (nextButton != button || std::abs(next.x() - at.x()) > near || std::abs(next.y() - at.y()) > near) return;
-      const auto over = when + std::chrono::milliseconds(hints->mouseDoubleClickInterval() + 20);
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(over - std::chrono::steady_clock::now());
-      if (left.count() > 0) QTest::qWait(static_cast<int>(left.count()));
+      return nextButton == button && std::abs(next.x() - at.x()) <= near && std::abs(next.y() - at.y()) <= near &&
+             std::chrono::steady_clock::now() - when <
+                 std::chrono::milliseconds(hints->mouseDoubleClickInterval() + 50);
     }
   } presses_;
   bool keyless_ = false;  // a key no key of the keyboard gives

@@ -478,23 +478,37 @@ class QtSurface : public Surface {
     return gui([&]() -> std::optional<std::string> {
       QWidget* wd = widget(w, control);
       const ControlState* st = w.control(control);
+      WindowView* v = desk_.view(w.snap.id);
+      QAction* item = v && !wd ? v->action(control) : nullptr;
+      // A menu item draws in its menu's font (its menu on the bar: the bar's) unless it has one.
+      QWidget* menu = nullptr;
+      if (item)
+        for (QObject* o : item->associatedObjects())
+          if (auto* m = qobject_cast<QMenu*>(o); m && !menu)
+            menu = m;
+          else if (auto* b = qobject_cast<QMenuBar*>(o))
+            menu = b;
+      if (menu) wd = menu;
       if (!wd || !st) return std::nullopt;
       // What the widget draws; where it draws the desktop's own default, the runtime's
       // "none" (the model's value) stands for it.
-      const QFont f = wd->font(), plain = QApplication::font();
+      const QFont f = item ? item->font().resolve(wd->font()) : wd->font(), plain = QApplication::font();
+      // What the program gave: the control's own font, else (menus aside) the window's.
+      const FontDef none{};
+      const FontDef& window = item ? none : w.snap.def.font;
       auto bgr = [](const QColor& c) { return std::to_string(c.red() | c.green() << 8 | c.blue() << 16); };
       switch (number) {
         // The program's font as the window shows it: the control's own, else the window's.
         case prop::FontName: {
-          const std::string said = st->font.name.empty() ? w.snap.def.font.name : st->font.name;
+          const std::string said = st->font.name.empty() ? window.name : st->font.name;
           return f.family() == plain.family() && said.empty() ? std::string() : f.family().toStdString();
         }
         case prop::FontSize: {
-          const int said = st->font.size ? st->font.size : w.snap.def.font.size;
+          const int said = st->font.size ? st->font.size : window.size;
           return f.pointSize() == plain.pointSize() && !said ? std::string("0") : std::to_string(f.pointSize());
         }
         case prop::FontStyle: {
-          const int said = st->font.style ? st->font.style : w.snap.def.font.style;
+          const int said = st->font.style ? st->font.style : window.style;
           const int style = (f.bold() ? fontStyle::Bold : fontStyle::Regular) | (f.italic() ? fontStyle::Italic : 0) |
                             (f.underline() ? fontStyle::Underline : 0);
           return style == fontStyle::Regular && !said ? std::string("0") : std::to_string(style);

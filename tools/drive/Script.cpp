@@ -176,7 +176,9 @@ std::string joined(const std::vector<std::string>& v) {
 // A control without a font of its own reports its window's.
 std::string modelProp(const ShownWindow& w, const ControlState& c, int number) {
   const FontDef& own = c.font;
-  const FontDef& win = w.snap.def.font;
+  // Menus are drawn in the desktop's font, never the window's: only a font of their own shows.
+  const bool menu = c.kind == ControlKind::Menu || c.kind == ControlKind::Item || c.kind == ControlKind::MenuBar;
+  const FontDef& win = menu ? FontDef{} : w.snap.def.font;
   switch (number) {
     case prop::Text: return c.text;
     case prop::Tip: return c.tip;

@@ -28,7 +28,8 @@ void EntryField::showText(const QString& text) {
   if (edited_ && hasFocus()) return;
   setText(text);
   edited_ = false;
-  setCursorPosition(0);
+  // A number padded to its picture's width stands against the right edge: that end is in view.
+  setCursorPosition(alignment() & Qt::AlignRight ? int(text.size()) : 0);
 }
 
 void EntryField::commit(int leftBy) {

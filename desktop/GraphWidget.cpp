@@ -43,7 +43,15 @@ GraphLayout GraphWidget::layoutFor(const QRect& area, const GraphData& data, QPa
   GraphMetrics m;
   m.lineHeight = fm.height();
   m.textWidth = [fm](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); };
-  return layoutGraph(data.points, data.zoom, {area.x(), area.y(), area.width(), area.height()}, m);
+  // The axes lie inside the frame by a marker's room on every side.
+  const int pad = GraphLayout{}.markerRadius + 2;
+  const QRect inner = area.adjusted(pad, pad, -pad, -pad);
+  return layoutGraph(data.points, data.zoom, {inner.x(), inner.y(), inner.width(), inner.height()}, m);
+}
+
+QRect GraphWidget::frameOf(const GraphLayout& g) {
+  const int pad = g.markerRadius + 2;
+  return QRect(g.plot.x, g.plot.y, g.plot.width, g.plot.height).adjusted(-pad, -pad, pad, pad);
 }
 
 GraphLayout GraphWidget::paint(QPainter& p, const QRect& area, const GraphData& data) {
@@ -52,7 +60,7 @@ GraphLayout GraphWidget::paint(QPainter& p, const QRect& area, const GraphData& 
   p.fillRect(area, Qt::white);
   p.setFont(labelFont());
   const QFontMetrics fm(p.font(), p.device());
-  const QRect plot(g.plot.x, g.plot.y, g.plot.width, g.plot.height);
+  const QRect plot = frameOf(g);
   const int tick = std::max(3, fm.height() / 3);
 
   // Grid and ticks with their labels.
@@ -71,14 +79,14 @@ GraphLayout GraphWidget::paint(QPainter& p, const QRect& area, const GraphData& 
     const int y = g.yTicks[i];
     p.drawLine(plot.left() - tick, y, plot.left(), y);
     const QString label = QString::fromStdString(g.y.labels[i]);
-    p.drawText(QRect(area.left(), y - fm.height() / 2, plot.left() - tick - 2 - area.left(), fm.height()),
+    p.drawText(QRect(area.left(), y - fm.height() / 2, std::max(0, plot.left() - tick - 2 - area.left()), fm.height()),
                Qt::AlignRight | Qt::AlignVCenter, label);
   }
   p.drawRect(plot);
 
-  // One marker a pair; one on an axis shows whole, one zoomed out of the axes not at all.
+  // One marker a pair, whole inside the frame; one zoomed out of the axes not at all.
   const int r = g.markerRadius;
-  p.setClipRect(plot.adjusted(-r, -r, r + 1, r + 1));
+  p.setClipRect(plot.adjusted(1, 1, 0, 0));
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor::fromRgb(kMarkerColour));
@@ -135,9 +143,14 @@ void GraphWidget::makeOutput(const std::string& request) {
       std::fprintf(stderr, "trev: the graph could not be saved as %s: %s\n", qPrintable(arg), qPrintable(why));
       emit mouse(kGraphOutputFailed, {});
     }
-  } else if (what == "print") {
+  } else if (what == "print" || what == "printfile") {
     QPrinter printer(QPrinter::HighResolution);
-    if (!arg.isEmpty()) printer.setPrinterName(arg);
+    if (what == "printfile") {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(arg);
+    } else if (!arg.isEmpty()) {
+      printer.setPrinterName(arg);
+    }
     if (!print(data_, printer)) emit mouse(kGraphOutputFailed, {});
   }
 }

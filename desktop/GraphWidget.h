@@ -36,6 +36,9 @@ class GraphWidget : public RegionControl {
   // The label font (8 points) and the layout paint() uses for it.
   static QFont labelFont();
   static GraphLayout layoutFor(const QRect& area, const GraphData& data, QPaintDevice* device);
+  // The frame drawn around the axes: a marker's width away from them, so that a pair at the
+  // end of an axis shows whole inside it.
+  static QRect frameOf(const GraphLayout& g);
   static QImage image(const GraphData& data, QSize size);
   // Writes a PNG: first under a temporary name beside it, then put in place, so a failed
   // write leaves a file that was there untouched. False with a reason on failure.

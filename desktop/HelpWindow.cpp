@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -26,8 +27,10 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   resize(820, 600);
   auto* lay = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  bar->addWidget(new QLabel(tr("Search:")));
+  findLabel_ = new QLabel(tr("Search:"));
+  bar->addWidget(findLabel_);
   find_ = new QLineEdit;
+  findLabel_->setBuddy(find_);
   find_->setClearButtonEnabled(true);
   bar->addWidget(find_, 1);
   lay->addLayout(bar);
@@ -64,7 +67,11 @@ void HelpWindow::showFile(const QString& file, int command) {
     QFile f(file);
     if (f.open(QIODevice::ReadOnly)) {
       text_->setSearchPaths({QFileInfo(file).absolutePath()});
-      text_->setHtml(QString::fromUtf8(f.readAll()));
+      const QString html = QString::fromUtf8(f.readAll());
+      text_->setHtml(html);
+      // The window speaks the help file's language.
+      static const QRegularExpression afrikaans(R"re(<html[^>]*\blang="af")re");
+      findLabel_->setText(afrikaans.match(html).hasMatch() ? QString("Soek:") : tr("Search:"));
       setWindowTitle(text_->documentTitle().isEmpty() ? tr("Help") : text_->documentTitle());
     } else {
       text_->setPlainText(tr("The help file %1 is missing.").arg(file));
@@ -83,6 +90,15 @@ void HelpWindow::showFile(const QString& file, int command) {
   show();
   raise();
   activateWindow();
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  // Esc closes help, as it closes a dialog.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::fillContents() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QTextBrowser;
 class QTreeWidget;
@@ -15,6 +16,9 @@ class HelpWindow : public QWidget {
   explicit HelpWindow(QWidget* parent = nullptr);
   void showFile(const QString& file, int command);  // command: HelpCommand as int
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void fillContents();
   void search(const QString& word);
@@ -22,6 +26,7 @@ class HelpWindow : public QWidget {
   QTreeWidget* contents_;
   QTextBrowser* text_;
   QLineEdit* find_;
+  QLabel* findLabel_;
 };
 
 // Makes the frame's help commands open the help window (call on the GUI thread).

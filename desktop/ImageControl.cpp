@@ -1,6 +1,9 @@
 #include "desktop/ImageControl.h"
 
+#include "runtime/report/PageStore.h"
+
 #include <QPainter>
+#include <QScrollBar>
 
 #include <QSvgRenderer>
 #include <QWheelEvent>
@@ -10,6 +13,14 @@ namespace trev {
 
 ImageControl::ImageControl(QWidget* parent) : RegionControl(parent) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  bar_ = new QScrollBar(Qt::Vertical, this);
+  bar_->setRange(0, 255);
+  bar_->setSingleStep(25);
+  bar_->hide();
+  connect(bar_, &QScrollBar::valueChanged, this, [this](int v) {
+    scroll_ = v;
+    update();
+  });
 }
 
 ImageControl::~ImageControl() = default;
@@ -17,12 +28,32 @@ ImageControl::~ImageControl() = default;
 void ImageControl::setPage(const QString& path, QSize picture, int scroll) {
   if (path != pagePath_) {
     pagePath_ = path;
-    page_ = std::make_unique<QSvgRenderer>(path);
+    std::optional<std::string> bytes = readPageBytes(path.toStdString());
+    page_ = std::make_unique<QSvgRenderer>(bytes ? QByteArray::fromStdString(*bytes) : QByteArray());
     if (!page_->isValid()) page_.reset();
   }
   picture_ = picture;
-  scroll_ = scroll;
+  scroll_ = std::clamp(scroll, 0, 255);
+  placeBar();
   update();
+}
+
+// Shown while the page is taller than the control, its thumb as long as the part in view.
+void ImageControl::placeBar() {
+  const bool tall = page_ && !picture_.isEmpty() && picture_.height() > height();
+  bar_->setVisible(tall);
+  if (!tall) return;
+  const int w = bar_->sizeHint().width();
+  bar_->setGeometry(width() - w, 0, w, height());
+  const QSignalBlocker quiet(bar_);
+  const int spare = picture_.height() - height();
+  bar_->setPageStep(std::max(1, 255 * height() / std::max(1, spare)));
+  bar_->setValue(scroll_);
+}
+
+void ImageControl::resizeEvent(QResizeEvent* event) {
+  RegionControl::resizeEvent(event);
+  placeBar();
 }
 
 void ImageControl::setPixmap(const QPixmap& pixmap) {
@@ -70,6 +101,10 @@ void ImageControl::wheelEvent(QWheelEvent* event) {
   }
   const int notches = event->angleDelta().y() / 120;
   scroll_ = std::clamp(scroll_ - notches * 25, 0, 255);
+  if (bar_->isVisible()) {
+    const QSignalBlocker quiet(bar_);
+    bar_->setValue(scroll_);
+  }
   update();
   event->accept();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+class QScrollBar;
 class QSvgRenderer;
 
 #include "desktop/RegionControl.h"
@@ -21,11 +22,14 @@ class ImageControl : public RegionControl {
   // control), scrolled down by `scroll` of 255 when taller than the control.
   void setPage(const QString& path, QSize picture, int scroll);
   bool showsPage() const { return bool(page_); }
+  // The bar beside a page taller than the control: its thumb shows and moves the part in view.
+  QScrollBar* pageBar() const { return bar_; }
   QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QPixmap pixmap_;
@@ -33,6 +37,8 @@ class ImageControl : public RegionControl {
   std::unique_ptr<QSvgRenderer> page_;
   QSize picture_;
   int scroll_ = 0;
+  QScrollBar* bar_ = nullptr;
+  void placeBar();
 };
 
 }  // namespace trev

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -118,6 +119,7 @@ class Checker {
     // Whatever the view does not know: a message box's texts and buttons.
     if (auto* box = qobject_cast<QMessageBox*>(&w)) checkBox(*box);
     checkCaption(*hostOf(view ? static_cast<QWidget*>(view) : &w));
+    checkPlacement(*hostOf(view ? static_cast<QWidget*>(view) : &w));
     return problems_;
   }
 
@@ -134,7 +136,34 @@ class Checker {
     QRect rect;  // in the view
   };
 
+  // The part of the view its window shows: an MDI child or a window of its own draws only what
+  // lies inside its client area, whatever size the view itself has.
+  QRect visibleArea(WindowView& view) {
+    QWidget* host = hostOf(&view);
+    QRect area = view.rect();
+    if (host && host != &view) {
+      const QRect client = host->contentsRect();
+      area &= QRect(view.mapFrom(host, client.topLeft()), client.size());
+    }
+    return area;
+  }
+
+  // A window is never smaller than what shows every visible control (its layout's least size).
+  void checkRoom(WindowView& view) {
+    if (!view.layout()) return;
+    const QSize need = view.minimumSizeHint();
+    const QRect area = visibleArea(view);
+    if (area.width() < need.width() || area.height() < need.height())
+      add(QString("the window shows %1x%2 px of its controls, they need %3x%4")
+              .arg(area.width())
+              .arg(area.height())
+              .arg(need.width())
+              .arg(need.height()));
+  }
+
   void checkView(WindowView& view) {
+    const QRect area = visibleArea(view);
+    checkRoom(view);
     std::vector<Shown> shown;
     for (const ControlDef* control : view.controls()) {
       const ControlDef& d = *control;
@@ -146,8 +175,9 @@ class Checker {
       if (d.kind == ControlKind::Tab) continue;  // a page: its sheet is the control
       const QRect r(w->mapTo(&view, QPoint(0, 0)), w->size());
       shown.push_back({&d, w, r});
-      if (!view.rect().contains(r))
-        add(QString("%1 %2 lies outside its window %3").arg(nameOf(d), rectText(r), rectText(view.rect())));
+      if (!area.contains(r))
+        add(QString("%1 %2 lies outside the visible client area of its window %3")
+                .arg(nameOf(d), rectText(r), rectText(area)));
       checkInsideContainer(view, d, w);
       checkText(d, w);
       if (takesInput(d.kind) && w->isEnabled() && d.kind != ControlKind::Radio) checkReached(view, d, w);
@@ -367,6 +397,28 @@ class Checker {
     }
   }
 
+  // A window opens where the user can reach it: a window of its own inside the screen's
+  // available area (its title bar on the screen), a tool inside the frame's area.
+  void checkPlacement(QWidget& host) {
+    if (!host.isVisible() || host.isMaximized() || host.isMinimized()) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(&host)) {
+      QWidget* area = sub->parentWidget();  // the MDI area's viewport
+      if (area && (sub->y() < 0 || sub->x() < 0 || sub->x() >= area->width() || sub->y() >= area->height()))
+        add(QString("its title bar %1 lies outside the frame's area %2")
+                .arg(rectText(sub->geometry()), rectText(area->rect())));
+      return;
+    }
+    if (!host.isWindow() || !host.screen()) return;
+    const QRect screen = host.screen()->availableGeometry();
+    const QRect drawn = host.frameGeometry();
+    if (!screen.contains(drawn.topLeft()))
+      add(QString("its title bar at %1 lies off the screen's available area %2")
+              .arg(rectText(drawn), rectText(screen)));
+    else if (!screen.contains(drawn))
+      add(QString("the window %1 runs over the edge of the screen's available area %2")
+              .arg(rectText(drawn), rectText(screen)));
+  }
+
   void checkCaption(QWidget& host) {
     const QString caption = host.windowTitle();
     if (caption.trimmed().isEmpty()) return;
@@ -393,5 +445,26 @@ int captionWidth(const QString& caption) {
 }
 
 std::vector<std::string> layoutProblems(const QWidget& window, int language) { return Checker(window, language).run(); }
+
+void SizeWatch::take(const std::vector<QWidget*>& windows) {
+  sizes_.clear();
+  for (QWidget* w : windows)
+    if (w) sizes_.emplace_back(w, w->size());
+}
+
+std::vector<std::string> SizeWatch::changedBy(const QString& what) const {
+  std::vector<std::string> out;
+  for (const auto& [w, size] : sizes_) {
+    if (!w || w->size() == size) continue;
+    out.push_back(QString("\"%1\": typing %2 changed the window's size from %3x%4 to %5x%6")
+                      .arg(w->windowTitle(), what)
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(w->width())
+                      .arg(w->height())
+                      .toStdString());
+  }
+  return out;
+}
 
 }  // namespace trev

@@ -1,9 +1,10 @@
 #pragma once
+#include <QPointer>
+#include <QSize>
 #include <QString>
+#include <QWidget>
 #include <string>
 #include <vector>
-
-class QWidget;
 
 namespace trev {
 
@@ -19,6 +20,17 @@ namespace trev {
 // its WindowView), the frame, or a message box. One message per problem, naming the window,
 // the language (when given, above 0), the controls and the sizes. Empty when all is well.
 std::vector<std::string> layoutProblems(const QWidget& window, int language = 0);
+
+// Typing into a field never changes a window's size: the sizes of the windows taken before the
+// keys, then one message for each window whose size they changed.
+class SizeWatch {
+ public:
+  void take(const std::vector<QWidget*>& windows);
+  std::vector<std::string> changedBy(const QString& what) const;
+
+ private:
+  std::vector<std::pair<QPointer<QWidget>, QSize>> sizes_;
+};
 
 // Pixels a window must be wide for its title bar to show `caption` whole: the title in the
 // title font plus the room of the icon and the buttons.

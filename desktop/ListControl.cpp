@@ -27,6 +27,9 @@ ListControl::ListControl(QWidget* parent) : QTreeView(parent) {
   setAlternatingRowColors(true);
   header()->setStretchLastSection(true);
   header()->setSectionsMovable(false);
+  connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] { fitThumb(); });
+  connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { fitThumb(); });
+  connect(&model_, &QAbstractItemModel::modelReset, this, [this] { fitThumb(); });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
     if (!fromProgram_) emit rowChosen(now.isValid() ? now.row() : -1);
   });
@@ -115,10 +118,12 @@ void ListControl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListControl::mousePressEvent(QMouseEvent* event) {
-  // A right click reports where it was; the chosen row stays the program's, as in a list box.
   if (event->button() != Qt::RightButton) QTreeView::mousePressEvent(event);
   if (event->button() == Qt::RightButton) {
+    // The row under a right click is highlighted first, as a left click does: a popup's Delete
+    // then acts on the row the user pointed at.
     const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid() && i.row() != currentIndex().row()) setCurrentIndex(i);
     emit rightClicked(i.isValid() ? i.row() : -1, columnAt(static_cast<int>(event->position().x())),
                       event->globalPosition().toPoint());
   }
@@ -202,8 +207,22 @@ void ListControl::setProgramScrolled(bool on) {
 void ListControl::setThumb(int percent) {
   if (thumb_ && !thumb_->isSliderDown()) {
     const QSignalBlocker quiet(thumb_);
+    thumb_->setRange(0, 100);
     thumb_->setValue(percent);
+    fitThumb();
   }
+}
+
+// Rows that all fit with room to spare are every row there is: the bar then offers nothing to
+// scroll to. A list the program fills a page at a time is full whenever more rows follow.
+void ListControl::fitThumb() {
+  if (!thumb_ || thumb_->isSliderDown()) return;
+  const int rows = model_.rowCount();
+  const int rowHeight = rows ? std::max(1, sizeHintForRow(0)) : 1;
+  const bool allFit = thumb_->value() == 0 && rows * rowHeight + rowHeight <= viewport()->height();
+  const QSignalBlocker quiet(thumb_);
+  thumb_->setRange(0, allFit ? 0 : 100);
+  thumb_->setEnabled(!allFit);
 }
 
 void ListControl::placeThumb() {
@@ -218,6 +237,7 @@ void ListControl::placeThumb() {
   if (thumb_ && programScrolled_) {
     const QRect v = viewport()->geometry();
     thumb_->setGeometry(v.right() + 1, v.top(), w, v.height());
+    fitThumb();
     if (top) header()->setGeometry(v.left(), v.top() - top, v.width(), top);
   }
 }

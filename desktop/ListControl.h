@@ -75,6 +75,7 @@ class ListControl : public QTreeView {
   bool wholeColumns_ = false;
   QPoint doubleClickAt_;  // global
   void placeThumb();
+  void fitThumb();
   static constexpr int kSmallScreen = 1100;
 };
 

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <cmath>
 
 #include "desktop/FrameWindow.h"
 #include "desktop/ImageFinder.h"
@@ -226,21 +227,25 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   host->adjustSize();
   // The same measure as when the content changes later (fitToContent), so that showing and
   // hiding rows again gives back the size the window opened with.
-  const QSize extra = host == v ? QSize() : host->sizeHint() - v->sizeHint();
-  QSize client = v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed);
+  const QSize extra = frameExtra(o);
+  QSize client = clientNeed(v);
   client.setWidth(std::max(client.width(), full.width()));
   QSize size = client + extra;
   size.setWidth(std::max(size.width(), captionWidth(caption) + 4));
-  if (s.def.minWidth > 0 || s.def.minHeight > 0)
-    v->setMinimumSize(QSize(du.px(s.def.minWidth), du.py(s.def.minHeight)).expandedTo(v->minimumSizeHint()));
   host->resize(size);
   // A resizable window may grow, never become smaller than it opens.
   if (!s.def.resizable)
     host->setFixedSize(host->size());
   else
     host->setMinimumSize(host->size());
+  if (host == v && !(s.geometry.x || s.geometry.y)) placeOnScreen(o);
   if (s.geometry.width > 0 || s.geometry.x > 0 || s.geometry.y > 0) setGeometry(o, s.geometry);
-  if (s.modal)
+  // A thread waits for input only in its newest window: one opened over another of its thread
+  // blocks that one as a modal window does (input there would wait, and run once it closes).
+  const bool nested = std::any_of(open_.begin(), open_.end(), [&](const Open& other) {
+    return other.thread == s.thread && !other.frame && other.host && other.host != host;
+  });
+  if (s.modal || nested)
     modality_.addModal(host, s.thread);
   else
     modality_.addWindow(host, s.thread);
@@ -262,6 +267,41 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   host->raise();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(host); sub && !modality_.isBlocked(sub))
     frame_->area()->setActiveSubWindow(sub);
+}
+
+// A window of its own opens centred over its caller (the newest window of its thread, else the
+// frame), inside the screen's available area with room above it for its title bar; a
+// resizable one larger than that area is made to fit.
+void QtDesktop::placeOnScreen(Open& o) {
+  QWidget* host = o.host;
+  QWidget* caller = nullptr;
+  WindowId newest = 0;
+  for (auto it = open_.begin(); it != open_.end(); ++it)
+    if (it->thread == o.thread && !it->frame && it->host && it->host != host && it->host->isVisible() &&
+        it.key() > newest) {
+      newest = it.key();
+      caller = it->host;
+    }
+  if (!caller && frame_ && frame_->isVisible()) caller = frame_;
+  QScreen* screen = caller ? caller->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect avail = screen->availableGeometry();
+  const int titleBar = host->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+  const int edge = 4;
+  const QSize room(avail.width() - 2 * edge, avail.height() - titleBar - edge);
+  if (host->minimumSize() != host->maximumSize() && (host->width() > room.width() || host->height() > room.height())) {
+    // Its opening size is its least one: the fitted size becomes that.
+    const QSize fitted = host->size().boundedTo(room).expandedTo(o.view->minimumSizeHint());
+    host->setMinimumSize(fitted);
+    host->resize(fitted);
+  }
+  QRect r(QPoint(0, 0), host->size());
+  r.moveCenter(caller ? QRect(caller->mapToGlobal(QPoint(0, 0)), caller->size()).center() : avail.center());
+  r.moveLeft(
+      std::clamp(r.left(), avail.left() + edge, std::max(avail.left() + edge, avail.right() - edge - r.width())));
+  r.moveTop(std::clamp(r.top(), avail.top() + titleBar,
+                       std::max(avail.top() + titleBar, avail.bottom() - edge - r.height())));
+  host->move(r.topLeft());
 }
 
 void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
@@ -311,13 +351,29 @@ void QtDesktop::fitToContent(WindowId id) {
   if (!fixed && it->sized) return;
   // Hidden controls make their containers ask for a new layout by posted events: take them first.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  const DialogUnits& du = v->units();
-  const QSize designed(du.px(v->def().width), du.py(v->def().height));
-  const QSize client = v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed);
-  QSize want = client + (h->size() - v->size());
+  // A group's layout tells its window of new texts only once its own posted request has run:
+  // measure every container afresh, the innermost first.
+  std::vector<std::pair<int, QWidget*>> containers;
+  for (QWidget* c : v->findChildren<QWidget*>()) {
+    if (!c->layout()) continue;
+    int depth = 0;
+    for (QWidget* p = c; p && p != v; p = p->parentWidget()) ++depth;
+    containers.emplace_back(depth, c);
+  }
+  std::stable_sort(containers.begin(), containers.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [depth, c] : containers) {
+    c->layout()->invalidate();
+    c->updateGeometry();
+  }
+  if (v->layout()) v->layout()->invalidate();
+  // The frame's room is measured from the frame itself, never from the view's size now: a view
+  // held smaller or larger than its host would make every later fit a step smaller.
+  const QSize extra = frameExtra(*it);
+  QSize want = clientNeed(v) + extra;
   // Rows shown or hidden change the height; the width is the one with every row shown (new
   // texts may ask for more), so showing rows later never widens the window.
-  want.setWidth(std::max({want.width(), v->fullSizeHint().width() + (h->width() - v->width()), h->width()}));
+  want.setWidth(std::max({want.width(), v->fullSizeHint().width() + extra.width(), h->width()}));
   if (want == h->size()) return;
   h->blockSignals(true);
   if (fixed) {
@@ -326,8 +382,47 @@ void QtDesktop::fitToContent(WindowId id) {
     h->setMinimumSize(want);
     h->resize(want);
   }
+  // A window of its own that grew keeps within the screen.
+  if (h == v && h->isWindow() && h->screen()) {
+    const QRect avail = h->screen()->availableGeometry();
+    const QRect drawn = h->frameGeometry();
+    QPoint to = h->pos();
+    if (drawn.right() > avail.right()) to.rx() -= std::min(drawn.right() - avail.right(), drawn.left() - avail.left());
+    if (drawn.bottom() > avail.bottom())
+      to.ry() -= std::min(drawn.bottom() - avail.bottom(), drawn.top() - avail.top());
+    if (to != h->pos()) h->move(to);
+  }
   h->blockSignals(false);
   reportGeometry(id, true);
+}
+
+// What the window's view needs: its controls' room as laid out, its designed size and the
+// least size its definition gives.
+QSize QtDesktop::clientNeed(WindowView* v) {
+  const DialogUnits& du = v->units();
+  const QSize designed(du.px(v->def().width), du.py(v->def().height));
+  const QSize least(du.px(v->def().minWidth), du.py(v->def().minHeight));
+  return v->sizeHint().expandedTo(v->minimumSizeHint()).expandedTo(designed).expandedTo(least);
+}
+
+// The room a host takes around its view: an MDI child's title bar and edges, as its style
+// draws them now; nothing for a window of its own.
+QSize QtDesktop::frameExtra(const Open& o) const {
+  auto* sub = qobject_cast<QMdiSubWindow*>(o.host.data());
+  if (!sub || !o.view) return {0, 0};
+  sub->ensurePolished();
+  const QMargins m = sub->contentsMargins();
+  if (m.top() > 0) return {m.left() + m.right(), m.top() + m.bottom()};
+  // Not laid out yet: what its size hint adds to the view's.
+  return sub->sizeHint() - o.view->sizeHint();
+}
+
+void QtDesktop::restyle(WindowId id, const QString& sheet) {
+  QWidget* h = host(id);
+  if (!h) return;
+  h->setStyleSheet(sheet);
+  // Borders and padding the sheet gives change what the controls need.
+  fitToContent(id);
 }
 
 void QtDesktop::closeNow(WindowId id) {
@@ -342,9 +437,11 @@ void QtDesktop::closeNow(WindowId id) {
     if (o.view) delete o.view.data();
     frame_->closeFromProgram();
   } else if (o.host) {
-    modality_.removeWindow(o.host);
+    // Hidden first: the window area then activates a window of its own choosing, and the
+    // modality hands the front back to the caller after it.
     o.host->removeEventFilter(this);
     o.host->hide();
+    modality_.removeWindow(o.host);
     o.host->deleteLater();
   }
   emit windowClosed(id);
@@ -371,6 +468,9 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Close:
       if (!open_[id].closing) {
         event->ignore();
+        // A window a modal one of its thread blocks takes no input: a close box clicked there
+        // is dropped (kept, it would close the tool once the modal chain ends).
+        if (modality_.isBlocked(open_[id].host)) return true;
         // The program decides on closing with what was typed into the field with the focus.
         if (open_[id].view) open_[id].view->commitTyped();
         port_.input(id, UserInput{InputKind::CloseBox});
@@ -403,10 +503,12 @@ void QtDesktop::reportGeometry(WindowId id, bool now) {
   QWidget* h = it->host;
   const QSize client = it->frame ? frame_->centralWidget()->size() : it->view->size();
   UserInput in{InputKind::Geometry};
-  in.geometry.x = static_cast<int>(h->geometry().x() / du.x);
-  in.geometry.y = static_cast<int>(h->geometry().y() / du.y);
-  in.geometry.width = static_cast<int>(client.width() / du.x);
-  in.geometry.height = static_cast<int>(client.height() / du.y);
+  // Rounded as px() rounds, the client area's place as setGeometry() places it: a position
+  // written comes back as written.
+  in.geometry.x = static_cast<int>(std::lround(h->geometry().x() / du.x));
+  in.geometry.y = static_cast<int>(std::lround(h->geometry().y() / du.y));
+  in.geometry.width = static_cast<int>(std::lround(client.width() / du.x));
+  in.geometry.height = static_cast<int>(std::lround(client.height() / du.y));
   in.geometry.maximized = h->isMaximized();
   in.geometry.minimized = h->isMinimized();
   port_.input(id, in);
@@ -606,12 +708,19 @@ void QtDesktop::printerDialog(const ModalRequest& r) {
     if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QDialogButtonBox::tr("OK"));
   const RequestId id = r.id;
   connect(dialog, &QDialog::finished, this, [this, id](int result) {
-    const bool ok = result == QDialog::Accepted;
-    answer(id, ModalAnswer{ok ? button::Ok : button::Cancel, 0, ok ? printer_->printerName().toStdString() : ""});
+    ModalAnswer a{result == QDialog::Accepted ? button::Ok : button::Cancel};
+    // "Print to File (PDF)" has no printer name: its file is the choice.
+    if (a.button == button::Ok && printer_->outputFormat() == QPrinter::PdfFormat &&
+        !printer_->outputFileName().isEmpty())
+      a.file = printer_->outputFileName().toStdString();
+    else if (a.button == button::Ok)
+      a.path = printer_->printerName().toStdString();
+    answer(id, a);
   });
   requests_.insert(id, dialog);
   modality_.addModal(dialog, r.thread);
   dialog->show();
+  centreOver(dialog, r.window);
 }
 
 }  // namespace trev

@@ -53,6 +53,8 @@ class QtDesktop : public QObject, public Desktop {
   // Answers an open request as the user's choice and takes its dialog away (file and printer
   // dialogs answered by the driver).
   void answerRequest(RequestId id, const ModalAnswer& a);
+  // Puts a style sheet on a window and gives the window the room its restyled controls need.
+  void restyle(WindowId id, const QString& sheet);
 
  signals:
   void windowOpened(quint64 id);
@@ -85,7 +87,10 @@ class QtDesktop : public QObject, public Desktop {
   QWidget* requestHost(QWidget* request) const;
   void place(Open& o, const WindowSnapshot& s);
   void setGeometry(Open& o, const WindowGeometry& g);
+  void placeOnScreen(Open& o);
   void fitToContent(WindowId id);
+  QSize frameExtra(const Open& o) const;
+  static QSize clientNeed(WindowView* v);
   void reportGeometry(WindowId id, bool now = false);
   WindowId idOfHost(const QObject* host) const;
   QWidget* dialogParent() const;

@@ -37,6 +37,19 @@ namespace trev {
 
 namespace {
 
+// The letter a text marks with "&" ("&&" is a plain "&"), or a null char.
+QChar mnemonic(const QString& text) {
+  for (int i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '&') {
+      if (text[i + 1] == '&') {
+        ++i;
+        continue;
+      }
+      return text[i + 1].toUpper();
+    }
+  return {};
+}
+
 // A box drawn around controls that share its grid cells: it takes the cells grown by `margin`
 // on every side, so its frame runs in the gaps around the controls instead of along their edges.
 class SurroundItem : public QWidgetItem {
@@ -529,6 +542,11 @@ void WindowView::apply(const ControlState& s) {
                      du_.px(num(prop::Width, item.def.layout.width)),
                      du_.py(num(prop::Height, item.def.layout.height)));
     if (item.widget->geometry() != want) item.widget->setGeometry(want);
+  } else if (item.def.kind == ControlKind::Region && item.def.layout.row >= 0) {
+    // A region in a grid cell has no size of its own: it is as high as the program makes it
+    // (a header strip over a list), else a control drawn below takes its place.
+    if (auto h = s.extra.find(prop::Height); h != s.extra.end())
+      item.widget->setMinimumHeight(du_.py(std::atoi(h->second.c_str())));
   }
   // A list's open row follows the highlight; a cell editor its cell.
   if (item.def.kind == ControlKind::List) {
@@ -576,32 +594,51 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
   // A row of three or more texts ("(", a count, "X", a frequency, ")") is a sentence: it reads
   // as one line, each part as wide as its text, instead of being spread over the form's columns.
   std::map<int, std::vector<int>> sentences;
-  // Texts on the row right under a list, each in a grid column the list spans, are its footer:
-  // grid column c holds list column c less the list's first grid column.
+  // Texts (and read-only fields) on the rows right under a list, each in a grid column the list
+  // spans, are its footer: grid column c holds list column c less the list's first grid
+  // column. A sheet whose one list fills it counts as that list.
   struct Footer {
+    int placed;  // the list, or the sheet that holds it
     int list;
     std::vector<int> texts;
   };
   std::map<int, Footer> footers;  // by row
+  auto listIn = [&](int sheet) {
+    int found = 0, lists = 0;
+    for (const auto& [m, item] : items_)
+      if (item.def.kind == ControlKind::List && item.def.parent && items_.count(item.def.parent) &&
+          items_.at(item.def.parent).def.parent == sheet) {
+        found = m;
+        ++lists;
+      }
+    return lists == 1 ? found : 0;
+  };
   for (int n : kids) {
     const ControlDef& l = defOf(n);
-    if (l.kind != ControlKind::List || l.layout.row < 0 || l.layout.columnSpan < 2) continue;
-    const int row = l.layout.row + l.layout.rowSpan, first = std::max(0, l.layout.column);
-    std::vector<int> texts;
-    bool only = true;
-    for (int m : kids) {
-      const ControlDef& t = defOf(m);
-      if (t.layout.row < 0 || t.layout.row > row || t.layout.row + t.layout.rowSpan <= row) continue;
-      const int at = t.layout.column - first;
-      only = only && (t.kind == ControlKind::String || t.kind == ControlKind::Prompt) && t.layout.row == row &&
-             t.layout.rowSpan == 1 && t.layout.columnSpan == 1 && at >= 0 && at < l.layout.columnSpan &&
-             at < int(l.columns.size());
-      texts.push_back(m);
+    if ((l.kind != ControlKind::List && l.kind != ControlKind::Sheet) || l.layout.row < 0 || l.layout.columnSpan < 2)
+      continue;
+    const int list = l.kind == ControlKind::List ? n : listIn(n);
+    if (!list) continue;
+    const int first = std::max(0, l.layout.column), columns = int(defOf(list).columns.size());
+    for (int row = l.layout.row + l.layout.rowSpan;; ++row) {
+      std::vector<int> texts;
+      bool only = true;
+      for (int m : kids) {
+        const ControlDef& t = defOf(m);
+        if (t.layout.row < 0 || t.layout.row > row || t.layout.row + t.layout.rowSpan <= row) continue;
+        const int at = t.layout.column - first;
+        const bool text = t.kind == ControlKind::String || t.kind == ControlKind::Prompt ||
+                          (t.kind == ControlKind::Entry && t.readOnly);
+        only = only && text && t.layout.row == row && t.layout.rowSpan == 1 && t.layout.columnSpan == 1 && at >= 0 &&
+               at < l.layout.columnSpan && at < columns;
+        texts.push_back(m);
+      }
+      if (!only || texts.size() < 2) break;
+      footers[row] = {n, list, texts};
     }
-    if (only && texts.size() >= 2) footers[row] = {n, texts};
   }
   for (const auto& [r, f] : footers) {
-    const ControlDef& l = defOf(f.list);
+    const ControlDef& l = defOf(f.placed);
     auto* footer = new ListFooter(
         static_cast<ListControl*>(widgetOf(f.list)), [this](int n) { return items_.at(n).state.hidden; }, container);
     for (int n : f.texts) footer->add(widgetOf(n), n, defOf(n).layout.column - std::max(0, l.layout.column));
@@ -756,14 +793,27 @@ void WindowView::setBuddies() {
     if (controls[i].kind != ControlKind::Prompt) continue;
     auto* label = qobject_cast<QLabel*>(widget(controls[i].number));
     if (!label) continue;
-    // The hot key of a prompt focuses the next control that takes the focus.
-    for (std::size_t j = i + 1; j < controls.size(); ++j)
+    // The hot key of a prompt focuses the next control that takes the focus. That control is
+    // named after its buddy (a screen reader reads it): only the prompt right before it is its
+    // buddy, an earlier one (an introduction) only when its hot key needs it.
+    const bool hotKey = !mnemonic(label->text()).isNull();
+    bool between = false;
+    QWidget* target = nullptr;
+    for (std::size_t j = i + 1; j < controls.size() && !target; ++j) {
       if (ControlFactory::takesFocus(controls[j].kind)) {
-        QWidget* target = widget(controls[j].number);
+        target = widget(controls[j].number);
         if (auto* option = qobject_cast<OptionGroup*>(target); option && option->count()) target = option->radio(0);
-        if (target) label->setBuddy(target);
-        break;
+        if (!target) break;
+      } else if (controls[j].kind == ControlKind::Prompt) {
+        between = true;
       }
+    }
+    if (target && (!between || hotKey)) {
+      label->setBuddy(target);
+    } else if (label->text().contains('&') && i + 1 < controls.size()) {
+      // A label without a buddy draws "&" as it stands: its hot key's underline and "&&" need one.
+      if (QWidget* next = widget(controls[i + 1].number)) label->setBuddy(next);
+    }
   }
 }
 
@@ -948,21 +998,6 @@ void WindowView::send(InputKind kind, int control, const QString& text, int row,
   emit input(in);
 }
 
-namespace {
-// The letter a text marks with "&" ("&&" is a plain "&"), or a null char.
-QChar mnemonic(const QString& text) {
-  for (int i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == '&') {
-      if (text[i + 1] == '&') {
-        ++i;
-        continue;
-      }
-      return text[i + 1].toUpper();
-    }
-  return {};
-}
-}  // namespace
-
 void WindowView::hotKey(QKeyEvent* event) {
   const QChar letter = QChar(event->key()).toUpper();
   for (const auto& [number, item] : items_) {
@@ -975,7 +1010,7 @@ void WindowView::hotKey(QKeyEvent* event) {
     }
     if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy() && mnemonic(l->text()) == letter) {
       QWidget* field = l->buddy();
-      if (!field->isVisible() || !field->isEnabled()) continue;
+      if (!field->isVisible() || !field->isEnabled() || field->focusPolicy() == Qt::NoFocus) continue;
       field->setFocus(Qt::ShortcutFocusReason);
       if (auto* entry = qobject_cast<QLineEdit*>(field)) entry->selectAll();
       return;

@@ -97,7 +97,7 @@ std::optional<BeefWriteError> CalcBeefIndex(SHORT group, SHORT corrDays, const N
           entries.emplace_back(file.position(), file.saveBuffer());
           return true;
         }))
-      return BeefWriteError{e, std::string(fileErrorText(e))};
+      return BeefWriteError{e, userFileErrorText(e, {})};
     for (const auto& [position, read] : entries) {
       // An entry gone from under the pass is added again, as it was read.
       const bool there = f.getPosition(position) == 0;
@@ -105,7 +105,7 @@ std::optional<BeefWriteError> CalcBeefIndex(SHORT group, SHORT corrDays, const N
       compute(f.rec);
       int e = there ? f.put() : RecordNotAvailErr;
       if (e == RecordNotAvailErr) e = f.add();
-      if (e) return BeefWriteError{e, f.errorText().empty() ? std::string(fileErrorText(e)) : f.errorText()};
+      if (e) return BeefWriteError{e, userFileErrorText(e, f.errorText())};
     }
     return std::nullopt;
   };

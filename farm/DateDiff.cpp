@@ -29,13 +29,13 @@ WindowDef dateDiffWindow(DateDiffForm& v, DateDiffControls& c) {
   WindowDef w("Date difference");
   c.startDate = promptedEntry(w, 0, "Start date :", "STARTDATE", v.STARTDATE, "@D6")
                     .tip("Start date of basis date for calculation");
-  dateRow(w, 0, "START", v.start, "@N-3", "@N-5");
+  dateRow(w, 0, "START", v.start, "@N-3", "@N-_5");  // a year shows without grouping
   c.extraDays = promptedEntry(w, 1, "Days :", "EXTRADAYS", v.EXTRADAYS, "@n-7b")
                     .tip("Number of days calculated from start date ( optional)");
-  dateRow(w, 1, "OTHER", v.other, "@n-3b", "@n-5b");
+  dateRow(w, 1, "OTHER", v.other, "@n-3b", "@n-_5b");
   c.endDate = promptedEntry(w, 2, "End date :", "ENDDATE", v.ENDDATE, "@D6")
                   .tip("End date to calculate number of days from start date");
-  dateRow(w, 2, "END", v.end, "@N-3", "@N-5");
+  dateRow(w, 2, "END", v.end, "@N-3", "@N-_5");
 
   // Differences are 32-bit: the widest one, 1801 to 9999, still shows in full.
   promptedString(w, 3, "Days between dates :", "DIFFDAY", v.DIFFDAY, "@N-10");

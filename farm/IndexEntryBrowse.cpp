@@ -30,7 +30,8 @@ WindowDef entriesWindow(EntriesState& s) {
   w.width = 660;  // every column in view
   // The day, weight, gain and index columns are wide enough for any 16-bit value ("8,200",
   // "1,000"), which four places would show as "####".
-  w.sheet("?SHEET1").at(0, 0, 1, 7);
+  // The sheet spans a grid column for each list column: the footer's rows stand under them.
+  w.sheet("?SHEET1").at(0, 0, 1, 10);
   w.tab("Group").equate("?TAB1");
   c.list = w.list("?LIST")
                .column(ColumnDef("Group Number", 34, 'R', "@n3"))
@@ -41,28 +42,29 @@ WindowDef entriesWindow(EntriesState& s) {
                .column(ColumnDef("Begin Weight", 34, 'R', "@N6B"))
                .column(ColumnDef("End Weight", 34, 'R', "@N6B"))
                .column(ColumnDef("Corr Weight", 34, 'R', "@N6B"))
-               .column(ColumnDef("ADG", 24, 'R', "@N6B"))
+               .column(ColumnDef("ADG", 40, 'R', "@N6B"))  // its sum below shows "32,767"
                .column(ColumnDef("Index", 24, 'R', "@N6B"));
   w.end();
   w.end();
-  // The footer: the count, four sums and five averages of the whole group, each in the
-  // column of its measure. Read-only fields keep the rows a table, not lines of text.
+  // The footer: the count, four sums and five averages of the whole group, each under the
+  // list column of its measure, the rows captioned in the first column. Read-only fields keep
+  // the rows a table, not lines of text.
   auto total = [&](const char* name, Var v, const char* picture, int row, int column) {
     return w.entry(name, v, picture).readOnly().skip().at(row, column);
   };
   c.footerFirst = w.prompt("Animals :").equate("?COUNTER:PROMPT").at(1, 0);
   total("COUNTER", Var(t.COUNTER), "@n-7", 1, 1);
   w.prompt("Sum :").equate("?TOTALBEGIN:PROMPT").at(2, 0);
-  total("TOTALBEGIN", Var(t.TOTALBEGIN), "@N13B", 2, 2);
-  total("TOTALEND", Var(t.TOTALEND), "@N13B", 2, 3);
-  total("TOTALCORR", Var(t.TOTALCORR), "@N13B", 2, 4);
-  total("TOTALADG", Var(t.TOTALADG), "@N13B", 2, 5);
+  total("TOTALBEGIN", Var(t.TOTALBEGIN), "@N13B", 2, 5);
+  total("TOTALEND", Var(t.TOTALEND), "@N13B", 2, 6);
+  total("TOTALCORR", Var(t.TOTALCORR), "@N13B", 2, 7);
+  total("TOTALADG", Var(t.TOTALADG), "@N13B", 2, 8);
   w.prompt("Average :").equate("?DAYSAVG:PROMPT").at(3, 0);
-  total("DAYSAVG", Var(t.DAYSAVG), "@N6B", 3, 1);
-  total("BEGINAVG", Var(t.BEGINAVG), "@N6B", 3, 2);
-  total("ENDAVG", Var(t.ENDAVG), "@N6B", 3, 3);
-  total("CORRAVG", Var(t.CORRAVG), "@N6B", 3, 4);
-  c.footerLast = total("ADGAVG", Var(t.ADGAVG), "@N6B", 3, 5);
+  total("DAYSAVG", Var(t.DAYSAVG), "@N6B", 3, 4);
+  total("BEGINAVG", Var(t.BEGINAVG), "@N6B", 3, 5);
+  total("ENDAVG", Var(t.ENDAVG), "@N6B", 3, 6);
+  total("CORRAVG", Var(t.CORRAVG), "@N6B", 3, 7);
+  c.footerLast = total("ADGAVG", Var(t.ADGAVG), "@N6B", 3, 8);
   c.insert = w.button("&Insert").equate("?INSERT").at(4, 0);
   c.change = w.button("&Change").equate("?CHANGE").at(4, 1);
   c.remove = w.button("&Delete").equate("?DELETE").at(4, 2);

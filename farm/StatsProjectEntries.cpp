@@ -175,6 +175,7 @@ class EntriesWindow : public WindowManager {
     brw_.sheet = s_.sheet;
     brw_.ASKPROCEDURE = 0;
     brw_.EIP = &rows_;
+    brw_.DELETEACTION = 1;  // rows edited in the list are deleted at once
     rows_.window = &window;
     brw_.USEWAITCURSOR = 1;
     if (REQUEST != request::View) {

@@ -46,6 +46,13 @@ class ProjectRows : public EditInPlaceManager {
       return level::Notify;
     }
     if (column == 1 && window) window->update(editorControl(1));
+    // A new row confirmed untouched is not stored silently: it is refused as any incomplete row.
+    const bool enter = (event == ev::AlertKey || event == ev::Accepted) && keycode == key::Enter;
+    if (enter && request() == request::Insert && !RowChanged()) {
+      refuse();
+      Finish(Leave::Abandon);
+      return level::Notify;
+    }
     const bool esc = event == ev::AlertKey && keycode == key::Esc;
     if (column == 2 && !esc && StatsProjects().rec.ProjNumber == 0) {
       EditColumn(1);
@@ -69,8 +76,7 @@ class ProjectRows : public EditInPlaceManager {
   bool CompleteRow() override {
     const StatsProjectsRecord& r = StatsProjects().rec;
     if (statsProjectComplete(r.ProjNumber, std::string(r.Description.view()))) return true;
-    // This message has no Afrikaans text.
-    message("No number/description inserted. Action cancelled", "Stats function", icon::Exclamation);
+    refuse();
     // The row then ends unstored: at once after a key of the row, else at the editor's next event.
     refused_ = true;
     if (window) window->post(ev::Selected, editorControl(column()));
@@ -80,6 +86,11 @@ class ProjectRows : public EditInPlaceManager {
   Window* window = nullptr;
 
  private:
+  static void refuse() {
+    // This message has no Afrikaans text.
+    message("No number/description inserted. Action cancelled", "Stats function", icon::Exclamation);
+  }
+
   bool refused_ = false;
 };
 
@@ -105,6 +116,7 @@ class ProjectsWindow : public WindowManager {
     brw_.sheet = window.number("?SHEET1");
     brw_.ASKPROCEDURE = 0;
     brw_.EIP = &rows_;
+    brw_.DELETEACTION = 1;  // rows edited in the list are deleted at once
     rows_.window = &window;
     brw_.USEWAITCURSOR = 1;
     brw_.SELECTCONTROL = window.number("?SELECT");

@@ -181,7 +181,7 @@ class AmortInsertManager : public UpdateFormManager {
     DbAmortRecord& h = DbAmort().rec;
     if (int l = AccessDbAEntries().UseFile()) return l;
     if (int e = LOGOUT(kLockSeconds, {&DbAmort(), &DbAEntries()})) {
-      message(ERROR().empty() ? std::string(fileErrorText(e)) : ERROR(), "DbAmort", icon::Exclamation);
+      message(userFileErrorText(e, ERROR()), "DbAmort", icon::Exclamation);
       return level::Notify;
     }
     // Looked at under the locks, so no other window can add the clashing entry meanwhile.
@@ -204,10 +204,16 @@ class AmortInsertManager : public UpdateFormManager {
     if ((rewrite ? entries.TryUpdate() : entries.TryInsert()) != LevelBenign)
       return fail(entries, rewrite ? Msg::PutFailed : Msg::AddFailed);
     // The header's number never changes here, so it has no link to carry to its entries.
-    if ((insert ? header.TryInsert() : header.TryUpdate()) != LevelBenign)
-      return fail(header, insert ? Msg::AddFailed : Msg::PutFailed);
+    if (!insert) CompareWithOriginal();
+    if ((insert ? header.TryInsert() : header.TryUpdate()) != LevelBenign) {
+      if (header.file().error() != RecordChangedErr) return fail(header, insert ? Msg::AddFailed : Msg::PutFailed);
+      // Saving again would write over the other change: the form shows the header as stored.
+      ROLLBACK();
+      ShowChangedMeanwhile();
+      return level::Notify;
+    }
     if (int e = COMMIT()) {
-      message(ERROR().empty() ? std::string(fileErrorText(e)) : ERROR(), "DbAmort", icon::Exclamation);
+      message(userFileErrorText(e, ERROR()), "DbAmort", icon::Exclamation);
       return level::Notify;
     }
     CompleteHistoryEntry();

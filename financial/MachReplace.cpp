@@ -2,6 +2,7 @@
 // (`MachInsert`), and a machine's yearly entries (`MEntriesBrowse`) with the forms that create
 // them one year after the other (`MEntryInsert`) and change one (`MEntryChange`). Each time the
 // entries change, the list computes the present values again and shows the optimum year.
+#include <iostream>
 #include <string>
 
 #include "core/forms/DerivedSave.h"
@@ -408,7 +409,11 @@ class YearManager : public FormManager {
       SaveOutcome r =
           storeWithDerived(AccessDbMEntries(), request::Insert, {}, [this] { return MachAfterEntry(machNumber_); });
       if (!r.ok()) {
-        const std::string error = std::to_string(r.error) + ": " + r.text;
+        // The runtime's text for the user; the path and SQLite's words for standard error.
+        std::cerr << "MEntryInsert: " << r.text << "\n";
+        // A figure that could not be derived says why itself; a file error gives the runtime's text.
+        const std::string error =
+            r.error == kNotDerived ? r.text : std::to_string(r.error) + ": " + std::string(fileErrorText(r.error));
         message(
             bilingual(language,
                       "Die inskrywing vir jaar " + std::to_string(v_.year) + " kon nie bygevoeg word nie (fout " +

@@ -108,8 +108,7 @@ class ShareTradeManager : public FormManager {
 
   // The default scale goes in before the list is first read, so a first opening lists it.
   bool Opening() override {
-    if (int e = FillBrokerScale())
-      message(ERROR().empty() ? std::string(fileErrorText(e)) : ERROR(), "DbShare", icon::Exclamation);
+    if (int e = FillBrokerScale()) message(userFileErrorText(e, ERROR()), "DbShare", icon::Exclamation);
     return true;
   }
 

@@ -212,18 +212,6 @@ void exitDoor(QPainter& p) {
   p.drawLine(QPointF(25, 20.5), QPointF(29.5, 16));
 }
 
-// The chosen and not-chosen marks of a list's rows (the coinage chooser's denominations).
-void tick(QPainter& p) {
-  p.setPen(outline(QColor(40, 140, 50), 4.2));
-  p.drawLine(QPointF(6, 17), QPointF(13, 24));
-  p.drawLine(QPointF(13, 24), QPointF(26, 8));
-}
-void cross(QPainter& p) {
-  p.setPen(outline(QColor(200, 40, 40), 4.2));
-  p.drawLine(QPointF(8, 8), QPointF(24, 24));
-  p.drawLine(QPointF(24, 8), QPointF(8, 24));
-}
-
 void picker(QPainter& p) {  // the program: a leaf over a field
   QRadialGradient bg(QPointF(12, 10), 22);
   bg.setColorAt(0, QColor(120, 190, 90));

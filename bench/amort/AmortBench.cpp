@@ -268,6 +268,7 @@ int main(int argc, char** argv) {
   for (const char* f : {"DBAMORT.tps", "DBAENTRI.tps"}) fs::copy_file(f, fs::path("fixture") / f);
 
   double bestLayer = 1e9, bestDirect = 1e9, bestAgain = 1e9;
+  std::vector<double> ratios;  // each round's, the two sides run in turn
   for (int round = 0; round < rounds; ++round) {
     restore();
     auto [first, again] = recalculateLayer();
@@ -278,14 +279,20 @@ int main(int argc, char** argv) {
     restore();
     auto from = std::chrono::steady_clock::now();
     recalculateDirect();
-    bestDirect = std::min(bestDirect, seconds(from));
+    const double direct = seconds(from);
+    bestDirect = std::min(bestDirect, direct);
+    ratios.push_back(first / direct);
     if (snapshot() != byLayer) die("the two sides left different rows");
   }
 
   std::printf("loan of %d entries among another loan's %d, best of %d rounds\n", entries, entries, rounds);
   std::printf("%-28s %10.4f s\n", "AmortRecalculate", bestLayer);
   std::printf("%-28s %10.4f s\n", "direct SQLite loop", bestDirect);
-  std::printf("%-28s %10.2f   (goal at most 1.5)\n", "ratio", bestLayer / bestDirect);
+  std::sort(ratios.begin(), ratios.end());
+  const double median = ratios[ratios.size() / 2];
+  constexpr double kGoal = 1.5;
+  std::printf("%-28s %10.2f   median of the rounds' %.2f (goal at most %.1f) %s\n", "ratio", bestLayer / bestDirect,
+              median, kGoal, median <= kGoal ? "met" : "MISSED");
   std::printf("%-28s %10.4f s\n", "again, nothing to change", bestAgain);
 
   restore();
@@ -310,5 +317,5 @@ int main(int argc, char** argv) {
 
   fs::current_path("/");
   fs::remove_all(dir);
-  return 0;
+  return median <= kGoal ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // A whole backup (snapshot, archive, test, copy at a location on the same disk, test, rotation)
 // against Info-ZIP's zip -6 of the same files, and a whole restore against unzip of that
 // archive, on real data files of about 200 MB. Best of 3, run in turn, each after a sync.
-// Prints both ratios (goal: backup at most 1.2).
+// Prints both ratios and their goals (backup at most 1.2, restore at most 2); ends with status
+// 1 when one is missed.
 //   trevback_bench [MEGABYTES]
 #include <spawn.h>
 #include <sys/wait.h>
@@ -147,10 +148,14 @@ int main(int argc, char** argv) {
       });
 
   std::printf("data: %.1f MB in %zu files\n", total / 1048576.0, names.size());
-  std::printf("backup:  whole %.3f s, zip -6 %.3f s, ratio %.2f (goal at most 1.2)\n", backupTime, zipTime,
-              backupTime / zipTime);
-  std::printf("restore: whole %.3f s, unzip  %.3f s, ratio %.2f\n", restoreTime, unzipTime, restoreTime / unzipTime);
+  constexpr double kBackupGoal = 1.2, kRestoreGoal = 2.0;
+  const double backupRatio = backupTime / zipTime, restoreRatio = restoreTime / unzipTime;
+  const bool backupMet = backupRatio <= kBackupGoal, restoreMet = restoreRatio <= kRestoreGoal;
+  std::printf("backup:  whole %.3f s, zip -6 %.3f s, ratio %.2f (goal at most %.1f) %s\n", backupTime, zipTime,
+              backupRatio, kBackupGoal, backupMet ? "met" : "MISSED");
+  std::printf("restore: whole %.3f s, unzip  %.3f s, ratio %.2f (goal at most %.1f) %s\n", restoreTime, unzipTime,
+              restoreRatio, kRestoreGoal, restoreMet ? "met" : "MISSED");
   fs::current_path(root.parent_path());
   fs::remove_all(root);
-  return 0;
+  return backupMet && restoreMet ? 0 : 1;
 }

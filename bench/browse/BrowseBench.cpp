@@ -1,14 +1,18 @@
 // A page-loaded browse of postal codes by post office, with an incremental locator, against
 // the same reads written directly on the SQLite C API (rows formatted by the same pictures):
-// opening, 1,000 page downs, End, 1,000 page ups, 1,000 locates, a thumb drop at 50 %.
-// Prints the seconds of each, the ratio browse / direct, and the resident memory after
-// opening and after the run.
+// opening, 1,000 page downs, End, 1,000 page ups, 1,000 locates, a thumb drop at 50 % (directly
+// as the browse positions it: first and last name, a name between, the page from there).
+// Prints the seconds of each, the ratio browse / direct with the median of the rounds' ratios,
+// and the resident memory after opening and after the run, each against its goal; ends with
+// status 1 when one is missed.
 //
 //   trev_browse_bench [ROWS]     (100,000 by default)
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -151,10 +155,9 @@ class Direct {
             std::string(cols) + "WHERE (PostOffice, _pos) < (?1, ?2) ORDER BY PostOffice DESC, _pos DESC LIMIT ?3");
     prepare(last_, std::string(cols) + "ORDER BY PostOffice DESC, _pos DESC LIMIT ?1");
     prepare(from_, std::string(cols) + "WHERE PostOffice >= ?1 ORDER BY PostOffice, _pos LIMIT ?2");
-    prepare(offset_, std::string(cols) + "ORDER BY PostOffice, _pos LIMIT ?1 OFFSET (SELECT count(*) FROM data) / 2");
   }
   ~Direct() {
-    for (sqlite3_stmt* s : {first_, after_, before_, last_, from_, offset_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {first_, after_, before_, last_, from_}) sqlite3_finalize(s);
     sqlite3_close(db_);
   }
   void open() { page_ = run(first_, {}, false); }
@@ -174,9 +177,15 @@ class Direct {
     sqlite3_bind_int(from_, 2, kPage);
     page_ = collect(from_, false);
   }
-  void thumb() {
-    sqlite3_bind_int(offset_, 1, kPage);
-    page_ = collect(offset_, false);
+  // The browse's positioning: the first and the last name, a name that far between them, and
+  // the page from there.
+  void thumb(int percent) {
+    sqlite3_bind_int(first_, 1, 1);
+    const auto a = collect(first_, false);
+    sqlite3_bind_int(last_, 1, 1);
+    const auto b = collect(last_, false);
+    if (a.empty() || b.empty()) return;
+    locate(between(a.front().name, b.front().name, percent));
   }
   const std::vector<Row>& page() const { return page_; }
 
@@ -213,8 +222,23 @@ class Direct {
     return out;
   }
   sqlite3* db_ = nullptr;
-  sqlite3_stmt *first_ = nullptr, *after_ = nullptr, *before_ = nullptr, *last_ = nullptr, *from_ = nullptr,
-               *offset_ = nullptr;
+  // The first eight letters, without regard to case, as a number; percent of the way from a to b.
+  static std::string between(const std::string& a, const std::string& b, int percent) {
+    auto weight = [](const std::string& s) {
+      unsigned long long w = 0;
+      for (std::size_t i = 0; i < 8; ++i)
+        w = w << 8 | (i < s.size() ? static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(s[i]))) : 0);
+      return w;
+    };
+    const unsigned long long wa = weight(a), wb = weight(b);
+    const unsigned long long w =
+        wa + static_cast<unsigned long long>(static_cast<unsigned __int128>(wb - wa) * percent / 100);
+    std::string r;
+    for (int i = 7; i >= 0; --i)
+      if (char c = static_cast<char>(w >> (8 * i) & 0xff)) r += c;
+    return r;
+  }
+  sqlite3_stmt *first_ = nullptr, *after_ = nullptr, *before_ = nullptr, *last_ = nullptr, *from_ = nullptr;
   std::vector<Row> page_;
 };
 
@@ -239,7 +263,7 @@ Times directRun(const std::string& path, std::string* check) {
   for (const std::string& s : texts) d.locate(s);
   t.locate = seconds(at);
   at = Clock::now();
-  d.thumb();
+  d.thumb(50);
   t.thumb = seconds(at);
   return t;
 }
@@ -251,6 +275,7 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/trev-browse-bench-XXXXXX";
   std::filesystem::path dir = mkdtemp(tmpl);
   std::filesystem::current_path(dir);
+  int status = 1;
   {
     std::mt19937 rng(42);
     AccessTablePos().Open();
@@ -271,6 +296,8 @@ int main(int argc, char** argv) {
     HeadlessDesktop desk;
     setDesktop(&desk);
     Times b{}, best{}, direct{}, bestDirect{};
+    // Each measure's ratio in each round, browse and direct run in turn: the goal is on their medians.
+    std::vector<double> ratios[6];
     long rssOpen = 0, rssEnd = 0;
     std::string checkBrowse, checkDirect;
     const int rounds = 5;
@@ -285,25 +312,40 @@ int main(int argc, char** argv) {
       };
       keep(best, b);
       keep(bestDirect, direct);
+      const double lay[] = {b.open, b.down, b.end, b.up, b.locate, b.thumb};
+      const double dir[] = {direct.open, direct.down, direct.end, direct.up, direct.locate, direct.thumb};
+      for (int i = 0; i < 6; ++i) ratios[i].push_back(dir[i] > 0 ? lay[i] / dir[i] : 0);
     }
     setDesktop(nullptr);
     if (checkBrowse != checkDirect)
       std::printf("warning: after the page downs the browse shows \"%s\", directly \"%s\"\n", checkBrowse.c_str(),
                   checkDirect.c_str());
-    std::printf("%d rows, %d a page, best of %d rounds (seconds: browse / direct = ratio)\n", rows, kPage, rounds);
-    auto line = [](const char* what, double a, double d) {
-      std::printf("  %-22s %9.4f / %9.4f = %5.2f\n", what, a, d, d > 0 ? a / d : 0);
-    };
-    line("open", best.open, bestDirect.open);
-    line("1,000 page downs", best.down, bestDirect.down);
-    line("End", best.end, bestDirect.end);
-    line("1,000 page ups", best.up, bestDirect.up);
-    line("1,000 locates", best.locate, bestDirect.locate);
-    line("thumb at 50 %", best.thumb, bestDirect.thumb);
-    std::printf("resident: %ld KiB after opening, %ld KiB after the run (%+ld KiB)\n", rssOpen, rssEnd,
-                rssEnd - rssOpen);
+    constexpr double kGoal = 1.5;
+    constexpr long kResidentGoalKib = 2048;
+    bool met = checkBrowse == checkDirect;
+    std::printf(
+        "%d rows, %d a page, %d rounds (seconds, best: browse / direct = ratio; median of the rounds' "
+        "ratios; goal each at most %.1f)\n",
+        rows, kPage, rounds, kGoal);
+    const char* what[] = {"open", "1,000 page downs", "End", "1,000 page ups", "1,000 locates", "thumb at 50 %"};
+    const double lay[] = {best.open, best.down, best.end, best.up, best.locate, best.thumb};
+    const double dir[] = {bestDirect.open, bestDirect.down,   bestDirect.end,
+                          bestDirect.up,   bestDirect.locate, bestDirect.thumb};
+    for (int i = 0; i < 6; ++i) {
+      std::sort(ratios[i].begin(), ratios[i].end());
+      const double median = ratios[i][ratios[i].size() / 2];
+      met = met && median <= kGoal;
+      std::printf("  %-18s %9.4f / %9.4f = %5.2f  median %5.2f%s\n", what[i], lay[i], dir[i],
+                  dir[i] > 0 ? lay[i] / dir[i] : 0, median, median <= kGoal ? "" : "  MISSED");
+    }
+    const bool residentMet = rssEnd - rssOpen <= kResidentGoalKib;
+    met = met && residentMet;
+    std::printf("resident: %ld KiB after opening, %ld KiB after the run (%+ld KiB; goal within %ld KiB) %s\n", rssOpen,
+                rssEnd, rssEnd - rssOpen, kResidentGoalKib, residentMet ? "met" : "MISSED");
+    std::printf("goals: %s\n", met ? "met" : "MISSED");
+    status = met ? 0 : 1;
   }
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
-  return 0;
+  return status;
 }

@@ -1,6 +1,7 @@
 // The keyed-file layer against the SQLite C API doing the same work on the same schema:
 // adds in one transaction, a full scan in key order, gets by key, next/previous steps
-// from random positions. Prints the seconds of each and the ratio layer / direct.
+// from random positions (directly: one statement stepped from each start). Prints the seconds
+// of each, the ratio layer / direct and the goal; ends with status 1 when a goal is missed.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -160,18 +161,13 @@ int main(int argc, char** argv) {
       sqlite3_stmt* scan = prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data ORDER BY Name, _pos");
       sqlite3_stmt* get =
           prep("SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number = ? LIMIT 1");
+      // A run of steps from a start is one statement stepped, as a careful direct program
+      // reads it: the first row at or past the start, then each following one.
       sqlite3_stmt* fwd = prep(
-          "SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number > ? ORDER BY Number "
-          "LIMIT 1");
-      sqlite3_stmt* fwdEq = prep(
-          "SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number >= ? ORDER BY Number "
-          "LIMIT 1");
+          "SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number >= ? ORDER BY Number");
       sqlite3_stmt* back = prep(
-          "SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number < ? ORDER BY Number "
-          "DESC LIMIT 1");
-      sqlite3_stmt* backEq = prep(
           "SELECT _pos, Number, Name, Amount, \"When\" FROM data WHERE (Number <> 0) AND Number <= ? ORDER BY Number "
-          "DESC LIMIT 1");
+          "DESC");
       Plain row;
       auto read = [&](sqlite3_stmt* s) {
         row.pos = sqlite3_column_int64(s, 0);
@@ -218,21 +214,16 @@ int main(int argc, char** argv) {
 
       t = std::chrono::steady_clock::now();
       for (int i = 0; i < STARTS; ++i) {
-        bool forward = i % 2 == 0;
-        long long at = starts[i];
-        for (int s = 0; s < STEPS; ++s) {
-          sqlite3_stmt* q = forward ? (s == 0 ? fwdEq : fwd) : (s == 0 ? backEq : back);
-          sqlite3_bind_int64(q, 1, at);
-          if (sqlite3_step(q) == SQLITE_ROW) {
-            read(q);
-            at = row.number;
-            sumDirect[3] += row.number;
-          }
-          sqlite3_reset(q);
+        sqlite3_stmt* q = i % 2 == 0 ? fwd : back;
+        sqlite3_bind_int64(q, 1, starts[i]);
+        for (int s = 0; s < STEPS && sqlite3_step(q) == SQLITE_ROW; ++s) {
+          read(q);
+          sumDirect[3] += row.number;
         }
+        sqlite3_reset(q);
       }
       dir[3] = seconds(t);
-      for (sqlite3_stmt* s : {ins, scan, get, fwd, fwdEq, back, backEq}) sqlite3_finalize(s);
+      for (sqlite3_stmt* s : {ins, scan, get, fwd, back}) sqlite3_finalize(s);
       sqlite3_close(db);
     }
     for (int i = 0; i < 4; ++i) {
@@ -246,13 +237,18 @@ int main(int argc, char** argv) {
   const int counts[] = {N, N, GETS, STARTS * STEPS};
   std::printf("best of %d rounds\n", ROUNDS);
   std::printf("%-26s %10s %12s %12s %7s %7s\n", "work", "count", "layer s", "direct s", "ratio", "median");
+  constexpr double kGoal = 1.5;
+  bool met = true;
   for (int i = 0; i < 4; ++i) {
     std::sort(ratios[i].begin(), ratios[i].end());
     double median = ratios[i][ratios[i].size() / 2];
-    std::printf("%-26s %10d %12.4f %12.4f %7.2f %7.2f%s\n", what[i], counts[i], layer[i], direct[i],
-                layer[i] / direct[i], median, i > 0 && sumLayer[i] != sumDirect[i] ? "  (results differ!)" : "");
+    const bool same = i == 0 || sumLayer[i] == sumDirect[i];
+    met = met && same && median <= kGoal;
+    std::printf("%-26s %10d %12.4f %12.4f %7.2f %7.2f%s%s\n", what[i], counts[i], layer[i], direct[i],
+                layer[i] / direct[i], median, median <= kGoal ? "" : "  MISSED", same ? "" : "  (results differ!)");
   }
+  std::printf("goal: each median of the rounds' ratios at most %.1f: %s\n", kGoal, met ? "met" : "MISSED");
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
-  return 0;
+  return met ? 0 : 1;
 }

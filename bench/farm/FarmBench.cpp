@@ -3,7 +3,8 @@
 // directly with the SQLite C API in one transaction on a copy of the same file. The beef
 // index is measured twice: the calculation alone, and the entries window's whole answer to a
 // returning entry form (headless), its list refills and the page of rows included. Prints the
-// best of several rounds of each side and the ratio layer / direct.
+// best of several rounds of each side, the ratio layer / direct and the median of the rounds'
+// ratios against the goal (at most 2); ends with status 1 when one is missed.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -252,12 +253,30 @@ long long directStatsWindow(sqlite3* db) {
     texts.push_back(format(Var(y), "@n-10.2"));
   }
   sqlite3_finalize(page);
-  static volatile std::size_t shown;  // the page's texts are made, as the list makes them
+  [[maybe_unused]] static volatile std::size_t shown;  // the page's texts are made, as the list makes them
   shown = texts.size();
   return total;
 }
 
 }  // namespace
+
+// One measure's two sides: the best of each, and each round's ratio (the sides run in turn).
+struct Paired {
+  static constexpr double kGoal = 2;
+  double best[2] = {1e9, 1e9};
+  double now[2] = {0, 0};
+  std::vector<double> ratios;
+  void take(int side, double s) {
+    now[side] = s;
+    best[side] = std::min(best[side], s);
+    if (side == 1) ratios.push_back(now[0] / now[1]);
+  }
+  double median() const {
+    std::vector<double> r = ratios;
+    std::sort(r.begin(), r.end());
+    return r.empty() ? 0 : r[r.size() / 2];
+  }
+};
 
 int main(int argc, char** argv) {
   const int animals = argc > 1 ? std::atoi(argv[1]) : 2000;
@@ -268,7 +287,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);
 
-  double beef[2] = {1e9, 1e9}, stats[2] = {1e9, 1e9}, window[2] = {1e9, 1e9}, statsWindow[2] = {1e9, 1e9};
+  Paired beef, stats, window, statsWindow;
   long long checks[8] = {};
   HeadlessDesktop desk;
   setDesktop(&desk);
@@ -285,14 +304,14 @@ int main(int argc, char** argv) {
       BeefTotals totals;
       SumBeefEntries(kGroup, totals);  // the list's opening refill
       RecalcBeefIndex(kGroup, kCorrDays, totals);
-      beef[0] = std::min(beef[0], seconds(t));
+      beef.take(0, seconds(t));
       checks[0] = totals.TOTALBEGIN + totals.TOTALEND + totals.TOTALCORR + totals.TOTALADG;
 
       t = std::chrono::steady_clock::now();
       Statistics st;
       CalcStatistics(kProject, st);
       auto rows = graphRows(kProject);
-      stats[0] = std::min(stats[0], seconds(t));
+      stats.take(0, seconds(t));
       checks[2] = st.COUNT + static_cast<long long>(rows.size());
       AccessDbBeefEntries().Close();
       AccessStatsEntries().Close();
@@ -300,12 +319,12 @@ int main(int argc, char** argv) {
       sqlite3* db = openDirect("direct-beef.db");
       t = std::chrono::steady_clock::now();
       checks[1] = directBeef(db);
-      beef[1] = std::min(beef[1], seconds(t));
+      beef.take(1, seconds(t));
       sqlite3_close(db);
       db = openDirect("direct-stats.db");
       t = std::chrono::steady_clock::now();
       checks[3] = directStats(db);
-      stats[1] = std::min(stats[1], seconds(t));
+      stats.take(1, seconds(t));
       sqlite3_close(db);
 
       // The entries window: opened on the group, the entry form opened and cancelled; timed
@@ -329,7 +348,7 @@ int main(int argc, char** argv) {
       t = std::chrono::steady_clock::now();
       press("?CANCEL");
       settle(60000);
-      window[0] = std::min(window[0], seconds(t));
+      window.take(0, seconds(t));
       ShownWindow list = *desk.newest();
       checks[4] = 0;
       for (const char* sum : {"?TOTALBEGIN", "?TOTALEND", "?TOTALCORR", "?TOTALADG"}) {
@@ -343,7 +362,7 @@ int main(int argc, char** argv) {
       db = openDirect("direct-window.db");
       t = std::chrono::steady_clock::now();
       checks[5] = directBeef(db, true);
-      window[1] = std::min(window[1], seconds(t));
+      window.take(1, seconds(t));
       sqlite3_close(db);
 
       // The pairs window: opened on the project, then its X-order tab chosen (the refill with
@@ -365,7 +384,7 @@ int main(int argc, char** argv) {
       ProgramPort::input(pairsWindow.snap.id,
                          {.kind = InputKind::Choose, .control = pairsWindow.number("?SHEET1"), .row = 2});
       settle(60000);
-      statsWindow[0] = std::min(statsWindow[0], seconds(t));
+      statsWindow.take(0, seconds(t));
       pairsWindow = *desk.newest();
       {
         std::string count = pairsWindow.control(pairsWindow.number("?COUNT"))->text;
@@ -379,7 +398,7 @@ int main(int argc, char** argv) {
       db = openDirect("direct-statswin.db");
       t = std::chrono::steady_clock::now();
       checks[7] = directStatsWindow(db);
-      statsWindow[1] = std::min(statsWindow[1], seconds(t));
+      statsWindow.take(1, seconds(t));
       sqlite3_close(db);
     }
     DictionaryKill();
@@ -387,18 +406,22 @@ int main(int argc, char** argv) {
 
   std::filesystem::current_path(before);
   std::filesystem::remove_all(dir);
-  std::printf("beef index, %d animals, two runs with their refills: layer %.4f s, direct %.4f s, ratio %.2f%s\n",
-              animals, beef[0], beef[1], beef[0] / beef[1], checks[0] == checks[1] ? "" : " (results differ!)");
-  std::printf(
-      "beef index, %d animals, the entries window after a returning form: layer %.4f s, direct %.4f s, "
-      "ratio %.2f%s\n",
-      animals, window[0], window[1], window[0] / window[1], checks[4] == checks[5] ? "" : " (results differ!)");
-  std::printf("statistics, %d pairs, refill and graph reload: layer %.4f s, direct %.4f s, ratio %.2f%s\n", pairs,
-              stats[0], stats[1], stats[0] / stats[1], checks[2] == checks[3] ? "" : " (results differ!)");
-  std::printf(
-      "statistics, %d pairs, the pairs window's refill on its X tab (figures, graph, page): layer %.4f s, "
-      "direct %.4f s, ratio %.2f%s\n",
-      pairs, statsWindow[0], statsWindow[1], statsWindow[0] / statsWindow[1],
-      checks[6] == checks[7] ? "" : " (results differ!)");
-  return 0;
+  bool met = true;
+  auto line = [&](const std::string& what, const Paired& p, bool same) {
+    const double median = p.median();
+    met = met && same && median <= Paired::kGoal;
+    std::printf(
+        "%s: layer %.4f s, direct %.4f s (best), ratio %.2f, median of the rounds' %.2f (goal at most %.0f) "
+        "%s%s\n",
+        what.c_str(), p.best[0], p.best[1], p.best[0] / p.best[1], median, Paired::kGoal,
+        median <= Paired::kGoal ? "met" : "MISSED", same ? "" : " (results differ!)");
+  };
+  line("beef index, " + std::to_string(animals) + " animals, two runs with their refills", beef,
+       checks[0] == checks[1]);
+  line("beef index, " + std::to_string(animals) + " animals, the entries window after a returning form", window,
+       checks[4] == checks[5]);
+  line("statistics, " + std::to_string(pairs) + " pairs, refill and graph reload", stats, checks[2] == checks[3]);
+  line("statistics, " + std::to_string(pairs) + " pairs, the pairs window's refill on its X tab (figures, graph, page)",
+       statsWindow, checks[6] == checks[7]);
+  return met ? 0 : 1;
 }

@@ -38,9 +38,12 @@ int main() {
   std::printf("TranslateWindow, frame (73 control numbers), %d calls each\n", n);
   std::printf("  to Afrikaans: %8.1f us per call\n", af);
   std::printf("  to English:   %8.1f us per call\n", en);
-  std::printf("  goal: well under 1000 us per call\n");
+  constexpr double kGoalUs = 1000;
+  const bool met = af < kGoalUs && en < kGoalUs;
+  std::printf("  goal: each under %.0f us per call (a window's translation must not be felt) %s\n", kGoalUs,
+              met ? "met" : "MISSED");
   std::printf("  caption now: %s\n", frame.caption().c_str());
   t.KillTranslation();
   fs::remove_all(folder);
-  return 0;
+  return met ? 0 : 1;
 }

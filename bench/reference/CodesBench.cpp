@@ -2,13 +2,15 @@
 // shell's ".import --csv" of the same file into the same four columns with three
 // case-insensitive indexes; (c) PostCodes opening on those rows (the whole table read into its
 // list by post office) against reading them in that order through the SQLite C API, each row
-// formatted by the same pictures. Best of 3 rounds each; prints seconds and ratios.
+// formatted by the same pictures. Best of 3 rounds each; prints seconds, ratios and the goal
+// (each median ratio at most 2); ends with status 1 when one is missed.
 //
 //   trev_codes_bench [ROWS]     (100,000 by default)
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -139,12 +141,14 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/trev-codes-bench-XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
   fs::current_path(dir);
+  int status = 1;
   const fs::path file = dir / "postal.csv";
   writeFile(file, rows);
   {
     HeadlessDesktop desk;
     setDesktop(&desk);
     double window = 0, shell = 0, browse = 0, direct = 0;
+    std::vector<double> importRatios, openRatios;  // each round's, the two sides in turn
     std::size_t shown = 0, read = 0;
     const int rounds = 3;
     for (int round = 0; round < rounds; ++round) {
@@ -153,6 +157,7 @@ int main(int argc, char** argv) {
       const double s = importThroughShell(file);
       window = round ? std::min(window, w) : w;
       shell = round ? std::min(shell, s) : s;
+      importRatios.push_back(w / s);
     }
     AccessTablePos().Open();
     const std::string path = TablePos().path();
@@ -163,15 +168,28 @@ int main(int argc, char** argv) {
       const double d = readDirect(path, &read);
       browse = round ? std::min(browse, b) : b;
       direct = round ? std::min(direct, d) : d;
+      openRatios.push_back(b / d);
     }
     joinAll(10000);
     setDesktop(nullptr);
-    std::printf("%d postal lines, best of %d rounds (seconds: Trevalo / reference = ratio)\n", rows, rounds);
-    std::printf("  %-34s %8.3f / %8.3f = %5.2f\n", "import (sqlite3 .import --csv)", window, shell, window / shell);
-    std::printf("  %-34s %8.3f / %8.3f = %5.2f  (%zu rows in view, %zu read)\n", "PostCodes open (direct read)", browse,
-                direct, browse / direct, shown, read);
+    auto median = [](std::vector<double> r) {
+      std::sort(r.begin(), r.end());
+      return r[r.size() / 2];
+    };
+    constexpr double kGoal = 2;
+    const double importMedian = median(importRatios), openMedian = median(openRatios);
+    std::printf(
+        "%d postal lines, best of %d rounds (seconds: Trevalo / reference = ratio; median of the rounds' "
+        "ratios; goal each at most %.0f)\n",
+        rows, rounds, kGoal);
+    std::printf("  %-34s %8.3f / %8.3f = %5.2f  median %5.2f %s\n", "import (sqlite3 .import --csv)", window, shell,
+                window / shell, importMedian, importMedian <= kGoal ? "met" : "MISSED");
+    std::printf("  %-34s %8.3f / %8.3f = %5.2f  median %5.2f %s (%zu rows in view, %zu read)\n",
+                "PostCodes open (direct read)", browse, direct, browse / direct, openMedian,
+                openMedian <= kGoal ? "met" : "MISSED", shown, read);
+    status = importMedian <= kGoal && openMedian <= kGoal && shown > 0 ? 0 : 1;
   }
   fs::current_path("/");
   fs::remove_all(dir);
-  return 0;
+  return status;
 }

@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
   std::printf("%-28s %8.3f s  resident %7.2f MB\n", "at 100 pages", timeAt100, mbAt100);
   std::printf("%-28s %8.3f s  resident %7.2f MB\n", "at the end", total, mbAtEnd);
   std::printf("%-28s %8.3f ms\n", "per page", engine.pageCount() ? total * 1000 / engine.pageCount() : 0.0);
-  std::printf("growth 100 pages -> end: %.2f MB (goal: a few MB at most)\n", mbAtEnd - mbAt100);
-  return ok ? 0 : 1;
+  constexpr double kGoalMb = 3;
+  const bool met = mbAtEnd - mbAt100 <= kGoalMb;
+  std::printf("growth 100 pages -> end: %.2f MB (goal: at most %.0f MB) %s\n", mbAtEnd - mbAt100, kGoalMb,
+              met ? "met" : "MISSED");
+  return ok && met ? 0 : 1;
 }

@@ -1,9 +1,14 @@
 // A long list report from the engine shown in page views, as the previewer shows it:
 // start to page 1 painted, then 200 random jumps with one view and with six, each jump timed
-// against QSvgRenderer alone drawing the same files at the same size into an image.
+// against QSvgRenderer alone drawing the same pages at the same size into an image (from their
+// bytes in memory: reading them from the page store counts against the views).
 // Usage: trev_page_view_bench [pages]   (QT_QPA_PLATFORM=offscreen; 32 names a page)
+// Without pages it runs 1,000 and 10,000, each in a process of its own, and exits with 1 when
+// a goal is missed.
+#include "bench/report/ChildRun.h"
 #include "desktop/pages/PageView.h"
 #include "runtime/report/PageFolder.h"
+#include "runtime/report/PageStore.h"
 #include "runtime/report/ReportEngine.h"
 #include "runtime/values/FString.h"
 
@@ -56,19 +61,20 @@ Figures jumps(std::vector<PageView*>& views, QWidget& window, const std::vector<
   return f;
 }
 
-// The same files drawn by QSvgRenderer alone at each view's size.
+// The same pages drawn by QSvgRenderer alone at each view's size, from their bytes.
 Figures alone(const std::vector<PageView*>& views, const std::vector<std::string>& files,
               const std::vector<int>& starts) {
   Figures f;
   for (int start : starts) {
+    std::vector<QByteArray> bytes;
+    for (std::size_t v = 0; v < views.size() && std::size_t(start) + v < files.size(); ++v)
+      bytes.push_back(QByteArray::fromStdString(readPageBytes(files[std::size_t(start) + v]).value_or("")));
     auto t = Clock::now();
-    for (std::size_t v = 0; v < views.size(); ++v) {
-      std::size_t page = std::size_t(start) + v;
-      if (page >= files.size()) continue;
+    for (std::size_t v = 0; v < bytes.size(); ++v) {
       QImage image(views[v]->pictureSize(), QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::white);
       QPainter p(&image);
-      QSvgRenderer r(QString::fromStdString(files[page]));
+      QSvgRenderer r(bytes[v]);
       r.render(&p, QRectF(QPointF(0, 0), QSizeF(image.size())));
     }
     f.add(ms(t));
@@ -76,10 +82,7 @@ Figures alone(const std::vector<PageView*>& views, const std::vector<std::string
   return f;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
+int runOnce(int pages, int argc, char** argv) {
   QApplication app(argc, argv);
 
   FString<25> name;
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
   view1[0]->setFile(QString::fromStdString(files[0]));
   one.repaint();
   double firstPaint = ms(start);
+  double resident = bench::residentMb();
 
   QWidget six;
   six.resize(1200, 1000);
@@ -146,12 +150,49 @@ int main(int argc, char** argv) {
   Figures j6 = jumps(views6, six, files, starts), a6 = alone(views6, files, starts);
 
   std::printf("page view: %d pages (engine %.0f ms)\n", int(files.size()), engineMs);
-  std::printf("%-34s %8.1f ms (goal: under 2,000)\n", "start to page 1 painted", firstPaint);
+  std::printf("%-34s %8.1f ms, resident %.1f MB\n", "start to page 1 painted", firstPaint, resident);
   std::printf("%-34s worst %6.1f ms  mean %6.1f ms  (QSvgRenderer alone: worst %6.1f mean %6.1f)\n",
               "200 jumps, 1 view", j1.worst, j1.mean(), a1.worst, a1.mean());
   std::printf("%-34s worst %6.1f ms  mean %6.1f ms  (QSvgRenderer alone: worst %6.1f mean %6.1f)\n",
               "200 jumps, 6 views", j6.worst, j6.mean(), a6.worst, a6.mean());
-  std::printf("mean against QSvgRenderer alone: 1 view %.2f, 6 views %.2f (goal: at most 2; each jump under 100 ms)\n",
-              a1.mean() > 0 ? j1.mean() / a1.mean() : 0.0, a6.mean() > 0 ? j6.mean() / a6.mean() : 0.0);
+  std::printf("figures: %.3f %.2f %.3f %.3f %.1f %d\n", firstPaint / 1000, resident,
+              a1.mean() > 0 ? j1.mean() / a1.mean() : 0.0, a6.mean() > 0 ? j6.mean() / a6.mean() : 0.0,
+              std::max(j1.worst, j6.worst), int(files.size()));
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return runOnce(std::atoi(argv[1]), argc, argv);
+  struct Size {
+    int pages;
+    double goal;  // seconds to page 1 painted
+    double painted = 0, resident = 0, ratio1 = 0, ratio6 = 0, worst = 0;
+    int shown = 0;
+  } sizes[] = {{1000, 0.5}, {10000, 2.0}};
+  for (Size& s : sizes) {
+    auto f = bench::runChild(std::to_string(s.pages));
+    if (!f || std::sscanf(f->c_str(), "%lf %lf %lf %lf %lf %d", &s.painted, &s.resident, &s.ratio1, &s.ratio6, &s.worst,
+                          &s.shown) != 6) {
+      std::printf("FAILED: the run of %d pages\n", s.pages);
+      return 1;
+    }
+  }
+  bool ok = true;
+  std::printf(
+      "\npage views (goals: page 1 painted within the time given; each jump within 2x QSvgRenderer alone\n"
+      "on the mean and under 100 ms; resident at 10,000 pages within 5 MB of that at 1,000):\n");
+  for (const Size& s : sizes) {
+    bool met = s.shown == s.pages && s.painted <= s.goal && s.ratio1 <= 2 && s.ratio6 <= 2 && s.worst < 100;
+    ok = ok && met;
+    std::printf(
+        "  %6d pages  page 1 %5.2f s (at most %.1f)  jumps %.2fx (1 view) %.2fx (6 views)  worst %.0f ms  "
+        "resident %.1f MB%s\n",
+        s.pages, s.painted, s.goal, s.ratio1, s.ratio6, s.worst, s.resident, met ? "" : "  MISSED");
+  }
+  double growth = sizes[1].resident - sizes[0].resident;
+  ok = ok && growth <= 5.0;
+  std::printf("  resident at 10,000 pages against 1,000: %+.1f MB%s\n", growth, growth <= 5.0 ? "" : "  MISSED");
+  return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
-// Times each output of a long report: page files, PDF (plain and with a password), XLSX,
-// DOCX, and for comparison the same pages printed to a PDF file through Qt alone.
+// Times each output of a long report: its pages (in a page store, as a run writes them), PDF
+// (plain and with a password), XLSX, DOCX, and the pages printed. The PDF's reference is a plain
+// QPdfWriter drawing the same text runs and lines, as a careful direct program would, from the
+// pages in memory. Prints each goal; ends with status 1 when one is missed.
 // Usage: trev_report_bench [pages] [lines per page]   (QT_QPA_PLATFORM=offscreen)
 #include "desktop/pages/PagePrinter.h"
 #include "desktop/pages/PdfExport.h"
@@ -9,8 +11,14 @@
 #include "runtime/report/PageFolder.h"
 #include "runtime/report/PageSvg.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +45,49 @@ Page benchPage(int n, int lines) {
   return p;
 }
 
+// The reference: the same text runs and lines drawn on a plain QPdfWriter (1,000 units an inch)
+// and the file written, nothing else.
+bool directPdf(int pageCount, int lines, const std::string& path) {
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1000);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(8.5, 11), QPageSize::Inch, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF()));
+    QPainter p;
+    if (!p.begin(&writer)) return false;
+    const double dpi = writer.logicalDpiY();
+    for (int n = 1; n <= pageCount; ++n) {
+      if (n > 1) writer.newPage();
+      const Page page = benchPage(n, lines);
+      for (const auto& item : page.items) {
+        if (const auto* t = std::get_if<TextRun>(&item)) {
+          QFont font(QString::fromStdString(t->font));
+          font.setPointSizeF(t->size * 1000.0 / dpi);
+          font.setBold(t->style.bold);
+          font.setHintingPreference(QFont::PreferNoHinting);
+          p.setFont(font);
+          const QString text = QString::fromStdString(t->text);
+          double x = t->x;
+          if (t->align != TextAlign::Left) {
+            const double w = QFontMetricsF(font, &writer).horizontalAdvance(text);
+            x -= t->align == TextAlign::Right ? w : w / 2;
+          }
+          p.drawText(QPointF(x, t->y), text);
+        } else if (const auto* l = std::get_if<PageLine>(&item)) {
+          p.setPen(QPen(Qt::black, l->width, Qt::SolidLine, Qt::FlatCap));
+          p.drawLine(QPointF(l->x1, l->y1), QPointF(l->x2, l->y2));
+        }
+      }
+    }
+    p.end();
+  }
+  QFile f(QString::fromStdString(path));
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 double seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -57,13 +108,14 @@ int main(int argc, char** argv) {
   bool ok = true;
 
   auto t = std::chrono::steady_clock::now();
-  for (int n = 1; n <= pageCount; ++n) {
-    files.push_back(pages.pagePath(n));
-    ok &= writePageSvg(benchPage(n, lines), files.back());
+  std::string why;
+  for (int n = 1; n <= pageCount && ok; ++n) {
+    files.push_back(pages.addPage(pageToSvg(benchPage(n, lines)), why));
+    ok = !files.back().empty();
   }
   double pagesTime = seconds(t);
   std::printf("report: %d pages of %d lines\n", pageCount, lines);
-  std::printf("%-22s %8.3f s\n", "page files (SVG)", pagesTime);
+  std::printf("%-22s %8.3f s%s%s\n", "pages (SVG)", pagesTime, ok ? "" : "  FAILED: ", why.c_str());
 
   // Runs one output and prints its time and size.
   auto timed = [&](const char* what, const std::function<ExportResult()>& output) {
@@ -85,19 +137,33 @@ int main(int argc, char** argv) {
   pdf.permissions = MapPdfPermissions("Korimba", 2);
   timed("PDF, password", [&] { return exportPdf(files, out.path() + "/secret.pdf", pdf); });
 
+  double directTime = 0;
+  {
+    auto start = std::chrono::steady_clock::now();
+    const std::string path = out.path() + "/direct.pdf";
+    ok &= directPdf(pageCount, lines, path);
+    directTime = seconds(start);
+    std::printf("%-22s %8.3f s  %7.2f MB\n", "QPdfWriter alone", directTime, fileMb(path));
+  }
+
   PrintJob job;
   job.jobTitle = pdf.title;
   job.outputFile = out.path() + "/printed.pdf";
-  double printTime = timed("Qt print to PDF", [&] { return printPages(files, job).status; });
+  timed("printed to PDF", [&] { return printPages(files, job).status; });
 
   OfficeSettings office;
   office.reportName = "AmortReport";
-  timed("XLSX", [&] { return exportXlsx(files, out.path() + "/report.xlsx", office); });
-  timed("DOCX", [&] { return exportDocx(files, out.path() + "/report.docx", office); });
+  double office1 = timed("XLSX", [&] { return exportXlsx(files, out.path() + "/report.xlsx", office); });
+  double office2 = timed("DOCX", [&] { return exportDocx(files, out.path() + "/report.docx", office); });
   office.openPassword = "bench";
-  timed("XLSX, password", [&] { return exportXlsx(files, out.path() + "/secret.xlsx", office); });
-  timed("DOCX, password", [&] { return exportDocx(files, out.path() + "/secret.docx", office); });
+  double office3 = timed("XLSX, password", [&] { return exportXlsx(files, out.path() + "/secret.xlsx", office); });
+  double office4 = timed("DOCX, password", [&] { return exportDocx(files, out.path() + "/secret.docx", office); });
 
-  std::printf("PDF / Qt print: %.2f (goal: at most 2)\n", printTime > 0 ? pdfTime / printTime : 0.0);
-  return ok ? 0 : 1;
+  const double ratio = directTime > 0 ? pdfTime / directTime : 0.0;
+  const double slowest = std::max({pagesTime, pdfTime, office1, office2, office3, office4});
+  const bool pdfMet = ratio <= 2.0, timeMet = slowest < 5.0;
+  std::printf("PDF / QPdfWriter alone: %.2f (goal: at most 2) %s\n", ratio, pdfMet ? "met" : "MISSED");
+  std::printf("slowest output %.2f s (goal: each under 5 s) %s\n", slowest, timeMet ? "met" : "MISSED");
+  if (!ok) std::printf("an output FAILED\n");
+  return ok && pdfMet && timeMet ? 0 : 1;
 }

@@ -1,7 +1,10 @@
-// Start-up of trev: from starting the process to the login window, and from the login's OK to
-// the frame shown, with the memory then in use. Each run is a fresh process on the Qt desktop
-// (offscreen), in a data directory with one user. Not a test: prints figures.
-//   cmake --build build --target trev_startup_bench && build/bin/trev_startup_bench [RUNS]
+// Start-up of trev: from starting the process to the login window first painted, against a
+// bare Qt main window from process start to its first paint (trev_startup_bare, same flags),
+// runs alternating and paired; then from the login's OK to the frame shown, with the memory
+// then in use; then the login's timing: an unknown name against a known name with a wrong
+// password. Each run is a fresh process on the Qt desktop (offscreen), in a data directory
+// with one user. Not a test: prints figures, and ends with status 1 when a goal is missed.
+//   cmake --build build --target trev_startup_bench trev_startup_bare && build/bin/trev_startup_bench [RUNS]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,10 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "FirstPaint.h"
 #include "core/frame/ProgramMain.h"
+#include "desktop/HelpWindow.h"
+#include "desktop/ImageFinder.h"
 #include "desktop/QtDesktop.h"
 #include "desktop/WindowView.h"
 #include "kits/login/SecurityStore.h"
+#include "kits/skin/QtSkin.h"
 #include "runtime/values/Ini.h"
 #include "runtime/window/Thread.h"
 
@@ -37,10 +45,10 @@ namespace {
 constexpr const char* kUser = "bench";
 constexpr const char* kPassword = "Bench-Mark-2025";
 
-long long nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+constexpr double kStartGoal = 2.0;   // login window painted, against the bare window
+constexpr double kLoginGoal = 0.10;  // unknown name against wrong password, medians
+
+long long nowNs() { return steadyNs(); }
 
 long statusKb(const char* key) {
   std::ifstream in("/proc/self/status");
@@ -49,14 +57,20 @@ long statusKb(const char* key) {
   return 0;
 }
 
-// One start of the program; prints "login_ns ok_ns frame_ns rss_kb hwm_kb" (steady clock).
+// One start of the program, set up as app/main.cpp sets it up; prints
+// "login_painted_ns ok_ns frame_ns rss_kb hwm_kb main_ns" (steady clock).
 int once(int argc, char** argv) {
+  const long long mainAt = nowNs();
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  long long loginShown = 0, okPressed = 0, frameShown = 0;
+  FirstPaintApp app(argc, argv);
+  QApplication::setApplicationName("Trevalo");
+  QApplication::setWindowIcon(ImageFinder::icon("picker.ico"));
+  long long loginPainted = 0, okPressed = 0, frameShown = 0;
   long rss = 0, hwm = 0;
   QtDesktop desk;
   setDesktop(&desk);
+  installQtSkin(desk);
+  installHelpWindow();
   QObject::connect(&desk, &QtDesktop::requestShown, &app, [&desk](quint64 id) {
     QTimer::singleShot(0, [&desk, id] {
       if (QWidget* w = desk.requestWidget(id))
@@ -66,6 +80,31 @@ int once(int argc, char** argv) {
         }
     });
   });
+  // Typed into once it has been painted: name, password, OK.
+  QWindow* loginWindow = nullptr;
+  WindowId loginId = 0;
+  auto login = [&](long long at) {
+    loginPainted = at;
+    WindowView* v = desk.view(loginId);
+    if (!v) return;
+    auto type = [&](const char* equate, const char* text) {
+      UserInput in;
+      in.kind = InputKind::Text;
+      in.control = v->def().number(equate);
+      in.text = text;
+      ProgramPort::input(loginId, in);
+    };
+    type("?USERNAME", kUser);
+    type("?PASSWORD", kPassword);
+    UserInput ok;
+    ok.kind = InputKind::Press;
+    ok.control = v->def().number("?OK");
+    okPressed = nowNs();
+    ProgramPort::input(loginId, ok);
+  };
+  app.painted = [&](QWindow* w, long long at) {
+    if (w == loginWindow && !loginPainted) login(at);
+  };
   QObject::connect(&desk, &QtDesktop::windowOpened, &app, [&](quint64 id) {
     WindowView* v = desk.view(id);
     if (!v) return;
@@ -80,22 +119,10 @@ int once(int argc, char** argv) {
         close.kind = InputKind::CloseBox;
         ProgramPort::input(id, close);
       });
-    } else if (v->def().number("?PASSWORD")) {
-      loginShown = nowNs();
-      auto type = [&](const char* equate, const char* text) {
-        UserInput in;
-        in.kind = InputKind::Text;
-        in.control = v->def().number(equate);
-        in.text = text;
-        ProgramPort::input(id, in);
-      };
-      type("?USERNAME", kUser);
-      type("?PASSWORD", kPassword);
-      UserInput ok;
-      ok.kind = InputKind::Press;
-      ok.control = v->def().number("?OK");
-      okPressed = nowNs();
-      ProgramPort::input(id, ok);
+    } else if (v->def().number("?PASSWORD") && !loginWindow) {
+      loginId = id;
+      loginWindow = desk.host(id)->windowHandle();
+      if (long long at = app.paintedAt(loginWindow)) login(at);
     }
   });
   START(ProgramMain, 25000);
@@ -105,44 +132,92 @@ int once(int argc, char** argv) {
   });
   poll.start(5);
   app.exec();
+  ProgramPort::closeDown();
   joinAll(3000);
   setDesktop(nullptr);
-  std::printf("%lld %lld %lld %ld %ld\n", loginShown, okPressed, frameShown, rss, hwm);
+  std::printf("%lld %lld %lld %ld %ld %lld\n", loginPainted, okPressed, frameShown, rss, hwm, mainAt);
   return frameShown ? 0 : 1;
 }
 
 struct Run {
-  double toLogin = 0, toFrame = 0;
+  double toLogin = 0, toFrame = 0, bare = 0;
+  double toMain = 0, bareToMain = 0;  // process start to main()
   long rss = 0, hwm = 0;
 };
 
-bool spawnRun(const std::string& self, const fs::path& data, Run& r) {
-  std::string out = (data / "bench.out").string();
+// Starts program with args, its output to out; the steady clock at the start (0 on failure).
+long long spawnTo(const std::string& program, std::vector<std::string> args, const std::string& out) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  std::string dataArg = data.string();
-  char* args[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--once"), dataArg.data(), nullptr};
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  long long start = nowNs();
-  int rc = posix_spawn(&pid, self.c_str(), &fa, nullptr, args, environ);
+  const long long start = nowNs();
+  const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return false;
+  if (rc != 0) return 0;
   int status = 0;
   waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? start : 0;
+}
+
+bool spawnRun(const std::string& self, const fs::path& data, Run& r) {
+  const std::string out = (data / "bench.out").string();
+  const long long start = spawnTo(self, {"--once", data.string()}, out);
   std::ifstream in(out);
-  long long login = 0, ok = 0, frame = 0;
-  in >> login >> ok >> frame >> r.rss >> r.hwm;
-  if (!frame) return false;
+  long long login = 0, ok = 0, frame = 0, mainAt = 0;
+  in >> login >> ok >> frame >> r.rss >> r.hwm >> mainAt;
+  r.toMain = (mainAt - start) / 1e6;
+  if (!start || !login || !frame) return false;
   r.toLogin = (login - start) / 1e6;
   r.toFrame = (frame - ok) / 1e6;
   return true;
 }
 
+bool spawnBare(const std::string& bare, const fs::path& data, Run& r) {
+  const std::string out = (data / "bare.out").string();
+  const long long start = spawnTo(bare, {}, out);
+  std::ifstream in(out);
+  long long painted = 0, mainAt = 0;
+  in >> painted >> mainAt;
+  r.bareToMain = (mainAt - start) / 1e6;
+  if (!start || !painted) return false;
+  r.bare = (painted - start) / 1e6;
+  return true;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The login's answer must not tell which names exist: 20 tries each, alternating, of an
+// unknown name and of a known name with a wrong password, as the login window checks them.
+bool loginTiming(const fs::path& data) {
+  SecurityStore store;
+  if (!store.open((data / "TrevSec.db").string())) return false;
+  std::vector<double> unknown, wrong;
+  for (int i = 0; i < 20; ++i) {
+    long long t = nowNs();
+    const bool a = store.verify("nobody-" + std::to_string(i), kPassword).has_value();
+    unknown.push_back((nowNs() - t) / 1e6);
+    t = nowNs();
+    const bool b = store.verify(kUser, "wrong-" + std::to_string(i)).has_value();
+    wrong.push_back((nowNs() - t) / 1e6);
+    if (a || b) return false;
+  }
+  const double u = median(unknown), w = median(wrong);
+  const double gap = std::abs(u - w) / w;
+  std::printf(
+      "login, 20 tries each: unknown name %.1f ms, known name with a wrong password %.1f ms (medians): "
+      "%.1f %% apart (goal within %.0f %%) %s\n",
+      u, w, gap * 100, kLoginGoal * 100, gap <= kLoginGoal ? "met" : "MISSED");
+  return gap <= kLoginGoal;
 }
 
 }  // namespace
@@ -153,41 +228,66 @@ int main(int argc, char** argv) {
     return once(argc, argv);
   }
   const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
-  fs::path data = fs::temp_directory_path() / ("trev-startup-bench-" + std::to_string(getpid()));
-  fs::create_directories(data);
+  char tmpl[] = "/tmp/trev-startup-bench-XXXXXX";
+  if (!::mkdtemp(tmpl)) return 1;
+  const fs::path data = tmpl;
   {
     SecurityStore store;
     if (!store.open((data / "TrevSec.db").string()) || !store.addUser(kUser, kPassword, true)) {
       std::fprintf(stderr, "cannot prepare the login tables\n");
+      fs::remove_all(data);
       return 1;
     }
   }
   PUTINI("SPECS", "Version", "1.0b", (data / "Marov.ini").string());  // no data conversion on the way
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<double> login, frame, total;
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const std::string bare = (self.parent_path() / "trev_startup_bare").string();
+  std::vector<double> login, bareTimes, ratio, frame, toMain, bareToMain;
   std::vector<Run> all;
-  std::printf("run  start->login window  login OK->frame shown  sum (ms)  RSS at frame  peak RSS (MiB)\n");
-  for (int i = 0; i < runs; ++i) {
-    Run r;
-    if (!spawnRun(self, data, r)) {
-      std::fprintf(stderr, "run %d: the frame was not shown\n", i + 1);
+  std::printf(
+      "run  bare Qt painted  start->login painted  ratio  login OK->frame shown  RSS at frame  peak RSS (MiB)\n");
+  // One start untimed: the first start in a data directory copies the shipped reference tables
+  // into it and writes its settings; every later start finds them.
+  {
+    Run warm;
+    if (!spawnRun(self.string(), data, warm)) {
+      std::fprintf(stderr, "the first start did not show the frame\n");
       fs::remove_all(data);
       return 1;
     }
-    std::printf("%3d  %20.1f  %21.1f  %8.1f  %12.1f  %14.1f\n", i + 1, r.toLogin, r.toFrame, r.toLogin + r.toFrame,
-                r.rss / 1024.0, r.hwm / 1024.0);
+  }
+  for (int i = 0; i < runs; ++i) {
+    Run r;
+    // Alternating, the order swapped each run, so that a loaded machine weighs on both alike.
+    const bool ok = i % 2 ? spawnRun(self.string(), data, r) && spawnBare(bare, data, r)
+                          : spawnBare(bare, data, r) && spawnRun(self.string(), data, r);
+    if (!ok) {
+      std::fprintf(stderr, "run %d: a window was not painted (is %s built?)\n", i + 1, bare.c_str());
+      fs::remove_all(data);
+      return 1;
+    }
+    std::printf("%3d  %15.1f  %20.1f  %5.2f  %21.1f  %12.1f  %14.1f\n", i + 1, r.bare, r.toLogin, r.toLogin / r.bare,
+                r.toFrame, r.rss / 1024.0, r.hwm / 1024.0);
     login.push_back(r.toLogin);
+    bareTimes.push_back(r.bare);
+    ratio.push_back(r.toLogin / r.bare);
     frame.push_back(r.toFrame);
-    total.push_back(r.toLogin + r.toFrame);
+    toMain.push_back(r.toMain);
+    bareToMain.push_back(r.bareToMain);
     all.push_back(r);
   }
+  const double startRatio = median(ratio);
   std::printf(
-      "median: start->login %.1f ms, login->frame %.1f ms (includes the Argon2id check), sum %.1f ms "
-      "(goal under 500 ms)\n",
-      median(login), median(frame), median(total));
+      "median: start->login painted %.1f ms against bare Qt %.1f ms: ratio %.2f (median of pairs; goal at "
+      "most %.1f) %s\n",
+      median(login), median(bareTimes), startRatio, kStartGoal, startRatio <= kStartGoal ? "met" : "MISSED");
+  std::printf("median: process start to main() %.1f ms (loading and static set-up), bare Qt %.1f ms\n", median(toMain),
+              median(bareToMain));
+  std::printf("median: login OK->frame shown %.1f ms (includes the Argon2id check)\n", median(frame));
   long peak = 0;
   for (const auto& r : all) peak = std::max(peak, r.hwm);
   std::printf("memory: peak RSS %.1f MiB (the password check alone takes 64 MiB while it runs)\n", peak / 1024.0);
+  const bool timingMet = loginTiming(data);
   fs::remove_all(data);
-  return 0;
+  return startRatio <= kStartGoal && timingMet ? 0 : 1;
 }

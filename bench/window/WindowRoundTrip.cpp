@@ -1,5 +1,7 @@
 // A form opened on its own thread, filled, accepted and closed N times headless: the time of
-// one round trip and the memory, which must not grow from the first hundred to the last.
+// one round trip and the memory, which must not grow with the rounds: from the middle of the
+// run to its end it may take at most 64 KiB (the allocator's own slack), whatever N is. Ends
+// with status 1 when it grows more.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +127,10 @@ int main(int argc, char** argv) {
   std::printf("resident memory: %ld KiB after 100 rounds, %ld KiB after %d, %ld KiB after %d (growth %ld KiB)\n",
               rss100, rssHalf, rounds / 2, rssEnd, rounds, rssEnd - rss100);
   std::printf("peak resident memory: %ld KiB\n", statusKiB("VmHWM"));
+  constexpr long kGoalKiB = 64;
+  const bool met = rssEnd - rssHalf <= kGoalKiB;
+  std::printf("growth over the second half: %ld KiB (goal: at most %ld KiB) %s\n", rssEnd - rssHalf, kGoalKiB,
+              met ? "met" : "MISSED");
   setDesktop(nullptr);
-  return 0;
+  return met ? 0 : 1;
 }

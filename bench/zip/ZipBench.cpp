@@ -1,5 +1,5 @@
 // Times trevzip against Info-ZIP zip -6 and unzip on 200 MB of generated data files,
-// and prints the time ratios (goal: at most 1.2).
+// and prints the time ratios against the goal (at most 1.2); ends with status 1 when missed.
 //   trevzip_bench [TREVZIP] [MEGABYTES]
 #include <spawn.h>
 #include <sys/wait.h>
@@ -167,8 +167,12 @@ int main(int argc, char** argv) {
   std::printf("data: %zu MB in %zu files\n", megabytes, names.size());
   std::printf("archive: zip -6 %.1f MB, trevzip %.1f MB\n", fs::file_size(root / "ref.zip") / 1048576.0,
               fs::file_size(root / "trev.Zip") / 1048576.0);
-  std::printf("add:     zip -6 %.3f s, trevzip -add %.3f s, ratio %.2f\n", zipAdd, trevAdd, trevAdd / zipAdd);
-  std::printf("extract: unzip  %.3f s, trevzip -ext %.3f s, ratio %.2f\n", unzipExt, trevExt, trevExt / unzipExt);
+  constexpr double kGoal = 1.2;
+  const bool addMet = trevAdd / zipAdd <= kGoal, extMet = trevExt / unzipExt <= kGoal;
+  std::printf("add:     zip -6 %.3f s, trevzip -add %.3f s, ratio %.2f (goal at most %.1f) %s\n", zipAdd, trevAdd,
+              trevAdd / zipAdd, kGoal, addMet ? "met" : "MISSED");
+  std::printf("extract: unzip  %.3f s, trevzip -ext %.3f s, ratio %.2f (goal at most %.1f) %s\n", unzipExt, trevExt,
+              trevExt / unzipExt, kGoal, extMet ? "met" : "MISSED");
   fs::remove_all(root);
-  return 0;
+  return addMet && extMet ? 0 : 1;
 }

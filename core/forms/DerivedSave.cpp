@@ -1,14 +1,12 @@
 #include "core/forms/DerivedSave.h"
 
 #include "core/forms/Form.h"
+#include "runtime/browse/RecordChanged.h"
 #include "runtime/data/FileTransaction.h"
 
 namespace trev {
 
 namespace {
-
-// The runtime's "record changed by another station".
-constexpr int kChangedMeanwhile = 89;
 
 SaveOutcome lastOutcome(int code) {
   std::string text = ERROR();
@@ -100,11 +98,8 @@ int DerivedSaveForm::store(int request) {
     fm.errors().throwMessage(Msg::DuplicateKey, fm.keyDescription(uniqueKey(f)));
     return level::Notify;
   }
-  if (r.error == kChangedMeanwhile) {
-    tell(
-        "Hierdie rekord is intussen deur 'n ander gebruiker verander. Jou verandering is nie gestoor nie; die rekord "
-        "word gewys soos dit nou is.",
-        "This record was changed by another user. Your change was not saved; the record is shown as it is now.");
+  if (r.error == RecordChangedErr) {
+    tell(recordChangedText(2), recordChangedText(1));
   } else if (r.error == kNotDerived) {
     message(r.text, fm.FILENAMEVALUE, icon::Exclamation);
   } else {

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <algorithm>
 
 #include <cstdlib>
 #include <functional>
@@ -155,6 +156,19 @@ struct ViewControls {
   int region = 0, image = 0, box = 0, check = 0;
 };
 
+// "+" and "-" on the main keys (Shift with "=", and "-"), beside the keypad's.
+constexpr int kMainPlus = key::Shift + 187, kMainMinus = 189;
+constexpr int pageKeys[] = {key::Home,
+                            key::End,
+                            key::PgUp,
+                            key::PgDn,
+                            key::Plus,
+                            kMainPlus,
+                            key::Minus,
+                            kMainMinus,
+                            key::Ctrl + key::letter('A'),
+                            key::Ctrl + key::letter('N')};
+
 class PremiereManager : public WindowManager {
  public:
   PremiereManager(Window& w, std::vector<std::string> pages, const PreviewParms& parms)
@@ -168,6 +182,8 @@ class PremiereManager : public WindowManager {
     if (int l = WindowManager::Init(); l != level::Benign) return l;
     window.alert(key::Up);
     window.alert(key::Down);
+    // The keys the buttons' tips name: "+" and "-" from the keypad or the main keys.
+    for (int k : pageKeys) window.alert(k);
     createViews();
     // The controls follow the window's size by the definition's strategy codes.
     resizer_.Init(window, 1, true);
@@ -203,6 +219,21 @@ class PremiereManager : public WindowManager {
   int OnAlertKey(int control, int keycode) override {
     if (keycode == key::Up || keycode == key::Down) {
       p_.ScrollView1(keycode == key::Up ? -25 : 25);
+      show();
+      return level::Benign;
+    }
+    if (std::find(std::begin(pageKeys), std::end(pageKeys), keycode) != std::end(pageKeys)) {
+      switch (keycode) {
+        case key::Home: p_.First(); break;
+        case key::End: p_.Last(); break;
+        case key::PgUp: p_.Previous(); break;
+        case key::PgDn: p_.Next(); break;
+        case key::Ctrl + key::letter('A'): p_.SelectAllPages(1); break;
+        case key::Ctrl + key::letter('N'): p_.SelectAllPages(0); break;
+        case key::Minus:
+        case kMainMinus: p_.Zoom(-1); break;
+        default: p_.Zoom(1); break;  // the plus keys
+      }
       show();
       return level::Benign;
     }
@@ -398,6 +429,7 @@ class PremiereManager : public WindowManager {
     if (noPageSelected(q)) return;
     PrintJob job;
     job.printer = p_.PREVIEWPARMS.PRINTER.empty() ? currentPrinter() : p_.PREVIEWPARMS.PRINTER;
+    if (p_.PREVIEWPARMS.PRINTER.empty()) job.outputFile = currentPrintFile();
     const ReportDef* r = p_.PREVIEWPARMS.REPORT;
     job.jobTitle = r ? r->name : p_.PREVIEWPARMS.REPORTNAME;
     job.orientation = r ? r->orientation : Orientation::Portrait;
@@ -801,7 +833,8 @@ TREV_LAYOUT_FIXTURE(Premiere, {.open = [] {
                     }});
 TREV_LAYOUT_FIXTURE(PremiereGetData, {.open = [] {
                       std::string name = "/home/user/Sample.pdf", password;
-                      PremiereGetData("Filename", "Password", "*.pdf", name, false, password);
+                      PremiereGetData(translateText("Filename"), translateText("Password"), "*.pdf", name, false,
+                                      password);
                     }});
 TREV_LAYOUT_FIXTURE(PremiereCreatePDFFromQueue, {.open = [] { PremiereCreatePDFFromQueue({}, sampleParms()); }});
 TREV_LAYOUT_FIXTURE(PremiereCreateExcelFromQueue, {.open = [] { PremiereCreateExcelFromQueue({}, sampleParms()); }});

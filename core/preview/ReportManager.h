@@ -1,8 +1,8 @@
 #pragma once
 // The frame of a report procedure: a small progress window whose timer steps the record loop
 // a slice of time per tick, the report engine laying each printed detail onto pages, then the
-// pages shown in the previewer. The page files go when the preview closes, on Cancel and when
-// the run fails.
+// pages shown in the previewer. The pages (the run's page store) go when the preview closes, on
+// Cancel and when the run fails.
 //
 //   Window progress(ReportProgressWindow(), "PrintDates");
 //   ReportManager m(progress, "PrintDates", process, report);
@@ -32,8 +32,9 @@ constexpr int Thermometer = 1, UserString = 2, PctText = 3, Cancel = 4;
 
 class ReportManager : public WindowManager {
  public:
-  // Each timer tick works for at most this long, so the window stays responsive.
-  static constexpr std::chrono::milliseconds kSlice{40};
+  // Each timer tick works for at most this long: most of the tick, since the user waits for the
+  // run, and the rest for the window's input and other threads' windows.
+  static constexpr std::chrono::milliseconds kSlice{80};
   static constexpr int kTimer = 10;  // hundredths
 
   ReportManager(Window& progress, std::string procedure, ProcessManager& process, ReportDef& report);

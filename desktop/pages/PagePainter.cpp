@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "runtime/report/PageStore.h"
+
 namespace trev {
 namespace {
 
@@ -68,7 +70,9 @@ void drawPage(QPainter& painter, const Page& page, const QRectF& target) {
 }
 
 bool drawPageFile(QPainter& painter, const QString& path, const QRectF& target) {
-  QSvgRenderer renderer(path);
+  std::optional<std::string> bytes = readPageBytes(path.toStdString());
+  if (!bytes) return false;
+  QSvgRenderer renderer(QByteArray::fromStdString(*bytes));
   if (!renderer.isValid()) return false;
   renderer.render(&painter, target);
   return true;

@@ -12,7 +12,7 @@ namespace trev {
 // Draws the page scaled into target (device coordinates); text stays text on PDF devices.
 void drawPage(QPainter& painter, const Page& page, const QRectF& target);
 
-// Draws a page file through QSvgRenderer; false when the file cannot be rendered.
+// Draws a page (a stored page or a page file) through QSvgRenderer; false when it cannot be rendered.
 bool drawPageFile(QPainter& painter, const QString& path, const QRectF& target);
 
 }  // namespace trev

@@ -1,5 +1,7 @@
 #include "desktop/pages/PageView.h"
 
+#include "runtime/report/PageStore.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,7 +29,8 @@ bool PageView::setFile(const QString& path) {
   renderer_.reset();
   bool ok = true;
   if (!path.isEmpty()) {
-    auto r = std::make_unique<QSvgRenderer>(path);
+    std::optional<std::string> bytes = readPageBytes(path.toStdString());
+    auto r = std::make_unique<QSvgRenderer>(bytes ? QByteArray::fromStdString(*bytes) : QByteArray());
     if (r->isValid() && !r->viewBoxF().isEmpty())
       renderer_ = std::move(r);
     else

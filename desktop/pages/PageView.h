@@ -1,6 +1,6 @@
 #pragma once
-// One page file on screen: drawn by QSvgRenderer at the size its owner asks for (the
-// previewer's zoom), scrolling when that is larger than the view. Clicks are reported in page
+// One page on screen (a stored page or a page file): drawn by QSvgRenderer at the size its
+// owner asks for (the previewer's zoom), scrolling when that is larger than the view. Clicks are reported in page
 // units (thousandths of an inch from the page's top-left corner); Up and Down scroll.
 #include <QAbstractScrollArea>
 #include <QColor>

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace trev {
@@ -10,6 +11,12 @@ namespace {
 // Interactive limits: a login waits a fraction of a second, an attacker pays 64 MiB a guess.
 const unsigned long long kOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 const std::size_t kMem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
+std::atomic<PasswordHash::Observer> observer{nullptr};
+
+void tell(PasswordHash::Use use, const std::string& hash) {
+  if (auto o = observer.load()) o(use, hash);
+}
 
 void ready() {
   static const bool ok = sodium_init() >= 0;
@@ -21,12 +28,24 @@ std::string PasswordHash::make(std::string_view password) {
   ready();
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, password.data(), password.size(), kOps, kMem) != 0) return {};
-  return out;
+  std::string hash = out;
+  tell(Use::Made, hash);
+  return hash;
+}
+
+std::string PasswordHash::makeDecoy() {
+  ready();
+  unsigned char secret[32];
+  randombytes_buf(secret, sizeof secret);
+  std::string hash = make(std::string_view(reinterpret_cast<const char*>(secret), sizeof secret));
+  sodium_memzero(secret, sizeof secret);
+  return hash;
 }
 
 bool PasswordHash::verify(const std::string& hash, std::string_view password) {
   ready();
   if (hash.empty()) return false;
+  tell(Use::Checked, hash);
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
@@ -34,6 +53,8 @@ bool PasswordHash::needsRehash(const std::string& hash) {
   ready();
   return crypto_pwhash_str_needs_rehash(hash.c_str(), kOps, kMem) != 0;
 }
+
+void PasswordHash::setObserver(Observer o) { observer.store(o); }
 
 void wipeSecret(std::string& s) {
   if (!s.empty()) sodium_memzero(s.data(), s.size());

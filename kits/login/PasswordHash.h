@@ -10,9 +10,17 @@ class PasswordHash {
  public:
   // Empty when hashing failed (out of memory).
   static std::string make(std::string_view password);
+  // A hash of a random password that is forgotten at once: nothing ever matches it.
+  static std::string makeDecoy();
   static bool verify(const std::string& hash, std::string_view password);
   // True when the hash was made with weaker settings than today's and should be renewed.
   static bool needsRehash(const std::string& hash);
+
+  // Told of every hash made and every hash checked against, so that tests can see which hash
+  // a login was checked against without timing it. Null (the default) tells no one.
+  enum class Use { Made, Checked };
+  using Observer = void (*)(Use use, const std::string& hash);
+  static void setObserver(Observer observer);
 };
 
 // Overwrites a secret in memory so that it does not linger after use.

@@ -77,14 +77,36 @@ bool SecurityStore::open(const std::string& file) {
             " hash TEXT NOT NULL, supervisor INTEGER NOT NULL DEFAULT 0, exact INTEGER NOT NULL DEFAULT 0);"
             "CREATE TABLE IF NOT EXISTS rights(user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
             " app TEXT NOT NULL COLLATE NOCASE, procedure TEXT NOT NULL COLLATE NOCASE, rights TEXT NOT NULL,"
-            " PRIMARY KEY(user, app, procedure));") ||
+            " PRIMARY KEY(user, app, procedure));"
+            "CREATE TABLE IF NOT EXISTS decoy(id INTEGER PRIMARY KEY CHECK(id=1), hash TEXT NOT NULL);") ||
       !upgrade()) {
     close();
     return false;
   }
   file_ = file;
-  dummyHash_ = PasswordHash::make("unused");
+  loadDecoy();
   return true;
+}
+
+// The stored decoy; made (one hash) when the store has none or has one from weaker limits
+// than today's, as real hashes are renewed. Another program opening the store at the same
+// time may store its decoy first: both then use the stored one. Tables that cannot be read
+// or written keep the one made in memory: such a store opens still, and tells its fault on use.
+void SecurityStore::loadDecoy() {
+  {
+    Stmt s(db_, "SELECT hash FROM decoy WHERE id=1");
+    if (s.row()) decoyHash_ = s.text(0);
+  }
+  if (!decoyHash_.empty() && !PasswordHash::needsRehash(decoyHash_)) return;
+  std::string made = PasswordHash::makeDecoy();
+  Stmt put(db_,
+           "INSERT INTO decoy(id, hash) VALUES(1, ?) ON CONFLICT(id) DO UPDATE SET hash=excluded.hash"
+           " WHERE decoy.hash=?");
+  put.bind(1, made).bind(2, decoyHash_);
+  decoyHash_ = made;
+  if (!put.done()) return;
+  Stmt s(db_, "SELECT hash FROM decoy WHERE id=1");
+  if (s.row()) decoyHash_ = s.text(0);
 }
 
 // Tables written before passwords counted as typed lack the column that marks a hash made
@@ -99,6 +121,7 @@ void SecurityStore::close() {
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   file_.clear();
+  decoyHash_.clear();
 }
 
 bool SecurityStore::exec(const char* sql) {
@@ -194,7 +217,7 @@ std::optional<SecurityUser> SecurityStore::verify(std::string_view name, std::st
     s.bind(1, trimmed(name));
     if (!s.row()) {
       // Spend the same effort for an unknown name, so timing does not tell which names exist.
-      PasswordHash::verify(dummyHash_, password);
+      PasswordHash::verify(decoyHash_, password);
       return std::nullopt;
     }
     u = userOf(s);

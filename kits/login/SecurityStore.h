@@ -49,6 +49,8 @@ class SecurityStore {
   // without its leading and trailing blanks: such a hash is tried once against the trimmed
   // text and, when that matches, made again from the text as typed.
   std::optional<SecurityUser> verify(std::string_view name, std::string_view password);
+  // The hash an unknown name is checked against.
+  const std::string& decoyHash() const { return decoyHash_; }
 
   // Rights text ("1" at position k: right k granted), "" when none stored.
   std::string rights(long user, std::string_view app, std::string_view procedure);
@@ -58,11 +60,13 @@ class SecurityStore {
   bool exec(const char* sql);
   bool upgrade();
   bool storeHash(long id, std::string_view password);
+  void loadDecoy();
   sqlite3* db_ = nullptr;
   std::string file_;
-  // Checked against for an unknown name, so that it costs what a wrong password costs; made
-  // at open so that even the first unknown name pays no more.
-  std::string dummyHash_;
+  // Checked against for an unknown name, so that it costs what a wrong password costs. Made
+  // once with the store's own limits and kept in the tables, so that opening the store (the
+  // start of every program before its login window) never spends a hash on it.
+  std::string decoyHash_;
 };
 
 }  // namespace trev

@@ -23,5 +23,7 @@ struct ReportGrid {
 // Runs whose anchors lie within tolerance mils of each other fall in one column; two runs
 // of one row in one column share the cell, joined by a space. The grid points into pages.
 ReportGrid layoutGrid(const std::vector<Page>& pages, int tolerance = 60);
+// Refused: a grid of temporary pages would point into pages already gone.
+ReportGrid layoutGrid(std::vector<Page>&& pages, int tolerance = 60) = delete;
 
 }  // namespace trev

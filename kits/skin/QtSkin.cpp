@@ -19,11 +19,7 @@ void installQtSkin(QtDesktop& desk) {
     // Queued behind the window's own opening on the GUI thread, so its widgets exist.
     QString qss = QString::fromStdString(sheet);
     QMetaObject::invokeMethod(
-        d,
-        [d, id, qss] {
-          if (QWidget* host = d->host(id)) host->setStyleSheet(qss);
-        },
-        Qt::QueuedConnection);
+        d, [d, id, qss] { d->restyle(id, qss); }, Qt::QueuedConnection);
   });
 }
 

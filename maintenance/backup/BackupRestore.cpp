@@ -477,11 +477,10 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
       if (!isPrintableUtf8(name))
         return fail(archive + ": the name \"" + escapedText(name) +
                     "\" holds a control character or is not valid UTF-8");
-  } catch (const zip::ZipFailure&) {
-    // Not readable as an archive: the test below says so.
+  } catch (const zip::ZipFailure& e) {
+    return fail(archive + ": not readable as an archive: " + e.what());
   }
-  if (int rc = run(zip, {"-test", archive}, dataDir); rc != 0)
-    return fail(archive + ": the archive's test ended with " + std::to_string(rc));
+  // No separate test pass: the extraction checks every entry and its CRC, and refuses as it.
   if (!makeFolder(work)) return fail(errnoText(work));
   const std::string unpacked = join(work, "unpacked");
   if (!makeFolder(unpacked)) return fail(errnoText(unpacked));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/browse/BrowseManager.h"
+#include "runtime/browse/RecordChanged.h"
 
 namespace trev {
 
@@ -127,8 +128,21 @@ bool EditInPlaceManager::save() {
   if (!RowChanged()) return true;
   if (!CompleteRow()) return false;
   FileManager& fm = b.primary_->Me;
-  int l = request_ == request::Insert ? fm.Insert() : b.primary_->Update();
-  return l == LevelBenign;
+  int l = request_ == request::Insert ? fm.Insert() : b.primary_->Update(false);
+  if (l == LevelBenign) return true;
+  if (request_ == request::Change && fm.file().error() == RecordChangedErr) {
+    // The row shows the record as stored now and stays open for the change to be made again.
+    message(recordChangedText(b.windowManager().language), {}, icon::Exclamation, button::Ok);
+    original_ = b.file().saveBuffer();
+    showEditors();
+  } else if (request_ == request::Change && fm.file().error() == RecordNotFoundErr) {
+    // Deleted meanwhile: told, and the row goes from the list.
+    fm.errors().setError(RecordNotFoundErr, fm.file().errorText());
+    fm.errors().setFile(fm.FILENAMEVALUE);
+    fm.errors().throwMessage(Msg::PutFailed);
+    abandon();
+  }
+  return false;
 }
 
 bool EditInPlaceManager::Finish(Leave how) {
@@ -148,6 +162,7 @@ bool EditInPlaceManager::Finish(Leave how) {
     return true;
   }
   if (!save()) {
+    if (!editing()) return true;  // its record went meanwhile: the row is gone
     EditColumn(column_);
     return false;
   }

@@ -1,5 +1,6 @@
 #include "runtime/browse/UpdateFormManager.h"
 
+#include "runtime/browse/RecordChanged.h"
 #include "runtime/window/Thread.h"
 
 namespace trev {
@@ -74,19 +75,45 @@ int UpdateFormManager::SaveInsert() {
   return l;
 }
 
+void UpdateFormManager::ShowChangedMeanwhile() {
+  message(recordChangedText(language), {}, icon::Exclamation, button::Ok);
+  if (update_) original_ = update_->file().saveBuffer();
+  window.display();
+}
+
+void UpdateFormManager::CompareWithOriginal() {
+  if (update_) update_->file().takeAsRead(original_);
+}
+
 int UpdateFormManager::SaveChange() {
   if (!update_) return level::Benign;
   RelationManager* rm = PRIMARY;
+  KeyedFile& f = update_->file();
+  CompareWithOriginal();
   for (;;) {
-    int l = rm ? rm->Update() : update_->Update();
+    int l = rm ? rm->Update(false) : update_->Update(false);
     if (l == level::Benign) {
       CompleteHistoryEntry();
       return l;
     }
     // A refused field or a duplicate was reported: the user corrects it in the form. Other
     // failures (a lock, the disk) may go away: the user may try again.
-    int e = update_->file().error();
+    int e = f.error();
     if (e == 0 || e == DupKeyErr) return level::Notify;
+    if (e == RecordChangedErr) {
+      // Saving again would write over the other change: the form shows the record as stored
+      // now (the buffer holds it) and stays open for the change to be made on it.
+      ShowChangedMeanwhile();
+      return level::Notify;
+    }
+    if (e == RecordNotFoundErr) {
+      // Deleted meanwhile: nothing to try again on; closing asks nothing more.
+      update_->errors().setError(e, f.errorText());
+      update_->errors().setFile(update_->FILENAMEVALUE);
+      update_->errors().throwMessage(Msg::PutFailed);
+      original_ = f.saveBuffer();
+      return level::Notify;
+    }
     update_->errors().setErrorFromLast();
     update_->errors().setFile(update_->FILENAMEVALUE);
     if (update_->errors().throwMessage(Msg::RetrySave) != LevelBenign) return level::Notify;

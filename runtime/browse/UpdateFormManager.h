@@ -42,6 +42,12 @@ class UpdateFormManager : public WindowManager {
   virtual void PrimeFields() {}
 
   bool RecordChanged();  // the record differs from the one the form began with
+  // Another user changed the record since it was read: tells so, then shows the record as the
+  // buffer holds it now (as stored) and takes it as the form's starting point.
+  void ShowChangedMeanwhile();
+  // A change is saved over the record as the form showed it when it opened, never over one
+  // read again behind the form since.
+  void CompareWithOriginal();
 
   int Init() override;
   int OnWindowEvent(int event) override;

@@ -1,6 +1,7 @@
 #include "runtime/data/ErrorManager.h"
 
 #include <atomic>
+#include <iostream>
 
 #include "runtime/data/FileError.h"
 
@@ -8,7 +9,7 @@ namespace trev {
 
 namespace {
 struct Placeholders {
-  std::string field, file, message, error;
+  std::string field, file, message, error, detail;
   int code = 0;
 };
 thread_local Placeholders ph;
@@ -77,11 +78,18 @@ ErrorManager::ErrorManager() {
 void ErrorManager::setField(std::string_view v) { ph.field = v; }
 void ErrorManager::setFile(std::string_view v) { ph.file = v; }
 void ErrorManager::setMessage(std::string_view v) { ph.message = v; }
-void ErrorManager::setError(int code, std::string_view text) {
+void ErrorManager::setError(int code, std::string_view detail) {
   ph.code = code;
-  ph.error = text;
+  ph.error = code ? std::string(fileErrorText(code)) : std::string(detail);
+  ph.detail = detail == ph.error ? std::string() : std::string(detail);
 }
-void ErrorManager::setErrorFromLast() { setError(ERRORCODE(), ERROR()); }
+void ErrorManager::setErrorFromLast() {
+  std::string detail = ERROR();
+  std::string file = ERRORFILE();
+  if (detail != fileErrorText(ERRORCODE()) && !file.empty() && detail.find(file) == std::string::npos)
+    detail = file + ": " + detail;
+  setError(ERRORCODE(), detail);
+}
 
 int ErrorManager::threadTag() {
   if (!myTag) myTag = nextTag++;
@@ -111,6 +119,9 @@ int ErrorManager::throwMessage(int id) {
   m.defaultButton = e.defaultButton;
   m.threadTag = threadTag();
   m.procedure = currentProcedure();
+  // The technical detail behind %Error is for whoever looks into a fault, not for the box.
+  if (e.text.find("%Error") != std::string::npos && !ph.detail.empty())
+    std::cerr << (m.procedure.empty() ? std::string() : m.procedure + ": ") << m.title << ": " << ph.detail << "\n";
   DisplayHook hook;
   {
     std::lock_guard lock(mutex_);

@@ -75,8 +75,11 @@ class ErrorManager {
   void setField(std::string_view v);
   void setFile(std::string_view v);
   void setMessage(std::string_view v);
-  void setError(int code, std::string_view text);  // %ErrorCode and %Error
-  void setErrorFromLast();                         // from ERRORCODE() and ERROR()
+  // %ErrorCode, and %Error as the runtime's text of that code: what the user reads. The
+  // text given (a file's path, SQLite's words) goes to standard error when a message that
+  // shows %Error is thrown.
+  void setError(int code, std::string_view detail);
+  void setErrorFromLast();  // from ERRORCODE(), ERROR() and ERRORFILE()
 
   int throwMessage(int id);                            // the level of the answer
   int throwMessage(int id, std::string_view message);  // sets %Message first

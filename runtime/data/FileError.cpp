@@ -1,5 +1,7 @@
 #include "runtime/data/FileError.h"
 
+#include <iostream>
+
 namespace trev {
 
 namespace {
@@ -27,9 +29,15 @@ std::string_view fileErrorText(int code) {
     case InvalidRecordErr: return "Invalid Record Declaration";
     case IsOpenErr: return "File Already Open";
     case LogoutActiveErr: return "Transaction Already Active";
+    case RecordChangedErr: return "Record Changed By Another Station";
     case FileSystemErr: return "File System Error";
   }
   return "Data File Error";
+}
+
+std::string userFileErrorText(int code, std::string_view detail) {
+  if (!detail.empty()) std::cerr << "file error " << code << ": " << detail << "\n";
+  return "Error: " + std::string(fileErrorText(code)) + " (" + std::to_string(code) + ").";
 }
 
 int fileErrorOfSqlite(int rc) {

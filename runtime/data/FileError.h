@@ -17,6 +17,7 @@ enum FileErrorCode : int {
   InvalidRecordErr = 47,  // stored layout is older than the declared one (conversion needed)
   IsOpenErr = 52,         // already open (callers take it as opened)
   LogoutActiveErr = 56,   // a transaction is already running on this thread
+  RecordChangedErr = 89,  // the stored record is no longer the one read: nothing was written
   FileSystemErr = 90,     // disk full, I/O failure and the like
 };
 
@@ -27,6 +28,10 @@ std::string ERRORFILE();
 
 // Short text of a code, as ERROR() shows it when nothing more is known.
 std::string_view fileErrorText(int code);
+
+// What a message box shows of a failed file operation: the code's own text and number. The
+// detail (a path, SQLite's words) is for whoever reads standard error, not for the user.
+std::string userFileErrorText(int code, std::string_view detail);
 
 // The one table from SQLite's result codes (primary or extended) to the numbers above: a lock
 // held by another connection is 5, which callers wait on and retry, never 36.

@@ -101,10 +101,17 @@ int FileManager::ValidateRecord(bool report) {
 }
 
 int FileManager::clashingKey() const {
-  // "UNIQUE constraint failed: data.A, data.B": the key with exactly these parts.
+  const FileDecl& d = file_.decl();
+  // "UNIQUE constraint failed: data.A, data.B": the key with exactly these parts; a file with
+  // one unique key clashes on that one.
   const std::string& t = file_.errorText();
   std::size_t at = t.find("failed: ");
-  if (at == std::string::npos) return -1;
+  if (at == std::string::npos) {
+    int only = -1;
+    for (std::size_t k = 0; k < d.keys.size(); ++k)
+      if (d.keys[k].unique) only = only == -1 ? static_cast<int>(k) : -2;
+    return only >= 0 ? only : -1;
+  }
   std::vector<std::string> cols;
   std::string rest = t.substr(at + 8);
   rest = rest.substr(0, rest.find(')'));
@@ -114,7 +121,6 @@ int FileManager::clashingKey() const {
     cols.push_back(c.substr(c.find('.') + 1));
     p = comma == std::string::npos ? comma : comma + 2;
   }
-  const FileDecl& d = file_.decl();
   for (std::size_t k = 0; k < d.keys.size(); ++k) {
     if (!d.keys[k].unique || d.keys[k].parts.size() != cols.size()) continue;
     bool same = true;
@@ -123,6 +129,11 @@ int FileManager::clashingKey() const {
     if (same) return static_cast<int>(k);
   }
   return -1;
+}
+
+std::string FileManager::duplicateKeyDescription() const {
+  int k = clashingKey();
+  return k >= 0 ? keyDescription(k) : std::string();
 }
 
 int FileManager::doInsert(bool reportIt) {
@@ -142,9 +153,7 @@ int FileManager::doInsert(bool reportIt) {
     if (e == 0) {
       reserved_ = 0;
     } else if (e == DupKeyErr) {
-      int k = clashingKey();
-      level =
-          reportIt ? errors_.throwMessage(Msg::DuplicateKey, k >= 0 ? keyDescription(k) : std::string()) : LevelNotify;
+      level = reportIt ? errors_.throwMessage(Msg::DuplicateKey, duplicateKeyDescription()) : LevelNotify;
     } else {
       level = reportIt ? report(Msg::AddFailed) : LevelNotify;
     }
@@ -155,15 +164,15 @@ int FileManager::doInsert(bool reportIt) {
 int FileManager::Insert() { return doInsert(true); }
 int FileManager::TryInsert() { return doInsert(false); }
 
-int FileManager::doUpdate(bool reportIt) {
+int FileManager::doUpdate(bool reportIt, bool reportChanged) {
   if (int l = UseFile()) return l;
   int level = ValidateRecord(reportIt);
   if (level == LevelBenign) {
     int e = file_.put();
     if (e == DupKeyErr) {
-      int k = clashingKey();
-      level =
-          reportIt ? errors_.throwMessage(Msg::DuplicateKey, k >= 0 ? keyDescription(k) : std::string()) : LevelNotify;
+      level = reportIt ? errors_.throwMessage(Msg::DuplicateKey, duplicateKeyDescription()) : LevelNotify;
+    } else if ((e == RecordChangedErr || e == RecordNotFoundErr) && !reportChanged) {
+      level = LevelNotify;
     } else if (e) {
       level = reportIt ? report(Msg::PutFailed) : LevelNotify;
     }
@@ -171,8 +180,8 @@ int FileManager::doUpdate(bool reportIt) {
   return level;
 }
 
-int FileManager::Update() { return doUpdate(true); }
-int FileManager::TryUpdate() { return doUpdate(false); }
+int FileManager::Update(bool reportChanged) { return doUpdate(true, reportChanged); }
+int FileManager::TryUpdate() { return doUpdate(false, false); }
 
 int FileManager::Delete() {
   if (int l = UseFile()) return l;

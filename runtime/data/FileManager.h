@@ -56,7 +56,11 @@ class FileManager {
 
   int Insert();     // with messages
   int TryInsert();  // without
-  int Update();
+  // Writes the buffer back (see KeyedFile::put). With reportChanged false, a write refused
+  // because another changed (89) or deleted (35) the record since it was read is not
+  // reported: the level is 5 and file().error() tells which; after 89 the buffer holds the
+  // record as stored now.
+  int Update(bool reportChanged = true);
   int TryUpdate();
   int Delete();           // the current record, no cascade (see RelationManager)
   int Fetch(int key);     // by the buffer's key fields; with a message when missing
@@ -66,6 +70,8 @@ class FileManager {
   int Previous();
 
   std::string keyDescription(int key) const;
+  // The description of the unique key the last failed write clashed on ("" when unknown).
+  std::string duplicateKeyDescription() const;
 
  protected:
   // Shown for a failed operation; returns the level.
@@ -73,7 +79,7 @@ class FileManager {
 
  private:
   int doInsert(bool report);
-  int doUpdate(bool report);
+  int doUpdate(bool report, bool reportChanged);
   int clashingKey() const;
   KeyedFile& file_;
   ErrorManager& errors_;

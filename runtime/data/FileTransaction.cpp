@@ -328,6 +328,7 @@ int FileTransaction::begin(int seconds, const std::vector<KeyedFile*>& list) {
     r->schema = physical[fileOf[i]].schema;
     files[i]->impl_->txn = r.get();
     files[i]->impl_->invalidateWindow();
+    files[i]->impl_->keepImage();
     tx.routes.push_back(std::move(r));
   }
   return succeed();
@@ -339,6 +340,7 @@ int FileTransaction::commit() {
   if (rc != SQLITE_OK) {
     std::string msg = sqlite3_errmsg(tx.db);
     sqlite3_exec(tx.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (KeyedFile* f : tx.files) f->impl_->undoImage();
     finish();
     return fail(fileErrorOfSqlite(rc), "the transaction was rolled back: " + msg);
   }
@@ -351,6 +353,8 @@ int FileTransaction::rollback() {
   if (!tx.active) return succeed();
   int rc = sqlite3_exec(tx.db, "ROLLBACK", nullptr, nullptr, nullptr);
   std::string msg = rc == SQLITE_OK ? "" : sqlite3_errmsg(tx.db);
+  // The records read before the transaction are what is stored again.
+  for (KeyedFile* f : tx.files) f->impl_->undoImage();
   finish();
   return rc == SQLITE_OK ? succeed() : fail(fileErrorOfSqlite(rc), msg);
 }

@@ -161,6 +161,9 @@ int FileUpgrade::convert(KeyedFile& file) {
   std::string damage;
   if (KeyedFile::Impl::checkIntact(db, "main", &damage) != SQLITE_OK)
     return fail(damage.empty() ? std::string(sqlite3_errmsg(db)) : "it is damaged: " + damage);
+  std::string foreign;
+  if (KeyedFile::Impl::foreignSql(db, "main", path, &foreign) != SQLITE_OK) return fail(sqlite3_errmsg(db));
+  if (!foreign.empty()) return fail("it holds a " + foreign + ", which this program never makes");
   StoredInfo st;
   if (KeyedFile::Impl::readStored(db, "main", d.table, &st) != SQLITE_OK || !st.ours || !st.hasTable)
     return fail("not a data file of this program");

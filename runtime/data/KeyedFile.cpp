@@ -1,7 +1,9 @@
 #include "runtime/data/KeyedFile.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,7 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "runtime/data/DataSet.h"
 #include "runtime/data/FileIoHook.h"
@@ -367,6 +372,69 @@ void KeyedFile::Impl::settleAnchors() {
   anchorAt(back, rows[i].data(), rowPos[i], false);
 }
 
+void KeyedFile::Impl::setImage(const void* rec, std::int64_t pos) {
+  imageRow = -1;
+  if (image.empty())
+    image = RecordCopy(f.decl_.layout, rec);
+  else
+    f.decl_.layout.copy(image.data(), rec);
+  imagePos = pos;
+  imageOwnWrite = wroteSinceKept;
+}
+
+void KeyedFile::Impl::settleImage() {
+  if (imageRow < 0) return;
+  bool ownWrite = imageOwnWrite;
+  setImage(rows[static_cast<std::size_t>(imageRow)].data(), imagePos);
+  imageOwnWrite = ownWrite;
+}
+
+void KeyedFile::Impl::keepImage() {
+  settleImage();
+  keptPos = imagePos;
+  if (imagePos) kept = image;
+  wroteSinceKept = imageOwnWrite = false;
+}
+
+void KeyedFile::Impl::undoImage() {
+  // A record read from what was committed is still as read; one that may show this
+  // instance's own writes goes back to the record read before them.
+  if (imageOwnWrite) {
+    if (keptPos)
+      setImage(kept.data(), keptPos);
+    else
+      clearImage();
+  }
+  wroteSinceKept = imageOwnWrite = false;
+}
+
+int KeyedFile::Impl::unchangedSinceRead() {
+  sqlite3_stmt* s = stmt(S_BYPOS);
+  if (!s) return f.error_;
+  sqlite3_bind_int64(s, 1, f.current_);
+  StmtGuard g{s};
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE) {
+    std::int64_t was = f.current_;
+    f.current_ = 0;
+    clearImage();
+    return refuse(RecordNotFoundErr, "the record at position " + std::to_string(was) +
+                                         " was deleted by another program or window since it was read; nothing "
+                                         "was written");
+  }
+  if (rc != SQLITE_ROW) return sqliteError(rc, "put");
+  if (scratch.empty()) scratch = RecordCopy(f.decl_.layout, nullptr);
+  std::int64_t pos;
+  if (int e = readRow(s, scratch.data(), &pos)) return e;
+  if (sameRecord(f.decl_.layout, scratch.data(), imageData())) return 0;
+  // What is stored now becomes the record read: shown to the user, it may be changed again.
+  f.decl_.layout.copy(f.record_, scratch.data());
+  setImage(scratch.data(), pos);
+  return refuse(RecordChangedErr, "the record at position " + std::to_string(pos) +
+                                      " was changed by another program or window since it was read; nothing was "
+                                      "written");
+}
+
 namespace {
 // Raised after every commit made through this layer in this process, once the commit is
 // complete: a window read before it is then read again at the next step.
@@ -411,7 +479,8 @@ bool KeyedFile::Impl::freshWindow(bool force) {
 
 // Reads up to winLimit rows beyond anchor a into the window.
 int KeyedFile::Impl::fill(const Anchor& a, bool forward) {
-  settleAnchors();  // before the rows it refers to are overwritten
+  settleAnchors();  // before the rows they refer to are overwritten
+  settleImage();
   rowCount = rowNext = 0;
   winFwd = forward;
   winEnded = false;
@@ -503,6 +572,7 @@ int KeyedFile::Impl::step(bool forward) {
   f.decl_.layout.copy(f.record_, row.data());
   f.current_ = pos;
   pendingRow = static_cast<std::ptrdiff_t>(rowNext - 1);
+  imageOfRow(rowNext - 1, pos);
   return f.succeed();
 }
 
@@ -654,6 +724,73 @@ int KeyedFile::Impl::readStored(sqlite3* db, const std::string& schema, const st
   return rc;
 }
 
+namespace {
+// The files this process created. An inode number is used again once its file is gone, so a
+// file is known by its birth time as well, or, where the file system keeps none, its path.
+using FileId = std::tuple<dev_t, ino_t, long long, unsigned, std::string>;
+std::mutex createdMutex;
+std::set<FileId> createdFiles;
+
+bool fileId(const std::string& path, FileId* id) {
+  struct statx st {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0) return false;
+  dev_t dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+  std::error_code ec;
+  if (st.stx_mask & STATX_BTIME)
+    *id = {dev, st.stx_ino, st.stx_btime.tv_sec, st.stx_btime.tv_nsec, {}};
+  else
+    *id = {dev, st.stx_ino, 0, 0, fs::absolute(path, ec).lexically_normal().string()};
+  return true;
+}
+}  // namespace
+
+void KeyedFile::Impl::noteCreated(const std::string& path) {
+  FileId id;
+  if (!fileId(path, &id)) return;
+  std::lock_guard lock(createdMutex);
+  createdFiles.insert(id);
+}
+
+void KeyedFile::Impl::forgetCreated(const std::string& path) {
+  FileId id;
+  if (!fileId(path, &id)) return;
+  std::lock_guard lock(createdMutex);
+  createdFiles.erase(id);
+}
+
+int KeyedFile::Impl::foreignSql(sqlite3* db, const std::string& schema, const std::string& path, std::string* what) {
+  what->clear();
+  FileId id;
+  if (fileId(path, &id)) {
+    std::lock_guard lock(createdMutex);
+    if (createdFiles.count(id)) return SQLITE_OK;
+  }
+  std::string sql = "SELECT type, name FROM " + quoteIdent(schema) +
+                    ".sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY type, name LIMIT 1";
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    auto text = [&](int c) {
+      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      return std::string(t ? t : "");
+    };
+    *what = text(0) + " " + quoteIdent(text(1));
+    rc = SQLITE_OK;
+  } else if (rc == SQLITE_DONE) {
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
+  return rc;
+}
+
+namespace {
+std::string foreignSqlRefusal(const std::string& what) {
+  return "holds a " + what + ", which this program never makes (the file was not made here); it was left untouched";
+}
+}  // namespace
+
 int KeyedFile::Impl::refuse(int code, const std::string& why) { return f.fail(code, path + ": " + why, path); }
 
 int KeyedFile::Impl::checkStored(const StoredInfo& st, bool allowOlder) {
@@ -741,6 +878,8 @@ void KeyedFile::Impl::closeConnection() {
   ownRoute.db = nullptr;
   order = -2;
   pendingRow = -1;
+  clearImage();
+  keptPos = 0;
   invalidateWindow();
   rows.clear();
   rowPos.clear();
@@ -795,6 +934,12 @@ int KeyedFile::open(int mode) {
   }
   if (int e = m.openConnection(mode)) return leave(e);
   if (int e = m.checkOwn()) {
+    m.closeConnection();
+    return e;
+  }
+  std::string foreign;
+  if (int rc = Impl::foreignSql(m.own, "main", m.path, &foreign); rc != SQLITE_OK || !foreign.empty()) {
+    int e = rc != SQLITE_OK ? m.sqliteError(rc, "open") : m.refuse(BadFileErr, foreignSqlRefusal(foreign));
     m.closeConnection();
     return e;
   }
@@ -881,6 +1026,11 @@ int KeyedFile::create() {
     if (!why.empty()) return fail(BadFileErr, "is damaged: " + why + "; it was left untouched");
     if (rc != SQLITE_OK && fileErrorOfSqlite(rc) != BadFileErr)
       return fail(fileErrorOfSqlite(rc), std::string("cannot read: ") + sqlite3_errmsg(*db));
+    if (rc == SQLITE_OK) {
+      rc = Impl::foreignSql(*db, "main", target, &why);
+      if (rc != SQLITE_OK) return fail(fileErrorOfSqlite(rc), std::string("cannot read: ") + sqlite3_errmsg(*db));
+      if (!why.empty()) return fail(BadFileErr, foreignSqlRefusal(why));
+    }
     return 0;
   };
 
@@ -933,6 +1083,7 @@ int KeyedFile::create() {
     if (err != EEXIST) return fail(FileSystemErr, std::string("cannot create: ") + std::strerror(err));
     return create();  // another thread made it first: check what is there now
   }
+  Impl::noteCreated(target);
   ::unlink(temp.c_str());
   return succeed();
 }
@@ -960,6 +1111,7 @@ int KeyedFile::remove() {
   std::string p = Impl::resolve(decl_.physicalNameNow(), &exists);
   if (!exists) return fail(NoFileErr, p + ": " + std::string(fileErrorText(NoFileErr)), p);
   file_io::note(file_io::Event::Remove, p);
+  Impl::forgetCreated(p);
   if (::unlink(p.c_str()) != 0) return fail(NoAccessErr, p + ": " + std::strerror(errno), p);
   file_io::note(file_io::Event::Remove, p + "-journal");
   ::unlink((p + "-journal").c_str());
@@ -990,9 +1142,11 @@ int KeyedFile::Impl::alterTable(const std::string* newName) {
     sqlite3_busy_timeout(db, lockWaitMs);
     std::string why;
     int rc = checkIntact(db, "main", &why);
-    if (rc != SQLITE_OK) {
+    if (rc == SQLITE_OK) rc = foreignSql(db, "main", path, &why);
+    if (rc != SQLITE_OK || !why.empty()) {
       std::string msg = sqlite3_errmsg(db);
       sqlite3_close_v2(db);
+      if (rc == SQLITE_OK) return refuse(BadFileErr, foreignSqlRefusal(why));
       if (!why.empty()) return refuse(BadFileErr, "is damaged: " + why + "; it was left untouched");
       return refuse(fileErrorOfSqlite(rc), msg);
     }
@@ -1131,6 +1285,7 @@ int KeyedFile::get(int key) {
     std::int64_t pos;
     if (int e = m.readRow(s, record_, &pos)) return e;
     current_ = pos;
+    m.setImage(record_, pos);
     m.order = key;
     m.anchorAt(m.fwd, record_, pos, false);
     m.anchorAt(m.back, record_, pos, false);
@@ -1154,6 +1309,7 @@ int KeyedFile::getPosition(std::int64_t position) {
     std::int64_t pos;
     if (int e = m.readRow(s, record_, &pos)) return e;
     current_ = pos;
+    m.setImage(record_, pos);
     return succeed();
   }
   if (rc != SQLITE_DONE) return m.sqliteError(rc, "get");
@@ -1191,6 +1347,10 @@ int KeyedFile::reset(int key, std::int64_t position) {
   Impl& m = *impl_;
   RecordCopy keep = saveBuffer();
   std::int64_t cur = current_;
+  // The record read stays what it was, as the buffer and the current record do.
+  m.settleImage();
+  RecordCopy keepImage = m.imagePos ? m.image : RecordCopy();
+  std::int64_t imagePos = m.imagePos;
   int e = getPosition(position);
   if (e == 0) {
     m.order = key;
@@ -1200,6 +1360,10 @@ int KeyedFile::reset(int key, std::int64_t position) {
   }
   restoreBuffer(keep);
   current_ = cur;
+  if (imagePos)
+    m.setImage(keepImage.data(), imagePos);
+  else
+    m.clearImage();
   return e;
 }
 
@@ -1230,6 +1394,7 @@ int KeyedFile::add() {
   if (int e = m.run(s, "add")) return e;
   current_ = sqlite3_last_insert_rowid(m.db());
   m.wrote();
+  m.setImage(record_, current_);
   return succeed();
 }
 
@@ -1237,11 +1402,40 @@ int KeyedFile::put() {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
   if (!current_) return refuse(RecordNotAvailErr);
-  sqlite3_stmt* s = m.stmt(S_UPDATE);
-  if (!s) return error_;
-  int idx = m.bindAll(s, 1, record_);
-  sqlite3_bind_int64(s, idx, current_);
-  return updated(s, current_);
+  auto write = [&]() -> int {
+    sqlite3_stmt* s = m.stmt(S_UPDATE);
+    if (!s) return error_;
+    int idx = m.bindAll(s, 1, record_);
+    sqlite3_bind_int64(s, idx, current_);
+    int e = updated(s, current_);
+    if (e == 0) {
+      m.setImage(record_, current_);
+      if (!sqlite3_get_autocommit(m.db())) m.imageOwnWrite = true;
+    }
+    return e;
+  };
+  // A record not read here (its position set some other way) is written as it is.
+  if (m.imagePos != current_) return write();
+  // The comparison and the write under one write lock: inside the caller's transaction or
+  // batch, else a batch of their own.
+  bool own = !m.txn && !m.streaming;
+  if (own && stream()) return error_;
+  int e = m.unchangedSinceRead();
+  if (e == 0) e = write();
+  if (own) {
+    if (e) {
+      int code = error_;
+      std::string text = errorText_;
+      sqlite3_exec(m.own, "ROLLBACK", nullptr, nullptr, nullptr);
+      m.streaming = false;
+      return fail(code, text);
+    }
+    if (int fe = flush()) {
+      m.clearImage();
+      return fe;
+    }
+  }
+  return e ? e : succeed();
 }
 
 int KeyedFile::updated(sqlite3_stmt* s, std::int64_t position) {
@@ -1250,6 +1444,7 @@ int KeyedFile::updated(sqlite3_stmt* s, std::int64_t position) {
   m.wrote();
   if (sqlite3_changes(m.db()) == 0) {  // deleted meanwhile by another thread
     current_ = 0;
+    m.clearImage();
     return refuse(RecordNotAvailErr);
   }
   current_ = position;
@@ -1275,7 +1470,9 @@ int KeyedFile::putFields(std::int64_t position, std::initializer_list<std::strin
   for (std::size_t i = 0; i < fields.size() && i < 30; ++i)
     if (mask & (1u << i)) m.bindField(s, idx++, fields[i], record_);
   sqlite3_bind_int64(s, idx, position);
-  return updated(s, position);
+  int e = updated(s, position);
+  m.clearImage();  // the stored record is now part buffer, part as read
+  return e;
 }
 
 int KeyedFile::del() {
@@ -1291,6 +1488,7 @@ int KeyedFile::del() {
 int KeyedFile::removed(sqlite3_stmt* s, const char* what) {
   if (int e = impl_->run(s, what)) return e;
   impl_->wrote();
+  impl_->clearImage();
   current_ = 0;
   return succeed();
 }
@@ -1311,6 +1509,7 @@ int KeyedFile::stream() {
   if (!s) return error_;
   if (int e = m.run(s, "stream")) return e;
   m.streaming = true;
+  m.keepImage();
   return succeed();
 }
 
@@ -1330,6 +1529,7 @@ int KeyedFile::flush() {
     if (sqlite3_get_autocommit(m.own) == 0) {
       sqlite3_exec(m.own, "ROLLBACK", nullptr, nullptr, nullptr);
       m.streaming = false;
+      m.undoImage();
     }
     return e;
   }
@@ -1415,6 +1615,14 @@ std::int64_t KeyedFile::records() {
 void KeyedFile::clearBuffer() {
   decl_.layout.destroy(record_);
   decl_.layout.construct(record_);
+}
+
+const void* KeyedFile::recordAsRead() const {
+  return current_ && impl_->imagePos == current_ ? impl_->imageData() : nullptr;
+}
+
+void KeyedFile::takeAsRead(const RecordCopy& read) {
+  if (current_ && !read.empty()) impl_->setImage(read.data(), current_);
 }
 
 std::string KeyedFile::fieldName(int number) const {

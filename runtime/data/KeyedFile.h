@@ -39,7 +39,9 @@ class RecordCopy {
 // Operations return the error code (0 ok) and also leave it in error() and ERRORCODE(); one
 // that worked leaves 0 and an empty text in both.
 // What another program does to the file (truncates, replaces, damages or locks it) gives an
-// error, never a crash; a damaged file is refused before anything is written to it.
+// error, never a crash; a damaged file is refused before anything is written to it. A file
+// this process did not create is refused (36, untouched) when it holds a trigger or a view:
+// the layer never makes one, and a copied-in file must not run SQL of its own on our writes.
 // Never share an instance between threads; each thread declares its own.
 class KeyedFile {
  public:
@@ -84,7 +86,12 @@ class KeyedFile {
 
   // Writing.
   int add();
-  int put();  // writes the buffer back to the current record
+  // Writes the buffer back to the current record. A record this instance read (or wrote) is
+  // written only if the stored record still equals it, field by field, compared under the
+  // same write lock as the write: otherwise nothing is written and put returns 89 with the
+  // stored record in the buffer (it becomes the record read, so the caller may show it and
+  // put again), or 35 when the record was deleted meanwhile (no current record then).
+  int put();
   // Writes only the named fields of the buffer over the record at `position`, which becomes the
   // current record; its other fields stay as stored. For a pass that read the records in the
   // same transaction and changes a few computed fields of many.
@@ -102,6 +109,12 @@ class KeyedFile {
   std::int64_t position() const { return current_; }  // 0: no current record
   bool hasCurrent() const { return current_ != 0; }
   void clearBuffer();  // blank buffer; the current record is kept
+  // The current record as this instance last read or wrote it (what put compares with);
+  // null when it has none, e.g. after putFields.
+  const void* recordAsRead() const;
+  // A form shows the current record as `read` when it opened, while this instance may have read
+  // it again since (a list behind the form refilling): put compares with what the user saw.
+  void takeAsRead(const RecordCopy& read);
   RecordCopy saveBuffer() const { return RecordCopy(decl_.layout, record_); }
   void restoreBuffer(const RecordCopy& c) { c.restoreTo(record_); }
 

@@ -79,6 +79,39 @@ struct KeyedFile::Impl {
   // is read (settleAnchors), so a walk through a window copies each record once.
   std::ptrdiff_t pendingRow = -1;
 
+  // The current record as read or written here, which put compares with the stored one:
+  // the window row imageRow until the window is read again, else the copy `image`. imagePos 0:
+  // none. keepImage/undoImage bracket a transaction or batch: a rollback puts back what was
+  // read before it, as the stored records go back too.
+  std::int64_t imagePos = 0;
+  std::ptrdiff_t imageRow = -1;
+  RecordCopy image;
+  std::int64_t keptPos = 0;
+  RecordCopy kept;
+  // Inside a transaction or batch: this instance wrote, and the record read may show its own
+  // writes, which a rollback takes away again.
+  bool wroteSinceKept = false, imageOwnWrite = false;
+  const void* imageData() const {
+    return imageRow >= 0 ? rows[static_cast<std::size_t>(imageRow)].data() : image.data();
+  }
+  void setImage(const void* rec, std::int64_t pos);
+  void imageOfRow(std::size_t row, std::int64_t pos) {
+    imageRow = static_cast<std::ptrdiff_t>(row);
+    imagePos = pos;
+    imageOwnWrite = wroteSinceKept;
+  }
+  void clearImage() {
+    imagePos = 0;
+    imageRow = -1;
+  }
+  void settleImage();  // before the window rows are overwritten
+  void keepImage();
+  void undoImage();
+  // Under the write lock: 0 when the stored record at the current position is the one read,
+  // else 89 (the buffer then holds the stored record) or 35; nothing is written.
+  int unchangedSinceRead();
+  RecordCopy scratch;  // a stored record read for the comparison
+
   // Rows read ahead in the current order and direction.
   std::vector<RecordCopy> rows;
   std::vector<std::int64_t> rowPos;
@@ -115,7 +148,11 @@ struct KeyedFile::Impl {
   }
   void wrote() {  // after a write of this instance: a commit of its own unless in a batch or transaction
     invalidateWindow();
-    if (sqlite3_get_autocommit(db())) noteCommit();
+    if (sqlite3_get_autocommit(db())) {
+      noteCommit();
+    } else {
+      wroteSinceKept = imageOwnWrite = true;
+    }
   }
   bool freshWindow(bool force = false);
   int fill(const Anchor& a, bool forward);
@@ -139,6 +176,11 @@ struct KeyedFile::Impl {
   // has it rolled back by a read-write one of its own first. Sets the refusal; 0 when intact.
   int checkOwn();
   int checkStored(const StoredInfo& st, bool allowOlder);
+  // A file not created by this process that holds a trigger or a view: *what names the first
+  // one ("trigger \"x\""), else it stays empty. Returns an SQLite code.
+  static int foreignSql(sqlite3* db, const std::string& schema, const std::string& path, std::string* what);
+  static void noteCreated(const std::string& path);
+  static void forgetCreated(const std::string& path);
   std::vector<std::string> schemaSql(const std::string& schema) const { return schemaSqlOf(f.decl_, schema); }
   static std::vector<std::string> schemaSqlOf(const FileDecl& d, const std::string& schema);
   int alterTable(const std::string* newName);

@@ -157,7 +157,7 @@ int RelationManager::cascadeDelete(const void* parentRec) {
 }
 
 // Opens every file involved, runs body inside one transaction, commits or rolls back.
-int RelationManager::run(bool forDelete, int failMsg, std::function<int()> body) {
+int RelationManager::run(bool forDelete, int failMsg, std::function<int()> body, bool reportChanged) {
   std::vector<RelationManager*> involved;
   collect(involved, forDelete);
   for (RelationManager* rm : involved)
@@ -179,18 +179,31 @@ int RelationManager::run(bool forDelete, int failMsg, std::function<int()> body)
     if (e == 0 && txn) e = FileTransaction::commit();
     if (e != 0) {
       std::string text = ERROR();
+      std::string file = ERRORFILE();
+      // The file whose write failed: its key clashed, or its record changed meanwhile.
+      FileManager* failed = &Me;
+      for (RelationManager* rm : involved)
+        if (rm->Me.file().error() == e) {
+          failed = &rm->Me;
+          break;
+        }
       if (txn) FileTransaction::rollback();
-      file_error_detail::set(e, text, Me.file().path());
-      Me.errors().setError(e, text);
+      file_error_detail::set(e, text, file.empty() ? Me.file().path() : file);
+      Me.errors().setErrorFromLast();
       Me.errors().setFile(Me.FILENAMEVALUE);
-      level = Me.errors().throwMessage(e == DupKeyErr ? Msg::DuplicateKey : failMsg);
+      if (e == DupKeyErr)
+        level = Me.errors().throwMessage(Msg::DuplicateKey, failed->duplicateKeyDescription());
+      else if ((e == RecordChangedErr || e == RecordNotFoundErr) && !reportChanged)
+        level = LevelNotify;
+      else
+        level = Me.errors().throwMessage(failMsg);
     }
   }
   for (RelationManager* rm : involved) rm->Me.Close();
   return level;
 }
 
-int RelationManager::Update() {
+int RelationManager::Update(bool reportChanged) {
   if (int l = Me.UseFile()) return l;
   KeyedFile& f = Me.file();
   if (!f.hasCurrent()) {
@@ -198,18 +211,26 @@ int RelationManager::Update() {
     return Me.errors().throwFile(Msg::PutFailed, Me.FILENAMEVALUE);
   }
   if (int l = Me.ValidateRecord(true)) return l;
-  return run(false, Msg::PutFailed, [&]() -> int {
-    // The stored record tells which links change.
-    RecordCopy now = f.saveBuffer();
-    std::int64_t pos = f.position();
-    if (int e = f.getPosition(pos)) return e;
-    RecordCopy old = f.saveBuffer();
-    f.restoreBuffer(now);
-    if (int e = f.put()) return e;
-    int e = cascadeUpdate(old.data(), now.data());
-    f.restoreBuffer(now);
-    return e;
-  });
+  return run(
+      false, Msg::PutFailed,
+      [&]() -> int {
+        // The record as read tells which links change: the write goes ahead only while it is
+        // what is stored. One whose reading is not known is read now.
+        RecordCopy now = f.saveBuffer();
+        RecordCopy old;
+        if (const void* read = f.recordAsRead()) {
+          old = RecordCopy(f.decl().layout, read);
+        } else {
+          if (int e = f.getPosition(f.position())) return e;
+          old = f.saveBuffer();
+          f.restoreBuffer(now);
+        }
+        if (int e = f.put()) return e;
+        int e = cascadeUpdate(old.data(), now.data());
+        f.restoreBuffer(now);
+        return e;
+      },
+      reportChanged);
 }
 
 int RelationManager::Delete(bool ask) {

@@ -36,7 +36,9 @@ class RelationManager {
   void ForceOpenRelated() { forceRelated_ = true; }
   void SetQuickScan(bool) {}  // reads are read ahead in any case
 
-  int Update();                 // writes the current record back, carrying link changes to the children
+  // Writes the current record back, carrying link changes to the children. Only over the
+  // record as read: see FileManager::Update for reportChanged.
+  int Update(bool reportChanged = true);
   int Delete(bool ask = true);  // deletes the current record and, by the rules, its children
 
  private:
@@ -53,7 +55,7 @@ class RelationManager {
   bool linksDiffer(const Relation& r, const void* a, const void* b) const;
   template <class Fn>
   int forEachChild(Relation& r, const void* parentRec, Fn fn);
-  int run(bool forDelete, int failMsg, std::function<int()> body);
+  int run(bool forDelete, int failMsg, std::function<int()> body, bool reportChanged = true);
   std::vector<Relation> relations_;
   bool forceRelated_ = false;
   bool relatedOpen_ = false;

@@ -1,5 +1,7 @@
 #include "runtime/report/PageFolder.h"
 
+#include "runtime/report/PageStore.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -27,7 +29,28 @@ std::string PageFolder::pagePath(int n) const {
   return path_ + name;
 }
 
+std::string PageFolder::storePath() const { return path_.empty() ? std::string() : path_ + "/pages"; }
+
+std::string PageFolder::addPage(std::string_view svg, std::string& error) {
+  if (path_.empty()) {
+    error = "The folder of the report's pages is gone.";
+    return {};
+  }
+  if (!store_) {
+    try {
+      store_ = std::make_unique<PageStore>(storePath());
+    } catch (const std::exception& e) {
+      error = std::string("Cannot write the report's pages: ") + e.what();
+      return {};
+    }
+  }
+  std::string name = store_->append(svg);
+  if (name.empty()) error = "Cannot write the report's pages: " + store_->error();
+  return name;
+}
+
 void PageFolder::remove() {
+  store_.reset();
   if (path_.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
@@ -35,7 +58,13 @@ void PageFolder::remove() {
 }
 
 void DeletePreviewFiles(const std::vector<std::string>& files) {
-  for (const std::string& f : files) ::unlink(f.c_str());
+  std::string last;
+  for (const std::string& f : files) {
+    std::string file = pageFileOf(f);
+    if (file == last) continue;  // the store's pages come one after another
+    ::unlink(file.c_str());
+    last = std::move(file);
+  }
 }
 
 }  // namespace trev

@@ -1,12 +1,14 @@
 #include "runtime/report/PageSvg.h"
 
+#include "runtime/report/PageStore.h"
+
 #include <pugixml.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace trev {
 namespace {
@@ -86,57 +88,142 @@ std::string sizeText(double points) {
   return buf;
 }
 
-void writeRect(pugi::xml_node n, int x, int y, int w, int h) {
-  n.append_attribute("x") = x;
-  n.append_attribute("y") = y;
-  n.append_attribute("width") = w;
-  n.append_attribute("height") = h;
-}
+// The page written straight into a string, as pugixml writes the same document raw (the
+// reader and any SVG renderer take it alike); a DOM per page cost more than the layout.
+class SvgOut {
+ public:
+  std::string out;
+
+  void raw(std::string_view s) { out.append(s); }
+  // Text as XML writes it: "&", "<" and control characters escaped, and ">" in text, the quote
+  // in an attribute (tab, line feed and return are kept in text only).
+  void escaped(std::string_view s, bool attribute) {
+    for (char c : s) {
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>':
+          if (attribute)
+            out += c;
+          else
+            out += "&gt;";
+          break;
+        case '"':
+          if (attribute)
+            out += "&quot;";
+          else
+            out += c;
+          break;
+        default: {
+          unsigned char u = static_cast<unsigned char>(c);
+          if (u < 32 && (attribute || (c != '\t' && c != '\n' && c != '\r'))) {
+            char code[] = {'&', '#', static_cast<char>('0' + u / 10), static_cast<char>('0' + u % 10), ';'};
+            out.append(code, sizeof code);
+          } else {
+            out += c;
+          }
+        }
+      }
+    }
+  }
+  void open(const char* name) {
+    out += '<';
+    out += name;
+  }
+  void attr(const char* name, std::string_view value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    escaped(value, true);
+    out += '"';
+  }
+  void attr(const char* name, int value) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out.append(buf, r.ptr);
+    out += '"';
+  }
+  void rect(int x, int y, int w, int h) {
+    attr("x", x);
+    attr("y", y);
+    attr("width", w);
+    attr("height", h);
+  }
+  void closeEmpty() { out += "/>"; }
+};
 
 struct ItemWriter {
-  pugi::xml_node svg;
+  SvgOut& svg;
+  // A report's runs share a few sizes and colours: their texts are made once.
+  double lastSize = -1;
+  std::string lastSizeText;
+  Rgb lastColour = 0x1000000;
+  std::string lastColourText;
+
+  const std::string& colour(Rgb c) {
+    if (c != lastColour) {
+      lastColour = c;
+      lastColourText = colourText(c);
+    }
+    return lastColourText;
+  }
 
   void operator()(const TextRun& t) {
-    auto n = svg.append_child("text");
-    n.append_attribute("x") = t.x;
-    n.append_attribute("y") = t.y;
-    n.append_attribute("font-family") = t.font.c_str();
-    n.append_attribute("font-size") = sizeText(t.size).c_str();
-    if (t.style.bold) n.append_attribute("font-weight") = "bold";
-    if (t.style.italic) n.append_attribute("font-style") = "italic";
-    if (t.style.underline) n.append_attribute("text-decoration") = "underline";
-    n.append_attribute("fill") = colourText(t.colour).c_str();
-    if (t.align != TextAlign::Left) n.append_attribute("text-anchor") = alignText(t.align);
-    n.append_attribute("xml:space") = "preserve";
-    n.text().set(t.text.c_str());
+    svg.open("text");
+    svg.attr("x", t.x);
+    svg.attr("y", t.y);
+    svg.attr("font-family", std::string_view(t.font.c_str()));
+    if (t.size != lastSize) {
+      lastSize = t.size;
+      lastSizeText = sizeText(t.size);
+    }
+    svg.attr("font-size", lastSizeText);
+    if (t.style.bold) svg.attr("font-weight", "bold");
+    if (t.style.italic) svg.attr("font-style", "italic");
+    if (t.style.underline) svg.attr("text-decoration", "underline");
+    svg.attr("fill", colour(t.colour));
+    if (t.align != TextAlign::Left) svg.attr("text-anchor", alignText(t.align));
+    svg.attr("xml:space", "preserve");
+    svg.raw(">");
+    // Text ends at its first NUL, as a C string would.
+    svg.escaped(std::string_view(t.text.c_str()), false);
+    svg.raw("</text>");
   }
   void operator()(const PageLine& l) {
-    auto n = svg.append_child("line");
-    n.append_attribute("x1") = l.x1;
-    n.append_attribute("y1") = l.y1;
-    n.append_attribute("x2") = l.x2;
-    n.append_attribute("y2") = l.y2;
-    n.append_attribute("stroke") = colourText(l.colour).c_str();
-    n.append_attribute("stroke-width") = l.width;
+    svg.open("line");
+    svg.attr("x1", l.x1);
+    svg.attr("y1", l.y1);
+    svg.attr("x2", l.x2);
+    svg.attr("y2", l.y2);
+    svg.attr("stroke", colour(l.colour));
+    svg.attr("stroke-width", l.width);
+    svg.closeEmpty();
   }
   void operator()(const PageBox& b) {
-    auto n = svg.append_child("rect");
-    writeRect(n, b.x, b.y, b.width, b.height);
-    n.append_attribute("fill") = "none";
-    n.append_attribute("stroke") = colourText(b.colour).c_str();
-    n.append_attribute("stroke-width") = b.penWidth;
+    svg.open("rect");
+    svg.rect(b.x, b.y, b.width, b.height);
+    svg.attr("fill", "none");
+    svg.attr("stroke", colour(b.colour));
+    svg.attr("stroke-width", b.penWidth);
+    svg.closeEmpty();
   }
   void operator()(const PageFill& f) {
-    auto n = svg.append_child("rect");
-    writeRect(n, f.x, f.y, f.width, f.height);
-    n.append_attribute("fill") = colourText(f.colour).c_str();
-    n.append_attribute("stroke") = "none";
+    svg.open("rect");
+    svg.rect(f.x, f.y, f.width, f.height);
+    svg.attr("fill", colour(f.colour));
+    svg.attr("stroke", "none");
+    svg.closeEmpty();
   }
   void operator()(const PageImage& i) {
-    auto n = svg.append_child("image");
-    writeRect(n, i.x, i.y, i.width, i.height);
-    n.append_attribute("preserveAspectRatio") = "none";
-    n.append_attribute("xlink:href") = ("data:" + i.mimeType + ";base64," + base64(i.data)).c_str();
+    svg.open("image");
+    svg.rect(i.x, i.y, i.width, i.height);
+    svg.attr("preserveAspectRatio", "none");
+    std::string href = "data:" + i.mimeType + ";base64," + base64(i.data);
+    svg.attr("xlink:href", std::string_view(href.c_str()));
+    svg.closeEmpty();
   }
 };
 
@@ -166,29 +253,31 @@ std::string unquote(std::string s) {
 }  // namespace
 
 std::string pageToSvg(const Page& page) {
-  pugi::xml_document doc;
-  auto decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = "UTF-8";
-  auto svg = doc.append_child("svg");
-  svg.append_attribute("xmlns") = "http://www.w3.org/2000/svg";
-  svg.append_attribute("xmlns:xlink") = "http://www.w3.org/1999/xlink";
-  svg.append_attribute("xmlns:trev") = kPageNs;
-  svg.append_attribute("version") = "1.1";
+  SvgOut svg;
+  svg.out.reserve(256 + page.items.size() * 160);
+  svg.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  svg.open("svg");
+  svg.attr("xmlns", "http://www.w3.org/2000/svg");
+  svg.attr("xmlns:xlink", "http://www.w3.org/1999/xlink");
+  svg.attr("xmlns:trev", kPageNs);
+  svg.attr("version", "1.1");
   // Inches outside, mils inside: the viewBox maps one user unit to one mil.
   char inches[32];
   std::snprintf(inches, sizeof inches, "%.3fin", page.width / 1000.0);
-  svg.append_attribute("width") = inches;
+  svg.attr("width", inches);
   std::snprintf(inches, sizeof inches, "%.3fin", page.height / 1000.0);
-  svg.append_attribute("height") = inches;
-  std::string box = "0 0 " + std::to_string(page.width) + " " + std::to_string(page.height);
-  svg.append_attribute("viewBox") = box.c_str();
-  svg.append_attribute("trev:orientation") = page.orientation == Orientation::Landscape ? "landscape" : "portrait";
+  svg.attr("height", inches);
+  svg.attr("viewBox", "0 0 " + std::to_string(page.width) + " " + std::to_string(page.height));
+  svg.attr("trev:orientation", page.orientation == Orientation::Landscape ? "landscape" : "portrait");
+  if (page.items.empty()) {
+    svg.closeEmpty();
+    return std::move(svg.out);
+  }
+  svg.raw(">");
   ItemWriter w{svg};
   for (const PageItem& item : page.items) std::visit(w, item);
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
+  svg.raw("</svg>");
+  return std::move(svg.out);
 }
 
 std::optional<Page> pageFromSvg(const std::string& svgText) {
@@ -264,11 +353,9 @@ bool writePageSvg(const Page& page, const std::string& path) {
 }
 
 std::optional<Page> readPageSvg(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return pageFromSvg(buf.str());
+  std::optional<std::string> bytes = readPageBytes(path);
+  if (!bytes) return std::nullopt;
+  return pageFromSvg(*bytes);
 }
 
 bool readPageFiles(const std::vector<std::string>& files, std::vector<Page>& pages, std::string& error) {

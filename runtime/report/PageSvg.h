@@ -13,7 +13,8 @@ std::optional<Page> pageFromSvg(const std::string& svg);
 
 // False when the file cannot be written.
 bool writePageSvg(const Page& page, const std::string& path);
-// Empty when the file is missing or is not a page written by writePageSvg.
+// Reads a page by its name (a stored page or a page file); empty when it is missing or is not
+// a page written by pageToSvg.
 std::optional<Page> readPageSvg(const std::string& path);
 // Reads every file in order; on failure names the file in error and returns false.
 bool readPageFiles(const std::vector<std::string>& files, std::vector<Page>& pages, std::string& error);

@@ -69,10 +69,10 @@ void ReportEngine::startPage() {
 bool ReportEngine::finishPage() {
   for (const ReportBand& b : def_.bands())
     if (b.kind == BandKind::PageFooter) placeBand(b, b.x, b.y);
-  std::string path = folder_.pagePath(pageNumber_);
-  if (path.empty()) return fail("The folder of the report's pages is gone.");
-  if (!writePageSvg(*page_, path)) return fail("Cannot write the page file " + path);
-  files_.push_back(std::move(path));
+  std::string why;
+  std::string name = folder_.addPage(pageToSvg(*page_), why);
+  if (name.empty()) return fail(std::move(why));
+  files_.push_back(std::move(name));
   page_.reset();
   return true;
 }

@@ -1,12 +1,12 @@
 #pragma once
-// Lays a report's bands onto pages, one band at a time as its caller prints them, and writes
-// each page to the run's page folder the moment it is full: only the open page is in memory.
+// Lays a report's bands onto pages, one band at a time as its caller prints them, and appends
+// each page to the run's page store the moment it is full: only the open page is in memory.
 //
 //   ReportEngine e(def, folder);
 //   e.begin();                    // reads the pictures (after any translation of the definition)
 //   for each record: e.detail(band);
 //   e.end();                      // footer bands, then the last page
-//   e.pageFiles()                 // the page files in page order
+//   e.pageFiles()                 // the pages' names in page order (readPageBytes reads one)
 //
 // The definition must stay as it is from begin() to end() (the engine reads its controls in place).
 // Each call returns false once the run has failed (a picture it cannot read, a page it cannot

@@ -279,8 +279,13 @@ bool PUTINI(std::string_view section, std::string_view key, std::string_view val
   std::string name = resolveFileName(file);
   IniFile f(name);
   // A file that exists but cannot be read is never replaced by one holding a single key.
-  if (existsPath(name) && !f.load()) return false;
-  return f.put(section, key, value) && f.save();
+  const bool existed = existsPath(name);
+  if (existed && !f.load()) return false;
+  // The value it holds already: nothing is written (a write is a synced file, and the start
+  // of the program writes the same few values each time).
+  const std::string before = existed ? f.content() : std::string();
+  if (!f.put(section, key, value)) return false;
+  return (existed && f.content() == before) || f.save();
 }
 
 }  // namespace trev

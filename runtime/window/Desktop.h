@@ -114,7 +114,8 @@ struct ModalRequest {
 struct ModalAnswer {
   int button = 0;    // message: the button:: pressed; printer: button::Ok or button::Cancel
   int item = 0;      // popup: 1-based item, 0 dismissed
-  std::string path;  // file dialogs: the full path, "" when cancelled
+  std::string path;  // file dialogs: the full path, "" when cancelled; printer: the printer's name
+  std::string file;  // printer: the PDF file a "print to file" choice writes, "" for a printer
 };
 
 enum class InputKind {

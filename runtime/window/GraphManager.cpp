@@ -72,7 +72,10 @@ void GraphManager::saveAs() {
 
 void GraphManager::print() {
   if (!printerDialog("Print Graph")) return;
-  output("print|" + currentPrinter());
+  if (!currentPrintFile().empty())
+    output("printfile|" + currentPrintFile());
+  else
+    output("print|" + currentPrinter());
 }
 
 void GraphManager::tellFailure() {
@@ -81,7 +84,7 @@ void GraphManager::tellFailure() {
     message(afrikaans ? "Die grafiek kon nie as " + lastPath_ + " gestoor word nie."
                       : "The graph could not be saved as " + lastPath_ + ".",
             "Save As...", icon::Exclamation);
-  else if (lastKind_ == "print")
+  else if (lastKind_ == "print" || lastKind_ == "printfile")
     message(afrikaans ? "Die grafiek kon nie gedruk word nie." : "The graph could not be printed.", "Print Graph",
             icon::Exclamation);
 }

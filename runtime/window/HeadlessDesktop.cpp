@@ -53,7 +53,7 @@ bool ShownWindow::enabled(int number) const {
 void HeadlessDesktop::opened(const WindowSnapshot& w) {
   std::lock_guard l(m_);
   windows_.push_back({w, ++opened_});
-  captions_.push_back(w.caption);
+  captions_.insert(w.caption);
 }
 
 void HeadlessDesktop::changed(const WindowChanges& c) {
@@ -86,7 +86,7 @@ void HeadlessDesktop::changed(const WindowChanges& c) {
     }
     if (c.captionChanged) {
       w.snap.caption = c.caption;
-      captions_.push_back(c.caption);
+      captions_.insert(c.caption);
     }
     if (c.statusChanged) w.snap.status = c.status;
     if (c.geometryChanged) w.snap.geometry = c.geometry;
@@ -128,6 +128,12 @@ void HeadlessDesktop::setClipboard(const std::string& text) {
 void HeadlessDesktop::setCursor(int thread, Cursor c) {
   std::lock_guard l(m_);
   cursors_[thread] = c;
+}
+
+// Thread numbers are not used again: an ended thread's cursor would only be kept.
+void HeadlessDesktop::threadEnded(int thread) {
+  std::lock_guard l(m_);
+  cursors_.erase(thread);
 }
 
 std::vector<ShownWindow> HeadlessDesktop::windows() const {

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class HeadlessDesktop : public Desktop {
   void modal(const ModalRequest& r) override;
   void setClipboard(const std::string& text) override;
   void setCursor(int thread, Cursor c) override;
+  void threadEnded(int thread) override;
 
   // Views for the script side (copies: the program threads keep changing the originals).
   std::vector<ShownWindow> windows() const;  // in opening order
@@ -63,7 +65,8 @@ class HeadlessDesktop : public Desktop {
   std::vector<ModalRequest> modals_;
   std::map<int, Cursor> cursors_;
   std::string clipboard_;
-  std::vector<std::string> captions_;  // every caption shown in the run
+  // Every caption shown in the run, each text once: a window opened again and again adds nothing.
+  std::set<std::string> captions_;
   std::uint64_t opened_ = 0;
   int autoAnswer_ = 0;
 };

@@ -18,9 +18,14 @@ namespace trev {
 using Procedure = std::function<void()>;
 
 // Per-thread variables of the window-procedure frame, cleared when a thread starts.
-extern thread_local BYTE ThreadRequest;
-extern thread_local BYTE ThreadResponse;
-extern thread_local LONG ThreadVcrRequest;
+// Reached through the general-dynamic model, which the linker then shortens: GCC 12's
+// null check of an initial-exec address reads the flags of an add that the linker turns
+// into a lea, so the sanitizer build took these variables for null.
+#define TREV_FRAME_TLS __attribute__((tls_model("global-dynamic")))
+extern thread_local BYTE ThreadRequest TREV_FRAME_TLS;
+extern thread_local BYTE ThreadResponse TREV_FRAME_TLS;
+extern thread_local LONG ThreadVcrRequest TREV_FRAME_TLS;
+#undef TREV_FRAME_TLS
 
 // Starts `proc` on a new program thread with at least `stack` bytes of stack (never below
 // a 1 MiB floor). The starter does not wait. Returns the new thread's number (THREAD()).

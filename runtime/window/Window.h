@@ -154,7 +154,8 @@ std::string fileDialog(const FileDialogArgs& a);
 // The printer set-up dialog; true when confirmed. The printer chosen becomes the process's
 // current printer, which printing uses when no printer is named.
 bool printerDialog(std::string_view title);
-std::string currentPrinter();  // "" until a printer was chosen: the desktop's default
+std::string currentPrinter();    // "" until a printer was chosen: the desktop's default
+std::string currentPrintFile();  // the PDF file chosen instead of a printer, else ""
 void setClipboard(std::string_view text);
 void setCursor(Cursor c);  // per thread
 

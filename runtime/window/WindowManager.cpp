@@ -15,23 +15,22 @@ FrameHooks& frameHooks() {
 }
 
 void installErrorDisplay() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    // The error manager's messages become message boxes on the calling thread.
-    ErrorManager::instance().setDisplayHook([](const ShownMessage& m) {
-      int buttons = 0;
-      auto map = [](int b) {
-        return (b & ButtonOk ? button::Ok : 0) | (b & ButtonYes ? button::Yes : 0) | (b & ButtonNo ? button::No : 0) |
-               (b & ButtonCancel ? button::Cancel : 0);
-      };
-      buttons = map(m.buttons);
-      const char* icn = m.icon == MessageIcon::Information ? icon::Information
-                        : m.icon == MessageIcon::Question  ? icon::Question
-                        : m.icon == MessageIcon::Hand      ? icon::Hand
-                                                           : icon::Exclamation;
-      int b = message(m.text, m.title, icn, buttons ? buttons : button::Ok, map(m.defaultButton));
-      return b == button::Yes ? ButtonYes : b == button::No ? ButtonNo : b == button::Cancel ? ButtonCancel : ButtonOk;
-    });
+  // Installed by every window manager, not once per process: whoever replaced the hook
+  // meanwhile (a headless run recording the messages) must not leave later windows mute.
+  // The error manager's messages become message boxes on the calling thread.
+  ErrorManager::instance().setDisplayHook([](const ShownMessage& m) {
+    int buttons = 0;
+    auto map = [](int b) {
+      return (b & ButtonOk ? button::Ok : 0) | (b & ButtonYes ? button::Yes : 0) | (b & ButtonNo ? button::No : 0) |
+             (b & ButtonCancel ? button::Cancel : 0);
+    };
+    buttons = map(m.buttons);
+    const char* icn = m.icon == MessageIcon::Information ? icon::Information
+                      : m.icon == MessageIcon::Question  ? icon::Question
+                      : m.icon == MessageIcon::Hand      ? icon::Hand
+                                                         : icon::Exclamation;
+    int b = message(m.text, m.title, icn, buttons ? buttons : button::Ok, map(m.defaultButton));
+    return b == button::Yes ? ButtonYes : b == button::No ? ButtonNo : b == button::Cancel ? ButtonCancel : ButtonOk;
   });
 }
 

@@ -57,8 +57,8 @@ struct FrameHooks {
 };
 FrameHooks& frameHooks();
 
-// Makes the error manager show its messages as message boxes (done by the first window
-// manager; the program's start-up may call it earlier).
+// Makes the error manager show its messages as message boxes (done by every window manager;
+// the program's start-up may call it earlier).
 void installErrorDisplay();
 
 // What differs between procedures of the same frame.

@@ -66,8 +66,11 @@ std::string fileDialog(const FileDialogArgs& a) {
 }
 
 namespace {
-std::string gPrinter;  // process-wide, under the program lock
-}
+// The choice of Select Printer or Print Setup, kept for the session: a printer, or a PDF file.
+// Process-wide, under the program lock.
+std::string gPrinter;
+std::string gPrintFile;
+}  // namespace
 
 bool printerDialog(std::string_view title) {
   ModalRequest r;
@@ -75,11 +78,18 @@ bool printerDialog(std::string_view title) {
   r.title = std::string(title);
   ModalAnswer a = ask(r);
   if (a.button != button::Ok) return false;
-  if (!a.path.empty()) gPrinter = a.path;
+  if (!a.file.empty()) {
+    gPrintFile = a.file;
+    gPrinter.clear();
+  } else if (!a.path.empty()) {
+    gPrinter = a.path;
+    gPrintFile.clear();
+  }
   return true;
 }
 
 std::string currentPrinter() { return gPrinter; }
+std::string currentPrintFile() { return gPrintFile; }
 
 void setClipboard(std::string_view text) {
   if (Desktop* d = desktop()) d->setClipboard(std::string(text));

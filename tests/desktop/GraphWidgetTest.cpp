@@ -73,6 +73,27 @@ TEST_F(GraphWidgetTest, MarkersAreDrawnWhereTheLayoutPutsThem) {
   EXPECT_FALSE(GraphWidget::layoutFor(w.rect(), w.data(), &w).markers[4].inside);
 }
 
+// The pairs at the ends of the axes (the least and greatest X and Y) show whole, inside the
+// frame, not cut by it.
+TEST_F(GraphWidgetTest, EndPointsShowWholeInsideTheFrame) {
+  GraphWidget w;
+  w.resize(480, 360);
+  w.setState(kRows, "100", "");
+  const QImage img = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const GraphLayout g = GraphWidget::layoutFor(w.rect(), w.data(), &w);
+  const QRect frame = GraphWidget::frameOf(g);
+  const int r = g.markerRadius;
+  for (const GraphMarker& m : g.markers) {
+    if (!m.inside) continue;
+    const QRect square(m.x - r, m.y - r, 2 * r + 1, 2 * r + 1);
+    EXPECT_TRUE(frame.adjusted(1, 1, -1, -1).contains(square)) << "marker at " << m.x << "," << m.y;
+    int whole = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y)
+      for (int x = square.left(); x <= square.right(); ++x) whole += img.pixel(x, y) == GraphWidget::kMarkerColour;
+    EXPECT_EQ(whole, square.width() * square.height()) << "marker at " << m.x << "," << m.y;
+  }
+}
+
 TEST_F(GraphWidgetTest, SavedImageReadsBackAsDrawn) {
   GraphData data{graphPoints(kRows), 100};
   const QString path = file("graph.png");

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <filesystem>
@@ -21,8 +23,10 @@ QApplication& app() {
   static int argc = 1;
   static char name[] = "trev_help_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication a(argc, argv);
-  return a;
+  // Never destroyed, as in the other desktop tests: the input devices a key event registers
+  // must not outlive the application at the process's exit.
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
 }
 
 QStringList shownSections(const HelpWindow& w) {
@@ -94,6 +98,22 @@ TEST_F(HelpWindowTest, TheShippedHelpHasContentsInBothLanguages) {
     w.findChild<QLineEdit*>()->setText(std::string(name) == "Treva.html" ? "Taal" : "Language");
     EXPECT_FALSE(shownSections(w).isEmpty()) << name;
     EXPECT_LT(shownSections(w).size(), sections.size()) << name;
+  }
+}
+
+// Help speaks its file's language and Esc closes it, as it closes a dialog.
+TEST_F(HelpWindowTest, SearchSpeaksTheFilesLanguageAndEscCloses) {
+  for (auto [name, search] : {std::pair{"Treve.html", "Search:"}, std::pair{"Treva.html", "Soek:"}}) {
+    HelpWindow w;
+    w.showFile(QString(TREV_BIN_DIR) + "/" + name, static_cast<int>(HelpCommand::Search));
+    QLabel* label = nullptr;
+    for (QLabel* l : w.findChildren<QLabel*>())
+      if (l->buddy() == w.findChild<QLineEdit*>()) label = l;
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_EQ(label->text().toStdString(), search) << name;
+    ASSERT_TRUE(w.isVisible());
+    QTest::keyClick(w.findChild<QLineEdit*>(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible()) << name << ": Esc in the search box";
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "DesktopTestApp.h"
@@ -12,14 +13,15 @@ namespace trev {
 namespace {
 
 // A report page taller than its image control: its foot (a black band) shows once scrolled down,
-// by the program's position or by the wheel.
+// by the program's position, by the wheel or by the thumb of its scroll bar.
 TEST(ImageControlTest, APageScrollsToItsFoot) {
   test::app();
   PageFolder folder;
   Page page;
   page.add(PageFill{0, 10000, 8500, 1000, 0x000000});
-  ASSERT_TRUE(writePageSvg(page, folder.pagePath(1)));
-  const QString path = QString::fromStdString(folder.pagePath(1));
+  std::string why;
+  const QString path = QString::fromStdString(folder.addPage(pageToSvg(page), why));  // as a report run stores it
+  ASSERT_FALSE(path.isEmpty()) << why;
 
   ImageControl image;
   image.resize(200, 200);
@@ -38,6 +40,16 @@ TEST(ImageControlTest, APageScrollsToItsFoot) {
     QCoreApplication::sendEvent(&image, &wheel);
   }
   EXPECT_EQ(bottom(), QColor(Qt::black));
+
+  image.setPage(path, QSize(200, 259), 0);
+  QScrollBar* bar = image.pageBar();
+  ASSERT_TRUE(bar->isVisible()) << "a page taller than its view has a scroll bar";
+  EXPECT_LT(bar->pageStep(), bar->maximum() - bar->minimum() + bar->pageStep()) << "with a thumb to drag";
+  EXPECT_GT(bar->maximum(), bar->minimum());
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(bottom(), QColor(Qt::black)) << "dragged to its end";
+  image.setPage(path, QSize(150, 194), 0);
+  EXPECT_FALSE(bar->isVisible()) << "a page that fits has nothing to scroll";
 
   // A picture again: no page any more.
   image.setPixmap(QPixmap(10, 10));

@@ -9,6 +9,8 @@
 // index page showing them side by side.
 #include <unistd.h>
 
+#include <fstream>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -315,8 +317,27 @@ struct Run {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  // Offscreen, a screen of the size the screenshots are taken on: the platform's default one
+  // (800 x 800) is smaller than the previewer.
+  std::string screenDir, screenFile;
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen") {
+    screenDir = (fs::temp_directory_path() / "trev-layout-screen-XXXXXX").string();
+    if (mkdtemp(screenDir.data())) {
+      screenFile = screenDir + "/screen.json";
+      std::ofstream(screenFile) << R"({"screens":[{"name":"screen","x":0,"y":0,"width":1280,"height":860,)"
+                                << R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+    } else {
+      screenDir.clear();
+    }
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(screenFile.empty() ? std::string("offscreen")
+                                                                            : "offscreen:configfile=" + screenFile));
+  }
   QApplication app(argc, argv);
+  if (!screenDir.empty()) {  // read while the platform started
+    fs::remove(screenFile);
+    fs::remove(screenDir);
+  }
   QString shots, only;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTest>
 
 #include "DesktopTestApp.h"
 #include "FakeProgram.h"
@@ -366,6 +369,87 @@ TEST_F(LayoutCheckTest, ButtonRoomCountsItsStyleSheet) {
     EXPECT_EQ(all.find("button ?OK") != std::string::npos, c.cut) << c.sheet << "\n" << all;
     EXPECT_EQ(all.find("?LOOKUP"), std::string::npos) << c.sheet << "\n" << all;
   }
+}
+
+// What the desktop does to a sound window after it opened: each rule's broken case fails with
+// a message that says what is wrong.
+TEST_F(LayoutCheckTest, WindowsBrokenAfterOpeningAreNamed) {
+  auto form = [] {
+    WindowDef d("Entry");
+    d.prompt("&Date :").at(0, 0);
+    d.entry("DATE", Var(), "@d6").at(0, 1);
+    d.prompt("&Amount :").at(1, 0);
+    d.entry("AMOUNT", Var(), "@n12.2").at(1, 1);
+    d.button("OK").equate("?OK").at(2, 0);
+    d.button("Cancel").equate("?CANCEL").at(2, 1);
+    return d;
+  };
+  struct Case {
+    const char* what;
+    bool ownWindow;
+    std::function<void(QWidget* host)> breakIt;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a tool narrowed by the desktop behind the layout's back",
+       false,
+       [](QWidget* h) { h->setFixedSize(h->width() - 60, h->height()); },
+       {"?DATE", "lies outside the visible client area", "the window shows", "they need"}},
+      {"a tool made shorter until its buttons are gone",
+       false,
+       [](QWidget* h) { h->setFixedSize(h->width(), h->height() / 2); },
+       {"the window shows", "they need"}},
+      {"a tool whose title bar is above the frame's area",
+       false,
+       [](QWidget* h) { h->move(10, -15); },
+       {"title bar", "outside the frame's area"}},
+      {"a window of its own with its title bar off the screen",
+       true,
+       [](QWidget* h) { h->move(-40, -30); },
+       {"title bar", "off the screen's available area"}},
+      {"a window of its own over the screen's edge",
+       true,
+       [](QWidget* h) {
+         const QRect screen = h->screen()->availableGeometry();
+         h->move(screen.right() - h->width() / 2, screen.top() + 10);
+       },
+       {"over the edge of the screen's available area"}},
+  };
+  for (const Case& c : cases) {
+    WindowDef d = form();
+    d.type = c.ownWindow ? WindowType::Window : WindowType::MdiChild;
+    open(snapshot(++lastId, 2, d));
+    QWidget* host = desk->host(lastId);
+    ASSERT_EQ(qobject_cast<QMdiSubWindow*>(host) == nullptr, c.ownWindow) << c.what;
+    EXPECT_EQ(joined(layoutProblems(*host)), "") << c.what << ": sound before it is broken";
+    c.breakIt(host);
+    QCoreApplication::processEvents();
+    const std::string all = joined(layoutProblems(*host));
+    for (const std::string& e : c.expected)
+      EXPECT_NE(all.find(e), std::string::npos) << c.what << ": " << e << " in\n" << all;
+  }
+}
+
+// Keys typed into a field leave the window's size alone; a window that follows its text is named.
+TEST_F(LayoutCheckTest, TypingThatResizesAWindowIsNamed) {
+  WindowDef d("Typing");
+  d.prompt("&Amount :");
+  d.entry("AMOUNT", Var(), "@n12.2");
+  open(snapshot(++lastId, 2, d));
+  QWidget* host = desk->host(lastId);
+  auto* entry = qobject_cast<QLineEdit*>(desk->view(lastId)->widget(QString("?AMOUNT")));
+  ASSERT_TRUE(entry);
+  entry->setFocus();
+  SizeWatch watch;
+  watch.take({host});
+  QTest::keyClicks(entry, "12");
+  EXPECT_TRUE(watch.changedBy("\"12\"").empty()) << joined(watch.changedBy("\"12\""));
+  QObject::connect(entry, &QLineEdit::textEdited, host,
+                   [host] { host->setFixedSize(host->width() + 8, host->height()); });
+  watch.take({host});
+  QTest::keyClicks(entry, "34");
+  const std::string all = joined(watch.changedBy("\"34\""));
+  EXPECT_NE(all.find("\"Typing\": typing \"34\" changed the window's size"), std::string::npos) << all;
 }
 
 // A message box is wide enough for its caption, and the check reads its texts too.

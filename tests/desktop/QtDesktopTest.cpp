@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -284,6 +288,32 @@ TEST_F(QtDesktopTest, ThePrinterDialogsMainButtonSaysOk) {
   EXPECT_TRUE(waitFor([&] { return program.answered(r.id); }));
 }
 
+// "Print to File (PDF)" chosen in the dialog is answered as its file, not as an empty printer
+// name (Print then found no printer).
+TEST_F(QtDesktopTest, ThePrinterDialogAnswersAFileChosenForPrinting) {
+  open(snapshot(10, 2, formDef("Tool")));
+  QTemporaryDir out;
+  const QString file = out.filePath("report.pdf");
+  ModalRequest r;
+  r.id = ++lastRequest;
+  r.thread = 2;
+  r.window = 10;
+  r.kind = ModalKind::Printer;
+  r.title = "Select Printer";
+  test::fromProgramThread([&] { desk->modal(r); });
+  ASSERT_TRUE(waitFor([&] { return desk->requestWidget(r.id) != nullptr; }));
+  auto* dialog = qobject_cast<QPrintDialog*>(desk->requestWidget(r.id));
+  ASSERT_TRUE(dialog);
+  dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+  dialog->printer()->setOutputFileName(file);
+  // Accepted as its OK button does: the dialog writes its settings into the printer first.
+  QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(QDialog::Accepted); });
+  ModalAnswer a;
+  ASSERT_TRUE(waitFor([&] { return program.answered(r.id, &a); }));
+  EXPECT_EQ(a.button, button::Ok);
+  EXPECT_EQ(a.file, file.toStdString());
+}
+
 TEST_F(QtDesktopTest, MessageBoxShowsLinesAndAnswersTheCloseBoxWithEscape) {
   open(snapshot(10, 2, formDef("Tool")));
   const RequestId r =
@@ -484,6 +514,48 @@ TEST_F(QtDesktopTest, AListShowsItsColumnHeadingsAboveItsRows) {
   }
 }
 
+// A modal chain (a browse, its entries, an entry form): when the form closes, its caller comes
+// to the front and is active, not the tool's outermost window; a close box clicked on a window
+// the chain blocks is dropped, not kept for the program to run once the chain ends.
+TEST_F(QtDesktopTest, AClosingFormHandsTheFrontToItsCallerAndBlockedClicksAreDropped) {
+  for (bool ownWindows : {false, true}) {
+    SCOPED_TRACE(ownWindows ? "windows of their own" : "tools in the frame");
+    const WindowId base = ownWindows ? 40 : 10;
+    auto def = [&](const char* caption, bool modal) {
+      WindowDef d = formDef(caption, modal);
+      if (ownWindows) d.type = WindowType::Window;
+      return d;
+    };
+    // As the program opens them: each a window of the thread over the one before, none marked
+    // modal (the thread waits only in its newest window).
+    open(snapshot(base, 2, def("Amortizations", false)));
+    open(snapshot(base + 1, 2, def("Amortization entries", false)));
+    open(snapshot(base + 2, 2, def("Amortization entry", false)));
+    EXPECT_FALSE(enabled(base)) << "a window under its thread's newest one takes no input";
+    QCoreApplication::processEvents();
+    // The outermost window's close box while the chain is open.
+    QWidget* outer = desk->host(base);
+    QCloseEvent closing;
+    QCoreApplication::sendEvent(outer, &closing);
+    close(base + 2);
+    QCoreApplication::processEvents();
+    QWidget* caller = desk->host(base + 1);
+    if (ownWindows) {
+      EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == caller; }))
+          << "active: "
+          << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->windowTitle()) : "none");
+    } else {
+      auto* area = desk->frame()->area();
+      EXPECT_EQ(area->activeSubWindow(), caller)
+          << "active: " << (area->activeSubWindow() ? qPrintable(area->activeSubWindow()->windowTitle()) : "none");
+      EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), caller) << "the caller is on top";
+    }
+    EXPECT_TRUE(program.inputsOf(base, InputKind::CloseBox).empty()) << "the blocked close box reached the program";
+    close(base + 1);
+    close(base);
+  }
+}
+
 TEST_F(QtDesktopTest, AListsMouseClicksArriveAsTheirOwnCodes) {
   // A chooser tells a left double click (one row), a right click (all) and a right double
   // click (none) apart.
@@ -611,6 +683,136 @@ TEST_F(QtDesktopTest, AFixedWindowFollowsItsContent) {
   EXPECT_LT(host->height() - last->mapTo(host, QPoint(0, last->height())).y(), full / 4);
   hideRows(false);
   EXPECT_TRUE(waitFor([&] { return host->height() == full; })) << host->height() << " against " << full;
+}
+
+// A form in the frame with a least width, a row it hides on opening and a style sheet put on
+// it afterwards, as the skin does: it shows every control whole, and the values the program
+// shows after each accepted field leave its size alone (it once lost a step of height each
+// time, until its buttons were gone).
+TEST_F(QtDesktopTest, AFormKeepsItsSizeAsFieldsAreAcceptedAndShowsAllItsControls) {
+  WindowDef d("Amortization entry");
+  d.minWidth = 185;
+  d.option("Transaction", "TYPE", Var()).at(0, 0, 1, 2);
+  d.radio("Payment", 1);
+  d.radio("Debit", 2);
+  d.end();
+  d.prompt("&Date :").at(1, 0);
+  d.entry("DATE", Var(), "@d6").at(1, 1);
+  d.prompt("Interest % :").at(2, 0);
+  d.entry("RATE", Var(), "@n7.4B").at(2, 1);
+  d.prompt("&Amount :").at(3, 0);
+  d.entry("AMOUNT", Var(), "@n12.2").at(3, 1);
+  d.button("OK").equate("?OK").at(4, 0);
+  d.button("Cancel").equate("?CANCEL").at(4, 1);
+  open(snapshot(10, 2, d));
+  QWidget* host = desk->host(10);
+  WindowView* view = desk->view(10);
+  ASSERT_TRUE(qobject_cast<QMdiSubWindow*>(host));
+  auto showsAll = [&]() -> std::string {
+    QCoreApplication::processEvents();
+    const QRect drawn(view->mapTo(host, QPoint(0, 0)), view->size());
+    if (!host->contentsRect().contains(drawn))
+      return "the view " + std::to_string(view->width()) + "x" + std::to_string(view->height()) +
+             " is cut by its window's client area " + std::to_string(host->contentsRect().width()) + "x" +
+             std::to_string(host->contentsRect().height());
+    const QSize need = view->minimumSizeHint();
+    if (view->width() < need.width() || view->height() < need.height())
+      return "the view is smaller than its controls need";
+    return "";
+  };
+  EXPECT_EQ(showsAll(), "") << "on opening";
+  const int rate = desk->view(10)->number("?RATE");
+  WindowChanges hide;
+  hide.id = 10;
+  for (int n : {rate - 1, rate}) {
+    ControlState st = snapshot(10, 2, d).controls[n - 1];
+    st.hidden = true;
+    hide.controls.push_back(st);
+  }
+  test::fromProgramThread([&] { desk->changed(hide); });
+  QCoreApplication::processEvents();
+  desk->restyle(10,
+                "QLineEdit { border: 1px solid #a9b09a; padding: 1px 3px; }"
+                "QPushButton { border: 1px solid #9ea68c; padding: 3px 4px; }"
+                "QGroupBox { border: 1px solid #c4c9b4; margin-top: 8px; }");
+  EXPECT_EQ(showsAll(), "") << "after the style sheet";
+  const QSize settled = host->size();
+  for (const char* value : {"01/05/2024", "5.00", "12.0000", "01/06/2024"}) {
+    WindowChanges accepted;
+    accepted.id = 10;
+    ControlState st = snapshot(10, 2, d).controls[desk->view(10)->number("?AMOUNT") - 1];
+    st.text = value;
+    accepted.controls.push_back(st);
+    test::fromProgramThread([&] { desk->changed(accepted); });
+    ASSERT_TRUE(waitFor([&] { return widget<QLineEdit>(10, "?AMOUNT")->text() == value; }));
+    EXPECT_EQ(host->size(), settled) << "after showing " << value;
+    EXPECT_EQ(showsAll(), "") << "after showing " << value;
+  }
+}
+
+// A window of its own opens over its caller, on the screen; one larger than the screen fits it.
+TEST_F(QtDesktopTest, AWindowOfItsOwnOpensCentredOverItsCallerOnTheScreen) {
+  QWidget* frame = desk->host(1);
+  const QRect screen = frame->screen()->availableGeometry();
+  frame->setGeometry(screen.left() + 300, screen.top() + 200, 500, 400);
+  open(snapshot(10, 2, formDef("Tool")));
+  WindowDef own = formDef("Preview");
+  own.type = WindowType::Window;
+  own.resizable = true;
+  own.width = 2 * screen.width() / 2;  // dialog units: wider than the screen in pixels
+  own.height = 40;
+  open(snapshot(11, 2, own));
+  QWidget* wide = desk->host(11);
+  EXPECT_TRUE(screen.contains(wide->frameGeometry()))
+      << "the screen is " << screen.width() << "x" << screen.height() << ", the window " << wide->x() << ","
+      << wide->y() << " " << wide->width() << "x" << wide->height();
+  EXPECT_GT(wide->y(), screen.top()) << "room for its title bar";
+  WindowDef small = formDef("Question");
+  small.type = WindowType::Window;
+  open(snapshot(12, 2, small));
+  QWidget* caller = desk->host(11);
+  EXPECT_LE((desk->host(12)->geometry().center() - caller->geometry().center()).manhattanLength(), 4)
+      << "centred over the newest window of its thread";
+}
+
+// A window at a position in dialog units reports that position back, not one unit less.
+TEST_F(QtDesktopTest, APositionReadsBackAsWritten) {
+  open(snapshot(10, 2, formDef("Tool")));
+  QWidget* host = desk->host(10);
+  const DialogUnits& du = desk->view(10)->units();
+  for (int at : {29, 30, 31, 45, 100}) {
+    host->move(du.px(at), du.py(at));
+    ASSERT_TRUE(waitFor([&] {
+      const auto moves = program.inputsOf(10, InputKind::Geometry);
+      return !moves.empty() && moves.back().geometry.x == at && moves.back().geometry.y == at;
+    })) << "written "
+        << at << ", read back "
+        << (program.inputsOf(10, InputKind::Geometry).empty()
+                ? -1
+                : program.inputsOf(10, InputKind::Geometry).back().geometry.x)
+        << " (units of " << du.x << " px)";
+  }
+}
+
+// A window of its own near the screen's edge that grows with its content stays on the screen.
+TEST_F(QtDesktopTest, AWindowThatGrowsKeepsWithinTheScreen) {
+  WindowDef d("Index entries");
+  d.type = WindowType::Window;
+  d.prompt("Animals :").equate("?COUNT:PROMPT");
+  d.string("COUNT", Var(), "@s10");
+  open(snapshot(10, 2, d));
+  QWidget* host = desk->host(10);
+  const QRect screen = host->screen()->availableGeometry();
+  host->move(screen.right() - host->frameGeometry().width() - 2, screen.top() + 100);
+  QCoreApplication::processEvents();
+  WindowChanges c;
+  c.id = 10;
+  ControlState st = snapshot(10, 2, d).controls[0];
+  st.text = std::string(36, 'W');  // a text far wider than the window
+  c.controls.push_back(st);
+  test::fromProgramThread([&] { desk->changed(c); });
+  ASSERT_TRUE(waitFor([&] { return host->width() > 400; })) << "the window grows for its text";
+  EXPECT_LE(host->frameGeometry().right(), screen.right()) << "at " << host->x() << " wide " << host->width();
 }
 
 TEST_F(QtDesktopTest, AResizableWindowGrowsButNeverBelowItsOpeningSize) {

@@ -1,6 +1,7 @@
 #include "desktop/WindowView.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -174,6 +175,74 @@ TEST(WindowViewTest, TotalsStandUnderTheirColumns) {
     EXPECT_LE(v.widget(QString(equate))->width(), natural) << equate << " keeps its own width beside the wide list";
 }
 
+// A list on a sheet's tab with rows of sums and averages under it (read-only fields, each row
+// captioned in the first column): each figure stands under the column it sums or averages.
+TEST(WindowViewTest, RowsOfTotalsStandUnderTheColumnsOfAListOnASheet) {
+  test::app();
+  WindowDef d("Index entries");
+  d.sheet("?SHEET1").at(0, 0, 1, 4);
+  d.tab("Group").equate("?TAB1");
+  Ctl list = d.list("?LIST");
+  list.column({"Animal Number", 60, 'L', "@s6"});
+  for (const char* h : {"Days", "Begin Weight", "End Weight"}) list.column({h, 34, 'R', "@N6B"});
+  d.end();
+  d.end();
+  d.prompt("Sum :").equate("?SUM:PROMPT").at(1, 0);
+  d.entry("SUMBEGIN", Var(), "@N13B").readOnly().at(1, 2);
+  d.entry("SUMEND", Var(), "@N13B").readOnly().at(1, 3);
+  d.prompt("Average :").equate("?AVG:PROMPT").at(2, 0);
+  d.entry("AVGDAYS", Var(), "@N6B").readOnly().at(2, 1);
+  d.entry("AVGBEGIN", Var(), "@N6B").readOnly().at(2, 2);
+  d.entry("AVGEND", Var(), "@N6B").readOnly().at(2, 3);
+  d.button("Exit").equate("?CLOSE").at(3, 0);
+  WindowView v(test::snapshot(1, 1, d));
+  v.resize(v.sizeHint().expandedTo(v.minimumSizeHint()));
+  v.show();
+  QCoreApplication::processEvents();
+  auto* l = qobject_cast<ListControl*>(v.widget(QString("?LIST")));
+  ASSERT_NE(l, nullptr);
+  QHeaderView* h = l->header();
+  const struct {
+    const char* equate;
+    int column;
+  } cases[] = {{"?SUM:PROMPT", 0}, {"?SUMBEGIN", 2}, {"?SUMEND", 3}, {"?AVG:PROMPT", 0},
+               {"?AVGDAYS", 1},    {"?AVGBEGIN", 2}, {"?AVGEND", 3}};
+  for (const auto& c : cases) {
+    QWidget* w = v.widget(QString(c.equate));
+    const int left = l->viewport()->mapTo(&v, QPoint(h->sectionViewportPosition(c.column), 0)).x();
+    const QRect at(w->mapTo(&v, QPoint(0, 0)), w->size());
+    EXPECT_GE(at.left(), left) << c.equate;
+    EXPECT_LE(at.right(), left + h->sectionSize(c.column)) << c.equate;
+    EXPECT_TRUE(w->isVisibleTo(&v)) << c.equate;
+  }
+  EXPECT_LT(v.widget(QString("?SUMBEGIN"))->mapTo(&v, QPoint(0, 0)).y(),
+            v.widget(QString("?AVGBEGIN"))->mapTo(&v, QPoint(0, 0)).y())
+      << "the sums' row above the averages' row";
+}
+
+// A list the program scrolls shows a thumb only when rows follow beyond those in view.
+TEST(WindowViewTest, AListWhoseRowsAllFitOffersNothingToScroll) {
+  test::app();
+  ListControl l;
+  l.setColumns({ListControl::Column{"Name", 80}});
+  l.setProgramScrolled(true);
+  l.resize(200, 200);
+  l.show();
+  auto rows = [&](int n) {
+    std::vector<std::vector<QString>> r;
+    for (int i = 0; i < n; ++i) r.push_back({QString("row %1").arg(i)});
+    l.setRows(r);
+    l.setThumb(0);
+    QCoreApplication::processEvents();
+  };
+  rows(2);
+  EXPECT_EQ(l.thumb()->maximum(), 0) << "two rows in a list of room for more";
+  EXPECT_FALSE(l.thumb()->isEnabled());
+  rows(40);
+  EXPECT_EQ(l.thumb()->maximum(), 100) << "a full page: more rows may follow";
+  EXPECT_TRUE(l.thumb()->isEnabled());
+}
+
 // A list too wide for the screen keeps within it and scrolls sideways; each total stands under
 // its column while the column's number is in view and is hidden while it is not, also when the
 // program gives it a new value meanwhile.
@@ -284,6 +353,40 @@ TEST(WindowViewTest, StatesDrawHiddenDisabledAndColours) {
   EXPECT_TRUE(result->alignment() & Qt::AlignRight) << "numbers line up on the right";
   EXPECT_FALSE(v.widget(QString("?GO"))->isEnabled());
   EXPECT_FALSE(v.widget(1)->isVisible());
+}
+
+// A screen reader names an entry by its prompt; an introduction above it is not that prompt.
+// A prompt's "&" is drawn as its hot key's underline even where no field follows it.
+TEST(WindowViewTest, EveryFieldIsNamedByItsOwnPrompt) {
+  test::app();
+  WindowDef d("First account");
+  d.prompt("No user exists yet. Create the first account;").at(0, 0, 1, 2);
+  d.prompt("it becomes the supervisor.").at(1, 0, 1, 2);
+  d.prompt("User name:").at(2, 0);
+  d.entry("LOC:User", Var(), "@s20").equate("?USER").at(2, 1);
+  d.prompt("&Password:").at(3, 0);
+  d.entry("LOC:Password", Var(), "@s20").equate("?PASSWORD").at(3, 1);
+  d.button("OK").equate("?OK").at(4, 0);
+  d.prompt("&Number:").at(5, 0);
+  d.string("LOC:Number", Var(), "@n3").at(5, 1);
+  d.prompt("Repair && Maintenance :").at(6, 0);
+  d.string("LOC:Repair", Var(), "@n12.2").at(6, 1);
+  d.prompt("Total :").at(7, 0);
+  d.string("LOC:Total", Var(), "@n12.2").at(7, 1);
+  WindowView v(test::snapshot(1, 1, d));
+  v.show();
+  auto name = [&](const char* equate) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(v.widget(QString(equate)));
+    return a ? a->text(QAccessible::Name).toStdString() : std::string("(no interface)");
+  };
+  EXPECT_EQ(name("?USER"), "User name:");
+  EXPECT_EQ(name("?PASSWORD"), "Password:");
+  auto* number = qobject_cast<QLabel*>(v.widget(8));
+  ASSERT_NE(number, nullptr);
+  EXPECT_NE(number->buddy(), nullptr) << "without a buddy a label draws its \"&\"";
+  auto* repair = qobject_cast<QLabel*>(v.widget(10));
+  ASSERT_NE(repair, nullptr);
+  EXPECT_NE(repair->buddy(), nullptr) << "without a buddy a label draws \"&&\" as two";
 }
 
 TEST(WindowViewTest, PictureWidths) {

@@ -264,7 +264,9 @@ TEST_F(BeefWindows, AnEntryWhoseGroupCannotBeRecalculatedIsNotStored) {
     desk.answer(m->id, {.button = button::Ok});
     ASSERT_TRUE(settle(10000));
   }
-  EXPECT_NE(told.find("disk trouble"), std::string::npos) << told;
+  // The runtime's text for the user; SQLite's words go to standard error only.
+  EXPECT_NE(told.find("File System Error (90)"), std::string::npos) << told;
+  EXPECT_EQ(told.find("disk trouble"), std::string::npos) << told;
   ASSERT_EQ(win().snap.caption, "Index entries");
   ASSERT_EQ(rows().size(), 1u);
   EXPECT_EQ(cell(0, 1), "A1");

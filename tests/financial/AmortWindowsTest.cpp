@@ -187,6 +187,37 @@ TEST_F(AmortWindows, AChangeRewritesTheOpeningEntryButRefusesAFirstDateAnotherEn
   EXPECT_EQ(after.openingBalance, "-500.00");
 }
 
+// Another user changed the header while the form was open: the save writes neither file, the
+// form shows the header as stored now and stays open, and the change made again is saved over it.
+TEST_F(AmortWindows, AChangeOverAnotherUsersChangeIsRefusedAndShowsTheStoredHeader) {
+  loan();
+  START(Amort);
+  rest();
+  press(n("?CHANGE"));
+  {
+    DbAmortFile other;
+    ASSERT_EQ(other.open(), 0);
+    other.rec.AmortNumber = 1;
+    ASSERT_EQ(other.get(DbAmortFile::KeyNumber), 0);
+    other.rec.StartDebt = 1500;
+    ASSERT_EQ(other.put(), 0);
+  }
+  type(n("?DBA:StartDebt"), "2000");
+  press(n("?OK"));
+  EXPECT_EQ(answerAll(),
+            "This record was changed by another user. Your change was not saved; the record is shown as it is now.\n");
+  EXPECT_EQ(caption(), "Amortization input");
+  EXPECT_EQ(stored().startDebt, "1500.00");
+  EXPECT_EQ(stored().openingAmount, "1000.00") << "the opening entry is rolled back with the header";
+  EXPECT_NE(shows(n("?DBA:StartDebt")).find("1,500.00"), std::string::npos) << shows(n("?DBA:StartDebt"));
+  type(n("?DBA:StartDebt"), "2000");
+  press(n("?OK"));
+  EXPECT_EQ(answerAll(), "");
+  EXPECT_EQ(caption(), "Amortizations");
+  EXPECT_EQ(stored().startDebt, "2000.00");
+  EXPECT_EQ(stored().openingAmount, "2000.00");
+}
+
 // An entry's save and the recalculation it causes are one: when the header cannot take the new
 // balances, the entry is not stored either, the user is told, and the list shows what is stored.
 TEST_F(AmortWindows, AnEntrySavedWithoutItsBalancesIsNotSavedAtAll) {

@@ -105,7 +105,8 @@ struct Animal {
   SHORT beginWeight, endWeight;
 };
 const Animal herd[] = {{"A1", 200, 35, 210}, {"A2", 190, 32, 230}, {"A3", 210, 40, 250}, {"A4", 205, 30, 190}};
-const LONG kBorn = DATE(1, 10, 2024);
+// A function, not a constant: a constant would be worked out before the date tables exist.
+LONG born() { return DATE(1, 10, 2024); }
 
 void beefFixture() {
   ASSERT_EQ(AccessDbBeefGroups().Open(), 0);
@@ -121,8 +122,8 @@ void beefFixture() {
     e.clearBuffer();
     e.rec.GroupNumber = 1;
     e.rec.AnimalNumber = a.number;
-    e.rec.BeginDate = kBorn;
-    e.rec.WeightDate = kBorn + a.days;
+    e.rec.BeginDate = born();
+    e.rec.WeightDate = born() + a.days;
     e.rec.BeginWeight = a.beginWeight;
     e.rec.EndWeight = a.endWeight;
     ASSERT_EQ(e.add(), 0);
@@ -139,8 +140,8 @@ SaveOutcome beefSave(int request) {
     e.clearBuffer();
     e.rec.GroupNumber = 1;
     e.rec.AnimalNumber = "B9";
-    e.rec.BeginDate = kBorn;
-    e.rec.WeightDate = kBorn + 200;
+    e.rec.BeginDate = born();
+    e.rec.WeightDate = born() + 200;
     e.rec.BeginWeight = 38;
     e.rec.EndWeight = 320;
   } else {

@@ -85,12 +85,8 @@ class BeefIndexReportRun : public ReportRunFixture {
       ADD_FAILURE() << "no preview";
       return pages;
     }
-    std::vector<fs::path> files;
-    for (auto& e : fs::recursive_directory_iterator(dir_ / "tmp"))
-      if (e.is_regular_file()) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& p : files)
-      if (auto page = readPageSvg(p.string())) pages.push_back(std::move(*page));
+    for (const std::string& p : pagesOnDisk())
+      if (auto page = readPageSvg(p)) pages.push_back(std::move(*page));
     return pages;
   }
 };

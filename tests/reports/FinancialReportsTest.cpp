@@ -50,13 +50,9 @@ class FinancialReports : public ReportRunFixture {
       ADD_FAILURE() << "no preview";
       return texts;
     }
-    std::vector<fs::path> files;
-    for (auto& e : fs::recursive_directory_iterator(dir_ / "tmp"))
-      if (e.is_regular_file() && e.path().extension() == ".svg") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& f : files) {
-      auto page = readPageSvg(f.string());
-      texts.push_back(page ? pageText(*page) : "<unreadable " + f.string() + ">");
+    for (const std::string& f : pagesOnDisk()) {
+      auto page = readPageSvg(f);
+      texts.push_back(page ? pageText(*page) : "<unreadable " + f + ">");
     }
     ProgramPort::input(preview->snap.id, closeBox());
     EXPECT_TRUE(joinAll(10000));

@@ -238,10 +238,14 @@ class QtSurface : public Surface {
         return "";
       }
       // Select what the field holds, type over it, leave with Tab.
+      SizeWatch sizes;
+      sizes.take({desk_.host(w.snap.id)});
       send(win, {Qt::Key_Home, multi ? Qt::ControlModifier : Qt::NoModifier, ""});
       send(win, {Qt::Key_End, multi ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ShiftModifier, ""});
       send(win, {Qt::Key_Delete, {}, ""});
       for (QChar c : QString::fromStdString(text)) send(win, typed(c));
+      if (auto changed = sizes.changedBy(QString::fromStdString("\"" + text + "\"")); !changed.empty())
+        return "layout: " + changed.front();
       send(win, {Qt::Key_Tab, {}, "\t"});
       return "";
     });
@@ -710,7 +714,7 @@ class QtSurface : public Surface {
     // Where the window manager has put the window by now.
     if (x_) arrive();
     if (!offscreen_ && target->window()->windowHandle())
-      QTest::qWaitForWindowExposed(target->window()->windowHandle(), 1000);
+      static_cast<void>(QTest::qWaitForWindowExposed(target->window()->windowHandle(), 1000));  // clicked all the same
     const QPoint global = target->mapToGlobal(local);
     QWidget* hit = QApplication::activePopupWidget() ? nullptr : QApplication::widgetAt(global);
     // Without a window manager top-level windows have no stacking: the target's own window is
@@ -732,7 +736,7 @@ class QtSurface : public Surface {
       if (offscreen_)
         QCoreApplication::processEvents();
       else
-        QTest::qWaitForWindowActive(win, 1000);
+        static_cast<void>(QTest::qWaitForWindowActive(win, 1000));  // clicked all the same
     }
     const bool popupOpen = QApplication::activePopupWidget();
     mouseClick(win, button, win->mapFromGlobal(global), twice);

@@ -433,9 +433,10 @@ bool Script::line(int number_, const std::string& raw) {
         in.y = y;
       }
       if (surface_) return done(surface_->mouse(*w, n, in.code, in.x, in.y));
-      // A left click on a list's row highlights that row first, as the widget does: the
-      // program then reads the row clicked, not the one highlighted before.
-      if (c->kind == ControlKind::List && (in.code == key::MouseLeft || in.code == key::MouseLeft2)) {
+      // A left or right click on a list's row highlights that row first, as the widget does:
+      // the program then reads the row clicked, not the one highlighted before.
+      if (c->kind == ControlKind::List && (in.code == key::MouseLeft || in.code == key::MouseLeft2 ||
+                                           in.code == key::MouseRight || in.code == key::MouseRight2)) {
         const int row = in.y >= 0 ? in.y / kListRowUnits + 1 : 0;
         if (w->snap.focus != n) {
           send(*w, UserInput{InputKind::Focus, n});
@@ -534,9 +535,13 @@ bool Script::line(int number_, const std::string& raw) {
         break;
       }
       case ModalKind::Printer:
-        // OK keeps the printer; any other text names the printer chosen.
+        // OK keeps the printer; "file PATH" chooses printing to a PDF file; any other text
+        // names the printer chosen.
         a.button = same(rest, "Cancel") ? button::Cancel : button::Ok;
-        if (a.button == button::Ok && !same(rest, "OK")) a.path = rest;
+        if (a.button == button::Ok && rest.size() > 5 && same(rest.substr(0, 5), "file "))
+          a.file = fs::absolute(trim(rest.substr(5))).string();
+        else if (a.button == button::Ok && !same(rest, "OK"))
+          a.path = rest;
         break;
       default:
         if (!same(rest, "Cancel")) a.path = fs::absolute(rest).string();

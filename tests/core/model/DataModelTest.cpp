@@ -226,12 +226,17 @@ TEST_F(DataModelFiles, UpgradeOpensMissingFilesAndRefusesNewerOnes) {
   sqlite3_exec(db, "UPDATE _meta SET version = 9", nullptr, nullptr, nullptr);
   sqlite3_close(db);
   auto size = std::filesystem::file_size("DBSHARE.tps");
+  testing::internal::CaptureStderr();
   onThread([] {
     EXPECT_EQ(AccessDbShare().Open(), LevelFatal);
     EXPECT_EQ(DbShare().error(), BadFileErr);
     ASSERT_FALSE(messages().empty());
-    EXPECT_NE(messages().back().text.find("DBSHARE.tps"), std::string::npos) << messages().back().text;
+    // The user reads the file's label and the error; the path and the reason go to standard error.
+    EXPECT_EQ(messages().back().text, "The file DbShare could not be opened.|Error: Invalid Data File (36).");
   });
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("DBSHARE.tps"), std::string::npos) << err;
+  EXPECT_NE(err.find("newer"), std::string::npos) << err;
   EXPECT_EQ(std::filesystem::file_size("DBSHARE.tps"), size);
 }
 

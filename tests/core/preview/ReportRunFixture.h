@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/lang/Translator.h"
 #include "core/model/Dictionary.h"
+#include "runtime/report/PageStore.h"
 #include "runtime/window/HeadlessDesktop.h"
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
@@ -40,6 +44,9 @@ class ReportRunFixture : public ::testing::Test {
     ProgramPort::closeDown();
     EXPECT_TRUE(joinAll(10000));
     setDesktop(nullptr);
+    // A run's window translation opens the language file once for the process; closed here so
+    // that the next test's set-up chooses its own file and language.
+    translator().KillTranslation();
     iniManager().Kill();
     DictionaryKill();
     if (oldTmp_.empty())
@@ -49,6 +56,22 @@ class ReportRunFixture : public ::testing::Test {
     fs::current_path(old_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
+  }
+
+  // The pages on disk under the run's temporary folder, in page order: each page of a page
+  // store, and any page file of its own (.svg).
+  std::vector<std::string> pagesOnDisk() const {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files, pages;
+    for (auto& e : fs::recursive_directory_iterator(dir_ / "tmp"))
+      if (e.is_regular_file()) files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files) {
+      std::vector<std::string> stored = storedPageNames(f);
+      if (stored.empty() && fs::path(f).extension() == ".svg") stored.push_back(f);
+      pages.insert(pages.end(), stored.begin(), stored.end());
+    }
+    return pages;
   }
 
   HeadlessDesktop desk;

@@ -19,6 +19,7 @@
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
 #include "tests/core/preview/ReportRunFixture.h"
+#include "tests/runtime/report/FileSizeLimit.h"
 
 namespace trev {
 
@@ -70,9 +71,10 @@ TEST_F(ReportRun, PagesLiveAsLongAsThePreview) {
   auto preview = waitFor("Report Preview");
   ASSERT_TRUE(preview.has_value());
   EXPECT_EQ(preview->control(preview->number("?PR:OUTOF"))->text, "/ 3");
-  std::vector<fs::path> pages = tempFiles();
+  EXPECT_EQ(tempFiles().size(), 1u);  // one store for the run's pages
+  std::vector<std::string> pages = pagesOnDisk();
   ASSERT_EQ(pages.size(), 3u);
-  auto last = readPageSvg(pages.back().string());
+  auto last = readPageSvg(pages.back());
   ASSERT_TRUE(last.has_value());
   const std::string text = pageText(*last);
   EXPECT_NE(text.find("Name 00070 March, 15"), std::string::npos) << text;
@@ -90,9 +92,9 @@ TEST_F(ReportRun, NoRecordsStillGiveOnePage) {
   auto preview = waitFor("Report Preview");
   ASSERT_TRUE(preview.has_value());
   EXPECT_EQ(preview->control(preview->number("?PR:OUTOF"))->text, "/ 1");
-  std::vector<fs::path> pages = tempFiles();
+  std::vector<std::string> pages = pagesOnDisk();
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_NE(pageText(*readPageSvg(pages[0].string())).find("Month & Day"), std::string::npos);
+  EXPECT_NE(pageText(*readPageSvg(pages[0])).find("Month & Day"), std::string::npos);
 }
 
 TEST_F(ReportRun, CancelEndsTheRunWithoutPreviewOrPages) {
@@ -108,6 +110,28 @@ TEST_F(ReportRun, CancelEndsTheRunWithoutPreviewOrPages) {
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
 }
 
+// Pages that cannot be written (the store may not grow, as on a full disk) end the run with the
+// reason told: no preview of the pages written before, and nothing left on disk.
+TEST_F(ReportRun, PagesThatCannotBeWrittenEndTheRunWithTheReason) {
+  dates(2000);  // 63 pages, some 5 KB each
+  std::optional<ModalRequest> m;
+  {
+    FileSizeLimit limit(40000);
+    START(PrintDates, 25000);
+    for (int i = 0; i < 500 && !(m = desk.pendingModal()); ++i) {
+      settle(10000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ASSERT_TRUE(m.has_value());
+  EXPECT_NE(m->text.find("Cannot write the report's pages"), std::string::npos) << m->text;
+  EXPECT_NE(m->text.find("page "), std::string::npos) << m->text;
+  desk.answer(m->id, ModalAnswer{button::Ok, 0, {}});
+  ASSERT_TRUE(joinAll(10000));
+  EXPECT_FALSE(desk.everCaptioned("Report Preview"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
 TEST_F(ReportRun, TheReportPrintsInTheUsersLanguage) {
   const fs::path shipped = fs::path(TREV_BIN_DIR) / "TRVlan.tps";
   if (!fs::exists(shipped)) GTEST_SKIP() << "no language file built";
@@ -118,9 +142,9 @@ TEST_F(ReportRun, TheReportPrintsInTheUsersLanguage) {
   START(PrintDates, 25000);
   auto preview = waitFor("Verslagvoorskou");
   ASSERT_TRUE(preview.has_value());
-  std::vector<fs::path> pages = tempFiles();
+  std::vector<std::string> pages = pagesOnDisk();
   ASSERT_EQ(pages.size(), 1u);
-  const std::string text = pageText(*readPageSvg(pages[0].string()));
+  const std::string text = pageText(*readPageSvg(pages[0]));
   ProgramPort::input(preview->snap.id, {.kind = InputKind::CloseBox});
   ASSERT_TRUE(joinAll(10000));
   translator().KillTranslation();

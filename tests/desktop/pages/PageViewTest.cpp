@@ -17,15 +17,17 @@
 namespace trev {
 namespace {
 
-// A letter page: its top-left quarter red, its last inch blue, white elsewhere.
+// A letter page in a run's page store: its top-left quarter red, its last inch blue, white elsewhere.
 struct PageFile {
   PageFolder folder;
-  QString path = QString::fromStdString(folder.pagePath(1));
+  QString path;
   PageFile() {
     Page p(8500, 11000, Orientation::Portrait);
     p.add(PageFill{0, 0, 4250, 5500, 0xff0000});
     p.add(PageFill{0, 10000, 8500, 1000, 0x0000ff});
-    EXPECT_TRUE(writePageSvg(p, path.toStdString()));
+    std::string why;
+    path = QString::fromStdString(folder.addPage(pageToSvg(p), why));
+    EXPECT_FALSE(path.isEmpty()) << why;
   }
 };
 

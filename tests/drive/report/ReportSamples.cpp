@@ -14,7 +14,7 @@ void AddImportantDates() {
   DbBirthFile& f = DbBirth();
   long have = f.records();
   for (long i = have + 1; i <= have + 50; ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "Name %03ld", i);
     f.clearBuffer();
     f.rec.BirthdayNumber = static_cast<ULONG>(i);

@@ -1,12 +1,14 @@
 #include "kits/login/SecurityStore.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "kits/login/PasswordHash.h"
 
@@ -216,6 +218,133 @@ TEST(SecurityStoreUpgradeTest, AHashOfTheTrimmedTextIsAcceptedOnceAndMadeAgainAs
   EXPECT_TRUE(store.verify("Sarel", "sorghum  ")) << "the new hash is kept";
   EXPECT_FALSE(store.verify("Sarel", "sorghum"));
   store.close();
+  fs::remove_all(dir);
+}
+
+// Every hash made or checked against while one is alive, told by the hash kit itself.
+struct HashUses {
+  HashUses() {
+    uses().clear();
+    PasswordHash::setObserver([](PasswordHash::Use use, const std::string& hash) { uses().push_back({use, hash}); });
+  }
+  ~HashUses() { PasswordHash::setObserver(nullptr); }
+  static std::vector<std::pair<PasswordHash::Use, std::string>>& uses() {
+    static std::vector<std::pair<PasswordHash::Use, std::string>> u;
+    return u;
+  }
+  int made() const {
+    int n = 0;
+    for (const auto& u : uses()) n += u.first == PasswordHash::Use::Made;
+    return n;
+  }
+  std::vector<std::string> checked() const {
+    std::vector<std::string> r;
+    for (const auto& u : uses())
+      if (u.first == PasswordHash::Use::Checked) r.push_back(u.second);
+    return r;
+  }
+};
+
+// "$argon2id$v=19$m=65536,t=2,p=1$salt$hash": everything but salt and hash.
+std::string limitsOf(const std::string& hash) {
+  std::size_t at = 0;
+  for (int i = 0; i < 3 && at != std::string::npos; ++i) at = hash.find('$', at + 1);
+  return hash.substr(0, at);
+}
+
+std::string storedHash(const std::string& file, const char* name) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT hash FROM users WHERE name=?", -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+  std::string r = sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return r;
+}
+
+// An unknown name must cost what a wrong password costs: it is checked against a decoy hash
+// made with the same limits. The decoy is kept in the tables, so that opening the store
+// before the login window spends no hash.
+TEST_F(SecurityStoreTest, AnUnknownNameIsCheckedAgainstAStoredDecoyOfTheSameLimits) {
+  ASSERT_TRUE(store.addUser("Piet", "mielies", true));
+  const std::string piet = storedHash(file, "Piet");
+  const std::string decoy = store.decoyHash();
+  ASSERT_FALSE(decoy.empty());
+  EXPECT_NE(decoy, piet);
+  EXPECT_EQ(limitsOf(decoy), limitsOf(piet));
+  EXPECT_FALSE(PasswordHash::needsRehash(decoy));
+
+  store.close();
+  HashUses seen;
+  ASSERT_TRUE(store.open(file));
+  EXPECT_EQ(seen.made(), 0) << "opening a store that has its decoy spends no hash";
+  EXPECT_EQ(store.decoyHash(), decoy);
+
+  struct Case {
+    const char* name;
+    const char* password;
+    std::string checkedAgainst;
+  } cases[] = {
+      {"Koos", "mielies", decoy},
+      {"", "x", decoy},
+      {"Piet", "wrong", piet},
+      {"PIET ", "mielies", piet},  // known, right: the same one check
+  };
+  for (const auto& c : cases) {
+    HashUses one;
+    store.verify(c.name, c.password);
+    EXPECT_EQ(one.checked(), std::vector<std::string>{c.checkedAgainst}) << c.name;
+    EXPECT_EQ(one.made(), 0) << c.name;
+  }
+}
+
+// Tables from before the decoy was kept, and a decoy made with weaker limits than today's:
+// the first open makes one (once), later opens read it.
+TEST(SecurityStoreDecoyTest, AStoreWithoutAFitDecoyGetsOneOnce) {
+  char tmpl[] = "/tmp/trev-login-decoy-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  char weak[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(crypto_pwhash_str(weak, "x", 1, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN), 0);
+  struct Case {
+    const char* what;
+    std::string sql;
+  } cases[] = {
+      {"no decoy table",
+       "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+       " hash TEXT NOT NULL, supervisor INTEGER NOT NULL DEFAULT 0)"},
+      {"weak decoy", std::string("CREATE TABLE decoy(id INTEGER PRIMARY KEY CHECK(id=1), hash TEXT NOT NULL);"
+                                 "INSERT INTO decoy VALUES(1, '") +
+                         weak + "')"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string file = (dir / ("TrevSec" + std::to_string(n++) + ".db")).string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << c.what;
+    sqlite3_close(db);
+    std::string decoy;
+    {
+      HashUses seen;
+      SecurityStore store;
+      ASSERT_TRUE(store.open(file)) << c.what;
+      EXPECT_EQ(seen.made(), 1) << c.what;
+      decoy = store.decoyHash();
+      EXPECT_NE(decoy, weak) << c.what;
+      EXPECT_FALSE(PasswordHash::needsRehash(decoy)) << c.what;
+    }
+    HashUses seen;
+    SecurityStore store;
+    ASSERT_TRUE(store.open(file)) << c.what;
+    EXPECT_EQ(seen.made(), 0) << c.what;
+    EXPECT_EQ(store.decoyHash(), decoy) << c.what;
+    HashUses one;
+    EXPECT_FALSE(store.verify("Nobody", "x"));
+    EXPECT_EQ(one.checked(), std::vector<std::string>{decoy}) << c.what;
+  }
   fs::remove_all(dir);
 }
 

@@ -27,7 +27,8 @@ TEST(ReportGrid, ColumnsAreSharedByEveryPage) {
   two.add(run(530, 1000, "Beta"));
   two.add(run(2500, 1000, "note"));
   two.add(run(3990, 1000, "7.50", TextAlign::Right));
-  ReportGrid grid = layoutGrid({one, two});
+  const std::vector<Page> pages{one, two};  // the grid points into them
+  ReportGrid grid = layoutGrid(pages);
   ASSERT_EQ(grid.columns.size(), 3u);
   EXPECT_EQ(grid.columns, (std::vector<int>{500, 2500, 3990}));
   ASSERT_EQ(grid.pages.size(), 2u);
@@ -45,7 +46,8 @@ TEST(ReportGrid, RunsInOneCellAreJoinedInReadingOrder) {
   p.add(run(540, 1000, "Smith"));
   p.add(run(500, 1000, "J."));
   p.add(run(3000, 1000, "x"));
-  ReportGrid grid = layoutGrid({p});
+  const std::vector<Page> pages{p};
+  ReportGrid grid = layoutGrid(pages);
   ASSERT_EQ(grid.columns.size(), 2u);
   EXPECT_EQ(texts(grid.pages[0][0]), (Row{"J. Smith", "x"}));
 }
@@ -53,7 +55,8 @@ TEST(ReportGrid, RunsInOneCellAreJoinedInReadingOrder) {
 TEST(ReportGrid, PagesWithoutTextGiveEmptyPages) {
   Page blank;
   blank.add(PageLine{0, 0, 100, 100});
-  ReportGrid grid = layoutGrid({blank, blank});
+  const std::vector<Page> pages{blank, blank};
+  ReportGrid grid = layoutGrid(pages);
   EXPECT_TRUE(grid.columns.empty());
   ASSERT_EQ(grid.pages.size(), 2u);
   EXPECT_TRUE(grid.pages[0].empty());

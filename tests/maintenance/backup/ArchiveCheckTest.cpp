@@ -5,8 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <fstream>
+#include <functional>
+
 #include "runtime/data/DataSet.h"
 #include "runtime/data/FileUpgrade.h"
+#include "runtime/data/TrevCollation.h"
 #include "tests/maintenance/backup/BackupFixture.h"
 
 namespace trev::test {
@@ -16,6 +20,7 @@ namespace {
 void alter(const fs::path& file, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  TrevCollation::registerOn(db);
   char* msg = nullptr;
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << sql << ": " << (msg ? msg : "");
   sqlite3_free(msg);
@@ -37,6 +42,31 @@ const FileDecl& oldBirthDecl() {
     return f;
   }();
   return d;
+}
+
+// The first row a query gives, as text ("" when none).
+std::string firstOf(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string out;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      TrevCollation::registerOn(db) == SQLITE_OK && sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
+    out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return out;
+}
+
+// Overwrites bytes of a file in place (the file is in the test's own folder).
+void poke(const fs::path& file, std::size_t offset, const std::string& bytes) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(offset));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string bigEndian32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
 }
 
 class ArchiveCheck : public BackupTest {
@@ -119,6 +149,92 @@ TEST_F(ArchiveCheck, ARestoreRefusesAFileWithATriggerAndReplacesNothing) {
   EXPECT_EQ(o.message, backup::kRestoreFailed);
   EXPECT_NE(o.detail.find("DBBIRTH.tps: holds trigger \"wipe\""), std::string::npos) << o.detail;
   EXPECT_EQ(differences(treeOf(data_), before), "");
+}
+
+// A file damaged before it was archived carries a valid CRC: only the check of the file itself
+// can refuse it, and the restore must, whatever part of the file the damage is in.
+TEST_F(ArchiveCheck, ARestoreRefusesEveryDamagedFile) {
+  makeData(20);
+  // Enough rows for b-trees of several levels, and deleted ones for a freelist.
+  const fs::path craft = root_ / "craft";
+  auto make = [&] {
+    fs::remove_all(craft);
+    fs::create_directory(craft);
+    fs::current_path(craft);
+    DbBirthFile f;
+    EXPECT_EQ(f.create(), 0) << f.errorText();
+    EXPECT_EQ(f.open(), 0) << f.errorText();
+    f.stream();
+    for (int i = 1; i <= 3000; ++i) {
+      f.clearBuffer();
+      f.rec.BirthdayNumber = static_cast<ULONG>(i);
+      f.rec.Name = "calf number " + std::to_string(100000 + i);
+      EXPECT_EQ(f.add(), 0) << f.errorText();
+    }
+    f.flush();
+    f.close();
+    fs::current_path(data_);
+    const fs::path file = craft / "DBBIRTH.tps";
+    alter(file, "DELETE FROM data WHERE _pos % 3 <> 0");
+    return file;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&, std::size_t page, std::size_t root)> damage;
+    bool quickCheckPasses;  // the damage a page-level check alone lets through
+  };
+  const Case cases[] = {
+      {"a cut file", [](const fs::path& f, std::size_t, std::size_t) { fs::resize_file(f, fs::file_size(f) / 2); },
+       false},
+      {"a changed page header: the table's root of an unknown kind",
+       [](const fs::path& f, std::size_t page, std::size_t root) { poke(f, (root - 1) * page, "\x07"); }, false},
+      {"a changed cell: the root's first cell pointer near the page's end",
+       [](const fs::path& f, std::size_t page, std::size_t root) {
+         const std::size_t at = (root - 1) * page + 12;  // an interior page's cell pointers
+         poke(f, at, {static_cast<char>((page - 3) >> 8), static_cast<char>((page - 3) & 0xFF)});
+       },
+       false},
+      {"a row and its index disagreeing: one letter of a name in one b-tree only",
+       [](const fs::path& f, std::size_t, std::size_t) {
+         const std::string bytes = bytesOf(f);
+         const std::size_t at = bytes.find("calf number 101500");
+         ASSERT_NE(at, std::string::npos);
+         poke(f, at, "h");
+       },
+       true},
+      {"a freelist loop: the first trunk page names itself as the next",
+       [](const fs::path& f, std::size_t page, std::size_t) {
+         const std::string bytes = bytesOf(f);
+         const auto trunk = static_cast<std::uint32_t>(
+             static_cast<unsigned char>(bytes[32]) << 24 | static_cast<unsigned char>(bytes[33]) << 16 |
+             static_cast<unsigned char>(bytes[34]) << 8 | static_cast<unsigned char>(bytes[35]));
+         ASSERT_GT(trunk, 0u) << "the file has a freelist";
+         poke(f, (trunk - 1) * page, bigEndian32(trunk));
+       },
+       false},
+  };
+  const auto before = treeOf(data_);
+  for (const Case& c : cases) {
+    const fs::path file = make();
+    ASSERT_EQ(backup::checkDataFile(file.string(), "DBBIRTH.tps"), "") << "as the layer made it";
+    const std::size_t page = std::stoul(firstOf(file, "PRAGMA page_size"));
+    const std::size_t root = std::stoul(firstOf(file, "SELECT rootpage FROM sqlite_schema WHERE name = 'data'"));
+    ASSERT_GT(root, 1u);
+    ASSERT_EQ(firstOf(file, "SELECT count(*) FROM data"), "1000");
+    c.damage(file, page, root);
+    if (c.quickCheckPasses)
+      EXPECT_EQ(firstOf(file, "PRAGMA quick_check"), "ok") << c.what << ": the damage is beyond the pages";
+    const std::string why = backup::checkDataFile(file.string(), "DBBIRTH.tps");
+    EXPECT_NE(why.find("damaged"), std::string::npos) << c.what << ": \"" << why << "\"";
+    const fs::path archive = root_ / "damaged.Zip";
+    fs::remove(archive);
+    ASSERT_EQ(backup::runZipProgram(zipProgram())({"-add", archive.string(), "DBBIRTH.tps"}, craft.string()), 0)
+        << c.what;
+    backup::Outcome o = backup::restoreArchive(data_.string(), archive.string(), backup::runZipProgram(zipProgram()));
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_NE(o.detail.find("DBBIRTH.tps: damaged"), std::string::npos) << c.what << ": " << o.detail;
+    EXPECT_EQ(differences(treeOf(data_), before), "") << c.what;
+  }
 }
 
 TEST_F(ArchiveCheck, AFileOfAnEarlierVersionPassesAndTheProgramConvertsIt) {

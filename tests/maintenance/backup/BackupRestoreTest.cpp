@@ -343,7 +343,7 @@ TEST_F(Restore, AnArchiveThatFailsItsChecksReplacesNothing) {
          writeText(root_ / "junk.Zip", "PK not really");
          return root_ / "junk.Zip";
        },
-       "test"},
+       "not readable as an archive"},
       {"damaged data file",
        [&] {
          writeText(fresh() / "DBBIRTH.tps", std::string(4096, 'x'));

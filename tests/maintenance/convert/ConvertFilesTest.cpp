@@ -165,7 +165,7 @@ TEST_F(ConvertFiles, AnOlderFileIsConvertedWithItsRecordsANewerOneStopsTheRunUnt
   EXPECT_FALSE(after.count("DBCOINAG.tps") || after.count("TABLETEL.tps"));
   auto shown = ErrorManager::instance().recorded();
   ASSERT_FALSE(shown.empty());
-  EXPECT_NE(shown.back().text.find("DBBIRTH"), std::string::npos) << shown.back().text;
+  EXPECT_NE(shown.back().text.find("DbBirth"), std::string::npos) << shown.back().text;
 }
 
 TEST_F(ConvertFiles, AKillAnywhereInTheConversionsLeavesEachFileOldWithItsRecordsOrConverted) {

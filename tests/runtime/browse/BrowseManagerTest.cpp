@@ -1,6 +1,7 @@
 // Browses and their update forms through the headless desktop: the amortizations with their
 // form, and one amortization's entries (ranged on its number) with theirs.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "BrowseProcedures.h"
 #include "runtime/data/ErrorManager.h"
@@ -177,15 +178,20 @@ TEST_F(BrowseTest, AChangeThatCannotBeWrittenMayBeTriedAgain) {
   start(AmortBrowse);
   press(n("?CHANGE"));
   type(n("?DBA:DESCIPTION"), "Harrow");
-  // Another program removes the record meanwhile.
-  ASSERT_EQ(AccessDbAmort().Open(), 0);
-  ASSERT_EQ(DbAmort().getPosition(1), 0);
-  ASSERT_EQ(DbAmort().del(), 0);
-  AccessDbAmort().Close();
+  // The disk refuses every write back meanwhile (a file made here may carry a trigger).
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open("DBAMORT.tps", &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER stop BEFORE UPDATE ON data BEGIN SELECT RAISE(ABORT, 'disk trouble'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
   for (int answerRetry : {button::Yes, button::No}) {
     if (answerRetry == button::Yes) press(n("?OK"));
+    ASSERT_TRUE(desk.pendingModal().has_value());
     EXPECT_EQ(desk.pendingModal()->caption, "Error Changing Record");
+    EXPECT_EQ(desk.pendingModal()->text.find("disk trouble"), std::string::npos) << "SQLite's words are not the user's";
     answer(button::Ok);
+    ASSERT_TRUE(desk.pendingModal().has_value());
     EXPECT_EQ(desk.pendingModal()->caption, "Record Not Saved");
     answer(answerRetry);
   }
@@ -193,7 +199,7 @@ TEST_F(BrowseTest, AChangeThatCannotBeWrittenMayBeTriedAgain) {
   press(n("?CANCEL"));
   answer(button::No);  // do not save the changes
   EXPECT_EQ(caption(), "Amortizations");
-  EXPECT_EQ(firstColumn(), std::vector<std::string>{"2"});
+  EXPECT_EQ(firstColumn(), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(BrowseTest, FormsShowTheirRequestInTheStatusText) {
@@ -374,6 +380,99 @@ TEST_F(BrowseTest, DuplicateKeepsTheFormOpenForCorrection) {
   EXPECT_EQ(caption(), "Entries");
   EXPECT_EQ(rows().size(), 2u);
   EXPECT_EQ(highlighted(), 2);
+}
+
+// A change that clashes is written back through the relation manager: it names the key too.
+TEST_F(BrowseTest, AChangeOntoAnotherRecordsKeyNamesTheKey) {
+  amort(1, "Plough");
+  entries(1, 2);
+  start(EntriesBrowse);
+  ASSERT_EQ(rows().size(), 2u);
+  const std::string first = cell(1, 1);
+  choose(2);
+  press(n("?CHANGE"));
+  type(n("?DAE:DATE"), first);
+  press(n("?OK"));
+  EXPECT_EQ(messageText(), "Duplicate Key Error: Adding this record creates a duplicate entry for the key: KeyDate");
+  answer(button::Ok);
+  EXPECT_EQ(caption(), "Entry");
+}
+
+// Two users change one record: the form's save does not write over the other's change.
+TEST_F(BrowseTest, AChangeOverAnotherUsersChangeIsRefusedAndTheFormShowsTheStoredRecord) {
+  struct Case {
+    int language;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, "This record was changed by another user. Your change was not saved; the record is shown as it is now."},
+      {2,
+       "Hierdie rekord is intussen deur 'n ander gebruiker verander. Jou verandering is nie gestoor nie; die rekord "
+       "word gewys soos dit nou is."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    frameHooks().getLanguage = [&c] { return c.language; };
+    amort(1, "Plough", 100);
+    start(AmortBrowse);
+    press(n("?CHANGE"));
+    ASSERT_EQ(caption(), "Amortization");
+    // The other user (this thread, a connection of its own) renames it meanwhile.
+    ASSERT_EQ(AccessDbAmort().Open(), 0);
+    DbAmort().rec.AmortNumber = 1;
+    ASSERT_EQ(DbAmort().get(DbAmortFile::KeyNumber), 0);
+    DbAmort().rec.Desciption = "Tractor";
+    ASSERT_EQ(DbAmort().put(), 0);
+    AccessDbAmort().Close();
+    type(n("?DBA:STARTDEBT"), "250");
+    press(n("?OK"));
+    auto m = desk.pendingModal();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->text, c.text);
+    answer(button::Ok);
+    // Still open, showing what is stored now; nothing of this form was written.
+    ASSERT_EQ(caption(), "Amortization");
+    EXPECT_EQ(shown("?DBA:DESCIPTION"), "Tractor");
+    EXPECT_EQ(shown("?DBA:STARTDEBT"), "100.00");
+    // Made again on the stored record, the change is saved over it and keeps the other's.
+    type(n("?DBA:STARTDEBT"), "250");
+    press(n("?OK"));
+    EXPECT_FALSE(desk.pendingModal().has_value()) << messageText();
+    EXPECT_EQ(caption(), "Amortizations");
+    ASSERT_EQ(AccessDbAmort().Open(), 0);
+    DbAmort().rec.AmortNumber = 1;
+    ASSERT_EQ(DbAmort().get(DbAmortFile::KeyNumber), 0);
+    EXPECT_EQ(DbAmort().rec.Desciption.trimmed(), "Tractor");
+    EXPECT_EQ(Number(DbAmort().rec.StartDebt).text(2), "250.00");
+    DbAmort().empty();
+    AccessDbAmort().Close();
+    press(n("?CLOSE"));
+  }
+  frameHooks().getLanguage = nullptr;
+}
+
+TEST_F(BrowseTest, AChangeToARecordDeletedMeanwhileIsToldAndNothingIsAdded) {
+  amort(1, "Plough", 100);
+  amort(2, "Truck", 200);
+  start(AmortBrowse);
+  press(n("?CHANGE"));
+  ASSERT_EQ(AccessDbAmort().Open(), 0);
+  DbAmort().rec.AmortNumber = 1;
+  ASSERT_EQ(DbAmort().get(DbAmortFile::KeyNumber), 0);
+  ASSERT_EQ(DbAmort().del(), 0);
+  AccessDbAmort().Close();
+  type(n("?DBA:STARTDEBT"), "250");
+  press(n("?OK"));
+  EXPECT_EQ(messageText(),
+            "Error Changing Record: An error was encountered changing a record of DbAmort.|Error: Record Not Found "
+            "(35).");
+  answer(button::Ok);
+  EXPECT_FALSE(desk.pendingModal().has_value()) << "no question to try again: " << messageText();
+  press(n("?CANCEL"));
+  EXPECT_FALSE(desk.pendingModal().has_value()) << "no question to save: " << messageText();
+  EXPECT_EQ(caption(), "Amortizations");
+  EXPECT_EQ(firstColumn(), std::vector<std::string>{"2"});
+  EXPECT_EQ(count(AccessDbAmort()), 1);
 }
 
 TEST_F(BrowseTest, AChildMovedToAnotherParentLeavesTheRangedList) {

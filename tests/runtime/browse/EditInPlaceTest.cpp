@@ -134,5 +134,50 @@ TEST_F(EditInPlaceTest, ClickOnButtonWithRowOpen) {
   EXPECT_FALSE(desk.newest().has_value());
 }
 
+// Two users change one entry: the open row's save does not write over the other's change.
+TEST_F(EditInPlaceTest, ARowChangedByAnotherUserMeanwhileIsShownAsStoredAndStaysOpen) {
+  options().parent = 4;
+  ASSERT_EQ(AccessDbAmort().Open(), 0);
+  DbAmort().clearBuffer();
+  DbAmort().rec.AmortNumber = 4;
+  ASSERT_EQ(DbAmort().add(), 0);
+  AccessDbAmort().Close();
+  ASSERT_EQ(AccessDbAEntries().Open(), 0);
+  DbAEntries().clearBuffer();
+  DbAEntries().rec.AmortNumber = 4;
+  DbAEntries().rec.Type = 1;
+  DbAEntries().rec.Amount = Number::parse("5");
+  ASSERT_EQ(DbAEntries().add(), 0);
+  AccessDbAEntries().Close();
+  START(EntriesInPlace, 25000);
+  rest();
+  press(n("?CHANGE"));
+  ASSERT_EQ(focus(), n("?DAE:Date"));
+  // The other user (this thread, a connection of its own) changes the amount meanwhile.
+  ASSERT_EQ(AccessDbAEntries().Open(), 0);
+  ASSERT_EQ(DbAEntries().getPosition(1), 0);
+  DbAEntries().rec.Amount = Number::parse("9");
+  ASSERT_EQ(DbAEntries().put(), 0);
+  AccessDbAEntries().Close();
+  typeIn("?DAE:Type", "3", 0);
+  key(key::Enter);
+  auto m = desk.pendingModal();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->text,
+            "This record was changed by another user. Your change was not saved; the record is shown as it is now.");
+  answer(button::Ok);
+  EXPECT_EQ(stored(), (std::vector<std::string>{"4|1|9.00"}));
+  // The row stays open on the stored record; the change made again is saved over it.
+  EXPECT_EQ(focus(), n("?DAE:Type"));
+  std::string type = shows(n("?DAE:Type")), amount = shows(n("?DAE:Amount"));
+  EXPECT_EQ(type.substr(type.find_first_not_of(' ')), "1");
+  EXPECT_EQ(amount.substr(amount.find_first_not_of(' ')), "9.00");
+  typeIn("?DAE:Type", "3", 0);
+  key(key::Enter);
+  EXPECT_FALSE(desk.pendingModal().has_value()) << desk.pendingModal()->text;
+  EXPECT_EQ(stored(), (std::vector<std::string>{"4|3|9.00"}));
+  EXPECT_EQ(focus(), n("?LIST"));
+}
+
 }  // namespace
 }  // namespace trev

@@ -89,7 +89,7 @@ class CrashCommitTest : public DataDir {
 
   static State stateOf(int i, std::string* why) {
     ItemFile f{declNumber(i)};
-    if (int e = f.open()) {
+    if (f.open() != 0) {
       *why = f.errorText();
       return State::Mixed;
     }

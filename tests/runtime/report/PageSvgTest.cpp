@@ -55,6 +55,21 @@ TEST(PageSvg, FileRoundTripKeepsEveryItemExactly) {
   EXPECT_EQ(pageToSvg(*back), pageToSvg(page));
 }
 
+// Markup and white space in a run's text and in its font's name (an attribute) come back as written.
+TEST(PageSvg, MarkupCharactersInTextsAndNamesRoundTrip) {
+  const std::string texts[] = {"a<b>c",        "R&D",          "\"quoted\" 'single'",         "tab\there",
+                               "two\nlines\n", "]]> --> <!--", "&amp; is not an entity here", "> start"};
+  for (const std::string& t : texts) {
+    Page p;
+    p.add(TextRun{100, 100, t, t, 10, {}, 0, TextAlign::Left});
+    auto back = pageFromSvg(pageToSvg(p));
+    ASSERT_TRUE(back.has_value()) << t << "\n" << pageToSvg(p);
+    const TextRun& run = std::get<TextRun>(back->items.at(0));
+    EXPECT_EQ(run.text, t);
+    EXPECT_EQ(run.font, t);
+  }
+}
+
 TEST(PageSvg, FontSizesSurviveToHundredthsOfAPoint) {
   for (double size : {6.0, 7.25, 8.5, 9.99, 10.0, 11.33, 72.0}) {
     Page p;

@@ -1,5 +1,6 @@
 #include "runtime/report/ReportEngine.h"
 
+#include "runtime/report/PageStore.h"
 #include "runtime/report/PageSvg.h"
 #include "runtime/report/PageText.h"
 #include "runtime/report/ReportFont.h"
@@ -309,7 +310,7 @@ TEST(ReportEngine, PageNumbersThroughPatterns) {
   }
 }
 
-TEST(ReportEngine, PagesGoToTheirFilesAsTheyFill) {
+TEST(ReportEngine, PagesGoToTheStoreAsTheyFill) {
   ListReport r;
   PageFolder folder;
   ReportEngine e(r.def, folder);
@@ -338,11 +339,9 @@ TEST(ReportEngine, PagesGoToTheirFilesAsTheyFill) {
   ASSERT_TRUE(e.end());
   EXPECT_EQ(e.openPage(), nullptr);
   ASSERT_EQ(e.pageCount(), 201);
-  for (int n : {1, 100, 201}) {
-    EXPECT_EQ(e.pageFiles()[std::size_t(n - 1)], folder.pagePath(n));
-    EXPECT_TRUE(fs::exists(folder.pagePath(n)));
-  }
-  EXPECT_FALSE(fs::exists(folder.pagePath(202)));
+  // Each page went to the store as it was finished: the store holds the 201 pages named.
+  EXPECT_EQ(storedPageNames(folder.storePath()), e.pageFiles());
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
 TEST(ReportEngine, ABandTallerThanTheBodyTakesAPageOfItsOwn) {
@@ -420,16 +419,16 @@ TEST(ReportEngine, FailuresStopTheRun) {
     EXPECT_EQ(e.pageCount(), 0);
   }
   {
-    // A page that cannot be written (a folder stands in its place) fails the run and every call after it.
+    // Pages that cannot be written (a folder stands in the store's place) fail the run and every call after it.
     ListReport r;
     PageFolder folder;
-    fs::create_directory(folder.pagePath(1));
+    fs::create_directory(folder.storePath());
     ReportEngine e(r.def, folder);
     ASSERT_TRUE(e.begin());
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(e.detail(r.detail));
     EXPECT_FALSE(e.detail(r.detail));
     EXPECT_TRUE(e.failed());
-    EXPECT_NE(e.error().find("page-000001.svg"), std::string::npos) << e.error();
+    EXPECT_NE(e.error().find(folder.storePath()), std::string::npos) << e.error();
     EXPECT_FALSE(e.detail(r.detail));
     EXPECT_FALSE(e.end());
     EXPECT_EQ(e.pageCount(), 0);

@@ -95,6 +95,34 @@ TEST_F(Ini, WritesKeepEverythingElse) {
   EXPECT_EQ(files, 1);
 }
 
+// A value already held writes nothing: the file keeps its inode and its bytes (every start of
+// the program writes the same few values, and a write is a synced file).
+TEST_F(Ini, AValueAlreadyHeldIsNotWrittenAgain) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+    bool written;
+  } cases[] = {
+      {"Language", "No", "2", false}, {"LANGUAGE", "no", "2", false},  // any spelling
+      {"SPECS", "Empty", "", false},  {"Language", "No", "3", true},
+      {"Specs", "New", "", true},     {"Fresh", "No", "2", true},
+  };
+  const auto inode = [](const std::string& f) {
+    struct stat st {};
+    ::stat(f.c_str(), &st);
+    return st.st_ino;
+  };
+  for (const auto& c : cases) {
+    const std::string f = write("Marov.ini", kMarov);
+    const auto before = inode(f);
+    ASSERT_TRUE(PUTINI(c.section, c.key, c.value, f)) << c.section << "/" << c.key;
+    EXPECT_EQ(inode(f) != before, c.written) << c.section << "/" << c.key << "=" << c.value;
+    if (!c.written) EXPECT_EQ(read("Marov.ini"), kMarov);
+    EXPECT_EQ(GETINI(c.section, c.key, "?", f), c.value);
+  }
+}
+
 TEST_F(Ini, CreatesAFileAndKeepsLineEndsAndMode) {
   std::string fresh = (dir / "Trev.INI").string();
   ASSERT_TRUE(PUTINI("Main", "Width", "800", fresh));

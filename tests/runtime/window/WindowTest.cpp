@@ -506,5 +506,18 @@ TEST(RefusedEntry, TheMessageSaysWhatIsWrongInBothLanguages) {
     EXPECT_EQ(refusedEntryMessage(c.text, c.pic, c.lang), c.said) << c.pic << " \"" << c.text << "\" " << c.lang;
 }
 
+// A thread that ends with the wait cursor set leaves no wait cursor behind (nor an entry for a
+// thread number that never comes again).
+TEST_F(WindowTest, AnEndedThreadsCursorGoesWithIt) {
+  static std::atomic<int> number{0};
+  START([] {
+    number = THREAD();
+    setCursor(Cursor::Wait);
+  });
+  ASSERT_TRUE(joinAll(10000));
+  ASSERT_GT(number.load(), 0);
+  EXPECT_EQ(desk.cursor(number), Cursor::Normal);
+}
+
 }  // namespace
 }  // namespace trev

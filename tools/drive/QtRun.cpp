@@ -715,8 +715,19 @@ class QtSurface : public Surface {
     if (x_) arrive();
     if (!offscreen_ && target->window()->windowHandle())
       static_cast<void>(QTest::qWaitForWindowExposed(target->window()->windowHandle(), 1000));  // clicked all the same
-    const QPoint global = target->mapToGlobal(local);
+    QPoint global = target->mapToGlobal(local);
     QWidget* hit = QApplication::activePopupWidget() ? nullptr : QApplication::widgetAt(global);
+    // Another of the program's windows lies over the target's: the user brings the target's
+    // window to the front first (its title bar, the task bar), when nothing modal blocks it.
+    if (x_ && hit && hit->window() != target->window() && target->window()->isWindow() &&
+        target->window()->isEnabled() && !QApplication::activeModalWidget())
+      if (QWindow* behind = target->window()->windowHandle()) {
+        x_->activate(behind->winId());
+        (void)QTest::qWaitFor([behind] { return QGuiApplication::focusWindow() == behind; }, 1000);
+        arrive();
+        global = target->mapToGlobal(local);
+        hit = QApplication::widgetAt(global);
+      }
     // Without a window manager top-level windows have no stacking: the target's own window is
     // the one the user looks at.
     if (!hit || (offscreen_ && hit->window() != target->window())) {

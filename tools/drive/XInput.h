@@ -32,6 +32,9 @@ class XInput {
   QPoint toScreen(unsigned long window, QPoint local);
   // Asks the window manager to close a top-level window, as its close box does.
   void closeWindow(unsigned long window);
+  // Asks the window manager to bring a top-level window to the front and activate it, as a
+  // click on its title bar or its entry in a task bar does.
+  void activate(unsigned long window);
   // Every request sent has been handled by the server.
   void sync();
 

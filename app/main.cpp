@@ -4,21 +4,15 @@
 #include <QTimer>
 
 #include "core/frame/ProgramMain.h"
-#include "desktop/HelpWindow.h"
-#include "desktop/ImageFinder.h"
 #include "desktop/QtDesktop.h"
-#include "kits/skin/QtSkin.h"
+#include "desktop/Startup.h"
 #include "runtime/window/Thread.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Trevalo");
-  QApplication::setWindowIcon(trev::ImageFinder::icon("picker.ico"));
-
   trev::QtDesktop desk;
   trev::setDesktop(&desk);
-  trev::installQtSkin(desk);
-  trev::installHelpWindow();
+  trev::startDesktop(desk, trev::mainProgramStartup());
   trev::START(trev::ProgramMain, 25000);
 
   QTimer poll;

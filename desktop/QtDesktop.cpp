@@ -299,7 +299,9 @@ void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
   const DialogUnits& du = o.view->units();
   // Blocked signals mark the change as the program's own: it is not reported back.
   o.host->blockSignals(true);
-  if (g.x || g.y) o.host->move(du.px(g.x), du.py(g.y));
+  // The place is the client area's, as reported: a window manager's frame, not yet known when
+  // the window has just opened, would otherwise move a window by its title bar at each opening.
+  if (g.x || g.y) o.host->setGeometry(QRect(QPoint(du.px(g.x), du.py(g.y)), o.host->size()));
   if (g.width > 0 && g.height > 0) {
     o.sized = true;
     // The designed size is the client's; the frame around it is the desktop's.
@@ -491,9 +493,10 @@ void QtDesktop::reportGeometry(WindowId id, bool now) {
   QWidget* h = it->host;
   const QSize client = it->frame ? frame_->centralWidget()->size() : it->view->size();
   UserInput in{InputKind::Geometry};
-  // Rounded as px() rounds: a position written comes back as written.
-  in.geometry.x = static_cast<int>(std::lround(h->x() / du.x));
-  in.geometry.y = static_cast<int>(std::lround(h->y() / du.y));
+  // Rounded as px() rounds, the client area's place as setGeometry() places it: a position
+  // written comes back as written.
+  in.geometry.x = static_cast<int>(std::lround(h->geometry().x() / du.x));
+  in.geometry.y = static_cast<int>(std::lround(h->geometry().y() / du.y));
   in.geometry.width = static_cast<int>(std::lround(client.width() / du.x));
   in.geometry.height = static_cast<int>(std::lround(client.height() / du.y));
   in.geometry.maximized = h->isMaximized();

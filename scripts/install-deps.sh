@@ -15,8 +15,9 @@ run=(fonts-liberation2)
 # checks' own scripts; the sqlite3 shell writes a foreign data file.
 tests=(libgtest-dev libgmock-dev binutils python3 poppler-utils qpdf zip unzip sqlite3
   libreoffice-calc-nogui libreoffice-writer-nogui python3-msoffcrypto-tool fonts-dejavu-core clang-format)
-# X runs and screenshots: Xvfb (xvfb-run needs xauth), a window manager, and Xlib for scripts/xshot.py.
-x=(xvfb xauth openbox libx11-6)
+# X runs and screenshots: Xvfb (xvfb-run needs xauth), a window manager, and Xlib for scripts/xshot.py;
+# the driver's X input: XTest (libxtst-dev) and xprop (x11-utils) to see the window manager ready.
+x=(xvfb xauth openbox libx11-6 libxtst-dev x11-utils)
 # Fuzzing: clang with libFuzzer and its address and undefined-behaviour runtimes (libclang-rt-dev,
 # which clang does not pull in); gcc's sanitizer builds: its ASan, LSan, UBSan and TSan runtimes.
 sanitizers=(clang libclang-rt-dev libasan8 liblsan0 libubsan1 libtsan2)

@@ -11,8 +11,8 @@
 
 #include "core/frame/ProgramMain.h"
 #include "desktop/QtDesktop.h"
+#include "desktop/Startup.h"
 #include "desktop/WindowView.h"
-#include "kits/skin/QtSkin.h"
 #include "runtime/values/Ini.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
 
   QtDesktop desk;
   setDesktop(&desk);
-  installQtSkin(desk);
+  startDesktop(desk, mainProgramStartup());
 
   QObject::connect(&desk, &QtDesktop::windowOpened, &app, [&](quint64 id) {
     WindowView* v = desk.view(id);

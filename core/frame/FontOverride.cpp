@@ -41,6 +41,14 @@ void readSettingsOnce() {
 
 }  // namespace
 
+void startFontOverride() {
+  FontOverrideName.clear();
+  FontOverrideSize = FontOverrideColor = FontOverrideStyle = FontOverrideCharset = -1;
+  FontOverrideFlags = 3;
+  FontOverrideSection = "AnyFont";
+  installFontOverrideHooks();
+}
+
 void installFontOverrideHooks() {
   if (FontOverrideSection.empty()) FontOverrideSection = "AnyFont";
   FrameHooks& h = frameHooks();

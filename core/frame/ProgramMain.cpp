@@ -113,20 +113,9 @@ void ProgramMain() {
   // library, so that an old file is upgraded when a tool first opens it.
   RegisterForUpgrading();
   // Font-override defaults: the first window to open reads the user's choice once.
-  FontOverrideName.clear();
-  FontOverrideSize = FontOverrideColor = FontOverrideStyle = FontOverrideCharset = -1;
-  FontOverrideFlags = 3;
-  FontOverrideSection = "AnyFont";
-  installFontOverrideHooks();
+  startFontOverride();
   // The skin's settings lie beside the program file, not in the data directory.
-  SkinKit& skin = skinKit();
-  const std::string folder = SkinKit::FolderOf(ProgramFile());
-  skin.settingsFile = CLIP(folder) + "TrevS.Ini";
-  skin.setting = 1000;
-  skin.folder = folder + "skins";
-  skin.Start();
-  skin.LoadStyle("Basic" + std::to_string(skin.colourDepth()));
-  installSkinHooks();
+  startProgramSkin(ProgramFile());
   // The login kit is set up last: the frame's first step after it is the login.
   ds_InitFileCallback();
   ds_SetAppName("Trev V1");

@@ -89,6 +89,17 @@ int SkinKit::skinnedKind(WindowId id) const {
   return it == skinned_.end() ? 0 : it->second;
 }
 
+void startProgramSkin(std::string_view programFile) {
+  SkinKit& skin = skinKit();
+  const std::string folder = SkinKit::FolderOf(programFile);
+  skin.settingsFile = CLIP(folder) + "TrevS.Ini";
+  skin.setting = 1000;
+  skin.folder = folder + "skins";
+  skin.Start();
+  skin.LoadStyle("Basic" + std::to_string(skin.colourDepth()));
+  installSkinHooks();
+}
+
 void installSkinHooks() {
   FrameHooks& h = frameHooks();
   h.skinWindow = [](Window& w, int kind) { skinKit().SkinWindow(w, kind); };

@@ -65,4 +65,9 @@ SkinKit& skinKit();
 // Makes every window frame call the kit (skinWindow, skinTakeEvent, skinRefresh hooks).
 void installSkinHooks();
 
+// The program's look: the settings file and styles beside `programFile`, the style for the
+// desktop's colour depth unless the settings name one, and the hooks that put it on every
+// window. The program's start-up and every check of its windows call this one function.
+void startProgramSkin(std::string_view programFile);
+
 }  // namespace trev

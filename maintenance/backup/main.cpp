@@ -3,20 +3,16 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "desktop/HelpWindow.h"
-#include "desktop/ImageFinder.h"
 #include "desktop/QtDesktop.h"
+#include "desktop/Startup.h"
 #include "maintenance/backup/TrevBack.h"
 #include "runtime/window/Thread.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("TrevBack");
-  QApplication::setWindowIcon(trev::ImageFinder::icon("Backup.ico"));
-
   trev::QtDesktop desk;
   trev::setDesktop(&desk);
-  trev::installHelpWindow();
+  trev::startDesktop(desk, trev::backupStartup());
   trev::START(trev::back::ProgramMain, 25000);
 
   QTimer poll;

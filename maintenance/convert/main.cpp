@@ -4,15 +4,15 @@
 #include <QTimer>
 
 #include "desktop/QtDesktop.h"
+#include "desktop/Startup.h"
 #include "maintenance/convert/TrevConv.h"
 #include "runtime/window/Thread.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("TrevConv");
-
   trev::QtDesktop desk;
   trev::setDesktop(&desk);
+  trev::startDesktop(desk, trev::convertStartup());
   trev::START(trev::conv::ProgramMain, 25000);
 
   QTimer poll;

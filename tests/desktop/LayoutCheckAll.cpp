@@ -31,8 +31,8 @@
 #include "desktop/LayoutCheck.h"
 #include "desktop/MessageDialog.h"
 #include "desktop/QtDesktop.h"
+#include "desktop/Startup.h"
 #include "desktop/WindowView.h"
-#include "kits/skin/QtSkin.h"
 #include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
@@ -41,6 +41,17 @@ using namespace trev;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The program's own start-up (TrevBack's and TrevConv's checks are built with theirs).
+StartupOptions layoutCheckStartup() {
+#ifdef TREV_STARTUP
+  StartupOptions o = TREV_STARTUP();
+#else
+  StartupOptions o = mainProgramStartup();
+#endif
+  o.check = true;
+  return o;
+}
 
 struct Run {
   QtDesktop& desk;
@@ -351,7 +362,7 @@ int main(int argc, char** argv) {
   {
     QtDesktop desk;
     setDesktop(&desk);
-    installQtSkin(desk);
+    startDesktop(desk, layoutCheckStartup());
     Run run{desk, shots};
 
     // Everything a user can open: procedures started by name and windows known by definition.

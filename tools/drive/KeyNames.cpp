@@ -74,4 +74,20 @@ std::optional<int> keyCode(std::string_view name) {
   return mods + it->second;
 }
 
+std::optional<char> typedChar(std::string_view name) {
+  const std::optional<int> code = keyCode(name);
+  if (!code || (*code & (key::Ctrl | key::Alt))) return std::nullopt;
+  const bool shift = *code & key::Shift;
+  const int bare = shift ? *code - key::Shift : *code;
+  if (bare >= '0' && bare <= '9') return static_cast<char>(bare);
+  if (bare >= 'A' && bare <= 'Z') return static_cast<char>(shift ? bare : bare - 'A' + 'a');
+  switch (bare) {
+    case key::Space: return ' ';
+    case key::Plus: return '+';
+    case key::Minus: return '-';
+    case key::Quote: return '\'';
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace trev

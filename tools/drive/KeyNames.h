@@ -6,5 +6,8 @@
 namespace trev {
 
 std::optional<int> keyCode(std::string_view name);
+// The character a key name types into a field ("5", "Shift+A", "Space", "Plus"); none for a
+// key that types none or one held with Ctrl or Alt.
+std::optional<char> typedChar(std::string_view name);
 
 }  // namespace trev

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,12 +16,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QStyleOptionTitleBar>
 #include <QTabBar>
@@ -33,6 +36,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -47,6 +51,7 @@
 #include "desktop/StatusZones.h"
 #include "desktop/WindowView.h"
 #include "runtime/window/Thread.h"
+#include "tools/drive/XInput.h"
 
 namespace trev {
 
@@ -176,8 +181,10 @@ KeyPress typed(QChar c) {
 
 class QtSurface : public Surface {
  public:
-  QtSurface(QtDesktop& desk, HeadlessDesktop& record, std::atomic<std::uint64_t>& inputs)
-      : desk_(desk), record_(record), inputs_(inputs) {
+  // `x`: input through the X server instead of events put into Qt.
+  QtSurface(QtDesktop& desk, HeadlessDesktop& record, std::atomic<std::uint64_t>& inputs, XInput* x)
+      : desk_(desk), record_(record), inputs_(inputs), x_(x) {
+    if (x_) qApp->installEventFilter(&presses_);
     offscreen_ = QGuiApplication::platformName() == "offscreen";
   }
 
@@ -194,7 +201,13 @@ class QtSurface : public Surface {
           QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
         // A window system answers maps, stacking and activation a moment later.
-        if (!offscreen_) QTest::qWait(50);
+        if (x_) {
+          // The window manager places, stacks and activates what opened or closed.
+          arrive();
+          QTest::qWait(25);
+          arrive();
+        } else if (!offscreen_)
+          QTest::qWait(50);
       });
       // Settled once drawing sent the program nothing new (focus, geometry, activation).
       if (inputs_.load() == before) return true;
@@ -287,8 +300,9 @@ class QtSurface : public Surface {
       QWidget* popup = QApplication::activePopupWidget();
       QWindow* win = popup ? popup->windowHandle() : QGuiApplication::focusWindow();
       if (!win) return "no window is active";
+      keyless_ = false;
       send(win, *k);
-      return "";
+      return keyless_ ? "no key of the keyboard gives " + name : "";
     });
   }
 
@@ -308,7 +322,14 @@ class QtSurface : public Surface {
         if (box.isValid()) return clickAt(sub, box.center(), 0, w);
       }
       // A window of its own: the window manager's close box asks the window to close.
-      if (QWindow* win = host->window()->windowHandle()) win->close();
+      if (QWindow* win = host->window()->windowHandle()) {
+        if (x_) {
+          x_->closeWindow(win->winId());
+          arrive();
+        } else {
+          win->close();
+        }
+      }
       return "";
     });
   }
@@ -454,23 +475,37 @@ class QtSurface : public Surface {
     return gui([&]() -> std::optional<std::string> {
       QWidget* wd = widget(w, control);
       const ControlState* st = w.control(control);
+      WindowView* v = desk_.view(w.snap.id);
+      QAction* item = v && !wd ? v->action(control) : nullptr;
+      // A menu item draws in its menu's font (its menu on the bar: the bar's) unless it has one.
+      QWidget* menu = nullptr;
+      if (item)
+        for (QObject* o : item->associatedObjects())
+          if (auto* m = qobject_cast<QMenu*>(o); m && !menu)
+            menu = m;
+          else if (auto* b = qobject_cast<QMenuBar*>(o))
+            menu = b;
+      if (menu) wd = menu;
       if (!wd || !st) return std::nullopt;
       // What the widget draws; where it draws the desktop's own default, the runtime's
       // "none" (the model's value) stands for it.
-      const QFont f = wd->font(), plain = QApplication::font();
+      const QFont f = item ? item->font().resolve(wd->font()) : wd->font(), plain = QApplication::font();
+      // What the program gave: the control's own font, else (menus aside) the window's.
+      const FontDef none{};
+      const FontDef& window = item ? none : w.snap.def.font;
       auto bgr = [](const QColor& c) { return std::to_string(c.red() | c.green() << 8 | c.blue() << 16); };
       switch (number) {
         // The program's font as the window shows it: the control's own, else the window's.
         case prop::FontName: {
-          const std::string said = st->font.name.empty() ? w.snap.def.font.name : st->font.name;
+          const std::string said = st->font.name.empty() ? window.name : st->font.name;
           return f.family() == plain.family() && said.empty() ? std::string() : f.family().toStdString();
         }
         case prop::FontSize: {
-          const int said = st->font.size ? st->font.size : w.snap.def.font.size;
+          const int said = st->font.size ? st->font.size : window.size;
           return f.pointSize() == plain.pointSize() && !said ? std::string("0") : std::to_string(f.pointSize());
         }
         case prop::FontStyle: {
-          const int said = st->font.style ? st->font.style : w.snap.def.font.style;
+          const int said = st->font.style ? st->font.style : window.style;
           const int style = (f.bold() ? fontStyle::Bold : fontStyle::Regular) | (f.italic() ? fontStyle::Italic : 0) |
                             (f.underline() ? fontStyle::Underline : 0);
           return style == fontStyle::Regular && !said ? std::string("0") : std::to_string(style);
@@ -652,14 +687,14 @@ class QtSurface : public Surface {
     // well away first, as a hand does.
     const QRect shown = list->viewport()->rect();
     const QPoint away(at.x(), at.y() < shown.height() / 2 ? shown.bottom() - 2 : shown.top() + 2);
-    QTest::mouseMove(popup, list->viewport()->mapTo(list->viewport()->window(), away));
+    mouseMove(popup, list->viewport()->mapTo(list->viewport()->window(), away));
     QCoreApplication::processEvents();
-    QTest::mouseMove(popup, inPopup);
+    mouseMove(popup, inPopup);
     QCoreApplication::processEvents();
     if (list->currentIndex().row() != index)
       return "the open list shows entry " + std::to_string(list->currentIndex().row() + 1) +
              " under the pointer, not " + std::to_string(index + 1);
-    QTest::mouseClick(popup, Qt::LeftButton, {}, inPopup);
+    mouseClick(popup, Qt::LeftButton, inPopup);
     QCoreApplication::processEvents();
     if (list->isVisible()) return "the open list stayed open: the click chose no entry";
     return "";
@@ -669,10 +704,23 @@ class QtSurface : public Surface {
   std::string clickAt(QWidget* target, QPoint local, int control, const ShownWindow& w,
                       Qt::MouseButton button = Qt::LeftButton, bool twice = false) {
     if (!target->isVisible()) return "the control is not on the screen";
+    // Where the window manager has put the window by now.
+    if (x_) arrive();
     if (!offscreen_ && target->window()->windowHandle())
       static_cast<void>(QTest::qWaitForWindowExposed(target->window()->windowHandle(), 1000));  // clicked all the same
-    const QPoint global = target->mapToGlobal(local);
+    QPoint global = target->mapToGlobal(local);
     QWidget* hit = QApplication::activePopupWidget() ? nullptr : QApplication::widgetAt(global);
+    // Another of the program's windows lies over the target's: the user brings the target's
+    // window to the front first (its title bar, the task bar), when nothing modal blocks it.
+    if (x_ && hit && hit->window() != target->window() && target->window()->isWindow() &&
+        target->window()->isEnabled() && !QApplication::activeModalWidget())
+      if (QWindow* behind = target->window()->windowHandle()) {
+        x_->activate(behind->winId());
+        (void)QTest::qWaitFor([behind] { return QGuiApplication::focusWindow() == behind; }, 1000);
+        arrive();
+        global = target->mapToGlobal(local);
+        hit = QApplication::widgetAt(global);
+      }
     // Without a window manager top-level windows have no stacking: the target's own window is
     // the one the user looks at.
     if (!hit || (offscreen_ && hit->window() != target->window())) {
@@ -681,23 +729,25 @@ class QtSurface : public Surface {
       if (!hit) hit = top;
     }
     QPointer<QWidget> guard(hit);
+    QPointer<QWidget> clickedTop(hit->window());
     const bool onTarget = hit == target || target->isAncestorOf(hit);
     const QString other = onTarget ? QString() : describe(hit);
     QWidget* top = hit->window();
     QWindow* win = top->windowHandle();
     if (!win) return "the window has no handle";
-    if (!QApplication::activePopupWidget() && top->isWindow() && QGuiApplication::focusWindow() != win) {
+    if (!x_ && !QApplication::activePopupWidget() && top->isWindow() && QGuiApplication::focusWindow() != win) {
       win->requestActivate();  // a click brings its window to the front, as a window manager does
       if (offscreen_)
         QCoreApplication::processEvents();
       else
         static_cast<void>(QTest::qWaitForWindowActive(win, 1000));  // clicked all the same
     }
-    const QPoint at = win->mapFromGlobal(global);
-    if (twice)
-      QTest::mouseDClick(win, button, {}, at);
-    else
-      QTest::mouseClick(win, button, {}, at);
+    const bool popupOpen = QApplication::activePopupWidget();
+    mouseClick(win, button, win->mapFromGlobal(global), twice);
+    // Through X the window manager brings the clicked window to the front: keys that follow
+    // go to it once it is active.
+    if (x_ && !popupOpen && clickedTop && clickedTop->isWindow() && clickedTop->isVisible())
+      QTest::qWaitFor([win] { return QGuiApplication::focusWindow() == win; }, 1000);
     (void)control;
     (void)w;
     if (!onTarget) return "the click at the control lands on " + other.toStdString() + " drawn over it";
@@ -733,19 +783,78 @@ class QtSurface : public Surface {
     for (int i = 1; i < chain.size(); ++i) {
       QMenu* up = chain[i - 1];
       if (!up->isVisible()) return "the menu did not open";
-      QTest::mouseClick(up->windowHandle(), Qt::LeftButton, {}, up->actionGeometry(chain[i]->menuAction()).center());
+      mouseClick(up->windowHandle(), Qt::LeftButton, up->actionGeometry(chain[i]->menuAction()).center());
       QCoreApplication::processEvents();
     }
     QMenu* last = chain.last();
     if (!last->isVisible()) return "the menu did not open";
-    QTest::mouseClick(last->windowHandle(), Qt::LeftButton, {}, last->actionGeometry(a).center());
+    mouseClick(last->windowHandle(), Qt::LeftButton, last->actionGeometry(a).center());
     (void)v;
     return "";
   }
 
-  static void send(QWindow* win, const KeyPress& k) {
+  // A key to the window with the keyboard focus; through X the server picks that window.
+  void send(QWindow* win, const KeyPress& k) {
     if (!win) return;
-    QTest::sendKeyEvent(QTest::Click, win, k.key, k.text, k.mods);
+    if (!x_) {
+      QTest::sendKeyEvent(QTest::Click, win, k.key, k.text, k.mods);
+      return;
+    }
+    if (!x_->key(k.key, k.mods, k.text)) keyless_ = true;
+    arrive();
+  }
+
+  // `at`: in `win`'s coordinates.
+  void mouseClick(QWindow* win, Qt::MouseButton button, QPoint at, bool twice = false) {
+    if (!x_) {
+      if (twice)
+        QTest::mouseDClick(win, button, {}, at);
+      else
+        QTest::mouseClick(win, button, {}, at);
+      return;
+    }
+    // The window manager may hold a click (focus on click) while keys sent after it go by: the
+    // next input waits until the program's windows have the click.
+    const QPoint global = x_->toScreen(win->winId(), at);
+    if (presses_.pairs(global, button)) {
+      // The pointer goes a little way off the last press first, as a hand does between two
+      // clicks: Qt pairs no press with one the pointer has left since. Within the window.
+      const int off = QGuiApplication::styleHints()->mouseDoubleClickDistance() + 2;
+      const QRect shown(x_->toScreen(win->winId(), {0, 0}), win->size());
+      QPoint away = presses_.at + QPoint(presses_.at.x() < shown.center().x() ? off : -off, 0);
+      if (!shown.contains(away)) away = presses_.at + QPoint(0, presses_.at.y() < shown.center().y() ? off : -off);
+      x_->move(away);
+      arrive();
+    }
+    const int until = presses_.count + (twice ? 2 : 1);
+    x_->click(global, button, {}, twice);
+    QTest::qWaitFor([&] { return presses_.count >= until; }, 2000);
+    arrive();
+  }
+
+  void mouseMove(QWindow* win, QPoint at) {
+    if (!x_) {
+      QTest::mouseMove(win, at);
+      return;
+    }
+    x_->move(x_->toScreen(win->winId(), at));
+    arrive();
+  }
+
+  // What was sent through the server has reached the program's windows, and the program's
+  // answer to it is drawn before the next input: as the runs that put events into Qt, which
+  // deliver each at once. A round trip on each connection, then the program threads idle.
+  void arrive() {
+    for (int i = 0; i < 2; ++i) {
+      x_->sync();
+      if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (xcb_connection_t* c = x11->connection())
+          std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+      QCoreApplication::processEvents();
+      trev::settle(2000);
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
   }
 
   QtDesktop& desk_;
@@ -753,13 +862,42 @@ class QtSurface : public Surface {
   std::atomic<std::uint64_t>& inputs_;
   bool offscreen_ = true;
   std::set<std::string> reported_;
+  XInput* x_ = nullptr;
+  // Mouse presses the application has received (through X).
+  struct Presses : QObject {
+    int count = 0;
+    QPoint at;
+    Qt::MouseButton button = Qt::NoButton;
+    std::chrono::steady_clock::time_point when;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        ++count;
+        const auto* m = static_cast<QMouseEvent*>(e);
+        at = m->globalPosition().toPoint();
+        button = m->button();
+        when = std::chrono::steady_clock::now();
+      }
+      return false;
+    }
+    // Two clicks of a script are a user's two clicks, never one double click: whether Qt would
+    // pair a press at `next` with the last one (same button, near it, within the double-click
+    // time).
+    bool pairs(QPoint next, Qt::MouseButton nextButton) const {
+      const QStyleHints* hints = QGuiApplication::styleHints();
+      const int near = hints->mouseDoubleClickDistance();
+      return nextButton == button && std::abs(next.x() - at.x()) <= near && std::abs(next.y() - at.y()) <= near &&
+             std::chrono::steady_clock::now() - when <
+                 std::chrono::milliseconds(hints->mouseDoubleClickInterval() + 50);
+    }
+  } presses_;
+  bool keyless_ = false;  // a key no key of the keyboard gives
 };
 
 }  // namespace
 
 ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::istream& in, std::ostream& out) {
   std::string screenFile;
-  if (options.display.empty()) {
+  if (options.display.empty() && !options.x11) {
     // A screen of a common size: the default offscreen one is smaller than the frame's tools.
     std::string tmpl = (std::filesystem::temp_directory_path() / "trev-drive-screen-XXXXXX").string();
     const int fd = mkstemp(tmpl.data());
@@ -776,10 +914,9 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("DISPLAY", QByteArray::fromStdString(options.display));
   }
+  if (options.display.empty() && options.x11) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   if (!screenFile.empty()) std::filesystem::remove(screenFile);  // read while the platform started
-  QApplication::setApplicationName("Trevalo");
-  QApplication::setQuitOnLastWindowClosed(false);  // the script says when the run ends
   HeadlessDesktop record;
   std::atomic<std::uint64_t> inputs{0};
   QtDesktop::Port port;
@@ -793,10 +930,21 @@ ScriptResult runOnQt(int& argc, char** argv, const QtRunOptions& options, std::i
     ProgramPort::answer(id, a);
   };
   QtDesktop qt(port);
+  StartupOptions startup = options.startup;
+  startup.check = true;  // the script says when the run ends
+  startDesktop(qt, startup);
   TeeDesktop tee(record, qt);
   setDesktop(&tee);
   setShownRecord(&record);
-  QtSurface surface(qt, record, inputs);
+  std::unique_ptr<XInput> x;
+  if (options.x11) {
+    x = std::make_unique<XInput>(options.display);
+    if (!x->ok()) {
+      out << options.name << ": " << x->error() << std::endl;
+      return {0, 1};
+    }
+  }
+  QtSurface surface(qt, record, inputs, x.get());
   Script script(record, options.name, options.folder, out);
   script.setSurface(&surface);
   if (options.setUp) options.setUp(script);

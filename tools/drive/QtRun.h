@@ -6,15 +6,18 @@
 #include <iosfwd>
 #include <string>
 
+#include "desktop/Startup.h"
 #include "tools/drive/Script.h"
 
 namespace trev {
 
 struct QtRunOptions {
-  std::string display;  // an X display; empty: the offscreen platform
+  std::string display;  // an X display; empty: the offscreen platform (X: the environment's)
+  bool x11 = false;     // input through the X server (XTest), not put into Qt
   std::string name;     // the script's name for failure lines
   std::filesystem::path folder;
   std::function<void(Script&)> setUp;  // the run's settings of the script
+  StartupOptions startup;              // the program's own start-up
 };
 
 // Runs on the calling (main) thread, which becomes the GUI thread.

@@ -176,7 +176,9 @@ std::string joined(const std::vector<std::string>& v) {
 // A control without a font of its own reports its window's.
 std::string modelProp(const ShownWindow& w, const ControlState& c, int number) {
   const FontDef& own = c.font;
-  const FontDef& win = w.snap.def.font;
+  // Menus are drawn in the desktop's font, never the window's: only a font of their own shows.
+  const bool menu = c.kind == ControlKind::Menu || c.kind == ControlKind::Item || c.kind == ControlKind::MenuBar;
+  const FontDef& win = menu ? FontDef{} : w.snap.def.font;
   switch (number) {
     case prop::Text: return c.text;
     case prop::Tip: return c.tip;
@@ -322,6 +324,11 @@ bool Script::line(int number_, const std::string& raw) {
   auto [cmd, rest] = split(text);
   cmd = upper(cmd);
   if (!settled()) return false;
+  // A field typed into hands its text over once the user does anything else there (a click
+  // elsewhere takes the focus from it); `set` of that field types over it.
+  if (typing_ && cmd != "KEY" && cmd != "WINDOW" && cmd != "SET" && cmd.rfind("EXPECT", 0) != 0 && commitTyping(0) &&
+      !settled())
+    return false;
 
   if (cmd == "LANGUAGE") {
     auto v = number(rest);
@@ -363,7 +370,12 @@ bool Script::line(int number_, const std::string& raw) {
     auto [equate, arg] = split(rest);
     int n = 0;
     auto w = windowWith(equate, n);
-    if (!w || !reachable(*w)) return false;
+    if (!w) return false;
+    if (typing_ && typing_->window == w->snap.id && typing_->control == n)
+      typing_.reset();
+    else if (typing_ && commitTyping(0) && (!settled() || !(w = windowWith(equate, n))))
+      return false;
+    if (!reachable(*w)) return false;
     const ControlState* c = w->control(n);
     if (surface_) {
       const ControlView v = surface_->read(*w, n);
@@ -479,21 +491,7 @@ bool Script::line(int number_, const std::string& raw) {
         if (!settled()) return false;
         continue;
       }
-      UserInput in;
-      in.kind = InputKind::Key;
-      in.code = *code;
-      // The frame's access key reaches the frame whatever has the focus, as on the Qt desktop.
-      if (*code == key::F(8) + key::Ctrl && w->snap.def.type != WindowType::Frame)
-        for (const auto& f : desk_.windows())
-          if (f.snap.def.type == WindowType::Frame) {
-            const auto modals = desk_.pendingModals();
-            if (std::none_of(modals.begin(), modals.end(),
-                             [&](const ModalRequest& m) { return m.thread == f.snap.thread; }))
-              w = f;
-            break;
-          }
-      send(*w, in);
-      if (!settled()) return false;
+      if (!keyHeadless(*w, k, *code)) return false;
       w = current();
       if (!w) break;
     }
@@ -727,7 +725,9 @@ bool Script::line(int number_, const std::string& raw) {
       if (!v.found) return check(false, equate + " is not drawn");
     } else {
       v.found = true;
-      v.text = shown(*w, c);
+      v.text = typing_ && typing_->window == w->snap.id && typing_->control == n && typing_->field.edited()
+                   ? typing_->field.text()
+                   : shown(*w, c);
       v.visible = w->shows(n);
       v.enabled = w->enabled(n);
       v.checked = c.checked;
@@ -783,10 +783,15 @@ bool Script::line(int number_, const std::string& raw) {
 // it, unless the program refused the text or moved the focus itself.
 bool Script::setHeadless(const ShownWindow& w, int n, const std::string& arg) {
   if (w.snap.focus != n) send(w, UserInput{InputKind::Focus, n});
+  return leaveHeadless(w, n, arg, key::Tab);
+}
+
+// The field's text handed over as the field is left with Tab (or Shift+Tab).
+bool Script::leaveHeadless(const ShownWindow& w, int n, const std::string& text, int leftBy) {
   const std::uint64_t moves = w.focusMoves;
   UserInput in{InputKind::Text, n};
-  in.text = arg;
-  in.code = key::Tab;
+  in.text = text;
+  in.code = leftBy;
   send(w, in);
   if (!settled()) return false;
   for (const auto& m : desk_.pendingModals())
@@ -794,9 +799,85 @@ bool Script::setHeadless(const ShownWindow& w, int n, const std::string& arg) {
   auto now = desk_.window(w.snap.id);
   if (!now || now->focusMoves != moves || desk_.windowAbove(w.snap.id)) return true;
   UserInput tab{InputKind::Key, n};
-  tab.code = key::Tab;
+  tab.code = leftBy;
   send(*now, tab);
   return settled();
+}
+
+// A key headless. On a field that takes typing it stays in the field as a line edit keeps it;
+// Tab and Enter hand the text over first (a list's open cell hands it over on each key that
+// leaves it); every other key goes to the program, as on the Qt desktop.
+bool Script::keyHeadless(const ShownWindow& shown, const std::string& name, int code) {
+  ShownWindow w = shown;
+  const int at = w.snap.focus;
+  const ControlDef* d = w.snap.def.find(at);
+  const ControlState* c = w.control(at);
+  if (d && c && d->kind == ControlKind::Entry && !c->readOnly && w.shows(at) && w.enabled(at)) {
+    if (!typing_ || typing_->window != w.snap.id || typing_->control != at) {
+      if (commitTyping(0) && !settled()) return false;
+      typing_ = Typing{w.snap.id, at, FieldTyping(trev::shown(w, *c))};
+    }
+    if (typing_->field.key(code, typedChar(name))) return true;
+    const ControlState* parent = d->parent ? w.control(d->parent) : nullptr;
+    const bool cell = parent && parent->kind == ControlKind::List;
+    const int bare = code & ~key::Shift;
+    if (cell) {
+      if (bare == key::Tab || code == key::Enter || code == key::Esc || code == key::Up || code == key::Down)
+        commitTyping(0);
+    } else if (bare == key::Tab && typing_->field.edited()) {
+      const std::string text = typing_->field.text();
+      typing_.reset();
+      return leaveHeadless(w, at, text, code);
+    } else if (code == key::Enter) {
+      commitTyping(key::Enter);
+    }
+  }
+  UserInput in;
+  in.kind = InputKind::Key;
+  in.code = code;
+  // The frame's access key reaches the frame whatever has the focus, as on the Qt desktop.
+  if (code == key::F(8) + key::Ctrl && w.snap.def.type != WindowType::Frame)
+    for (const auto& f : desk_.windows())
+      if (f.snap.def.type == WindowType::Frame) {
+        const auto modals = desk_.pendingModals();
+        if (std::none_of(modals.begin(), modals.end(),
+                         [&](const ModalRequest& m) { return m.thread == f.snap.thread; }))
+          w = f;
+        break;
+      }
+  send(w, in);
+  if (!settled()) return false;
+  typingLost();
+  return true;
+}
+
+// Hands the typed text to the program (leftBy: the key that left the field, 0 for none);
+// true when there was any.
+bool Script::commitTyping(int leftBy) {
+  if (!typing_) return false;
+  const Typing t = std::move(*typing_);
+  typing_.reset();
+  auto w = desk_.window(t.window);
+  if (!w || !t.field.edited()) return false;
+  UserInput in{InputKind::Text, t.control};
+  in.text = t.field.text();
+  in.code = leftBy;
+  send(*w, in);
+  return true;
+}
+
+// The field typed into loses the focus when the program moves it or a dialog or window comes
+// over it: its text goes to the program then, as a field hands it over when it loses the focus.
+void Script::typingLost() {
+  if (!typing_) return;
+  auto w = desk_.window(typing_->window);
+  if (!w) {
+    typing_.reset();
+    return;
+  }
+  bool covered = w->snap.focus != typing_->control || desk_.windowAbove(w->snap.id).has_value();
+  for (const auto& m : desk_.pendingModals()) covered = covered || m.thread == w->snap.thread;
+  if (covered && commitTyping(0)) settled();
 }
 
 // A record written through the data layer, for a fixture: FILE FIELD=VALUE ...

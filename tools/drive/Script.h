@@ -11,6 +11,7 @@
 
 #include "runtime/data/FileDecl.h"
 #include "runtime/window/HeadlessDesktop.h"
+#include "tools/drive/FieldTyping.h"
 
 namespace trev {
 
@@ -90,6 +91,10 @@ class Script {
   bool reachable(const ShownWindow& w);
   bool done(const std::string& why);  // a surface action's outcome
   bool setHeadless(const ShownWindow& w, int n, const std::string& arg);
+  bool leaveHeadless(const ShownWindow& w, int n, const std::string& text, int leftBy);
+  bool keyHeadless(const ShownWindow& w, const std::string& name, int code);
+  bool commitTyping(int leftBy);
+  void typingLost();
   bool add(const std::string& rest);
   bool runProgram(const std::string& rest);
   bool type(const std::string& text);
@@ -114,6 +119,13 @@ class Script {
     int exit = 0;
   };
   std::optional<Ran> ran_;  // the last `run`
+  // Headless: the field keys are being typed into, its text not yet the program's.
+  struct Typing {
+    WindowId window = 0;
+    int control = 0;
+    FieldTyping field;
+  };
+  std::optional<Typing> typing_;
   WindowId picked_ = 0;
   std::uint64_t pickedAt_ = 0;
 };

@@ -1,5 +1,6 @@
-// trev-drive SCRIPT [--data DIR] [--keep] [--desktop headless|qt] [--display DISPLAY]: runs window
-// procedures from a script, headless or on the Qt desktop with real mouse and key input.
+// trev-drive SCRIPT [--data DIR] [--keep] [--desktop headless|qt|x11] [--display DISPLAY]: runs
+// window procedures from a script, headless, on the Qt desktop with mouse and key events put into
+// Qt, or on an X display with input through the X server.
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,7 +61,8 @@ void followLanguage(int language) {
 int main(int argc, char** argv) {
   std::string script, data, desktop = "headless", display;
   bool keep = false;
-  const char* usage = "usage: trev-drive SCRIPT [--data DIR] [--keep] [--desktop headless|qt] [--display DISPLAY]\n";
+  const char* usage =
+      "usage: trev-drive SCRIPT [--data DIR] [--keep] [--desktop headless|qt|x11] [--display DISPLAY]\n";
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--data" && i + 1 < argc)
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (script.empty() || (desktop != "headless" && desktop != "qt") || (!display.empty() && desktop != "qt")) {
+  if (script.empty() || (desktop != "headless" && desktop != "qt" && desktop != "x11") ||
+      (!display.empty() && desktop == "headless")) {
     std::cerr << usage;
     return 2;
   }
@@ -98,7 +101,15 @@ int main(int argc, char** argv) {
     }
     data = tmpl;
   }
-  fs::current_path(data);  // the data directory is the current directory, as for the program
+  {
+    // The data directory is the current directory, as for the program.
+    std::error_code ec;
+    fs::current_path(data, ec);
+    if (ec) {
+      std::cerr << "trev-drive: cannot use the data directory " << data << ": " << ec.message() << "\n";
+      return 2;
+    }
+  }
   // The shipped reference tables, as the program's start copies them into a new data directory.
 #ifdef TREV_DRIVE_MAIN_PROGRAM
   if (fresh) trev::CopyShippedTables(trev::ProgramFolder(), fs::current_path().string());
@@ -112,10 +123,16 @@ int main(int argc, char** argv) {
 
   trev::iniManager().Init(".\\Trev.INI");
 #ifdef TREV_DRIVE_MAIN_PROGRAM
-  trev::installFontOverrideHooks();  // as the program does: a script's Trev.INI may change the fonts
+  trev::startFontOverride();  // as the program does: a script's Trev.INI may change the fonts
 #endif
   std::error_code selfError;
   const fs::path self = fs::read_symlink("/proc/self/exe", selfError).parent_path();
+  // The program's own start-up on the Qt desktop; headless the installs below stand for it.
+#ifdef TREV_DRIVE_MAIN_PROGRAM
+  const trev::StartupOptions startup = trev::mainProgramStartup();
+#elif defined(TREV_STARTUP)
+  const trev::StartupOptions startup = trev::TREV_STARTUP();
+#endif
   auto setUp = [&self](trev::Script& s) {
 #ifdef TREV_DRIVE_MAIN_PROGRAM
     s.setFiles(modelFile);
@@ -134,9 +151,18 @@ int main(int argc, char** argv) {
   trev::setPrintSink((fs::current_path() / "printed").string());
 #endif
   trev::ScriptResult r;
-  if (desktop == "qt") {
-    r = trev::runOnQt(argc, argv, {display, scriptPath.filename().string(), scriptPath.parent_path(), setUp}, in,
-                      std::cout);
+  if (desktop == "qt" || desktop == "x11") {
+    trev::QtRunOptions o{display, desktop == "x11", scriptPath.filename().string(), scriptPath.parent_path(),
+                         setUp,   startup};
+    if (o.x11 && o.display.empty()) {
+      const char* env = std::getenv("DISPLAY");
+      if (!env || !*env) {
+        std::cerr << "trev-drive: --desktop x11 needs an X display (--display or DISPLAY)\n";
+        return 2;
+      }
+      o.display = env;
+    }
+    r = trev::runOnQt(argc, argv, o, in, std::cout);
   } else {
     // Pages are still painted (previews, exports, prints): Qt's painter without any window.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,35 @@
+#include "desktop/Startup.h"
+
+#include <QApplication>
+
+#include "core/frame/FontOverride.h"
+#include "core/frame/ProgramGlobals.h"
+#include "desktop/HelpWindow.h"
+#include "desktop/ImageFinder.h"
+#include "desktop/QtDesktop.h"
+#include "kits/skin/QtSkin.h"
+#include "kits/skin/SkinKit.h"
+#include "runtime/window/IniManager.h"
+
+namespace trev {
+
+StartupOptions mainProgramStartup() { return {"Trevalo", "picker.ico", true, true, false}; }
+StartupOptions backupStartup() { return {"TrevBack", "Backup.ico", false, true, false}; }
+StartupOptions convertStartup() { return {"TrevConv", "", false, false, false}; }
+
+void startDesktop(QtDesktop& desk, const StartupOptions& options) {
+  QApplication::setApplicationName(options.application);
+  if (!options.icon.isEmpty()) QApplication::setWindowIcon(ImageFinder::icon(options.icon.toStdString()));
+  if (options.check) QApplication::setQuitOnLastWindowClosed(false);
+  if (options.help) installHelpWindow();
+  if (!options.programLook) return;
+  // Window positions and the font override are read from the data directory's INI file.
+  // (The translator's hooks come with its library, linked whole into every such program.)
+  iniManager().Init(".\\Trev.INI");
+  startFontOverride();
+  // The skin asks the screen's depth: the Qt side first.
+  installQtSkin(desk);
+  startProgramSkin(ProgramFile());
+}
+
+}  // namespace trev

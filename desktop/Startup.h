@@ -1,0 +1,39 @@
+#pragma once
+// One start-up for every program that draws the runtime's windows on Qt and for every check of
+// them (the driver on Qt and through X, the layout check, the screenshot program): what a
+// check sees is what the user gets.
+//
+// What a check does differently is said here and nowhere else:
+// - `check`: the run ends when the script or the check says so, not when its last window
+//   closes;
+// - the driver on Qt draws offscreen on a 1920x1080 screen, and the layout check offscreen on
+//   Qt's default one: both pick their platform before the application exists, which is not
+//   part of the look.
+#include <QString>
+
+namespace trev {
+
+class QtDesktop;
+
+struct StartupOptions {
+  QString application;  // the application's name
+  QString icon;         // its window icon ("" none)
+  // The main program's look beside the program file: the skin named by its settings file, the
+  // font override (AnyFont) and the translator, with the program's INI file. TrevBack and
+  // TrevConv have none of these.
+  bool programLook = false;
+  bool help = true;    // the help window for the help commands
+  bool check = false;  // see above
+};
+
+// trev's: "Trevalo", its picture, its look and help.
+StartupOptions mainProgramStartup();
+// TrevBack's and TrevConv's: their names, TrevBack's picture and help.
+StartupOptions backupStartup();
+StartupOptions convertStartup();
+
+// Sets up the desktop `desk` draws on. Call on the GUI thread once the QApplication exists and
+// before the first program thread starts.
+void startDesktop(QtDesktop& desk, const StartupOptions& options);
+
+}  // namespace trev

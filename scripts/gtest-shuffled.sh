@@ -10,7 +10,7 @@ fixed=${3:-}
 jobs=${TREV_TEST_JOBS:-$(nproc)}
 logs=$(mktemp -d)
 trap 'rm -rf -- "$logs"' EXIT
-mapfile -t programs < <(find "$build/tests" -maxdepth 1 -type f -perm -u+x -printf '%f\n' | sort)
+mapfile -t programs < <(find "$build/tests" -maxdepth 1 -type f -perm -u+x -not -name '*.so*' -printf '%f\n' | sort)
 [ "${#programs[@]}" -gt 0 ] || { echo "no test programs in $build/tests"; exit 1; }
 export QT_QPA_PLATFORM=offscreen TREV_BIN_DIR="$build/bin"
 failed=0

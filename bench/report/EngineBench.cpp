@@ -2,6 +2,7 @@
 // and prints the time and the resident memory at 100 pages and at the end: memory must not
 // grow with the pages (each goes to its file when full).
 // Usage: trev_report_engine_bench [pages]   (32 names a page)
+#include "bench/report/ChildRun.h"
 #include "runtime/report/PageFolder.h"
 #include "runtime/report/ReportEngine.h"
 #include "runtime/values/Date.h"
@@ -15,22 +16,9 @@
 #include <string>
 
 using namespace trev;
+using trev::bench::residentMb;
 
 namespace {
-
-double residentMb() {
-  std::ifstream in("/proc/self/status");
-  std::string key;
-  long kb = 0;
-  while (in >> key) {
-    if (key == "VmRSS:") {
-      in >> kb;
-      break;
-    }
-    in.ignore(1 << 12, '\n');
-  }
-  return kb / 1024.0;
-}
 
 double seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();

@@ -80,14 +80,7 @@ class BandEditor : public EditInPlaceManager {
 class ShareTradeManager : public FormManager {
  public:
   ShareTradeManager(Window& w, ShareTradeVars& v, ShareTradeControls& c)
-      : FormManager(w, {.procedure = "ShareTrade",
-                        .label = "BrowseWindow",
-                        .kind = skin::Browse,
-                        .okControl = c.ok,
-                        .closeControl = c.close,
-                        .primary = []() -> RelationManager& { return RelateDbShare(); }}),
-        v_(v),
-        c_(c) {}
+      : FormManager(w, listFormFrame("ShareTrade", c.ok, c.close, RelateDbShare)), v_(v), c_(c) {}
 
   int OpenFiles() override {
     if (int l = FormManager::OpenFiles()) return l;

@@ -130,14 +130,14 @@ TEST_F(BeefIndexFiles, FooterSumsAreThirtyTwoBitAndAnEmptyGroupAveragesZero) {
 
     const LONG day = DATE(1, 1, 2024);
     for (const char* n : {"1", "2", "3", "4"}) addAnimal(3, {n, day, day + 200, 8000, 8200});
-    addAnimal(3, {"5", day, day + 101, 0, 0});
+    addAnimal(3, {"5", day, day + 103, 0, 0});
     ASSERT_TRUE(RecalcBeefIndex(3, 205, t).ok());
     EXPECT_EQ(t.COUNTER, 5);
     // Four animals of 8,200 kg: 32,800, not wrapped into 16 bits.
     EXPECT_EQ(t.TOTALEND, 32800);
     EXPECT_EQ(t.TOTALBEGIN, 32000);
     EXPECT_EQ(t.ENDAVG.value(), Number(6560));
-    // Averages are cut: days (800 + 101) / 5 = 180.2, gains 4 x 1000 / 5 = 800
+    // Averages are cut, not rounded: days (800 + 103) / 5 = 180.6, gains 4 x 1000 / 5 = 800
     EXPECT_EQ(t.DAYSAVG.value(), Number(180));
     EXPECT_EQ(t.ADGAVG.value(), Number(800));
     // Corrected weights: 8000 + 200 / 200 x 205 = 8205 each

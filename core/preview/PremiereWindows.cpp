@@ -470,10 +470,9 @@ class PremiereManager : public WindowManager {
   }
 
   int formatPopup() {
+    constexpr SaveFormat menu[] = {SaveFormat::Excel, SaveFormat::Word, SaveFormat::Pdf};  // the menu's order
     int choice = popup(translateText("Excel") + "|" + translateText("Word") + "|" + translateText("PDF"));
-    if (choice == 1) p_.SAVEFORMAT = SaveFormat::Excel;
-    if (choice == 2) p_.SAVEFORMAT = SaveFormat::Word;
-    if (choice == 3) p_.SAVEFORMAT = SaveFormat::Pdf;
+    if (choice >= 1 && choice <= 3) p_.SAVEFORMAT = menu[choice - 1];
     return choice;
   }
 

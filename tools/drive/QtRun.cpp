@@ -769,7 +769,7 @@ class QtSurface : public Surface {
     // Through X the window manager brings the clicked window to the front: keys that follow
     // go to it once it is active.
     if (x_ && !popupOpen && clickedTop && clickedTop->isWindow() && clickedTop->isVisible())
-      QTest::qWaitFor([win] { return QGuiApplication::focusWindow() == win; }, 1000);
+      static_cast<void>(QTest::qWaitFor([win] { return QGuiApplication::focusWindow() == win; }, 1000));
     (void)control;
     (void)w;
     if (!onTarget) return "the click at the control lands on " + other.toStdString() + " drawn over it";
@@ -850,7 +850,7 @@ class QtSurface : public Surface {
     }
     const int until = presses_.count + (twice ? 2 : 1);
     x_->click(global, button, {}, twice);
-    QTest::qWaitFor([&] { return presses_.count >= until; }, 2000);
+    static_cast<void>(QTest::qWaitFor([&] { return presses_.count >= until; }, 2000));  // arrive() reads on
     arrive();
   }
 

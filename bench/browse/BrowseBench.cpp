@@ -1,7 +1,9 @@
 // A page-loaded browse of postal codes by post office, with an incremental locator, against
 // the same reads written directly on the SQLite C API (rows formatted by the same pictures):
 // opening, 1,000 page downs, End, 1,000 page ups, 1,000 locates, a thumb drop at 50 % (directly
-// as the browse positions it: first and last name, a name between, the page from there).
+// as the browse positions it: first and last name, a name between, the page from there). Both
+// sides read each picture once and prepare each statement when they first need it, and both
+// must show the same first row after the page downs and after the page ups.
 // Prints the seconds of each, the ratio browse / direct with the median of the rounds' ratios,
 // and the resident memory after opening and after the run, each against its goal; ends with
 // status 1 when one is missed.

@@ -256,6 +256,7 @@ void BrowseManager::show() {
     top_ = std::min(top_, maxTop);
   }
   std::vector<std::vector<std::string>> rows;
+  rows.reserve(std::min(page, q_.size() - std::min(top_, q_.size())));
   for (std::size_t i = top_; i < q_.size() && i < top_ + page; ++i) rows.push_back(q_[i].texts);
   Window& w = wm_->window;
   w.setRows(list_, std::move(rows));

@@ -1,7 +1,9 @@
 // A page-loaded browse of postal codes by post office, with an incremental locator, against
 // the same reads written directly on the SQLite C API (rows formatted by the same pictures):
 // opening, 1,000 page downs, End, 1,000 page ups, 1,000 locates, a thumb drop at 50 % (directly
-// as the browse positions it: first and last name, a name between, the page from there).
+// as the browse positions it: first and last name, a name between, the page from there). Both
+// sides read each picture once and prepare each statement when they first need it, and both
+// must show the same first row after the page downs and after the page ups.
 // Prints the seconds of each, the ratio browse / direct with the median of the rounds' ratios,
 // and the resident memory after opening and after the run, each against its goal; ends with
 // status 1 when one is missed.
@@ -94,7 +96,12 @@ class BenchWindow : public WindowManager {
   IncrementalLocator locator;
 };
 
-Times browseRun(long* rssOpen, long* rssEnd, std::string* check) {
+// What each side shows after its page downs and after its page ups: the first row's first column.
+struct Checks {
+  std::string down, up;
+};
+
+Times browseRun(long* rssOpen, long* rssEnd, Checks* check) {
   Times t;
   WindowDef d("Post codes");
   auto list = d.list("?LIST");
@@ -112,13 +119,14 @@ Times browseRun(long* rssOpen, long* rssEnd, std::string* check) {
   at = Clock::now();
   for (int i = 0; i < kSteps; ++i) wm.brw.PageDown();
   t.down = seconds(at);
-  *check = wm.brw.queue().front().texts[0];
+  check->down = wm.brw.queue().front().texts[0];
   at = Clock::now();
   wm.brw.ScrollBottom();
   t.end = seconds(at);
   at = Clock::now();
   for (int i = 0; i < kSteps; ++i) wm.brw.PageUp();
   t.up = seconds(at);
+  check->up = wm.brw.queue().front().texts[0];
   std::vector<std::string> texts = locateTexts();
   at = Clock::now();
   for (const std::string& s : texts) {
@@ -148,54 +156,61 @@ class Direct {
   explicit Direct(const std::string& path) {
     sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
     TrevCollation::registerOn(db_);
-    const char* cols = "SELECT _pos, PostOffice, PosKode, PlekNaam FROM data ";
-    prepare(first_, std::string(cols) + "ORDER BY PostOffice, _pos LIMIT ?1");
-    prepare(after_, std::string(cols) + "WHERE (PostOffice, _pos) > (?1, ?2) ORDER BY PostOffice, _pos LIMIT ?3");
-    prepare(before_,
-            std::string(cols) + "WHERE (PostOffice, _pos) < (?1, ?2) ORDER BY PostOffice DESC, _pos DESC LIMIT ?3");
-    prepare(last_, std::string(cols) + "ORDER BY PostOffice DESC, _pos DESC LIMIT ?1");
-    prepare(from_, std::string(cols) + "WHERE PostOffice >= ?1 ORDER BY PostOffice, _pos LIMIT ?2");
   }
   ~Direct() {
     for (sqlite3_stmt* s : {first_, after_, before_, last_, from_}) sqlite3_finalize(s);
     sqlite3_close(db_);
   }
-  void open() { page_ = run(first_, {}, false); }
+  void open() { page_ = run(first(), {}, false); }
   void down() {
-    auto more = run(after_, page_.back(), false);
+    auto more = run(after(), page_.back(), false);
     for (auto& r : more) page_.push_back(std::move(r));
     while (page_.size() > kPage) page_.erase(page_.begin());
   }
   void up() {
-    auto more = run(before_, page_.front(), true);
-    for (auto& r : more) page_.insert(page_.begin(), std::move(r));
+    auto more = run(before(), page_.front(), true);  // in list order, the row next above the page last
+    page_.insert(page_.begin(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     while (page_.size() > kPage) page_.pop_back();
   }
-  void end() { page_ = run(last_, {}, true); }
+  void end() { page_ = run(last(), {}, true); }
   void locate(const std::string& s) {
-    sqlite3_bind_text(from_, 1, s.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(from_, 2, kPage);
-    page_ = collect(from_, false);
+    sqlite3_stmt* q = from();
+    sqlite3_bind_text(q, 1, s.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(q, 2, kPage);
+    page_ = collect(q, false);
   }
   // The browse's positioning: the first and the last name, a name that far between them, and
   // the page from there.
   void thumb(int percent) {
-    sqlite3_bind_int(first_, 1, 1);
-    const auto a = collect(first_, false);
-    sqlite3_bind_int(last_, 1, 1);
-    const auto b = collect(last_, false);
+    sqlite3_bind_int(first(), 1, 1);
+    const auto a = collect(first(), false);
+    sqlite3_bind_int(last(), 1, 1);
+    const auto b = collect(last(), false);
     if (a.empty() || b.empty()) return;
     locate(between(a.front().name, b.front().name, percent));
   }
   const std::vector<Row>& page() const { return page_; }
 
  private:
-  void prepare(sqlite3_stmt*& s, const std::string& sql) {
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+  // Each statement is prepared when first used, as the browse prepares its own.
+  sqlite3_stmt* prepared(sqlite3_stmt*& s, const char* rest) {
+    if (s) return s;
+    const std::string sql = std::string("SELECT _pos, PostOffice, PosKode, PlekNaam FROM data ") + rest;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
       std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db_));
       std::exit(1);
     }
+    return s;
   }
+  sqlite3_stmt* first() { return prepared(first_, "ORDER BY PostOffice, _pos LIMIT ?1"); }
+  sqlite3_stmt* after() {
+    return prepared(after_, "WHERE (PostOffice, _pos) > (?1, ?2) ORDER BY PostOffice, _pos LIMIT ?3");
+  }
+  sqlite3_stmt* before() {
+    return prepared(before_, "WHERE (PostOffice, _pos) < (?1, ?2) ORDER BY PostOffice DESC, _pos DESC LIMIT ?3");
+  }
+  sqlite3_stmt* last() { return prepared(last_, "ORDER BY PostOffice DESC, _pos DESC LIMIT ?1"); }
+  sqlite3_stmt* from() { return prepared(from_, "WHERE PostOffice >= ?1 ORDER BY PostOffice, _pos LIMIT ?2"); }
   std::vector<Row> run(sqlite3_stmt* s, const Row& from, bool back) {
     int i = 1;
     if (s == after_ || s == before_) {
@@ -213,7 +228,7 @@ class Direct {
       r.name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
       for (int c = 0; c < 3; ++c) {
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c + 1));
-        r.texts.push_back(Picture(kPictures[c]).format(std::string_view(t ? t : "")));
+        r.texts.push_back(pictures_[c].format(std::string_view(t ? t : "")));
       }
       out.push_back(std::move(r));
     }
@@ -222,6 +237,8 @@ class Direct {
     return out;
   }
   sqlite3* db_ = nullptr;
+  // Read once, as the browse reads its columns' pictures.
+  const Picture pictures_[3] = {Picture(kPictures[0]), Picture(kPictures[1]), Picture(kPictures[2])};
   // The first eight letters, without regard to case, as a number; percent of the way from a to b.
   static std::string between(const std::string& a, const std::string& b, int percent) {
     auto weight = [](const std::string& s) {
@@ -242,7 +259,7 @@ class Direct {
   std::vector<Row> page_;
 };
 
-Times directRun(const std::string& path, std::string* check) {
+Times directRun(const std::string& path, Checks* check) {
   Times t;
   auto at = Clock::now();
   Direct d(path);
@@ -251,13 +268,14 @@ Times directRun(const std::string& path, std::string* check) {
   at = Clock::now();
   for (int i = 0; i < kSteps; ++i) d.down();
   t.down = seconds(at);
-  *check = d.page().front().texts[0];
+  check->down = d.page().front().texts[0];
   at = Clock::now();
   d.end();
   t.end = seconds(at);
   at = Clock::now();
   for (int i = 0; i < kSteps; ++i) d.up();
   t.up = seconds(at);
+  check->up = d.page().front().texts[0];
   std::vector<std::string> texts = locateTexts();
   at = Clock::now();
   for (const std::string& s : texts) d.locate(s);
@@ -299,7 +317,7 @@ int main(int argc, char** argv) {
     // Each measure's ratio in each round, browse and direct run in turn: the goal is on their medians.
     std::vector<double> ratios[6];
     long rssOpen = 0, rssEnd = 0;
-    std::string checkBrowse, checkDirect;
+    Checks checkBrowse, checkDirect;
     const int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
       START([&] { b = browseRun(&rssOpen, &rssEnd, &checkBrowse); });
@@ -317,12 +335,15 @@ int main(int argc, char** argv) {
       for (int i = 0; i < 6; ++i) ratios[i].push_back(dir[i] > 0 ? lay[i] / dir[i] : 0);
     }
     setDesktop(nullptr);
-    if (checkBrowse != checkDirect)
-      std::printf("warning: after the page downs the browse shows \"%s\", directly \"%s\"\n", checkBrowse.c_str(),
-                  checkDirect.c_str());
+    if (checkBrowse.down != checkDirect.down)
+      std::printf("warning: after the page downs the browse shows \"%s\", directly \"%s\"\n", checkBrowse.down.c_str(),
+                  checkDirect.down.c_str());
+    if (checkBrowse.up != checkDirect.up)
+      std::printf("warning: after the page ups the browse shows \"%s\", directly \"%s\"\n", checkBrowse.up.c_str(),
+                  checkDirect.up.c_str());
     constexpr double kGoal = 1.5;
     constexpr long kResidentGoalKib = 2048;
-    bool met = checkBrowse == checkDirect;
+    bool met = checkBrowse.down == checkDirect.down && checkBrowse.up == checkDirect.up;
     std::printf(
         "%d rows, %d a page, %d rounds (seconds, best: browse / direct = ratio; median of the rounds' "
         "ratios; goal each at most %.1f)\n",

@@ -91,14 +91,33 @@ void BrowseManager::AddField(std::string_view field) {
 
 // ---------------------------------------------------------------- reading
 
+const Picture* BrowseManager::pictureOf(std::size_t column, const std::string& text) {
+  if (text.empty()) return nullptr;
+  if (pictures_.size() <= column) pictures_.resize(column + 1);
+  auto& [read, picture] = pictures_[column];
+  // Read again only when the program gave the column another picture.
+  if (!picture || read != text) {
+    picture.emplace(text);
+    read = text;
+  }
+  return &*picture;
+}
+
 void BrowseManager::FillQueueEntry(ListEntry& e) {
   const auto& cols = wm_->window.columns(list_);
+  const auto& fields = file().decl().layout.fields;
+  void* rec = file().record();
   e.texts.resize(std::max(e.texts.size(), columns_.size()));
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const FieldDesc& d = file().decl().layout.fields[static_cast<std::size_t>(columns_[i].field)];
-    Var v = d.var(file().record());
-    std::string pic = i < cols.size() ? cols[i].picture : std::string();
-    e.texts[i] = pic.empty() ? v.text() : format(v, pic);
+    const FieldDesc& d = fields[static_cast<std::size_t>(columns_[i].field)];
+    const Picture* pic = i < cols.size() ? pictureOf(i, cols[i].picture) : nullptr;
+    if (d.type == FieldType::String) {  // its text as the field holds it, without a copy on the way
+      std::string_view text = d.getText(rec);
+      e.texts[i] = pic ? pic->format(text) : std::string(text);
+    } else {
+      Var v = d.var(rec);
+      e.texts[i] = pic ? format(v, *pic) : v.text();
+    }
   }
 }
 
@@ -237,6 +256,7 @@ void BrowseManager::show() {
     top_ = std::min(top_, maxTop);
   }
   std::vector<std::vector<std::string>> rows;
+  rows.reserve(std::min(page, q_.size() - std::min(top_, q_.size())));
   for (std::size_t i = top_; i < q_.size() && i < top_ + page; ++i) rows.push_back(q_[i].texts);
   Window& w = wm_->window;
   w.setRows(list_, std::move(rows));
@@ -350,12 +370,12 @@ void BrowseManager::PageDown() {
     return;
   }
   // The page moves on by the rows read after the last one shown; the highlight keeps its row.
-  const ListEntry last = {q_.back().texts, q_.back().mark, q_.back().position, q_.back().record};
-  view_->ResetAt(last.record, last.position);
+  const std::int64_t lastPos = q_.back().position;
+  view_->ResetAt(q_.back().record, lastPos);
   std::size_t got = 0;
   bool self = true;
   while (got < page && view_->Next() == 0) {
-    if (self && file().position() == last.position) {
+    if (self && file().position() == lastPos) {
       self = false;
       continue;
     }
@@ -379,12 +399,12 @@ void BrowseManager::PageUp() {
     loaded();
     return;
   }
-  const ListEntry first = {q_.front().texts, q_.front().mark, q_.front().position, q_.front().record};
-  view_->ResetAt(first.record, first.position);
+  const std::int64_t firstPos = q_.front().position;
+  view_->ResetAt(q_.front().record, firstPos);
   std::size_t got = 0;
   bool self = true;
   while (got < page && view_->Previous() == 0) {
-    if (self && file().position() == first.position) {
+    if (self && file().position() == firstPos) {
       self = false;
       continue;
     }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +25,7 @@
 #include "runtime/browse/Locator.h"
 #include "runtime/browse/ViewManager.h"
 #include "runtime/data/RelationManager.h"
+#include "runtime/values/Picture.h"
 #include "runtime/window/WindowManager.h"
 
 namespace trev {
@@ -128,13 +130,16 @@ class BrowseManager : public WindowComponent {
   void dropBlankRow();  // the blank row goes; the row above it is highlighted again
   int deleteHighlighted();
   int columnAtX(int x) const;  // 1-based list column under a mouse x (dialog units), at least 1
+  // The column's picture, read once while its text stays the same; null for none.
+  const Picture* pictureOf(std::size_t column, const std::string& text);
 
   WindowManager* wm_ = nullptr;
   ViewManager* view_ = nullptr;
   RelationManager* primary_ = nullptr;
   int list_ = 0;
   std::vector<Column> columns_;
-  std::vector<Locator*> locators_;  // per order, may be null
+  std::vector<std::pair<std::string, std::optional<Picture>>> pictures_;  // per column: its text, as read
+  std::vector<Locator*> locators_;                                        // per order, may be null
   std::deque<ListEntry> q_;
   std::size_t top_ = 0, sel_ = 0;  // first shown and highlighted entries of q_
   bool filled_ = false;

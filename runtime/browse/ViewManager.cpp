@@ -400,13 +400,17 @@ int ViewManager::Previous() { return order_ && cur().append >= 0 ? stepAppended(
 int ViewManager::ResetNear(int percent) {
   percent = std::clamp(percent, 0, 100);
   if (int e = Reset()) return e;
-  if (Next()) return Reset();
+  // Only the first and last records are wanted here: the fewest rows read at each end.
+  const int readAhead = file_.readAhead();
+  file_.setReadAhead(1);
+  const int atFirst = Next();
   RecordCopy first = file_.saveBuffer();
   std::int64_t firstPos = file_.position();
-  ResetToEnd();
-  if (Previous()) return Reset();
+  const int atLast = atFirst ? atFirst : (ResetToEnd(), Previous());
   RecordCopy last = file_.saveBuffer();
   std::int64_t lastPos = file_.position();
+  file_.setReadAhead(readAhead);
+  if (atFirst || atLast) return Reset();
   const Order& o = cur();
   if (o.key == NoKey) {
     // Stored order: a record position between the two, the nearest stored one at or after it.

@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "runtime/data/DataSet.h"
 #include "runtime/data/FileIoHook.h"
@@ -30,17 +31,34 @@ namespace trev {
 // ---------------------------------------------------------------- RecordCopy
 
 RecordCopy::RecordCopy(const RecordLayout& l, const void* from) : layout_(&l), data_(new unsigned char[l.recordSize]) {
+  if (from && l.clone) {
+    l.clone(data_.get(), from);
+    return;
+  }
   l.construct(data_.get());
   if (from) l.copy(data_.get(), from);
 }
 
-RecordCopy::RecordCopy(const RecordCopy& o) : RecordCopy() {
-  if (o.layout_) {
-    layout_ = o.layout_;
-    data_.reset(new unsigned char[layout_->recordSize]);
+RecordCopy::RecordCopy(const RecordCopy& o) : layout_(o.layout_) {
+  if (!o.data_) return;
+  data_.reset(new unsigned char[layout_->recordSize]);
+  if (layout_->clone) {
+    layout_->clone(data_.get(), o.data_.get());
+  } else {
     layout_->construct(data_.get());
     layout_->copy(data_.get(), o.data_.get());
   }
+}
+
+RecordCopy::RecordCopy(RecordCopy&& o) noexcept
+    : layout_(std::exchange(o.layout_, nullptr)), data_(std::move(o.data_)) {}
+
+RecordCopy& RecordCopy::operator=(RecordCopy&& o) noexcept {
+  if (this == &o) return *this;
+  if (data_) layout_->destroy(data_.get());
+  layout_ = std::exchange(o.layout_, nullptr);
+  data_ = std::move(o.data_);
+  return *this;
 }
 
 RecordCopy& RecordCopy::operator=(const RecordCopy& o) {
@@ -1382,6 +1400,8 @@ void KeyedFile::setReadAhead(int rows) {
   impl_->firstWindow = rows < 4 ? 4 : rows > 512 ? 512 : rows;
   impl_->winLimit = impl_->firstWindow;
 }
+
+int KeyedFile::readAhead() const { return impl_->firstWindow; }
 
 int KeyedFile::next() { return impl_->step(true); }
 int KeyedFile::previous() { return impl_->step(false); }

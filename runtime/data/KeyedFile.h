@@ -23,6 +23,9 @@ class RecordCopy {
   RecordCopy(const RecordLayout& l, const void* from);
   RecordCopy(const RecordCopy&);
   RecordCopy& operator=(const RecordCopy&);
+  // A moved-from copy is empty.
+  RecordCopy(RecordCopy&&) noexcept;
+  RecordCopy& operator=(RecordCopy&&) noexcept;
   ~RecordCopy();
   void restoreTo(void* to) const;
   const void* data() const { return data_.get(); }
@@ -82,6 +85,7 @@ class KeyedFile {
   int resetTo(int key, const void* values, std::int64_t position);
   // Rows read at once after a new position (a list reads its page): 4 to 512, 4 by default.
   void setReadAhead(int rows);
+  int readAhead() const;
   int next();
   int previous();
 

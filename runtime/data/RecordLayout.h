@@ -49,6 +49,7 @@ struct RecordLayout {
   void (*construct)(void* at) = nullptr;  // a blank record
   void (*destroy)(void* at) = nullptr;
   void (*copy)(void* to, const void* from) = nullptr;
+  void (*clone)(void* at, const void* from) = nullptr;  // a copy made in place, not blanked first
 
   int bytes() const;                      // the declared record size: sum of field sizes
   int find(std::string_view name) const;  // index, case-insensitive, "PRE:" allowed; -1 if none
@@ -136,6 +137,7 @@ RecordLayout makeLayout(std::initializer_list<FieldDesc> fields) {
   l.construct = [](void* at) { new (at) Rec(); };
   l.destroy = [](void* at) { static_cast<Rec*>(at)->~Rec(); };
   l.copy = [](void* to, const void* from) { *static_cast<Rec*>(to) = *static_cast<const Rec*>(from); };
+  l.clone = [](void* at, const void* from) { new (at) Rec(*static_cast<const Rec*>(from)); };
   return l;
 }
 

@@ -23,8 +23,12 @@ std::size_t bytesOfChars(std::string_view s, std::size_t n) {
 }
 
 std::size_t charCount(std::string_view s) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size(); i = charEnd(s, i)) ++n;
+  // A run of ASCII is a character a byte, but for its last byte: a continuation byte may follow it.
+  std::size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  if (i == s.size()) return i;
+  std::size_t n = i ? i - 1 : 0;
+  for (i = n; i < s.size(); i = charEnd(s, i)) ++n;
   return n;
 }
 

@@ -64,7 +64,8 @@ class FString {
 
  private:
   void assign(std::string_view s) {
-    std::size_t bytes = fstring_detail::bytesOfChars(s, N);
+    // At most N bytes are at most N characters: nothing to cut.
+    std::size_t bytes = s.size() <= N ? s.size() : fstring_detail::bytesOfChars(s, N);
     std::size_t chars = fstring_detail::charCount(s.substr(0, bytes));
     std::copy_n(s.data(), bytes, buf_.data());
     std::size_t pad = N - chars;

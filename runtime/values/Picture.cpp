@@ -669,8 +669,9 @@ Picture::Entry Picture::parseEntry(std::string_view text) const {
   return refuse(Fault::NotValid);
 }
 
-std::string format(const Var& v, std::string_view picture) {
-  Picture p(picture);
+std::string format(const Var& v, std::string_view picture) { return format(v, Picture(picture)); }
+
+std::string format(const Var& v, const Picture& p) {
   if (p.kind() == Picture::Kind::String) return p.format(v.text());
   if (!v.isNumeric()) return p.format(v.text());
   if (v.type() == VarType::Real) {

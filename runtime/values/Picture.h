@@ -77,6 +77,7 @@ class Picture {
 
 // The runtime's FORMAT and DEFORMAT on a bound variable.
 std::string format(const Var& v, std::string_view picture);
+std::string format(const Var& v, const Picture& picture);  // a picture read once, for many values
 // Parses text into the variable through the picture; false (variable unchanged) when the
 // picture refuses the text or the value does not fit the variable.
 bool deformat(Var& v, std::string_view text, std::string_view picture);

@@ -701,6 +701,59 @@ class LocatorTest : public BrowseTest {
   std::string at() { return rows().at(static_cast<std::size_t>(highlighted() - 1)).at(0); }
 };
 
+// A browse reads each column's picture once, and again when the program gives the column
+// another: the next fill shows the new picture.
+class PicturedPostWindow : public WindowManager {
+ public:
+  explicit PicturedPostWindow(Window& w)
+      : WindowManager(w, browseFrame("PicturedPost", w.number("?CLOSE"), RelateTablePos)) {}
+  int OpenFiles() override {
+    if (int l = WindowManager::OpenFiles()) return l;
+    brw.Init(window.number("?LIST"), view, RelateTablePos(), *this);
+    brw.pageRows = 3;
+    return level::Benign;
+  }
+  void BrowseSetup() override {
+    brw.AddSortOrder(TablePosFile::NAAMKEY);
+    brw.AddField("POS:PostOffice");
+    brw.AddField("POS:PosKode");
+  }
+  ViewManager view{TablePos()};
+  BrowseManager brw;
+};
+
+TEST_F(LocatorTest, AColumnGivenAnotherPictureShowsItFromTheNextFill) {
+  using Texts = std::vector<std::vector<std::string>>;
+  Texts before, after;
+  START([&] {
+    WindowDef d("Post codes");
+    auto list = d.list("?LIST");
+    list.column(ColumnDef("Post Office", 40, 'L', "@s6"));
+    list.column(ColumnDef("Code", 20, 'L', "@n06"));  // a text field through a number picture
+    d.button("Close").equate("?CLOSE");
+    Window w(d, "PicturedPost");
+    PicturedPostWindow wm(w);
+    wm.Init();
+    wm.brw.Refill();
+    auto texts = [&] {
+      Texts t;
+      for (const ListEntry& e : wm.brw.queue()) t.push_back(e.texts);
+      return t;
+    };
+    before = texts();
+    auto columns = w.columns(w.number("?LIST"));
+    columns[0].picture = "@s3";
+    columns[1].picture = "";
+    w.setColumns(w.number("?LIST"), columns);
+    wm.brw.Refill();
+    after = texts();
+    wm.Kill();
+  });
+  ASSERT_TRUE(joinAll());
+  EXPECT_EQ(before, (Texts{{"Aberde", "006270"}, {"Bloemf", "009301"}, {"bloube", "007441"}}));
+  EXPECT_EQ(after, (Texts{{"Abe", "6270"}, {"Blo", "9301"}, {"blo", "7441"}}));
+}
+
 TEST_F(LocatorTest, IncrementalLocatorFollowsTheTypedText) {
   const struct {
     const char* keys;  // typed on top of what came before; '\b' is Backspace

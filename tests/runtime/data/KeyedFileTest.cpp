@@ -126,6 +126,31 @@ TEST_F(KeyedFileTest, SetFromBufferThenNextAndPrevious) {
   EXPECT_EQ(f.rec.Number, 4);
 }
 
+// Copies of the buffer hold their own record: copied, moved (the source is then empty) and
+// assigned over one another, each keeps what it was given.
+TEST_F(KeyedFileTest, RecordCopiesKeepTheirOwnRecord) {
+  f.clearBuffer();
+  f.rec.Number = 4;
+  ASSERT_EQ(f.get(KeyNumber), 0);
+  RecordCopy fig = f.saveBuffer();
+  RecordCopy copied = fig;
+  RecordCopy moved = std::move(fig);
+  EXPECT_TRUE(fig.empty());
+  fig = copied;  // a copy into a moved-from one
+  f.clearBuffer();
+  for (const RecordCopy* c : {&fig, &copied, &moved}) {
+    ASSERT_FALSE(c->empty());
+    EXPECT_EQ(static_cast<const ItemRec*>(c->data())->Number, 4);
+    EXPECT_EQ(static_cast<const ItemRec*>(c->data())->Name, "fig");
+  }
+  moved = RecordCopy();  // a move from an empty one empties it
+  EXPECT_TRUE(moved.empty());
+  std::vector<RecordCopy> many(40, copied);  // moved as the vector grows
+  many.emplace_back(f.decl().layout, f.record());
+  EXPECT_EQ(static_cast<const ItemRec*>(many[39].data())->Name, "fig");
+  EXPECT_EQ(static_cast<const ItemRec*>(many[40].data())->Number, 0);
+}
+
 TEST_F(KeyedFileTest, ResetToARecordReadBeforeWhetherStoredOrNot) {
   // The fig (number 4), as a list keeps a row it showed.
   f.clearBuffer();

@@ -97,6 +97,31 @@ TEST(FString, StoresCutAndPad) {
   EXPECT_TRUE(a == b);
 }
 
+// A run of plain ASCII counts a character a byte; a continuation byte after it belongs to the
+// run's last character, and a text that fits in N bytes is stored whole, padded by characters.
+TEST(FString, CountsCharactersAfterAsciiRuns) {
+  const std::string x80(1, '\x80');
+  struct Case {
+    std::string text;
+    std::size_t chars;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"ab" + x80 + "c", 3},                  // 'b' and its stray continuation are one
+      {x80, 1},                               // a continuation with nothing before it
+      {"a" + std::string(e), 2},              // "aê"
+      {"ab" + x80 + x80 + x80 + x80, 3},      // at most three continuations to a character
+      {std::string(e) + "ab", 3},             // ASCII after a character of two bytes
+      {"abc" + std::string(e) + "d" + e, 6},  // runs on both sides
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LEN(c.text), c.chars) << c.text;
+    FString<8> f = c.text;
+    EXPECT_EQ(LEN(f.view()), 8u) << c.text;
+    if (c.text.size() <= 8) EXPECT_EQ(f.view().substr(0, c.text.size()), c.text);
+  }
+}
+
 // Bytes that are not UTF-8 (continuation bytes with no character to continue, or too many
 // of them) are stored as characters of their own: N characters never take more than the
 // buffer's 4 * N bytes, whatever the text.

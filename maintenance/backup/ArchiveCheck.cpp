@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string_view>
@@ -254,7 +256,40 @@ std::uint64_t entryHash(const SipHash& hash, std::string& buffer, const std::vec
 // share. The walk also finds two entries with one key in a UNIQUE index. Each side is read
 // once, in order, instead of a search per row; a single byte that makes a row and its index
 // disagree passes quick_check but not this.
-std::string integrityCheck(sqlite3* db, const std::string& path) {
+class FileCheck {
+ public:
+  struct Piece {
+    std::function<std::string(sqlite3*)> run;
+    bool whole;  // reads a whole b-tree (the pages, an index): among the longest
+  };
+  explicit FileCheck(std::string path) : path(std::move(path)) {}
+  const std::string path;
+  std::vector<Piece> pieces;          // each run once, on a connection to path, in any order
+  std::vector<std::string> verdicts;  // one for each piece, once run
+  // Reads what the pieces are: "" or the reason the file is refused already.
+  std::string plan(sqlite3* db);
+  // The file's verdict once every piece has run: "" when sound.
+  std::string verdict() const;
+
+ private:
+  struct TablePlan {
+    std::string name;
+    std::string select;  // rowid, the indexes' columns, their conditions
+    int conditions = 0;  // where the conditions begin
+    std::vector<IndexPlan> indexes;
+    sqlite3_int64 low = 0, high = -1;
+  };
+  struct Walked {
+    std::uint64_t sum = 0, count = 0;
+  };
+  static constexpr sqlite3_int64 kRanges = 16;
+  std::vector<TablePlan> plans;
+  std::vector<Walked> walked;              // each index's entries
+  std::deque<std::vector<Walked>> ranged;  // each range's rows, per index (a deque: pieces point into it)
+  std::optional<SipHash> hash;
+};
+
+std::string FileCheck::plan(sqlite3* db) {
   std::string error;
   auto tables = rowsOf(
       db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", &error);
@@ -264,16 +299,7 @@ std::string integrityCheck(sqlite3* db, const std::string& path) {
     std::random_device random;
     for (auto& k : key) k = (static_cast<std::uint64_t>(random()) << 32) ^ random();
   }
-  const SipHash hash(key);
-
-  struct TablePlan {
-    std::string name;
-    std::string select;  // rowid, the indexes' columns, their conditions
-    int conditions = 0;  // where the conditions begin
-    std::vector<IndexPlan> indexes;
-    sqlite3_int64 low = 0, high = -1;
-  };
-  std::vector<TablePlan> plans;
+  hash.emplace(key);
   for (const std::string& table : *tables) {
     TablePlan plan;
     plan.name = table;
@@ -338,114 +364,105 @@ std::string integrityCheck(sqlite3* db, const std::string& path) {
     plans.push_back(std::move(plan));
   }
 
-  // The pieces, the longest first: the pages, each index's walk, then the rows in ranges.
-  struct Piece {
-    std::function<std::string(sqlite3*)> run;
-  };
-  std::vector<Piece> pieces;
+  // The pages, each index's walk, then the rows in ranges.
   pieces.push_back({[](sqlite3* c) {
-    std::string why;
-    auto rows = rowsOf(c, "PRAGMA quick_check", &why);
-    if (rows && !(rows->size() == 1 && (*rows)[0] == "ok")) why = rows->empty() ? "quick_check failed" : (*rows)[0];
-    return why;
-  }});
-  struct Walked {
-    std::uint64_t sum = 0, count = 0;
-  };
+                      std::string why;
+                      auto rows = rowsOf(c, "PRAGMA quick_check", &why);
+                      if (rows && !(rows->size() == 1 && (*rows)[0] == "ok"))
+                        why = rows->empty() ? "quick_check failed" : (*rows)[0];
+                      return why;
+                    },
+                    true});
   std::size_t indexCount = 0;
   for (const TablePlan& plan : plans) indexCount += plan.indexes.size();
-  std::vector<Walked> walked(indexCount);
+  walked.assign(indexCount, {});
   std::size_t slot = 0;
   for (const TablePlan& plan : plans)
     for (const IndexPlan& index : plan.indexes) {
-      pieces.push_back({[&, slot](sqlite3* c) -> std::string {
-        const std::string prefix = "index " + index.name + ": ";
-        std::string buffer;
-        std::string sql = "SELECT ";
-        for (const std::string& col : index.columns) sql += quoted(col) + ", ";
-        sql += "rowid FROM " + quoted(plan.name) + " INDEXED BY " + quoted(index.name) + " WHERE " + index.where;
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return prefix + sqlite3_errmsg(c);
-        const int n = static_cast<int>(index.columns.size());
-        std::vector<Value> previous(n + 1), entry(n + 1);
-        std::string why;
-        bool first = true;
-        Walked w;
-        int rc;
-        while (why.empty() && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-          for (int k = 0; k <= n; ++k) entry[k].load(sqlite3_column_value(s, k));
-          w.sum += entryHash(hash, buffer, entry);
-          ++w.count;
-          if (!first) {
-            int order = 0;
-            bool nullKey = false;
-            for (int k = 0; k < n && order == 0; ++k) {
-              nullKey = nullKey || entry[k].type == SQLITE_NULL;
-              order = compareValues(previous[k], entry[k], index.collations[k]);
-              if (index.descending[k]) order = -order;
-            }
-            if (order == 0 && index.unique && !nullKey) why = "non-unique entry";
-            if (order == 0) order = compareValues(previous[n], entry[n], Collation::Binary);
-            if (why.empty() && order >= 0) why = "entry of row " + std::to_string(entry[n].integer) + " out of order";
-          }
-          first = false;
-          std::swap(previous, entry);
-        }
-        if (why.empty() && rc != SQLITE_DONE) why = sqlite3_errmsg(c);
-        sqlite3_finalize(s);
-        walked[slot] = w;
-        return why.empty() ? why : prefix + why;
-      }});
+      pieces.push_back({[this, &plan, &index, slot](sqlite3* c) -> std::string {
+                          const std::string prefix = "index " + index.name + ": ";
+                          std::string buffer;
+                          std::string sql = "SELECT ";
+                          for (const std::string& col : index.columns) sql += quoted(col) + ", ";
+                          sql += "rowid FROM " + quoted(plan.name) + " INDEXED BY " + quoted(index.name) + " WHERE " +
+                                 index.where;
+                          sqlite3_stmt* s = nullptr;
+                          if (sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+                            return prefix + sqlite3_errmsg(c);
+                          const int n = static_cast<int>(index.columns.size());
+                          std::vector<Value> previous(n + 1), entry(n + 1);
+                          std::string why;
+                          bool first = true;
+                          Walked w;
+                          int rc;
+                          while (why.empty() && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+                            for (int k = 0; k <= n; ++k) entry[k].load(sqlite3_column_value(s, k));
+                            w.sum += entryHash(*hash, buffer, entry);
+                            ++w.count;
+                            if (!first) {
+                              int order = 0;
+                              bool nullKey = false;
+                              for (int k = 0; k < n && order == 0; ++k) {
+                                nullKey = nullKey || entry[k].type == SQLITE_NULL;
+                                order = compareValues(previous[k], entry[k], index.collations[k]);
+                                if (index.descending[k]) order = -order;
+                              }
+                              if (order == 0 && index.unique && !nullKey) why = "non-unique entry";
+                              if (order == 0) order = compareValues(previous[n], entry[n], Collation::Binary);
+                              if (why.empty() && order >= 0)
+                                why = "entry of row " + std::to_string(entry[n].integer) + " out of order";
+                            }
+                            first = false;
+                            std::swap(previous, entry);
+                          }
+                          if (why.empty() && rc != SQLITE_DONE) why = sqlite3_errmsg(c);
+                          sqlite3_finalize(s);
+                          walked[slot] = w;
+                          return why.empty() ? why : prefix + why;
+                        },
+                        true});
       ++slot;
     }
   // The rows of each table in ranges; each range's sums per index, added once all are done.
-  constexpr sqlite3_int64 kRanges = 16;
-  std::deque<std::vector<Walked>> ranged;  // a deque: the pieces keep pointers into it
   for (const TablePlan& plan : plans) {
     const sqlite3_int64 step = plan.high < plan.low ? 1 : (plan.high - plan.low) / kRanges + 1;
     for (sqlite3_int64 from = plan.low; from <= plan.high; from += step) {
       ranged.emplace_back(plan.indexes.size());
       const sqlite3_int64 to = std::min(plan.high, from + step - 1);
-      pieces.push_back({[&, from, to, sums = &ranged.back()](sqlite3* c) -> std::string {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(c, plan.select.c_str(), -1, &s, nullptr) != SQLITE_OK) return sqlite3_errmsg(c);
-        sqlite3_bind_int64(s, 1, from);
-        sqlite3_bind_int64(s, 2, to);
-        std::string buffer;
-        std::vector<Value> row(plan.conditions);
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-          for (int k = 0; k < plan.conditions; ++k) row[k].load(sqlite3_column_value(s, k));
-          for (std::size_t i = 0; i < plan.indexes.size(); ++i) {
-            if (!sqlite3_column_int(s, plan.conditions + static_cast<int>(i))) continue;
-            (*sums)[i].sum += entryHash(hash, buffer, row, plan.indexes[i].at);
-            ++(*sums)[i].count;
-          }
-        }
-        std::string why = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(c);
-        sqlite3_finalize(s);
-        return why.empty() ? why : "table " + plan.name + ": " + why;
-      }});
+      pieces.push_back({[this, &plan, from, to, sums = &ranged.back()](sqlite3* c) -> std::string {
+                          sqlite3_stmt* s = nullptr;
+                          if (sqlite3_prepare_v2(c, plan.select.c_str(), -1, &s, nullptr) != SQLITE_OK)
+                            return sqlite3_errmsg(c);
+                          sqlite3_bind_int64(s, 1, from);
+                          sqlite3_bind_int64(s, 2, to);
+                          std::string buffer;
+                          std::vector<Value> row(plan.conditions);
+                          int rc;
+                          while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                            for (int k = 0; k < plan.conditions; ++k) row[k].load(sqlite3_column_value(s, k));
+                            for (std::size_t i = 0; i < plan.indexes.size(); ++i) {
+                              if (!sqlite3_column_int(s, plan.conditions + static_cast<int>(i))) continue;
+                              (*sums)[i].sum += entryHash(*hash, buffer, row, plan.indexes[i].at);
+                              ++(*sums)[i].count;
+                            }
+                          }
+                          std::string why = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(c);
+                          sqlite3_finalize(s);
+                          return why.empty() ? why : "table " + plan.name + ": " + why;
+                        },
+                        false});
     }
   }
 
-  std::atomic<std::size_t> next{0};
-  std::vector<std::string> verdicts(pieces.size());
-  auto work = [&] {
-    Connection c(path);
-    for (std::size_t n; (n = next++) < pieces.size();) verdicts[n] = c.db ? pieces[n].run(c.db) : "cannot be opened";
-  };
-  const std::size_t workers =
-      std::min<std::size_t>(pieces.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-  std::vector<std::thread> threads;
-  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  verdicts.assign(pieces.size(), {});
+  return {};
+}
+
+std::string FileCheck::verdict() const {
   // The pages first: a broken b-tree explains any disagreement between an index and its table.
   for (const std::string& v : verdicts)
     if (!v.empty()) return "damaged: " + v;
-  slot = 0;
-  std::size_t range = 0;
+  std::size_t slot = 0, range = 0;
   for (const TablePlan& plan : plans) {
     const sqlite3_int64 step = plan.high < plan.low ? 1 : (plan.high - plan.low) / kRanges + 1;
     std::vector<Walked> rows(plan.indexes.size());
@@ -463,9 +480,9 @@ std::string integrityCheck(sqlite3* db, const std::string& path) {
   return {};
 }
 
-}  // namespace
-
-std::string checkDataFile(const std::string& path, const std::string& name) {
+// The checks of a file before its pages are read: ours, its label, its version, its schema;
+// then what the pieces of the integrity check are.
+std::string prepare(const std::string& path, const std::string& name, FileCheck& check) {
   const FileDecl* decl = modelFileFor(name);
   if (!decl) return "not a data file of this program";
   sqlite3* db = nullptr;
@@ -526,7 +543,57 @@ std::string checkDataFile(const std::string& path, const std::string& name) {
   if (!stored) return std::string("its schema cannot be read: ") + sqlite3_errmsg(db);
   if (std::string why = schemaDifference(*stored, *canonical); !why.empty()) return why;
   // Only now that the schema is the layer's own is its index SQL run.
-  return integrityCheck(db, path);
+  return check.plan(db);
+}
+
+}  // namespace
+
+std::vector<std::string> checkDataFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<std::string> out(files.size());
+  std::vector<std::unique_ptr<FileCheck>> checks;
+  std::vector<std::pair<std::uintmax_t, std::size_t>> bySize;  // the largest first
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    checks.push_back(std::make_unique<FileCheck>(files[f].first));
+    out[f] = prepare(files[f].first, files[f].second, *checks[f]);
+    if (!out[f].empty()) checks[f]->pieces.clear();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(files[f].first, ec);
+    bySize.emplace_back(ec ? 0 : size, f);
+  }
+  std::sort(bySize.begin(), bySize.end(), std::greater<>());
+  // One pool for every file: the pieces that read a whole b-tree first, the largest file's
+  // first, then the ranges of rows that fill the gaps.
+  struct Job {
+    std::size_t file, piece;
+  };
+  std::vector<Job> jobs;
+  for (bool whole : {true, false})
+    for (const auto& [size, f] : bySize)
+      for (std::size_t p = 0; p < checks[f]->pieces.size(); ++p)
+        if (checks[f]->pieces[p].whole == whole) jobs.push_back({f, p});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    std::vector<std::unique_ptr<Connection>> connections(files.size());
+    for (std::size_t n; (n = next++) < jobs.size();) {
+      FileCheck& check = *checks[jobs[n].file];
+      auto& c = connections[jobs[n].file];
+      if (!c) c = std::make_unique<Connection>(check.path);
+      check.verdicts[jobs[n].piece] = c->db ? check.pieces[jobs[n].piece].run(c->db) : "cannot be opened";
+    }
+  };
+  const std::size_t workers =
+      std::min<std::size_t>(jobs.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+  std::vector<std::thread> threads;
+  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (std::size_t f = 0; f < files.size(); ++f)
+    if (out[f].empty()) out[f] = checks[f]->verdict();
+  return out;
+}
+
+std::string checkDataFile(const std::string& path, const std::string& name) {
+  return checkDataFiles({{path, name}})[0];
 }
 
 }  // namespace trev::backup

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/data/FileDecl.h"
@@ -23,5 +24,8 @@ const FileDecl* modelFileFor(const std::string& name);
 // a trigger, a view, another table or index, or a changed column is refused. "" when it passes,
 // else the reason.
 std::string checkDataFile(const std::string& path, const std::string& name);
+// The same for several files (path, name) at once, their checks sharing the threads; a verdict
+// for each, in order.
+std::vector<std::string> checkDataFiles(const std::vector<std::pair<std::string, std::string>>& files);
 
 }  // namespace trev::backup

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FirstPaint.h"
@@ -68,6 +70,8 @@ int once(int argc, char** argv) {
   const long long mainAt = nowNs();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   FirstPaintApp app(argc, argv);
+  // As app/main.cpp: the font database read while the rest is set up.
+  std::thread fonts([] { QFontDatabase::families(); });
   QApplication::setApplicationName("Trevalo");
   QApplication::setWindowIcon(ImageFinder::icon("picker.ico"));
   long long loginPainted = 0, okPressed = 0, frameShown = 0, hashAtOk = 0, hash = 0;
@@ -139,6 +143,7 @@ int once(int argc, char** argv) {
   });
   poll.start(5);
   app.exec();
+  fonts.join();
   ProgramPort::closeDown();
   joinAll(3000);
   setDesktop(nullptr);

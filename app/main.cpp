@@ -1,7 +1,9 @@
 // trev: the main program. The GUI thread draws; the program runs on its own threads, the
 // first of them ProgramMain, and the process ends when the last of them has ended.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QTimer>
+#include <thread>
 
 #include "core/frame/ProgramMain.h"
 #include "desktop/QtDesktop.h"
@@ -10,6 +12,9 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The font database (fontconfig), first needed by the login window, is read while the rest
+  // is set up.
+  std::thread fonts([] { QFontDatabase::families(); });
   trev::QtDesktop desk;
   trev::setDesktop(&desk);
   trev::startDesktop(desk, trev::mainProgramStartup());
@@ -21,6 +26,7 @@ int main(int argc, char** argv) {
   });
   poll.start(100);
   const int rc = app.exec();
+  fonts.join();
   trev::ProgramPort::closeDown();
   trev::joinAll(3000);
   trev::setDesktop(nullptr);

@@ -1,9 +1,11 @@
 // Start-up of trev: from starting the process to the login window first painted, against a
 // bare Qt main window from process start to its first paint (trev_startup_bare, same flags),
-// runs alternating and paired; then from the login's OK to the frame shown, with the memory
-// then in use; then the login's timing: an unknown name against a known name with a wrong
-// password. Each run is a fresh process on the Qt desktop (offscreen), in a data directory
-// with one user. Not a test: prints figures, and ends with status 1 when a goal is missed.
+// runs alternating and paired; then from the login's OK to the frame shown without the password
+// check (the time the process spent in password hashes between the two, taken off),
+// against a second bare main window with a menu bar, a tool bar and a status bar made and
+// painted in the running reference; the memory then in use; then the login's timing: an unknown name against a known
+// name with a wrong password. Each run is a fresh process on the Qt desktop (offscreen), in a data directory with one
+// user. Not a test: prints figures, and ends with status 1 when a goal is missed.
 //   cmake --build build --target trev_startup_bench trev_startup_bare && build/bin/trev_startup_bench [RUNS]
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FirstPaint.h"
@@ -31,6 +35,7 @@
 #include "desktop/ImageFinder.h"
 #include "desktop/QtDesktop.h"
 #include "desktop/WindowView.h"
+#include "kits/login/PasswordHash.h"
 #include "kits/login/SecurityStore.h"
 #include "kits/skin/QtSkin.h"
 #include "runtime/values/Ini.h"
@@ -46,6 +51,7 @@ constexpr const char* kUser = "bench";
 constexpr const char* kPassword = "Bench-Mark-2025";
 
 constexpr double kStartGoal = 2.0;   // login window painted, against the bare window
+constexpr double kFrameGoal = 3.0;   // frame shown without the hash, against the second bare window
 constexpr double kLoginGoal = 0.10;  // unknown name against wrong password, medians
 
 long long nowNs() { return steadyNs(); }
@@ -58,14 +64,17 @@ long statusKb(const char* key) {
 }
 
 // One start of the program, set up as app/main.cpp sets it up; prints
-// "login_painted_ns ok_ns frame_ns rss_kb hwm_kb main_ns" (steady clock).
+// "login_painted_ns ok_ns frame_ns rss_kb hwm_kb main_ns hash_ns" (steady clock; the last is the
+// time spent in password hashes from the OK to the frame shown).
 int once(int argc, char** argv) {
   const long long mainAt = nowNs();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   FirstPaintApp app(argc, argv);
+  // As app/main.cpp: the font database read while the rest is set up.
+  std::thread fonts([] { QFontDatabase::families(); });
   QApplication::setApplicationName("Trevalo");
   QApplication::setWindowIcon(ImageFinder::icon("picker.ico"));
-  long long loginPainted = 0, okPressed = 0, frameShown = 0;
+  long long loginPainted = 0, okPressed = 0, frameShown = 0, hashAtOk = 0, hash = 0;
   long rss = 0, hwm = 0;
   QtDesktop desk;
   setDesktop(&desk);
@@ -99,6 +108,7 @@ int once(int argc, char** argv) {
     UserInput ok;
     ok.kind = InputKind::Press;
     ok.control = v->def().number("?OK");
+    hashAtOk = PasswordHash::timeSpentNs();
     okPressed = nowNs();
     ProgramPort::input(loginId, ok);
   };
@@ -113,6 +123,7 @@ int once(int argc, char** argv) {
       QTimer::singleShot(0, [&, id] {
         desk.host(id)->repaint();
         frameShown = nowNs();
+        hash = PasswordHash::timeSpentNs() - hashAtOk;
         rss = statusKb("VmRSS:");
         hwm = statusKb("VmHWM:");
         UserInput close;
@@ -132,15 +143,17 @@ int once(int argc, char** argv) {
   });
   poll.start(5);
   app.exec();
+  fonts.join();
   ProgramPort::closeDown();
   joinAll(3000);
   setDesktop(nullptr);
-  std::printf("%lld %lld %lld %ld %ld %lld\n", loginPainted, okPressed, frameShown, rss, hwm, mainAt);
-  return frameShown ? 0 : 1;
+  std::printf("%lld %lld %lld %ld %ld %lld %lld\n", loginPainted, okPressed, frameShown, rss, hwm, mainAt, hash);
+  return frameShown && hash ? 0 : 1;
 }
 
 struct Run {
   double toLogin = 0, toFrame = 0, bare = 0;
+  double hash = 0, bareFrame = 0;     // one password check; the second bare window made to painted
   double toMain = 0, bareToMain = 0;  // process start to main()
   long rss = 0, hwm = 0;
 };
@@ -169,12 +182,13 @@ bool spawnRun(const std::string& self, const fs::path& data, Run& r) {
   const std::string out = (data / "bench.out").string();
   const long long start = spawnTo(self, {"--once", data.string()}, out);
   std::ifstream in(out);
-  long long login = 0, ok = 0, frame = 0, mainAt = 0;
-  in >> login >> ok >> frame >> r.rss >> r.hwm >> mainAt;
+  long long login = 0, ok = 0, frame = 0, mainAt = 0, hash = 0;
+  in >> login >> ok >> frame >> r.rss >> r.hwm >> mainAt >> hash;
   r.toMain = (mainAt - start) / 1e6;
-  if (!start || !login || !frame) return false;
+  if (!start || !login || !frame || !hash) return false;
   r.toLogin = (login - start) / 1e6;
-  r.toFrame = (frame - ok) / 1e6;
+  r.hash = hash / 1e6;
+  r.toFrame = (frame - ok - hash) / 1e6;
   return true;
 }
 
@@ -182,11 +196,12 @@ bool spawnBare(const std::string& bare, const fs::path& data, Run& r) {
   const std::string out = (data / "bare.out").string();
   const long long start = spawnTo(bare, {}, out);
   std::ifstream in(out);
-  long long painted = 0, mainAt = 0;
-  in >> painted >> mainAt;
+  long long painted = 0, mainAt = 0, second = 0;
+  in >> painted >> mainAt >> second;
   r.bareToMain = (mainAt - start) / 1e6;
-  if (!start || !painted) return false;
+  if (!start || !painted || second <= 0) return false;
   r.bare = (painted - start) / 1e6;
+  r.bareFrame = second / 1e6;
   return true;
 }
 
@@ -242,10 +257,11 @@ int main(int argc, char** argv) {
   PUTINI("SPECS", "Version", "1.0b", (data / "Marov.ini").string());  // no data conversion on the way
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const std::string bare = (self.parent_path() / "trev_startup_bare").string();
-  std::vector<double> login, bareTimes, ratio, frame, toMain, bareToMain;
+  std::vector<double> login, bareTimes, ratio, frame, toMain, bareToMain, bareFrame, frameRatio, hash;
   std::vector<Run> all;
   std::printf(
-      "run  bare Qt painted  start->login painted  ratio  login OK->frame shown  RSS at frame  peak RSS (MiB)\n");
+      "run  bare Qt painted  start->login painted  ratio  OK->frame shown, no hash  bare 2nd window  ratio  hash  RSS "
+      "at frame  peak RSS (MiB)\n");
   // One start untimed: the first start in a data directory copies the shipped reference tables
   // into it and writes its settings; every later start finds them.
   {
@@ -266,12 +282,16 @@ int main(int argc, char** argv) {
       fs::remove_all(data);
       return 1;
     }
-    std::printf("%3d  %15.1f  %20.1f  %5.2f  %21.1f  %12.1f  %14.1f\n", i + 1, r.bare, r.toLogin, r.toLogin / r.bare,
-                r.toFrame, r.rss / 1024.0, r.hwm / 1024.0);
+    std::printf("%3d  %15.1f  %20.1f  %5.2f  %24.1f  %15.1f  %5.2f  %4.0f  %12.1f  %14.1f\n", i + 1, r.bare, r.toLogin,
+                r.toLogin / r.bare, r.toFrame, r.bareFrame, r.toFrame / r.bareFrame, r.hash, r.rss / 1024.0,
+                r.hwm / 1024.0);
     login.push_back(r.toLogin);
     bareTimes.push_back(r.bare);
     ratio.push_back(r.toLogin / r.bare);
     frame.push_back(r.toFrame);
+    bareFrame.push_back(r.bareFrame);
+    frameRatio.push_back(r.toFrame / r.bareFrame);
+    hash.push_back(r.hash);
     toMain.push_back(r.toMain);
     bareToMain.push_back(r.bareToMain);
     all.push_back(r);
@@ -283,11 +303,16 @@ int main(int argc, char** argv) {
       median(login), median(bareTimes), startRatio, kStartGoal, startRatio <= kStartGoal ? "met" : "MISSED");
   std::printf("median: process start to main() %.1f ms (loading and static set-up), bare Qt %.1f ms\n", median(toMain),
               median(bareToMain));
-  std::printf("median: login OK->frame shown %.1f ms (includes the Argon2id check)\n", median(frame));
+  const double frameRatioMedian = median(frameRatio);
+  std::printf(
+      "median: login OK->frame shown without the password check (%.1f ms, taken off) %.1f ms against a second bare "
+      "window with menu, tool and status bars %.1f ms: ratio %.2f (median of pairs; goal at most %.1f) %s\n",
+      median(hash), median(frame), median(bareFrame), frameRatioMedian, kFrameGoal,
+      frameRatioMedian <= kFrameGoal ? "met" : "MISSED");
   long peak = 0;
   for (const auto& r : all) peak = std::max(peak, r.hwm);
   std::printf("memory: peak RSS %.1f MiB (the password check alone takes 64 MiB while it runs)\n", peak / 1024.0);
   const bool timingMet = loginTiming(data);
   fs::remove_all(data);
-  return startRatio <= kStartGoal && timingMet ? 0 : 1;
+  return startRatio <= kStartGoal && frameRatioMedian <= kFrameGoal && timingMet ? 0 : 1;
 }

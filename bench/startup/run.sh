@@ -5,7 +5,7 @@
 # Usage: bench/startup/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${TREV_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+build=${TREV_BUILD_DIR:-build-rel}  # a Release build, as the figures are taken
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target trev_startup_bench trev_startup_bare >/dev/null
 exec "$build/bin/trev_startup_bench" "$@"

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 
 namespace trev {
@@ -13,6 +14,15 @@ const unsigned long long kOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 const std::size_t kMem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 
 std::atomic<PasswordHash::Observer> observer{nullptr};
+std::atomic<long long> spent{0};
+
+// Adds the time from its making to its end to the time spent.
+struct Spending {
+  const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  ~Spending() {
+    spent += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+  }
+};
 
 void tell(PasswordHash::Use use, const std::string& hash) {
   if (auto o = observer.load()) o(use, hash);
@@ -26,6 +36,7 @@ void ready() {
 
 std::string PasswordHash::make(std::string_view password) {
   ready();
+  Spending spending;
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, password.data(), password.size(), kOps, kMem) != 0) return {};
   std::string hash = out;
@@ -46,6 +57,7 @@ bool PasswordHash::verify(const std::string& hash, std::string_view password) {
   ready();
   if (hash.empty()) return false;
   tell(Use::Checked, hash);
+  Spending spending;
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
@@ -55,6 +67,8 @@ bool PasswordHash::needsRehash(const std::string& hash) {
 }
 
 void PasswordHash::setObserver(Observer o) { observer.store(o); }
+
+long long PasswordHash::timeSpentNs() { return spent.load(); }
 
 void wipeSecret(std::string& s) {
   if (!s.empty()) sodium_memzero(s.data(), s.size());

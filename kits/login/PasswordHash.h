@@ -21,6 +21,9 @@ class PasswordHash {
   enum class Use { Made, Checked };
   using Observer = void (*)(Use use, const std::string& hash);
   static void setObserver(Observer observer);
+  // Steady-clock nanoseconds spent making and checking hashes in this process so far: what a
+  // benchmark takes off the time a login took.
+  static long long timeSpentNs();
 };
 
 // Overwrites a secret in memory so that it does not linger after use.

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/data/FileDecl.h"
@@ -16,12 +17,16 @@ const std::vector<ModelDataFile>& modelDataFiles();
 // The model's file of that name (without regard to case), or nullptr.
 const FileDecl* modelFileFor(const std::string& name);
 
-// Checks a data file taken from an archive before it may replace one: SQLite's integrity
-// check; it must be a file of ours holding the label the model gives its name, at a structure
+// Checks a data file taken from an archive before it may replace one: the pages (SQLite's
+// quick_check) and each index against its table, refusing whatever SQLite's full integrity
+// check refuses; it must be a file of ours holding the label the model gives its name, at a structure
 // version not newer than the model's, and its whole schema exactly what the data layer makes
 // for that label at the file's version (for an older version, what the upgrade expects to find):
 // a trigger, a view, another table or index, or a changed column is refused. "" when it passes,
 // else the reason.
 std::string checkDataFile(const std::string& path, const std::string& name);
+// The same for several files (path, name) at once, their checks sharing the threads; a verdict
+// for each, in order.
+std::vector<std::string> checkDataFiles(const std::vector<std::pair<std::string, std::string>>& files);
 
 }  // namespace trev::backup

@@ -502,6 +502,11 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
   std::vector<fs::directory_entry> found;
   for (fs::directory_iterator it(unpacked, ec), end; !ec && it != end; it.increment(ec)) found.push_back(*it);
   std::sort(found.begin(), found.end());
+  struct Chosen {
+    std::string path, name, up;
+  };
+  std::vector<Chosen> chosen;
+  std::vector<std::pair<std::string, std::string>> dataFiles;
   for (const auto& e : found) {
     const std::string name = e.path().filename().string();
     if (!dataset::isRestoreTarget(name) || !e.is_regular_file(ec) || e.is_symlink(ec)) continue;
@@ -512,17 +517,24 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
     for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (taken[up]) continue;
     taken[up] = true;
-    if (dataset::isDataFileName(name)) {
-      if (std::string why = checkDataFile(e.path().string(), name); !why.empty()) return fail(name + ": " + why);
+    chosen.push_back({e.path().string(), name, up});
+    if (dataset::isDataFileName(name)) dataFiles.emplace_back(e.path().string(), name);
+  }
+  // Every data file checked at once, on shared threads; the first refused, in name order, told.
+  const std::vector<std::string> verdicts = checkDataFiles(dataFiles);
+  std::size_t checked = 0;
+  for (const Chosen& c : chosen) {
+    if (dataset::isDataFileName(c.name)) {
+      if (const std::string& why = verdicts[checked++]; !why.empty()) return fail(c.name + ": " + why);
       anyData = true;
     }
     // Staged under a plain name in the work folder, the swap's source.
     const std::string stagedName = dataset::stagedName(++staged);
-    if (!renameFile(e.path().string(), join(work, stagedName))) return fail(errnoText(name));
-    auto p = present.find(up);
+    if (!renameFile(c.path, join(work, stagedName))) return fail(errnoText(c.name));
+    auto p = present.find(c.up);
     // The existing spelling only when it is a name a restore may replace.
     const bool keepSpelling = p != present.end() && dataset::isRestoreTarget(p->second);
-    entries.push_back({stagedName, keepSpelling ? p->second : name});
+    entries.push_back({stagedName, keepSpelling ? p->second : c.name});
   }
   if (!anyData) return fail(archive + ": the archive holds no data file");
   removeTree(unpacked);

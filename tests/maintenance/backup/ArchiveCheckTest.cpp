@@ -202,6 +202,24 @@ TEST_F(ArchiveCheck, ARestoreRefusesEveryDamagedFile) {
          poke(f, at, "h");
        },
        true},
+      // In the name index a name is followed by its row's rowid (1500 is 05 DC, 1503 is 05 DF).
+      {"two entries of an index swapped whole: each row keeps its entry, out of order",
+       [](const fs::path& f, std::size_t, std::size_t) {
+         const std::string bytes = bytesOf(f), a = "calf number 101500\x05\xDC", b = "calf number 101503\x05\xDF";
+         const std::size_t at = bytes.find(a), bt = bytes.find(b);
+         ASSERT_NE(at, std::string::npos);
+         ASSERT_NE(bt, std::string::npos);
+         poke(f, at, b);
+         poke(f, bt, a);
+       },
+       true},
+      {"an index entry naming another row: the name of row 1500 with the rowid of row 1503",
+       [](const fs::path& f, std::size_t, std::size_t) {
+         const std::size_t at = bytesOf(f).find("calf number 101500\x05\xDC");
+         ASSERT_NE(at, std::string::npos);
+         poke(f, at + 19, "\xDF");
+       },
+       true},
       {"a freelist loop: the first trunk page names itself as the next",
        [](const fs::path& f, std::size_t page, std::size_t) {
          const std::string bytes = bytesOf(f);

@@ -33,8 +33,6 @@ ListControl::ListControl(QWidget* parent) : QTreeView(parent) {
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
     if (!fromProgram_) emit rowChosen(now.isValid() ? now.row() : -1);
   });
-  connect(this, &QAbstractItemView::doubleClicked, this,
-          [this](const QModelIndex& i) { emit rowActivated(i.row(), doubleClickAt_); });
 }
 
 void ListControl::setColumns(const std::vector<Column>& columns) {
@@ -107,11 +105,19 @@ QString ListControl::cell(int row, int column) const {
 int ListControl::columnAt(int x) const { return header()->logicalIndexAt(x); }
 
 void ListControl::mouseDoubleClickEvent(QMouseEvent* event) {
-  doubleClickAt_ = viewport()->mapToGlobal(event->position().toPoint());
   // The second click of a right double click is its own mouse code, not a left double click.
   if (event->button() == Qt::RightButton) {
     const QModelIndex i = indexAt(event->position().toPoint());
     emit rightDoubleClicked(i.isValid() ? i.row() : -1, event->globalPosition().toPoint());
+    return;
+  }
+  // The program's answer to the first click often refills the rows before the second arrives;
+  // the view then no longer knows the pressed row and would take the second click as a plain
+  // press. The row under the pointer is the one double-clicked.
+  const QModelIndex i = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && i.isValid()) {
+    if (i.row() != currentRow()) setCurrentIndex(i);
+    emit rowActivated(i.row(), viewport()->mapToGlobal(event->position().toPoint()));
     return;
   }
   QTreeView::mouseDoubleClickEvent(event);

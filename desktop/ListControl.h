@@ -73,7 +73,6 @@ class ListControl : public QTreeView {
   bool programScrolled_ = false;
   QScrollBar* thumb_ = nullptr;
   bool wholeColumns_ = false;
-  QPoint doubleClickAt_;  // global
   void placeThumb();
   void fitThumb();
   static constexpr int kSmallScreen = 1100;

@@ -1,12 +1,14 @@
 #include "desktop/Startup.h"
 
 #include <QApplication>
+#include <memory>
 
 #include "core/frame/FontOverride.h"
 #include "core/frame/ProgramGlobals.h"
 #include "desktop/HelpWindow.h"
 #include "desktop/ImageFinder.h"
 #include "desktop/QtDesktop.h"
+#include "desktop/pages/QtPageOutput.h"
 #include "kits/skin/QtSkin.h"
 #include "kits/skin/SkinKit.h"
 #include "runtime/window/IniManager.h"
@@ -22,6 +24,11 @@ void startDesktop(QtDesktop& desk, const StartupOptions& options) {
   if (!options.icon.isEmpty()) QApplication::setWindowIcon(ImageFinder::icon(options.icon.toStdString()));
   if (options.check) QApplication::setQuitOnLastWindowClosed(false);
   if (options.help) installHelpWindow();
+  // Kept for the life of the process: program threads may print until it ends.
+  static std::unique_ptr<QtPageOutput> output;
+  auto next = std::make_unique<QtPageOutput>(options.printFolder);
+  setPageOutput(next.get());
+  output = std::move(next);
   if (!options.programLook) return;
   // Window positions and the font override are read from the data directory's INI file.
   // (The translator's hooks come with its library, linked whole into every such program.)

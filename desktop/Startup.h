@@ -6,10 +6,12 @@
 // What a check does differently is said here and nowhere else:
 // - `check`: the run ends when the script or the check says so, not when its last window
 //   closes;
+// - the driver's printer is a folder of PDF files (`printFolder`);
 // - the driver on Qt draws offscreen on a 1920x1080 screen, and the layout check offscreen on
 //   Qt's default one: both pick their platform before the application exists, which is not
 //   part of the look.
 #include <QString>
+#include <string>
 
 namespace trev {
 
@@ -24,6 +26,8 @@ struct StartupOptions {
   bool programLook = false;
   bool help = true;    // the help window for the help commands
   bool check = false;  // see above
+  // Print jobs that name no file go to job1.pdf, job2.pdf, ... here instead of to a printer.
+  std::string printFolder;
 };
 
 // trev's: "Trevalo", its picture, its look and help.
@@ -32,8 +36,8 @@ StartupOptions mainProgramStartup();
 StartupOptions backupStartup();
 StartupOptions convertStartup();
 
-// Sets up the desktop `desk` draws on. Call on the GUI thread once the QApplication exists and
-// before the first program thread starts.
+// Sets up the desktop `desk` draws on, and the page output (printers and PDF files) of reports. Call on the GUI thread
+// once the QApplication exists and before the first program thread starts.
 void startDesktop(QtDesktop& desk, const StartupOptions& options);
 
 }  // namespace trev

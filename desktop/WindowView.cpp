@@ -694,7 +694,7 @@ void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kid
       // A box drawn around controls that share its cells lies beneath them: clicks reach them.
       if (d.kind == ControlKind::Box || d.kind == ControlKind::Panel) w->lower();
     } else if (d.layout.width > 0 && d.layout.height > 0) {
-      // Designed geometry: the Parts that compute positions (a hit-tested grid, page views) need it
+      // Designed geometry: the controls that compute positions (a hit-tested grid, page views) need it
       // exact, so no kind's minimum width widens it.
       w->setMinimumWidth(0);
       w->setGeometry(du_.px(d.layout.x), du_.py(d.layout.y), du_.px(d.layout.width), du_.py(d.layout.height));

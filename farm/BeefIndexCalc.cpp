@@ -86,18 +86,18 @@ int SumBeefEntries(SHORT group, BeefTotals& t, const std::function<void(const Db
   return 0;
 }
 
-std::optional<BeefWriteError> CalcBeefIndex(SHORT group, SHORT corrDays, const Number& adgAverage) {
+FileFailure CalcBeefIndex(SHORT group, SHORT corrDays, const Number& adgAverage) {
   DbBeefEntriesFile& f = DbBeefEntries();
   // Each pass reads the group's entries first and writes them afterwards, each by its position:
   // a write makes the walk's read-ahead stale, and walking on from each written entry would
   // seek through the group again for every animal.
-  auto pass = [&](const std::function<void(DbBeefEntriesRecord&)>& compute) -> std::optional<BeefWriteError> {
+  auto pass = [&](const std::function<void(DbBeefEntriesRecord&)>& compute) -> FileFailure {
     std::vector<std::pair<std::int64_t, RecordCopy>> entries;
-    if (int e = eachEntry(group, [&](DbBeefEntriesFile& file) {
+    if (eachEntry(group, [&](DbBeefEntriesFile& file) {
           entries.emplace_back(file.position(), file.saveBuffer());
           return true;
         }))
-      return BeefWriteError{e, userFileErrorText(e, {})};
+      return f.failure();
     for (const auto& [position, read] : entries) {
       // An entry gone from under the pass is added again, as it was read.
       const bool there = f.getPosition(position) == 0;
@@ -105,36 +105,36 @@ std::optional<BeefWriteError> CalcBeefIndex(SHORT group, SHORT corrDays, const N
       compute(f.rec);
       int e = there ? f.put() : RecordNotAvailErr;
       if (e == RecordNotAvailErr) e = f.add();
-      if (e) return BeefWriteError{e, userFileErrorText(e, f.errorText())};
+      if (e) return f.failure();
     }
-    return std::nullopt;
+    return {};
   };
-  if (auto failed = pass([&](DbBeefEntriesRecord& r) {
+  if (FileFailure failed = pass([&](DbBeefEntriesRecord& r) {
         BeefFigures b = beefFigures(r.BeginDate, r.WeightDate, r.BeginWeight, r.EndWeight, corrDays);
         r.Days = b.days;
         r.CorrWeight = b.corrWeight;
         r.ADG = b.adg;
-      }))
+      });
+      !failed.ok())
     return failed;
   return pass([&](DbBeefEntriesRecord& r) { r.Index = beefIndex(r.ADG, adgAverage); });
 }
 
-std::optional<BeefWriteError> RecalcBeefIndex(SHORT group, SHORT corrDays, BeefTotals& t,
-                                              const std::function<void(const DbBeefEntriesRecord&)>& row) {
+FileFailure RecalcBeefIndex(SHORT group, SHORT corrDays, BeefTotals& t,
+                            const std::function<void(const DbBeefEntriesRecord&)>& row) {
   DbBeefEntriesFile& f = DbBeefEntries();
   // Both runs in one transaction: a failure or a kill leaves every entry as it was.
-  std::optional<BeefWriteError> failed;
   SaveOutcome r = saveAsOne({&f}, [&]() -> SaveOutcome {
     for (int run = 0; run < 2; ++run) {
-      if ((failed = CalcBeefIndex(group, corrDays, t.ADGAVG))) return {failed->code, failed->text};
-      if (int e = SumBeefEntries(group, t, row)) return fileOutcome(f, e);
+      if (FileFailure failed = CalcBeefIndex(group, corrDays, t.ADGAVG); !failed.ok()) return failed;
+      if (SumBeefEntries(group, t, row)) return f.failure();
     }
     return {};
   });
-  if (r.ok()) return std::nullopt;
+  if (r.ok()) return {};
   // The footer of what is stored; inside a caller's transaction that one rolls back.
   if (!FileTransaction::active()) SumBeefEntries(group, t, row);
-  return failed ? failed : BeefWriteError{r.error, r.text};
+  return r;
 }
 
 SaveOutcome BeefAfterEntry(SHORT listGroup, SHORT entryGroup) {
@@ -148,17 +148,17 @@ SaveOutcome BeefAfterEntry(SHORT listGroup, SHORT entryGroup) {
     groups.clearBuffer();
     groups.rec.GroupNumber = group;
     if (int e = groups.get(DbBeefGroupsFile::KeyGroupNumber); e && e != RecordNotFoundErr) {
-      out = fileOutcome(groups, e);
+      out = groups.failure();
       break;
     }
     const SHORT corrDays = groups.rec.GroupNumber == group ? groups.rec.CorrDays : SHORT(0);
     BeefTotals t;
-    if (int e = SumBeefEntries(group, t)) {
-      out = fileOutcome(DbBeefEntries(), e);
+    if (SumBeefEntries(group, t)) {
+      out = DbBeefEntries().failure();
       break;
     }
-    if (auto failed = RecalcBeefIndex(group, corrDays, t)) {
-      out = {failed->code, failed->text};
+    if (FileFailure failed = RecalcBeefIndex(group, corrDays, t); !failed.ok()) {
+      out = failed;
       break;
     }
   }

@@ -2,7 +2,6 @@
 // The beef-index arithmetic over this thread's beef files: the entries list's footer, each
 // animal's days, corrected weight, daily gain and index, and the recalculation after a form.
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "core/forms/DerivedSave.h"
@@ -33,19 +32,15 @@ SHORT beefIndex(SHORT adg, const Number& adgAverage);
 int SumBeefEntries(SHORT group, BeefTotals& t, const std::function<void(const DbBeefEntriesRecord&)>& row = {});
 
 // One calculation run over the group's entries: their figures, then their indexes against
-// `adgAverage`. A write that fails ends the run: the error and its text are returned.
-struct BeefWriteError {
-  int code = 0;
-  std::string text;
-};
-std::optional<BeefWriteError> CalcBeefIndex(SHORT group, SHORT corrDays, const Number& adgAverage);
+// `adgAverage`. A read or write that fails ends the run and is returned.
+FileFailure CalcBeefIndex(SHORT group, SHORT corrDays, const Number& adgAverage);
 
 // What follows every return of the entry form: two runs, each closed by the footer's refill,
 // so the indexes written last use the average of the current daily gains. One transaction
-// (or part of this thread's running one): a failure leaves every entry as it was. `t` holds
+// (or part of this thread's running one): a failure, returned, leaves every entry as it was. `t` holds
 // the footer of the latest refill before and after; after a failure, of what is stored.
-std::optional<BeefWriteError> RecalcBeefIndex(SHORT group, SHORT corrDays, BeefTotals& t,
-                                              const std::function<void(const DbBeefEntriesRecord&)>& row = {});
+FileFailure RecalcBeefIndex(SHORT group, SHORT corrDays, BeefTotals& t,
+                            const std::function<void(const DbBeefEntriesRecord&)>& row = {});
 
 // The recalculation an entry's insert, change or delete causes, as part of that save
 // (storeWithDerived over DbBeefEntries): the list's group, and the entry's own group when the

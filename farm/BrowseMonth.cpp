@@ -30,13 +30,7 @@ WindowDef monthWindow(MonthControls& c) {
 class MonthWindow : public WindowManager {
  public:
   MonthWindow(Window& w, const MonthControls& c)
-      : WindowManager(w, {.procedure = "BrowseMonth",
-                          .label = "QuickWindow",
-                          .kind = skin::Browse,
-                          .closeControl = c.close,
-                          .firstField = c.list,
-                          .primary = []() -> RelationManager& { return RelateDbMonth(); }}),
-        c_(c) {}
+      : WindowManager(w, browseFrame("BrowseMonth", c.close, RelateDbMonth, c.list, "QuickWindow")), c_(c) {}
 
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;

@@ -121,14 +121,7 @@ class NoteEditor : public EditInPlaceManager {
 class CalendarWindow : public WindowManager {
  public:
   CalendarWindow(Window& w, CalendarState& s)
-      : WindowManager(w, {.procedure = "DiaryCalendar",
-                          .label = "CalWindow",
-                          .kind = skin::Browse,
-                          .closeControl = 0,
-                          .firstField = s.c.list,
-                          .primary = []() -> RelationManager& { return RelateDbBirth(); }}),
-        s_(s),
-        eip_(s) {}
+      : WindowManager(w, browseFrame("DiaryCalendar", 0, RelateDbBirth, s.c.list, "CalWindow")), s_(s), eip_(s) {}
 
   bool shutDown() const { return shutDown_; }
 

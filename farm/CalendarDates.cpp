@@ -41,13 +41,7 @@ WindowDef datesWindow(DatesControls& c) {
 class DatesWindow : public WindowManager {
  public:
   DatesWindow(Window& w, const DatesControls& c)
-      : WindowManager(w, {.procedure = "BrowseImportantDates",
-                          .label = "QuickWindow",
-                          .kind = skin::Browse,
-                          .closeControl = c.close,
-                          .firstField = c.list,
-                          .primary = []() -> RelationManager& { return RelateDbBirth(); }}),
-        c_(c) {}
+      : WindowManager(w, browseFrame("BrowseImportantDates", c.close, RelateDbBirth, c.list, "QuickWindow")), c_(c) {}
 
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;

@@ -157,13 +157,14 @@ class EntriesWindow : public WindowManager {
     DbBeefEntriesFile& f = DbBeefEntries();
     const std::int64_t formRecord = f.hasCurrent() ? f.position() : 0;
     const RecordCopy formBuffer = f.saveBuffer();
-    std::optional<BeefWriteError> failed = RecalcBeefIndex(group_, s_.group.CorrDays, s_.totals);
+    const FileFailure failed = RecalcBeefIndex(group_, s_.group.CorrDays, s_.totals);
     // The list goes on from the record the form left, as it now stands.
     if (!formRecord || f.getPosition(formRecord) != 0) f.restoreBuffer(formBuffer);
     brw_.Refill();
-    if (failed)
-      tell("Die vleisindeks kon nie geskryf word nie: " + failed->text,
-           "The beef index could not be written: " + failed->text);
+    if (!failed.ok()) {
+      const std::string text = userFileErrorText(failed);
+      tell("Die vleisindeks kon nie geskryf word nie: " + text, "The beef index could not be written: " + text);
+    }
   }
 
  private:

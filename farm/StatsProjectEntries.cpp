@@ -160,12 +160,7 @@ class PairRows : public EditInPlaceManager {
 class EntriesWindow : public WindowManager {
  public:
   EntriesWindow(Window& w, EntriesState& s)
-      : WindowManager(w, {.procedure = "ProjectEntries",
-                          .label = "Window",
-                          .kind = skin::Browse,
-                          .closeControl = s.close,
-                          .firstField = s.list,
-                          .primary = []() -> RelationManager& { return RelateStatsEntries(); }}),
+      : WindowManager(w, browseFrame("ProjectEntries", s.close, RelateStatsEntries, s.list, "Window")),
         s_(s),
         graph_(w, s.graph) {}
 

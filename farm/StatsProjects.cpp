@@ -103,12 +103,8 @@ class ProjectsList : public BrowseManager {
 class ProjectsWindow : public WindowManager {
  public:
   explicit ProjectsWindow(Window& w)
-      : WindowManager(w, {.procedure = "StatsProjects",
-                          .label = "Window",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .firstField = w.number("?LIST"),
-                          .primary = []() -> RelationManager& { return RelateStatsProjects(); }}) {}
+      : WindowManager(
+            w, browseFrame("StatsProjects", w.number("?CLOSE"), RelateStatsProjects, w.number("?LIST"), "Window")) {}
 
   int OpenFiles() override {
     if (int l = WindowManager::OpenFiles()) return l;

@@ -178,8 +178,8 @@ class AmortInsertManager : public UpdateFormManager {
     UpdateFromControls();
     DbAmortRecord& h = DbAmort().rec;
     if (int l = AccessDbAEntries().UseFile()) return l;
-    if (int e = LOGOUT(kLockSeconds, {&DbAmort(), &DbAEntries()})) {
-      message(userFileErrorText(e, ERROR()), "DbAmort", icon::Exclamation);
+    if (LOGOUT(kLockSeconds, {&DbAmort(), &DbAEntries()})) {
+      message(userFileErrorText(lastFileFailure()), "DbAmort", icon::Exclamation);
       return level::Notify;
     }
     // Looked at under the locks, so no other window can add the clashing entry meanwhile.
@@ -210,8 +210,8 @@ class AmortInsertManager : public UpdateFormManager {
       ShowChangedMeanwhile();
       return level::Notify;
     }
-    if (int e = COMMIT()) {
-      message(userFileErrorText(e, ERROR()), "DbAmort", icon::Exclamation);
+    if (COMMIT()) {
+      message(userFileErrorText(lastFileFailure()), "DbAmort", icon::Exclamation);
       return level::Notify;
     }
     CompleteHistoryEntry();
@@ -220,12 +220,11 @@ class AmortInsertManager : public UpdateFormManager {
 
   // Rolls both files back, then shows what went wrong with `fm`'s file.
   static int fail(FileManager& fm, int msg) {
-    const int code = fm.file().error() ? fm.file().error() : ERRORCODE();
-    const std::string text = !fm.file().errorText().empty() ? fm.file().errorText() : ERROR();
+    const FileFailure why = fm.file().failure();
     ROLLBACK();
-    fm.errors().setError(code, text);
+    fm.errors().setError(why.code, why.text);
     fm.errors().setFile(fm.FILENAMEVALUE);
-    if (code == DupKeyErr)
+    if (why.code == DupKeyErr)
       fm.errors().throwMessage(Msg::DuplicateKey, fm.keyDescription(0));
     else
       fm.errors().throwMessage(msg);
@@ -317,7 +316,7 @@ class AmortFormManager : public UpdateFormManager {
     if (event == ev::OpenWindow) {
       // The totals as the stored entries give them.
       AmortResult r = AmortTotals();
-      if (!r.ok()) message(r.text, "DbAmort", icon::Exclamation);
+      if (!r.ok()) message(r.why.text, "DbAmort", icon::Exclamation);
       Reset(true);
       window.display();
     }

@@ -58,11 +58,7 @@ struct StoredEntry {
   bool changed = false;  // a computed field differs from the stored one
 };
 
-AmortResult fileFailure(KeyedFile& f, int code) {
-  AmortResult r{AmortOutcome::FileError, code, f.errorText(), 0};
-  if (r.text.empty()) r.text = f.decl().label + ": " + std::string(fileErrorText(code));
-  return r;
-}
+AmortResult fileFailure(FileFailure why) { return {AmortOutcome::FileError, std::move(why), 0}; }
 
 // A browse on this thread shares DbAEntries' buffer and position: the entry current before the
 // walk is current again afterwards, read afresh with what was computed for it.
@@ -84,7 +80,7 @@ class KeepCurrentEntry {
 template <class Body>
 AmortResult inTransaction(Body body) {
   for (FileManager* m : {&AccessDbAmort(), &AccessDbAEntries()}) {
-    if (m->UseFile() != LevelBenign) return fileFailure(m->file(), ERRORCODE() ? ERRORCODE() : FileNotOpenErr);
+    if (m->UseFile() != LevelBenign) return fileFailure(m->file().failure());
   }
   // Inside the transaction of the entry's own save, the recalculation is part of it: its caller
   // commits or rolls back.
@@ -92,29 +88,21 @@ AmortResult inTransaction(Body body) {
     try {
       return body();
     } catch (const DecimalOverflow& err) {
-      return AmortResult{AmortOutcome::TooLarge, 0, err.what(), 0};
+      return AmortResult{AmortOutcome::TooLarge, {0, err.what()}, 0};
     }
   }
-  if (int e = LOGOUT(kLockSeconds, {&DbAmort(), &DbAEntries()})) {
-    AmortResult r{AmortOutcome::FileError, e, ERROR(), 0};
-    if (r.text.empty()) r.text = std::string(fileErrorText(e));
-    return r;
-  }
+  if (LOGOUT(kLockSeconds, {&DbAmort(), &DbAEntries()})) return fileFailure(lastFileFailure());
   AmortResult r;
   try {
     r = body();
   } catch (const DecimalOverflow& err) {
-    r = AmortResult{AmortOutcome::TooLarge, 0, err.what(), 0};
+    r = AmortResult{AmortOutcome::TooLarge, {0, err.what()}, 0};
   }
   if (!r.ok()) {
     ROLLBACK();
     return r;
   }
-  if (int e = COMMIT()) {
-    AmortResult c{AmortOutcome::FileError, e, ERROR(), 0};
-    if (c.text.empty()) c.text = std::string(fileErrorText(e));
-    return c;
-  }
+  if (COMMIT()) return fileFailure(lastFileFailure());
   return r;
 }
 
@@ -125,8 +113,8 @@ AmortResult fetchHeader(LONG number) {
   h.rec.AmortNumber = number;
   int e = h.get(DbAmortFile::KeyNumber);
   if (e == RecordNotFoundErr)
-    return {AmortOutcome::NoHeader, e, "Amortization " + std::to_string(number) + " is not in the file.", 0};
-  if (e) return fileFailure(h, e);
+    return {AmortOutcome::NoHeader, {e, "Amortization " + std::to_string(number) + " is not in the file."}, 0};
+  if (e) return fileFailure(h.failure());
   return {};
 }
 
@@ -135,11 +123,11 @@ AmortResult readEntries(LONG number, std::vector<StoredEntry>& out) {
   DbAEntriesFile& f = DbAEntries();
   f.clearBuffer();
   f.rec.AmortNumber = number;
-  if (int e = f.setFromBuffer(DbAEntriesFile::KeyDate)) return fileFailure(f, e);
+  if (f.setFromBuffer(DbAEntriesFile::KeyDate)) return fileFailure(f.failure());
   for (;;) {
     int e = f.next();
     if (e == RecordNotAvailErr) break;
-    if (e) return fileFailure(f, e);
+    if (e) return fileFailure(f.failure());
     if (f.rec.AmortNumber != number) break;
     out.push_back({f.position(), f.rec});
   }
@@ -205,15 +193,15 @@ AmortResult overEntries(LONG number, Work work) {
 
 AmortResult storeTotals(const Totals& t) {
   t.storeInto(DbAmort().rec);
-  if (int e = DbAmort().put()) return fileFailure(DbAmort(), e);
-  return AmortResult{AmortOutcome::Done, 0, {}, t.count};
+  if (DbAmort().put()) return fileFailure(DbAmort().failure());
+  return AmortResult{AmortOutcome::Done, {}, t.count};
 }
 
 }  // namespace
 
 AmortResult AmortRecalculate(LONG number, LONG frequency) {
   if (frequency <= 0)
-    return {AmortOutcome::NoFrequency, 0, "This amortization has no valid frequency. Change it first.", 0};
+    return {AmortOutcome::NoFrequency, {0, "This amortization has no valid frequency. Change it first."}, 0};
   return overEntries(number, [&](std::vector<StoredEntry>& entries) -> AmortResult {
     Totals t;
     Money balance;
@@ -229,8 +217,8 @@ AmortResult AmortRecalculate(LONG number, LONG frequency) {
       if (!s.changed) continue;  // a list opened again mostly changes nothing
       // Read in this transaction, so only the computed fields need writing over the stored record.
       f.rec = s.rec;
-      if (int e = f.putFields(s.position, {"CalcTotal", "Interest", "Redemption", "AfterTotal"}))
-        return fileFailure(f, e);
+      if (f.putFields(s.position, {"CalcTotal", "Interest", "Redemption", "AfterTotal"}))
+        return fileFailure(f.failure());
     }
 
     return storeTotals(t);
@@ -242,14 +230,14 @@ SaveOutcome AmortAfterEntry(LONG number) {
   RecordCopy savedHeader = DbAmort().saveBuffer();
   if (AmortResult h = fetchHeader(number); !h.ok()) {
     DbAmort().restoreBuffer(savedHeader);
-    return {h.error ? h.error : FileSystemErr, h.text};
+    return h.why;
   }
   AmortResult r = AmortRecalculate(number, DbAmort().rec.Frequency);
   switch (r.outcome) {
     case AmortOutcome::Done: return {};
     case AmortOutcome::NoFrequency:
-    case AmortOutcome::TooLarge: return {kNotDerived, r.text};
-    default: return {r.error ? r.error : FileSystemErr, r.text};
+    case AmortOutcome::TooLarge: return {kNotDerived, r.why.text};
+    default: return r.why;
   }
 }
 

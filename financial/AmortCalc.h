@@ -16,8 +16,9 @@ enum class AmortOutcome {
 
 struct AmortResult {
   AmortOutcome outcome = AmortOutcome::Done;
-  int error = 0;     // the file layer's code for NoHeader and FileError
-  std::string text;  // what went wrong, for the window's message
+  // What went wrong, for the window's message: the file layer's failure for NoHeader and
+  // FileError; code 0 and the text for NoFrequency and TooLarge.
+  FileFailure why;
   LONG entries = 0;  // the entries walked; DBA:NumbEntries keeps at most 999 of them
   bool ok() const { return outcome == AmortOutcome::Done; }
 };

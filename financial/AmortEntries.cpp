@@ -98,7 +98,7 @@ class EntriesBrowseManager : public BrowseManager {
 
   void recalculate() {
     AmortResult r = AmortRecalculate(number_, frequency_);
-    if (!r.ok()) message(r.text, "DbAEntries", icon::Exclamation);
+    if (!r.ok()) message(r.why.text, "DbAEntries", icon::Exclamation);
     Refill();
   }
 
@@ -136,7 +136,7 @@ class EntriesManager : public WindowManager {
   bool Opening() override {
     // Recalculated before the list is first read, so it shows the balances as they follow.
     AmortResult r = AmortRecalculate(number_, brw.frequency());
-    if (!r.ok()) message(r.text, "DbAEntries", icon::Exclamation);
+    if (!r.ok()) message(r.why.text, "DbAEntries", icon::Exclamation);
     if (findProcedure("AmortReport")) window.unhide(window.number("?REPORT"));
     return true;
   }

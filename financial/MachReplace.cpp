@@ -416,7 +416,7 @@ class YearManager : public FormManager {
         std::cerr << "MEntryInsert: " << r.text << "\n";
         // A figure that could not be derived says why itself; a file error gives the runtime's text.
         const std::string error =
-            r.error == kNotDerived ? r.text : std::to_string(r.error) + ": " + std::string(fileErrorText(r.error));
+            r.code == kNotDerived ? r.text : std::to_string(r.code) + ": " + std::string(fileErrorText(r.code));
         message(
             bilingual(language,
                       "Die inskrywing vir jaar " + std::to_string(v_.year) + " kon nie bygevoeg word nie (fout " +

@@ -137,8 +137,7 @@ void compute(const DbMachineRecord& m, DbMEntriesFile& file, MachOptimum& optimu
   DbMEntriesRecord& e = file.rec;
   e.MachNumber = m.MachNumber;
   e.Year = 1;
-  if (file.setFromBuffer(DbMEntriesFile::KeyYear) != 0)
-    throw Stop{{MachFailCause::WriteFailed, 0, {}, file.error(), file.errorText()}};
+  if (file.setFromBuffer(DbMEntriesFile::KeyYear) != 0) throw Stop{{MachFailCause::WriteFailed, 0, {}, file.failure()}};
 
   const Number price = m.PurchasePrice, salvage = m.SalvageValue, tax = percent(m.TaxRate);
   RatePowers inflation(m.InflationRate), medium(m.MediumRate);
@@ -222,7 +221,7 @@ void compute(const DbMachineRecord& m, DbMEntriesFile& file, MachOptimum& optimu
       stop(MachFailCause::TooLarge, y);
     }
     first = false;
-    if (file.put() != 0) throw Stop{{MachFailCause::WriteFailed, y, {}, file.error(), file.errorText()}};
+    if (file.put() != 0) throw Stop{{MachFailCause::WriteFailed, y, {}, file.failure()}};
   }
 }
 
@@ -260,17 +259,14 @@ int MachReplacementCalculate(const DbMachineRecord& machine, DbMEntriesFile& ent
       why = s.failure;
     }
     if (why.cause != MachFailCause::WriteFailed)
-      if (int rc = zeroAll(machine.MachNumber, entries))
-        why = {MachFailCause::WriteFailed, 0, {}, rc, entries.errorText()};
-  } else if (int rc = LOGOUT(kLockSeconds, {&entries}); rc != 0) {
-    why = {MachFailCause::WriteFailed, 0, {}, rc, entries.errorText()};
+      if (zeroAll(machine.MachNumber, entries)) why = {MachFailCause::WriteFailed, 0, {}, entries.failure()};
+  } else if (LOGOUT(kLockSeconds, {&entries}) != 0) {
+    why = {MachFailCause::WriteFailed, 0, {}, lastFileFailure()};
   } else {
     try {
       compute(machine, entries, optimum);
-      if (int rc = COMMIT(); rc == 0)
-        return 0;
-      else
-        why = {MachFailCause::WriteFailed, 0, {}, rc, entries.errorText()};
+      if (COMMIT() == 0) return 0;
+      why = {MachFailCause::WriteFailed, 0, {}, lastFileFailure()};
     } catch (const Stop& s) {
       why = s.failure;
     } catch (...) {
@@ -294,7 +290,7 @@ int MachReplacementCalculate(const DbMachineRecord& machine, DbMEntriesFile& ent
   optimum.lowest = 0;
   optimum.year = 0;
   if (failure) *failure = why;
-  return why.error ? why.error : 1;
+  return why.write.ok() ? 1 : why.write.code;
 }
 
 SaveOutcome MachAfterEntry(LONG machNumber) {
@@ -303,15 +299,15 @@ SaveOutcome MachAfterEntry(LONG machNumber) {
   machines.clearBuffer();
   machines.rec.MachNumber = machNumber;
   SaveOutcome out;
-  if (int e = machines.get(DbMachineFile::KeyMachNumber)) {
-    out = fileOutcome(machines, e);
+  if (machines.get(DbMachineFile::KeyMachNumber)) {
+    out = machines.failure();
   } else {
     MachOptimum optimum;
     MachFailure failure;
     // A run that cannot finish leaves the figures 0, as the list then tells.
     if (MachReplacementCalculate(machines.rec, DbMEntries(), optimum, &failure) != 0 &&
         failure.cause == MachFailCause::WriteFailed)
-      out = {failure.error ? failure.error : FileSystemErr, failure.errorText};
+      out = failure.write;
   }
   machines.restoreBuffer(savedMachine);
   return out;
@@ -341,7 +337,7 @@ std::string machFailureMessage(const MachFailure& f, int language) {
       break;
     case MachFailCause::WriteFailed:
       cause = (af ? "die inskrywings kon nie geskryf word nie (fout " : "the entries could not be written (error ") +
-              std::to_string(f.error) + (f.errorText.empty() ? "" : ": " + f.errorText) + ").";
+              std::to_string(f.write.code) + ": " + f.write.text + ").";
       break;
   }
   std::string text;

@@ -33,8 +33,7 @@ struct MachFailure {
   MachFailCause cause = MachFailCause::None;
   int year = 0;       // the entry's year; 0 when no entry was reached
   std::string field;  // TooLarge: "DME:PresentValue", ...
-  int error = 0;      // WriteFailed: the file's error number
-  std::string errorText;
+  FileFailure write;  // WriteFailed: the file's failure
 };
 
 // Computes and writes every entry of the machine from year 1 on, as one transaction, and

@@ -80,14 +80,7 @@ class BandEditor : public EditInPlaceManager {
 class ShareTradeManager : public FormManager {
  public:
   ShareTradeManager(Window& w, ShareTradeVars& v, ShareTradeControls& c)
-      : FormManager(w, {.procedure = "ShareTrade",
-                        .label = "BrowseWindow",
-                        .kind = skin::Browse,
-                        .okControl = c.ok,
-                        .closeControl = c.close,
-                        .primary = []() -> RelationManager& { return RelateDbShare(); }}),
-        v_(v),
-        c_(c) {}
+      : FormManager(w, listFormFrame("ShareTrade", c.ok, c.close, RelateDbShare)), v_(v), c_(c) {}
 
   int OpenFiles() override {
     if (int l = FormManager::OpenFiles()) return l;
@@ -107,7 +100,7 @@ class ShareTradeManager : public FormManager {
 
   // The default scale goes in before the list is first read, so a first opening lists it.
   bool Opening() override {
-    if (int e = FillBrokerScale()) message(userFileErrorText(e, ERROR()), "DbShare", icon::Exclamation);
+    if (FileFailure why = FillBrokerScale(); !why.ok()) message(userFileErrorText(why), "DbShare", icon::Exclamation);
     return true;
   }
 
@@ -144,7 +137,7 @@ class ShareTradeManager : public FormManager {
         window.select(c_.amount);
         break;
       case ShareTradeOutcome::FileError:
-      case ShareTradeOutcome::WidthsNotSaved: message(r.text, "DbShare", icon::Exclamation); break;
+      case ShareTradeOutcome::WidthsNotSaved: message(r.why.text, "DbShare", icon::Exclamation); break;
     }
     // The list is read again whatever happened, keeping its row.
     Reset(true);

@@ -41,31 +41,23 @@ int readBands(std::vector<Band>& out) {
   return 0;
 }
 
-int useFile(ShareTradeResult* r) {
-  if (AccessDbShare().UseFile() == LevelBenign) return 0;
-  int e = ERRORCODE() ? ERRORCODE() : FileNotOpenErr;
-  if (r) *r = {ShareTradeOutcome::FileError, e, ERROR()};
-  return e;
-}
-
-ShareTradeResult failure(ShareTradeOutcome o, int e) {
-  std::string text = DbShare().errorText();
-  if (text.empty()) text = ERROR();
-  if (text.empty()) text = "DbShare: " + std::string(fileErrorText(e));
-  return {o, e, text};
+FileFailure useFile() {
+  if (AccessDbShare().UseFile() == LevelBenign) return {};
+  return AccessDbShare().file().failure();
 }
 
 // Rewrites DBS:Diff of every band whose stored width differs, from the scale as it stands
 // when the file is locked. Nothing is written unless every width fits.
 ShareTradeResult writeWidths() {
-  if (int e = LOGOUT(kLockSeconds, {&DbShare()})) return failure(ShareTradeOutcome::WidthsNotSaved, e);
-  auto fail = [](int e) {
-    ShareTradeResult r = failure(ShareTradeOutcome::WidthsNotSaved, e);
+  if (LOGOUT(kLockSeconds, {&DbShare()})) return {ShareTradeOutcome::WidthsNotSaved, lastFileFailure()};
+  // Taken before the rollback, which clears the thread's last error.
+  auto fail = []() {
+    ShareTradeResult r{ShareTradeOutcome::WidthsNotSaved, lastFileFailure()};
     ROLLBACK();
     return r;
   };
   std::vector<Band> bands;
-  if (int e = readBands(bands)) return fail(e);
+  if (readBands(bands)) return fail();
   DbShareFile& f = DbShare();
   Number previous(0);
   for (const Band& b : bands) {
@@ -75,17 +67,17 @@ ShareTradeResult writeWidths() {
     try {
       stored = width;
     } catch (const DecimalOverflow& err) {
-      ShareTradeResult r{ShareTradeOutcome::WidthsNotSaved, 0,
-                         "The band up to " + b.amount.text(2) + " is too wide to store its width: " + err.what()};
+      ShareTradeResult r{ShareTradeOutcome::WidthsNotSaved,
+                         {0, "The band up to " + b.amount.text(2) + " is too wide to store its width: " + err.what()}};
       ROLLBACK();
       return r;
     }
     if (Number(stored) == b.diff) continue;
-    if (int e = f.getPosition(b.position)) return fail(e);
+    if (f.getPosition(b.position)) return fail();
     f.rec.Diff = stored;
-    if (int e = f.put()) return fail(e);
+    if (f.put()) return fail();
   }
-  if (int e = COMMIT()) return failure(ShareTradeOutcome::WidthsNotSaved, e);
+  if (COMMIT()) return {ShareTradeOutcome::WidthsNotSaved, lastFileFailure()};
   return {};
 }
 
@@ -116,15 +108,15 @@ void chargeFee(ShareTradeVars& r, const Number& value, const std::vector<Band>& 
 
 }  // namespace
 
-int FillBrokerScale() {
-  if (int e = useFile(nullptr)) return e;
+FileFailure FillBrokerScale() {
+  if (FileFailure why = useFile(); !why.ok()) return why;
   DbShareFile& f = DbShare();
-  if (int e = LOGOUT(kLockSeconds, {&f})) return e;
+  if (LOGOUT(kLockSeconds, {&f})) return lastFileFailure();
   std::int64_t held = f.records();
   if (held < 0) {
-    int e = f.error() ? f.error() : FileSystemErr;
+    FileFailure why = f.failure();
     ROLLBACK();
-    return e;
+    return why;
   }
   if (held == 0) {
     static const char* const scale[][2] = {
@@ -135,13 +127,15 @@ int FillBrokerScale() {
       f.clearBuffer();
       f.rec.Amount = Number::parse(band[0]);
       f.rec.Percentage = Number::parse(band[1]);
-      if (int e = f.add()) {
+      if (f.add()) {
+        FileFailure why = f.failure();
         ROLLBACK();
-        return e;
+        return why;
       }
     }
   }
-  return COMMIT();
+  if (COMMIT()) return lastFileFailure();
+  return {};
 }
 
 namespace {
@@ -162,16 +156,15 @@ class KeepCurrentBand {
 }  // namespace
 
 ShareTradeResult ShareTradeCalculate(ShareTradeVars& v) {
-  if (v.AMOUNT.isZero() || v.PRICE.isZero()) return {ShareTradeOutcome::Missing, 0, {}};
+  if (v.AMOUNT.isZero() || v.PRICE.isZero()) return {ShareTradeOutcome::Missing, {}};
   ShareTradeVars r = v;
   Number value = (Number(v.AMOUNT) * Number(v.PRICE)).cut(ShareTradeVars::Value::places);
-  if (value >= transactionLimit()) return {ShareTradeOutcome::TooLarge, 0, {}};
+  if (value >= transactionLimit()) return {ShareTradeOutcome::TooLarge, {}};
 
-  ShareTradeResult result;
-  if (useFile(&result)) return result;
+  if (FileFailure why = useFile(); !why.ok()) return {ShareTradeOutcome::FileError, why};
   KeepCurrentBand keep;
   std::vector<Band> bands;
-  if (int e = readBands(bands)) return failure(ShareTradeOutcome::FileError, e);
+  if (readBands(bands)) return {ShareTradeOutcome::FileError, lastFileFailure()};
 
   Number hundred(100);
   r.TRANSVALUE = value;
@@ -191,7 +184,7 @@ ShareTradeResult ShareTradeCalculate(ShareTradeVars& v) {
     r.BREAKEVEN = (Number(r.ADDEDVALUE) + Number(r.VATCOST) + Number(r.TOTALPAID)) / Number(r.AMOUNT);
   }
 
-  result = writeWidths();
+  ShareTradeResult result = writeWidths();
   v = r;
   return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "runtime/data/FileError.h"
 #include "runtime/values/Decimal.h"
 #include "runtime/values/Integers.h"
 
@@ -31,14 +32,15 @@ enum class ShareTradeOutcome {
 
 struct ShareTradeResult {
   ShareTradeOutcome outcome = ShareTradeOutcome::Done;
-  int error = 0;     // the file layer's code, when a file failed
-  std::string text;  // what went wrong with the file, for the window's message
+  // What went wrong, for the window's message: the file layer's failure, or code 0 and the
+  // text when a width does not fit its field.
+  FileFailure why;
 };
 
 // Adds the default brokerage scale when DbShare holds no record at all, in one transaction
 // (two windows opening at once add it once). Opens the file when it is not open yet.
-// Returns 0 or the file error; ERROR() tells it.
-int FillBrokerScale();
+// Returns the file's failure, if any.
+FileFailure FillBrokerScale();
 
 // Costs of buying or selling AMOUNT shares at PRICE against the scale in DbShare. The bands
 // are taken in order of their upper bound, whatever order they were stored in; a scale with no

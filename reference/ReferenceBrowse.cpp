@@ -132,12 +132,7 @@ namespace {
 class ReferenceBrowseWindow : public WindowManager {
  public:
   ReferenceBrowseWindow(Window& w, const ReferenceBrowseTable& t)
-      : WindowManager(w, {.procedure = t.procedure,
-                          .label = "BrowseWindow",
-                          .kind = skin::Browse,
-                          .closeControl = w.number("?CLOSE"),
-                          .firstField = w.number("?LIST"),
-                          .primary = t.relate}),
+      : WindowManager(w, browseFrame(t.procedure, w.number("?CLOSE"), t.relate, w.number("?LIST"))),
         t_(t),
         view_(t.file()) {}
 

@@ -62,26 +62,15 @@ ReportDef amortReport(AmortReportLocals& loc, int& detail) {
   return r;
 }
 
-class AmortReportProcess : public ProcessManager {
- public:
-  explicit AmortReportProcess(int detail) : detail_(detail) {}
-  ReportManager* report = nullptr;
-  int OnRecord() override { return report && report->Print(detail_) ? level::Benign : level::Fatal; }
-
- private:
-  int detail_;
-};
-
+// The run also fetches the amortization for the header and footer.
 class AmortReportManager : public ReportManager {
  public:
-  AmortReportManager(Window& w, ProcessManager& p, ReportDef& r, AmortReportLocals& loc, LONG number)
-      : ReportManager(w, "AmortReport", p, r), loc_(loc), number_(number) {}
+  AmortReportManager(Window& w, FrameInfo info, ProcessManager& p, ReportDef& r, LONG number)
+      : ReportManager(w, std::move(info), p, r), number_(number) {}
 
   int OpenFiles() override {
     RelateDbAEntries().ForceOpenRelated();
-    if (RelateDbAEntries().Open() != level::Benign) return level::Fatal;
-    opened_ = true;
-    loc_.AmortNumber = number_;
+    if (int l = ReportManager::OpenFiles(); l != level::Benign) return l;
     // The header and footer show the amortization as stored; when it is not there (any more)
     // they show nothing of another one.
     DbAmort().rec.AmortNumber = number_;
@@ -91,22 +80,16 @@ class AmortReportManager : public ReportManager {
     }
     return level::Benign;
   }
-  int CloseFiles() override {
-    if (opened_) RelateDbAEntries().Close();
-    opened_ = false;
-    return level::Benign;
-  }
 
  private:
-  AmortReportLocals& loc_;
   LONG number_;
-  bool opened_ = false;
 };
 
 }  // namespace
 
 void AmortReport(LONG number) {
   AmortReportLocals loc;
+  loc.AmortNumber = number;
   int detail = 0;
   ReportDef report = amortReport(loc, detail);
   // Date order, as the entries list shows them.
@@ -114,12 +97,9 @@ void AmortReport(LONG number) {
   view.AddSortOrder(DbAEntriesFile::KeyDate);
   view.AddRangeLimit("DAE:AmortNumber", Var(loc.AmortNumber));
   LongStep step(Var(DbAEntries().rec.AmortNumber));
-  AmortReportProcess process(detail);
-  process.Init(view, &step);
-  Window progress(ReportProgressWindow(), "AmortReport");
-  AmortReportManager manager(progress, process, report, loc, number);
-  process.report = &manager;
-  ThreadResponse = static_cast<BYTE>(manager.Run());
+  runReport<AmortReportManager>(
+      "AmortReport", {.report = report, .detail = detail, .view = view, .step = &step, .primary = RelateDbAEntries},
+      number);
 }
 
 // Called by name, it prints the amortization whose record is in the thread's buffer.

@@ -94,36 +94,6 @@ ReportDef beefIndexReport(DbBeefGroupsRecord& g, DbBeefEntriesRecord& e, int& de
   return r;
 }
 
-class BeefIndexProcess : public ProcessManager {
- public:
-  explicit BeefIndexProcess(int detail) : detail_(detail) {}
-  ReportManager* report = nullptr;
-
-  int OnRecord() override { return report && report->Print(detail_) ? level::Benign : level::Fatal; }
-
- private:
-  int detail_;
-};
-
-class BeefIndexManager : public ReportManager {
- public:
-  BeefIndexManager(Window& w, ProcessManager& p, ReportDef& r) : ReportManager(w, "BeefIndexReport", p, r) {}
-
-  int OpenFiles() override {
-    if (RelateDbBeefEntries().Open() != level::Benign) return level::Fatal;
-    opened_ = true;
-    return level::Benign;
-  }
-  int CloseFiles() override {
-    if (opened_) RelateDbBeefEntries().Close();
-    opened_ = false;
-    return level::Benign;
-  }
-
- private:
-  bool opened_ = false;
-};
-
 }  // namespace
 
 // The group is the one in this thread's group buffer, as the entries list leaves it.
@@ -136,12 +106,8 @@ void BeefIndexReport() {
   view.AppendOrder("DBE:AnimalNumber");
   view.AddRangeLimit("DBE:GroupNumber", Var(group));
   StringStep step(Var(DbBeefEntries().rec.AnimalNumber));
-  BeefIndexProcess process(detail);
-  process.Init(view, &step);
-  Window progress(ReportProgressWindow(), "BeefIndexReport");
-  BeefIndexManager manager(progress, process, report);
-  process.report = &manager;
-  ThreadResponse = static_cast<BYTE>(manager.Run());
+  runReport("BeefIndexReport",
+            {.report = report, .detail = detail, .view = view, .step = &step, .primary = RelateDbBeefEntries});
 }
 TREV_PROCEDURE(BeefIndexReport);
 TREV_WINDOW_DEF(BeefIndexReport, "ProgressWindow", ReportProgressWindow);

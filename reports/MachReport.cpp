@@ -49,28 +49,16 @@ ReportDef machReport(int& detail) {
   return r;
 }
 
-class MachReportProcess : public ProcessManager {
- public:
-  explicit MachReportProcess(int detail) : detail_(detail) {}
-  ReportManager* report = nullptr;
-  int OnRecord() override { return report && report->Print(detail_) ? level::Benign : level::Fatal; }
-
- private:
-  int detail_;
-};
-
+// The run also opens the machines, for the particulars at the top of each page.
 class MachReportManager : public ReportManager {
  public:
-  MachReportManager(Window& w, ProcessManager& p, ReportDef& r, MachReportLocals& loc, LONG number)
-      : ReportManager(w, "MachReport", p, r), loc_(loc), number_(number) {}
+  MachReportManager(Window& w, FrameInfo info, ProcessManager& p, ReportDef& r, LONG number)
+      : ReportManager(w, std::move(info), p, r), number_(number) {}
 
   int OpenFiles() override {
-    RelateDbMEntries().ForceOpenRelated();
-    if (RelateDbMEntries().Open() != level::Benign) return level::Fatal;
-    entriesOpen_ = true;
+    if (int l = ReportManager::OpenFiles(); l != level::Benign) return l;
     if (AccessDbMachine().Open() != level::Benign) return level::Fatal;
     machineOpen_ = true;
-    loc_.MachNumber = number_;
     // The particulars as stored; a machine that is not there shows nothing of another one.
     DbMachine().rec.MachNumber = number_;
     if (AccessDbMachine().TryFetch(DbMachineFile::KeyMachNumber) != 0) DbMachine().rec.MachNumber = number_;
@@ -78,33 +66,28 @@ class MachReportManager : public ReportManager {
   }
   int CloseFiles() override {
     if (machineOpen_) AccessDbMachine().Close();
-    if (entriesOpen_) RelateDbMEntries().Close();
-    machineOpen_ = entriesOpen_ = false;
-    return level::Benign;
+    machineOpen_ = false;
+    return ReportManager::CloseFiles();
   }
 
  private:
-  MachReportLocals& loc_;
   LONG number_;
-  bool entriesOpen_ = false, machineOpen_ = false;
+  bool machineOpen_ = false;
 };
 
 }  // namespace
 
 void MachReport(LONG number) {
   MachReportLocals loc;
+  loc.MachNumber = number;
   int detail = 0;
   ReportDef report = machReport(detail);
   // The machine's rows in stored order.
   ViewManager view(DbMEntries());
   view.AddSortOrder(ViewManager::NoKey);
   view.SetFilter(Filter().where("DME:MachNumber", Cmp::Eq, Var(loc.MachNumber)));
-  MachReportProcess process(detail);
-  process.Init(view);
-  Window progress(ReportProgressWindow(), "MachReport");
-  MachReportManager manager(progress, process, report, loc, number);
-  process.report = &manager;
-  ThreadResponse = static_cast<BYTE>(manager.Run());
+  runReport<MachReportManager>("MachReport",
+                               {.report = report, .detail = detail, .view = view, .primary = RelateDbMEntries}, number);
 }
 
 // Called by name, it prints the machine whose record is in the thread's buffer.

@@ -80,20 +80,11 @@ ReportDef printCoinageReport(PrintCoinageLocals& loc, DbCoinageRecord& c, int& d
   return r;
 }
 
-class PrintCoinageProcess : public ProcessManager {
- public:
-  explicit PrintCoinageProcess(int detail) : detail_(detail) {}
-  ReportManager* report = nullptr;
-  int OnRecord() override { return report && report->Print(detail_) ? level::Benign : level::Fatal; }
-
- private:
-  int detail_;
-};
-
+// The run reads the denominations for the headings before it opens the rows (its view's file).
 class PrintCoinageManager : public ReportManager {
  public:
-  PrintCoinageManager(Window& w, ProcessManager& p, ReportDef& r, PrintCoinageLocals& loc, CoinageStore& store)
-      : ReportManager(w, "PrintCoinage", p, r), loc_(loc), store_(store) {}
+  PrintCoinageManager(Window& w, FrameInfo info, ProcessManager& p, ReportDef& r, PrintCoinageLocals& loc)
+      : ReportManager(w, std::move(info), p, r), loc_(loc) {}
 
   int OpenFiles() override {
     // The headings first: the denominations in the order of the count columns.
@@ -102,21 +93,18 @@ class PrintCoinageManager : public ReportManager {
     int n = 0;
     if (DbCoins().set(DbCoinsFile::KeyAmount) == 0)
       while (n < kCoinCount && DbCoins().next() == 0) loc_.VALUE[std::size_t(n++)] = coinHeader(DbCoins().rec.Amount);
-    if (store_.relate().Open() != level::Benign) return level::Fatal;
-    storeOpen_ = true;
-    return level::Benign;
+    return ReportManager::OpenFiles();
   }
   int CloseFiles() override {
-    if (storeOpen_) store_.relate().Close();
+    ReportManager::CloseFiles();
     if (coinsOpen_) AccessDbCoins().Close();
-    storeOpen_ = coinsOpen_ = false;
+    coinsOpen_ = false;
     return level::Benign;
   }
 
  private:
   PrintCoinageLocals& loc_;
-  CoinageStore& store_;
-  bool coinsOpen_ = false, storeOpen_ = false;
+  bool coinsOpen_ = false;
 };
 
 }  // namespace
@@ -134,12 +122,12 @@ void PrintCoinage() {
   ReportDef report = printCoinageReport(loc, store->file().rec, detail);
   ViewManager view(store->file());
   view.AddSortOrder(ViewManager::NoKey);
-  PrintCoinageProcess process(detail);
-  process.Init(view);
-  Window progress(ReportProgressWindow(), "PrintCoinage");
-  PrintCoinageManager manager(progress, process, report, loc, *store);
-  process.report = &manager;
-  ThreadResponse = static_cast<BYTE>(manager.Run());
+  runReport<PrintCoinageManager>("PrintCoinage",
+                                 {.report = report,
+                                  .detail = detail,
+                                  .view = view,
+                                  .primary = [store]() -> RelationManager& { return store->relate(); }},
+                                 loc);
 }
 TREV_PROCEDURE(PrintCoinage);
 TREV_WINDOW_DEF(PrintCoinage, "ProgressWindow", ReportProgressWindow);

@@ -37,48 +37,6 @@ ReportDef printDatesReport(PrintDatesLocals& loc, int& detail) {
   return r;
 }
 
-class PrintDatesProcess : public ProcessManager {
- public:
-  PrintDatesProcess(PrintDatesLocals& loc, int detail) : loc_(loc), detail_(detail) {}
-  ReportManager* report = nullptr;
-
-  int OnRecord() override {
-    const DbBirthRecord& b = DbBirth().rec;
-    loc_.MONTHDAY = b.Month.trimmed() + ", " + std::to_string(static_cast<int>(b.Day));
-    return report && report->Print(detail_) ? level::Benign : level::Fatal;
-  }
-
- private:
-  PrintDatesLocals& loc_;
-  int detail_;
-};
-
-class PrintDatesManager : public ReportManager {
- public:
-  PrintDatesManager(Window& w, ProcessManager& p, ReportDef& r, PrintDatesLocals& loc)
-      : ReportManager(w, "PrintDates", p, r), loc_(loc) {}
-
-  int OpenFiles() override {
-    if (RelateDbBirth().Open() != level::Benign) return level::Fatal;
-    opened_ = true;
-    return level::Benign;
-  }
-  int CloseFiles() override {
-    if (opened_) RelateDbBirth().Close();
-    opened_ = false;
-    return level::Benign;
-  }
-  int OpenReport() override {
-    loc_.DATE = TODAY();
-    loc_.TIME = CLOCK();
-    return ReportManager::OpenReport();
-  }
-
- private:
-  PrintDatesLocals& loc_;
-  bool opened_ = false;
-};
-
 }  // namespace
 
 void PrintDates() {
@@ -88,12 +46,22 @@ void PrintDates() {
   ViewManager view(DbBirth());
   view.AddSortOrder(DbBirthFile::NameKey);
   StringStep step(Var(DbBirth().rec.Name));
-  PrintDatesProcess process(loc, detail);
-  process.Init(view, &step);
-  Window progress(ReportProgressWindow(), "PrintDates");
-  PrintDatesManager manager(progress, process, report, loc);
-  process.report = &manager;
-  ThreadResponse = static_cast<BYTE>(manager.Run());
+  auto monthDay = [&loc] {
+    const DbBirthRecord& b = DbBirth().rec;
+    loc.MONTHDAY = b.Month.trimmed() + ", " + std::to_string(static_cast<int>(b.Day));
+  };
+  // Stamped with the moment the report starts.
+  auto now = [&loc] {
+    loc.DATE = TODAY();
+    loc.TIME = CLOCK();
+  };
+  runReport("PrintDates", {.report = report,
+                           .detail = detail,
+                           .view = view,
+                           .step = &step,
+                           .primary = RelateDbBirth,
+                           .eachRecord = monthDay,
+                           .starting = now});
 }
 TREV_PROCEDURE(PrintDates);
 TREV_WINDOW_DEF(PrintDates, "ProgressWindow", ReportProgressWindow);

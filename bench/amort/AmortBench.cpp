@@ -218,7 +218,7 @@ std::pair<double, double> recalculateLayer() {
       auto from = std::chrono::steady_clock::now();
       AmortResult r = AmortRecalculate(kLoan, kFrequency);
       *t = seconds(from);
-      if (!r.ok()) die("AmortRecalculate: " + r.text);
+      if (!r.ok()) die("AmortRecalculate: " + r.why.text);
     }
   });
   return {first, again};
@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
   onThread([&] {
     for (int i = 1; i <= 100; ++i) {
       AmortResult r = AmortRecalculate(kLoan, i % 2 ? kFrequency : 52);
-      if (!r.ok()) die("AmortRecalculate: " + r.text);
+      if (!r.ok()) die("AmortRecalculate: " + r.why.text);
       if (i == 10) after10 = residentKiB();
     }
     after100 = residentKiB();

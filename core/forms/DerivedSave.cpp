@@ -8,11 +8,6 @@ namespace trev {
 
 namespace {
 
-SaveOutcome lastOutcome(int code) {
-  std::string text = ERROR();
-  return {code, text.empty() ? std::string(fileErrorText(code)) : text};
-}
-
 // The first unique key: the one a duplicate of a stored record clashes on.
 int uniqueKey(const KeyedFile& f) {
   const FileDecl& d = f.decl();
@@ -23,16 +18,11 @@ int uniqueKey(const KeyedFile& f) {
 
 }  // namespace
 
-SaveOutcome fileOutcome(const KeyedFile& f, int code) {
-  if (code == 0) return {};
-  return {code, f.errorText().empty() ? std::string(fileErrorText(code)) : f.errorText()};
-}
-
 SaveOutcome saveAsOne(const std::vector<KeyedFile*>& files, const std::function<SaveOutcome()>& body, int lockSeconds) {
   bool joined = FileTransaction::active();
   for (KeyedFile* f : files) joined = joined && FileTransaction::holds(*f);
   if (joined) return body();
-  if (int e = FileTransaction::begin(lockSeconds, files)) return lastOutcome(e);
+  if (FileTransaction::begin(lockSeconds, files)) return lastFileFailure();
   SaveOutcome r;
   try {
     r = body();
@@ -44,7 +34,7 @@ SaveOutcome saveAsOne(const std::vector<KeyedFile*>& files, const std::function<
     FileTransaction::rollback();
     return r;
   }
-  if (int e = FileTransaction::commit()) return lastOutcome(e);
+  if (FileTransaction::commit()) return lastFileFailure();
   return r;
 }
 
@@ -59,7 +49,7 @@ int DerivedSaveForm::ConfirmDelete() {
 
 SaveOutcome storeWithDerived(FileManager& fm, int request, const std::vector<KeyedFile*>& derivedFiles,
                              const std::function<SaveOutcome()>& derive) {
-  if (fm.UseFile() != LevelBenign) return lastOutcome(ERRORCODE() ? ERRORCODE() : FileNotOpenErr);
+  if (fm.UseFile() != LevelBenign) return fm.file().failure();
   KeyedFile& f = fm.file();
   std::vector<KeyedFile*> files{&f};
   files.insert(files.end(), derivedFiles.begin(), derivedFiles.end());
@@ -68,7 +58,9 @@ SaveOutcome storeWithDerived(FileManager& fm, int request, const std::vector<Key
     int level = request == request::Insert   ? fm.TryInsert()
                 : request == request::Change ? fm.TryUpdate()
                                              : (f.del() == 0 ? LevelBenign : LevelNotify);
-    if (level != LevelBenign) return fileOutcome(f, f.error() ? f.error() : FileSystemErr);
+    // Refused without a file error: the record failed its own checks.
+    if (level != LevelBenign)
+      return f.error() ? f.failure() : SaveOutcome{FileSystemErr, "the record failed its checks"};
     // The recalculation walks the files; the stored record is what the caller goes on with.
     const RecordCopy stored = f.saveBuffer();
     SaveOutcome d = derive();
@@ -94,16 +86,16 @@ int DerivedSaveForm::store(int request) {
     return level::Benign;
   }
   KeyedFile& f = fm.file();
-  if (r.error == DupKeyErr && request != request::Delete) {
+  if (r.code == DupKeyErr && request != request::Delete) {
     fm.errors().throwMessage(Msg::DuplicateKey, fm.keyDescription(uniqueKey(f)));
     return level::Notify;
   }
-  if (r.error == RecordChangedErr) {
+  if (r.code == RecordChangedErr) {
     tell(recordChangedText(2), recordChangedText(1));
-  } else if (r.error == kNotDerived) {
+  } else if (r.code == kNotDerived) {
     message(r.text, fm.FILENAMEVALUE, icon::Exclamation);
   } else {
-    fm.errors().setError(r.error, r.text);
+    fm.errors().setError(r.code, r.text);
     fm.errors().setFile(fm.FILENAMEVALUE);
     fm.errors().throwMessage(request == request::Insert   ? Msg::AddFailed
                              : request == request::Change ? Msg::PutFailed

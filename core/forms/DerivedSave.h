@@ -12,19 +12,12 @@
 
 namespace trev {
 
-// How an action ended: error 0 when it committed, else the file layer's error and its text.
-struct SaveOutcome {
-  int error = 0;
-  std::string text;
-  bool ok() const { return error == 0; }
-};
+// How an action ended: code 0 when it committed, else the file layer's failure.
+using SaveOutcome = FileFailure;
 
 // A derived value that could not be computed (one too large for its field): nothing is stored
 // and the text says why.
 constexpr int kNotDerived = -1;
-
-// The outcome of an operation on f that returned code (0: none).
-SaveOutcome fileOutcome(const KeyedFile& f, int code);
 
 // Runs body inside one transaction over files, begun here (waiting up to lockSeconds for the
 // locks of others): committed when body succeeds, else everything is rolled back. When this

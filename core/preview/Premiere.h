@@ -48,7 +48,7 @@ class Premiere {
   double CURRENTZOOMFACTOR = 1.0, FULLPAGEZOOMFACTOR = 1.0, MINZOOMFACTOR = 0.25, MAXZOOMFACTOR = 3.0;
   double ASPECTRATIO = 0.0;
   int CHECKBOXHEIGHT = 10;
-  long SAVEFORMAT = 1;  // 1 PDF, 2 Excel, 3 Word
+  SaveFormat SAVEFORMAT = SaveFormat::Pdf;  // the Save-as button's
   PreviewParms PREVIEWPARMS;
 
   // --- state ---

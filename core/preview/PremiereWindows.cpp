@@ -11,12 +11,11 @@
 
 #include "core/forms/Bilingual.h"
 #include "core/preview/Premiere.h"
-#include "desktop/pages/PagePrinter.h"
-#include "desktop/pages/PdfExport.h"
 #include "kits/office/DocxExport.h"
 #include "kits/office/XlsxExport.h"
 #include "runtime/report/ExportFileName.h"
 #include "runtime/report/MapPdfPermissions.h"
+#include "runtime/report/PageOutput.h"
 #include "runtime/report/ReportDef.h"
 #include "runtime/values/FString.h"
 #include "runtime/window/ProcedureRegistry.h"
@@ -67,7 +66,26 @@ std::string translateText(const std::string& s) {
   return s;
 }
 
-const char* const kExtension[4] = {"", ".pdf", ".xlsx", ".docx"};
+const char* extension(SaveFormat f) {
+  switch (f) {
+    case SaveFormat::Excel: return ".xlsx";
+    case SaveFormat::Word: return ".docx";
+    case SaveFormat::Pdf: break;
+  }
+  return ".pdf";
+}
+
+// The file name the parameters offer for a format (Parms: PreviewParms, const or not), and the
+// password it is opened with.
+template <class Parms>
+auto& fileNameFor(Parms& parms, SaveFormat f) {
+  return f == SaveFormat::Excel ? parms.EXCELFILENAME : f == SaveFormat::Word ? parms.WORDFILENAME : parms.PDFFILENAME;
+}
+std::string& openPasswordFor(PreviewParms& parms, SaveFormat f) {
+  return f == SaveFormat::Excel  ? parms.EXCELOPENPASSWORD
+         : f == SaveFormat::Word ? parms.WORDOPENPASSWORD
+                                 : parms.PDFUSERPASSWORD;
+}
 
 }  // namespace
 
@@ -299,9 +317,9 @@ class PremiereManager : public WindowManager {
         }
         break;
       }
-      case pv::Pdf: save(1); break;
-      case pv::Excel: save(2); break;
-      case pv::Word: save(3); break;
+      case pv::Pdf: save(SaveFormat::Pdf); break;
+      case pv::Excel: save(SaveFormat::Excel); break;
+      case pv::Word: save(SaveFormat::Word); break;
       case pv::Close:
         RESPONSE = response::Completed;
         window.post(ev::CloseWindow);
@@ -434,7 +452,7 @@ class PremiereManager : public WindowManager {
     job.jobTitle = r ? r->name : p_.PREVIEWPARMS.REPORTNAME;
     job.orientation = r ? r->orientation : Orientation::Portrait;
     job.copies = effectiveCopies(p_.PREVIEWPARMS.COPIES);
-    PrintResult result = printPages(q, job);
+    PrintResult result = pageOutput().print(q, job);
     if (!result.status.ok) message(result.status.error, say("Druk", "Print"), icon::Exclamation);
   }
 
@@ -452,37 +470,36 @@ class PremiereManager : public WindowManager {
   }
 
   int formatPopup() {
+    constexpr SaveFormat menu[] = {SaveFormat::Excel, SaveFormat::Word, SaveFormat::Pdf};  // the menu's order
     int choice = popup(translateText("Excel") + "|" + translateText("Word") + "|" + translateText("PDF"));
-    if (choice == 1) p_.SAVEFORMAT = 2;
-    if (choice == 2) p_.SAVEFORMAT = 3;
-    if (choice == 3) p_.SAVEFORMAT = 1;
+    if (choice >= 1 && choice <= 3) p_.SAVEFORMAT = menu[choice - 1];
     return choice;
   }
 
   void saveAsIcon() {
-    window.setIcon(pv::SaveAs, p_.SAVEFORMAT == 2 ? "~pvexcel.ICO" : p_.SAVEFORMAT == 3 ? "~pvword.ICO" : "~pvpdf.ICO");
+    window.setIcon(pv::SaveAs, p_.SAVEFORMAT == SaveFormat::Excel  ? "~pvexcel.ICO"
+                               : p_.SAVEFORMAT == SaveFormat::Word ? "~pvword.ICO"
+                                                                   : "~pvpdf.ICO");
   }
 
-  void saveAs() { save(static_cast<int>(p_.SAVEFORMAT)); }
+  void saveAs() { save(p_.SAVEFORMAT); }
 
-  void save(int format) {
+  void save(SaveFormat format) {
     p_.SAVEFORMAT = format;
     saveAsIcon();
     PreviewParms& parms = p_.PREVIEWPARMS;
-    std::string& name = format == 1 ? parms.PDFFILENAME : format == 2 ? parms.EXCELFILENAME : parms.WORDFILENAME;
-    std::string& password = format == 1   ? parms.PDFUSERPASSWORD
-                            : format == 2 ? parms.EXCELOPENPASSWORD
-                                          : parms.WORDOPENPASSWORD;
+    std::string& name = fileNameFor(parms, format);
+    std::string& password = openPasswordFor(parms, format);
     std::vector<std::string> q = p_.SelectedQueue();
     if (noPageSelected(q)) return;
-    const char* mask = format == 1 ? "*.pdf" : format == 2 ? "*.xlsx" : "*.docx";
+    const std::string mask = std::string("*") + extension(format);
     std::string typed = DefaultFilePath(name);
     password.clear();
     if (!parms.HIDEWINDOW && !parms.PREVENTFILENAMECHANGE && !parms.AUTOMATIC) {
       if (PremiereGetData(translateText("Filename"), translateText("Password"), mask, typed, false, password) != 1)
         return;
     }
-    std::string full = ExportFilePath(DefaultFilePath(typed), kExtension[format]);
+    std::string full = ExportFilePath(DefaultFilePath(typed), extension(format));
     // A blank name (or one naming a folder) saves nothing.
     if (full.empty()) {
       password.clear();
@@ -500,9 +517,9 @@ class PremiereManager : public WindowManager {
       overwrite = true;
     }
     name = full;
-    std::string written = format == 1   ? PremiereCreatePDFFromQueue(q, parms, overwrite)
-                          : format == 2 ? PremiereCreateExcelFromQueue(q, parms, overwrite)
-                                        : PremiereCreateWordFromQueue(q, parms, overwrite);
+    std::string written = format == SaveFormat::Excel  ? PremiereCreateExcelFromQueue(q, parms, overwrite)
+                          : format == SaveFormat::Word ? PremiereCreateWordFromQueue(q, parms, overwrite)
+                                                       : PremiereCreatePDFFromQueue(q, parms, overwrite);
     if (!written.empty()) name = written;
     // Never kept for the next save.
     password.clear();
@@ -639,8 +656,10 @@ int PremiereGetData(const std::string& prompt1, const std::string& prompt2, cons
 
 // ---------------------------------------------------------------- the exports
 
-WindowDef ExportWindowDef(int format) {
-  WindowDef w(format == 1 ? "Save As PDF File" : format == 2 ? "Save As Excel File" : "Save As Word File");
+WindowDef ExportWindowDef(SaveFormat format) {
+  WindowDef w(format == SaveFormat::Excel  ? "Save As Excel File"
+              : format == SaveFormat::Word ? "Save As Word File"
+                                           : "Save As PDF File");
   w.font.name = "Segoe UI";
   w.type = WindowType::Window;
   w.modal = true;
@@ -650,15 +669,15 @@ WindowDef ExportWindowDef(int format) {
   w.button("Close").equate("?OKBUTTON").icon("pvClose.ico").at(2, 1);
   return w;
 }
-TREV_WINDOW_DEF(PremiereCreatePDFFromQueue, "Window", [] { return ExportWindowDef(1); });
-TREV_WINDOW_DEF(PremiereCreateExcelFromQueue, "Window", [] { return ExportWindowDef(2); });
-TREV_WINDOW_DEF(PremiereCreateWordFromQueue, "Window", [] { return ExportWindowDef(3); });
+TREV_WINDOW_DEF(PremiereCreatePDFFromQueue, "Window", [] { return ExportWindowDef(SaveFormat::Pdf); });
+TREV_WINDOW_DEF(PremiereCreateExcelFromQueue, "Window", [] { return ExportWindowDef(SaveFormat::Excel); });
+TREV_WINDOW_DEF(PremiereCreateWordFromQueue, "Window", [] { return ExportWindowDef(SaveFormat::Word); });
 
 namespace {
 
 class ExportManager : public WindowManager {
  public:
-  ExportManager(Window& w, const char* procedure, int format, const std::vector<std::string>& pages,
+  ExportManager(Window& w, const char* procedure, SaveFormat format, const std::vector<std::string>& pages,
                 const PreviewParms& parms, bool overwrite)
       : WindowManager(w, FrameInfo{procedure, "Window", skin::Form}),
         format_(format),
@@ -667,10 +686,7 @@ class ExportManager : public WindowManager {
         overwrite_(overwrite) {}
 
   bool Opening() override {
-    const std::string& name = format_ == 1   ? parms_.PDFFILENAME
-                              : format_ == 2 ? parms_.EXCELFILENAME
-                                             : parms_.WORDFILENAME;
-    file_ = ExportFilePath(name, kExtension[format_]);
+    file_ = ExportFilePath(fileNameFor(parms_, format_), extension(format_));
     window.setText(2, file_);
     window.setText(1, say("Skep lêer", "Creating File"));
     window.disable(2);
@@ -698,7 +714,7 @@ class ExportManager : public WindowManager {
     if (pages_.empty() || file_.empty()) return;
     ExportResult r;
     const std::string procedure = parms_.REPORTNAME;
-    if (format_ == 1) {
+    if (format_ == SaveFormat::Pdf) {
       PdfSettings s;
       s.title = parms_.REPORT ? parms_.REPORT->name : procedure;
       s.creator = "Trev";
@@ -707,18 +723,18 @@ class ExportManager : public WindowManager {
       s.userPassword = parms_.PDFUSERPASSWORD;
       s.permissions = MapPdfPermissions("Korimba", parms_.PDFPERMISSIONS);
       s.overwrite = overwrite_;
-      r = exportPdf(pages_, file_, s);
+      r = pageOutput().pdf(pages_, file_, s);
     } else {
       OfficeSettings s;
       s.reportName = procedure;
-      s.openPassword = format_ == 2 ? parms_.EXCELOPENPASSWORD : parms_.WORDOPENPASSWORD;
-      s.editPassword = format_ == 2 ? parms_.EXCELEDITPASSWORD : parms_.WORDEDITPASSWORD;
-      if (format_ == 3) {
+      s.openPassword = format_ == SaveFormat::Excel ? parms_.EXCELOPENPASSWORD : parms_.WORDOPENPASSWORD;
+      s.editPassword = format_ == SaveFormat::Excel ? parms_.EXCELEDITPASSWORD : parms_.WORDEDITPASSWORD;
+      if (format_ == SaveFormat::Word) {
         s.fontName = "Segoe UI";
         s.fontSize = 10;
       }
       s.overwrite = overwrite_;
-      r = format_ == 2 ? exportXlsx(pages_, file_, s) : exportDocx(pages_, file_, s);
+      r = format_ == SaveFormat::Excel ? exportXlsx(pages_, file_, s) : exportDocx(pages_, file_, s);
     }
     if (r.ok) {
       window.setText(1, say("Lêer geskep", "File Created"));
@@ -730,14 +746,14 @@ class ExportManager : public WindowManager {
     }
   }
 
-  int format_;
+  SaveFormat format_;
   const std::vector<std::string>& pages_;
   const PreviewParms& parms_;
   bool overwrite_;
   std::string file_;
 };
 
-std::string runExport(const char* procedure, int format, const std::vector<std::string>& pages,
+std::string runExport(const char* procedure, SaveFormat format, const std::vector<std::string>& pages,
                       const PreviewParms& parms, bool overwrite) {
   Window window(ExportWindowDef(format), procedure);
   ExportManager manager(window, procedure, format, pages, parms, overwrite);
@@ -749,17 +765,17 @@ std::string runExport(const char* procedure, int format, const std::vector<std::
 
 std::string PremiereCreatePDFFromQueue(const std::vector<std::string>& pages, const PreviewParms& parms,
                                        bool overwrite) {
-  return runExport("PremiereCreatePDFFromQueue", 1, pages, parms, overwrite);
+  return runExport("PremiereCreatePDFFromQueue", SaveFormat::Pdf, pages, parms, overwrite);
 }
 
 std::string PremiereCreateExcelFromQueue(const std::vector<std::string>& pages, const PreviewParms& parms,
                                          bool overwrite) {
-  return runExport("PremiereCreateExcelFromQueue", 2, pages, parms, overwrite);
+  return runExport("PremiereCreateExcelFromQueue", SaveFormat::Excel, pages, parms, overwrite);
 }
 
 std::string PremiereCreateWordFromQueue(const std::vector<std::string>& pages, const PreviewParms& parms,
                                         bool overwrite) {
-  return runExport("PremiereCreateWordFromQueue", 3, pages, parms, overwrite);
+  return runExport("PremiereCreateWordFromQueue", SaveFormat::Word, pages, parms, overwrite);
 }
 
 // ---------------------------------------------------------------- opening a file

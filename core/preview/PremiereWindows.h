@@ -20,7 +20,7 @@ constexpr int PageLabel = 1, ZoomIn = 2, ZoomOut = 3, Layout = 4, SelectAll = 5,
 
 WindowDef PreviewWindowDef();
 WindowDef GetDataWindowDef();
-WindowDef ExportWindowDef(int format);  // 1 PDF, 2 Excel, 3 Word
+WindowDef ExportWindowDef(SaveFormat format);
 
 // Shows the pages until the window is closed (procedure "Premiere"); returns 0.
 long RunPremiere(const std::vector<std::string>& pages, const PreviewParms& parms);

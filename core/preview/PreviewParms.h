@@ -7,6 +7,9 @@ namespace trev {
 
 class ReportDef;
 
+// The formats the previewer saves in, numbered as its settings keep them.
+enum class SaveFormat { Pdf = 1, Excel = 2, Word = 3 };
+
 struct PreviewParms {
   std::string REPORTNAME;
   std::string PDFFILENAME, EXCELFILENAME, WORDFILENAME;

@@ -20,8 +20,8 @@ WindowDef ReportProgressWindow() {
   return w;
 }
 
-ReportManager::ReportManager(Window& progress, std::string procedure, ProcessManager& process, ReportDef& report)
-    : WindowManager(progress, FrameInfo{procedure, "ProgressWindow", skin::Form}), process_(process), report_(report) {}
+ReportManager::ReportManager(Window& progress, FrameInfo info, ProcessManager& process, ReportDef& report)
+    : WindowManager(progress, std::move(info)), process_(process), report_(report) {}
 
 ReportManager::~ReportManager() = default;
 
@@ -43,6 +43,7 @@ int ReportManager::Init() {
 }
 
 int ReportManager::OpenReport() {
+  if (starting_) starting_();
   // The report's texts in the user's language before the engine reads its pictures.
   ReportTarget target(report_);
   translator().TranslateWindow(target, "Report", info.procedure, "Trev", report_.lastField(), 0);
@@ -118,6 +119,11 @@ int ReportManager::Kill() {
   if (folder_) folder_->remove();
   folder_.reset();
   return level::Benign;
+}
+
+int DetailProcess::OnRecord() {
+  if (eachRecord_) eachRecord_();
+  return report_ && report_->Print(detail_) ? level::Benign : level::Fatal;
 }
 
 }  // namespace trev

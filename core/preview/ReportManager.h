@@ -4,10 +4,12 @@
 // pages shown in the previewer. The pages (the run's page store) go when the preview closes, on
 // Cancel and when the run fails.
 //
-//   Window progress(ReportProgressWindow(), "PrintDates");
-//   ReportManager m(progress, "PrintDates", process, report);
-//   ThreadResponse = m.Run();
-// and the process object's OnRecord calls m.Print(detailBand) for each record.
+//   int detail = 0;
+//   ReportDef report = datesReport(detail);    // the definition, its detail band numbered
+//   ViewManager view(DbBirth());               // the records, in order
+//   runReport("PrintDates", {.report = report, .detail = detail, .view = view, .primary = RelateDbBirth});
+// A report that opens more than its view's file derives its manager from ReportManager and
+// names it: runReport<AmortReportManager>(..., its own arguments).
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "runtime/report/PageFolder.h"
 #include "runtime/report/ReportDef.h"
 #include "runtime/report/ReportEngine.h"
+#include "runtime/window/Thread.h"
 #include "runtime/window/WindowManager.h"
 
 namespace trev {
@@ -37,7 +40,8 @@ class ReportManager : public WindowManager {
   static constexpr std::chrono::milliseconds kSlice{80};
   static constexpr int kTimer = 10;  // hundredths
 
-  ReportManager(Window& progress, std::string procedure, ProcessManager& process, ReportDef& report);
+  // info: the procedure's name and, when the run opens its view's file, that file (primary).
+  ReportManager(Window& progress, FrameInfo info, ProcessManager& process, ReportDef& report);
   ~ReportManager() override;
 
   int Init() override;
@@ -46,6 +50,8 @@ class ReportManager : public WindowManager {
 
   // Translates the report and starts the engine; non-zero when it cannot.
   virtual int OpenReport();
+  // Called as the report starts, before its first page: sets the fields stamped on every page.
+  void whenStarting(std::function<void()> f) { starting_ = std::move(f); }
   // Shows the pages (the previewer), then deletes them.
   virtual int PreviewPages();
 
@@ -62,11 +68,55 @@ class ReportManager : public WindowManager {
 
   ProcessManager& process_;
   ReportDef& report_;
+  std::function<void()> starting_;
   std::unique_ptr<PageFolder> folder_;
   std::unique_ptr<ReportEngine> engine_;
   bool opened_ = false, completed_ = false;
   int shownPercent_ = -1;
   std::string folderPath_;
 };
+
+// The record loop of a report that prints one detail band per record, after `eachRecord` (when
+// given) has set the band's fields that the record does not hold.
+class DetailProcess : public ProcessManager {
+ public:
+  explicit DetailProcess(int detail, std::function<void()> eachRecord = {})
+      : detail_(detail), eachRecord_(std::move(eachRecord)) {}
+  // The run whose engine takes the bands; until it is set, the first record stops the loop.
+  void printOn(ReportManager& report) { report_ = &report; }
+  int OnRecord() override;
+
+ private:
+  int detail_;
+  std::function<void()> eachRecord_;
+  ReportManager* report_ = nullptr;
+};
+
+// What a report run is made of besides its manager.
+struct ReportRun {
+  ReportDef& report;
+  int detail = 0;  // the band printed once per record
+  ViewManager& view;
+  StepBase* step = nullptr;                        // the value field the progress window follows
+  std::function<RelationManager&()> primary = {};  // the view's file: opened and closed by the run
+  std::function<void()> eachRecord = {};           // see DetailProcess
+  std::function<void()> starting = {};             // see ReportManager::whenStarting
+};
+
+// Runs a report procedure on this thread: its progress window, the record loop over the view
+// and the manager (ReportManager, or one derived from it whose constructor takes `extra` after
+// the four ReportManager takes), then the previewer; the thread's response is the run's.
+template <class Manager = ReportManager, class... Extra>
+void runReport(const char* procedure, const ReportRun& run, Extra&&... extra) {
+  DetailProcess process(run.detail, run.eachRecord);
+  process.Init(run.view, run.step);
+  Window progress(ReportProgressWindow(), procedure);
+  FrameInfo info{procedure, "ProgressWindow", skin::Form};
+  info.primary = run.primary;
+  Manager manager(progress, std::move(info), process, run.report, std::forward<Extra>(extra)...);
+  process.printOn(manager);
+  manager.whenStarting(run.starting);
+  ThreadResponse = static_cast<BYTE>(manager.Run());
+}
 
 }  // namespace trev

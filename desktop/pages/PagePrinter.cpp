@@ -4,8 +4,6 @@
 #include "runtime/report/PageSvg.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <mutex>
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,26 +13,7 @@
 
 namespace trev {
 
-long effectiveCopies(long copies) { return copies < 1 || copies > 1000 ? 1 : copies; }
-
 namespace {
-
-std::mutex sinkMutex;
-std::string sinkFolder;
-int sinkJobs = 0;
-
-// The next job file of the sink, "" without one.
-std::string nextSinkFile() {
-  std::lock_guard<std::mutex> lock(sinkMutex);
-  if (sinkFolder.empty()) return {};
-  std::filesystem::create_directories(sinkFolder);
-  return sinkFolder + "/job" + std::to_string(++sinkJobs) + ".pdf";
-}
-
-bool hasSink() {
-  std::lock_guard<std::mutex> lock(sinkMutex);
-  return !sinkFolder.empty();
-}
 
 // The page's paper, upright, turned as the job says.
 QPageLayout layoutFor(const Page& page, Orientation orientation) {
@@ -54,13 +33,8 @@ QRectF fitted(const Page& page, const QRectF& paper) {
 
 }  // namespace
 
-void setPrintSink(const std::string& folder) {
-  std::lock_guard<std::mutex> lock(sinkMutex);
-  sinkFolder = folder;
-  sinkJobs = 0;
-}
-
-PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob& job) {
+PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob& job,
+                       const std::function<std::string()>& jobFile) {
   PrintResult result;
   if (pageFiles.empty()) {
     result.status = ExportResult::failure("No page is selected");
@@ -72,13 +46,13 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
     result.status = ExportResult::failure(error);
     return result;
   }
-  const bool sink = job.outputFile.empty() && hasSink();
-  if (!sink && !job.printer.empty() && job.outputFile.empty() &&
+  const bool toJobFiles = job.outputFile.empty() && jobFile;
+  if (!toJobFiles && !job.printer.empty() && job.outputFile.empty() &&
       QPrinterInfo::printerInfo(QString::fromStdString(job.printer)).isNull()) {
     result.status = ExportResult::failure("No printer named " + job.printer);
     return result;
   }
-  if (!sink && job.printer.empty() && job.outputFile.empty() && QPrinterInfo::defaultPrinter().isNull()) {
+  if (!toJobFiles && job.printer.empty() && job.outputFile.empty() && QPrinterInfo::defaultPrinter().isNull()) {
     result.status = ExportResult::failure("No printer is set up");
     return result;
   }
@@ -86,7 +60,7 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
   long copies = effectiveCopies(job.copies);
   for (long copy = 0; copy < copies; ++copy) {
     QPrinter printer(QPrinter::HighResolution);
-    const std::string outputFile = sink ? nextSinkFile() : job.outputFile;
+    const std::string outputFile = toJobFiles ? jobFile() : job.outputFile;
     if (!outputFile.empty()) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(QString::fromStdString(outputFile));

@@ -15,6 +15,7 @@ thread_local LastError last;
 int ERRORCODE() { return last.code; }
 std::string ERROR() { return last.code ? last.text : std::string(); }
 std::string ERRORFILE() { return last.file; }
+FileFailure lastFileFailure() { return {last.code, ERROR()}; }
 
 std::string_view fileErrorText(int code) {
   switch (code) {

@@ -21,10 +21,22 @@ enum FileErrorCode : int {
   FileSystemErr = 90,     // disk full, I/O failure and the like
 };
 
+// How a data-file operation ended: code 0 when it worked, else its error and the text the layer
+// left with it. A call that fails always leaves a text (the code's short text when nothing more
+// is known), so a failure never needs one made up by its caller. A caller may put a text of its
+// own (what the user is told) with a code, or a negative code of its own (see kNotDerived).
+struct FileFailure {
+  int code = 0;
+  std::string text;
+  bool ok() const { return code == 0; }
+};
+
 // The last error of a data-file operation on this thread (ERRORCODE/ERROR/ERRORFILE).
 int ERRORCODE();
 std::string ERROR();
 std::string ERRORFILE();
+// Both at once: take it before anything else runs (a ROLLBACK that works clears it).
+FileFailure lastFileFailure();
 
 // Short text of a code, as ERROR() shows it when nothing more is known.
 std::string_view fileErrorText(int code);
@@ -32,6 +44,7 @@ std::string_view fileErrorText(int code);
 // What a message box shows of a failed file operation: the code's own text and number. The
 // detail (a path, SQLite's words) is for whoever reads standard error, not for the user.
 std::string userFileErrorText(int code, std::string_view detail);
+inline std::string userFileErrorText(const FileFailure& f) { return userFileErrorText(f.code, f.text); }
 
 // The one table from SQLite's result codes (primary or extended) to the numbers above: a lock
 // held by another connection is 5, which callers wait on and retry, never 36.

@@ -37,7 +37,8 @@ class RecordCopy {
 // One thread's instance of a keyed data file: its own SQLite connection to the file
 // "<physical name>.tps" in the current directory, a record buffer and a position.
 // Operations return the error code (0 ok) and also leave it in error() and ERRORCODE(); one
-// that worked leaves 0 and an empty text in both.
+// that worked leaves 0 and an empty text in both. One that failed always leaves a text as well,
+// in errorText() and ERROR(): failure() hands on both, and no caller makes up a text of its own.
 // What another program does to the file (truncates, replaces, damages or locks it) gives an
 // error, never a crash; a damaged file is refused before anything is written to it. A file
 // this process did not create is refused (36, untouched) when it holds a trigger or a view:
@@ -131,6 +132,7 @@ class KeyedFile {
 
   int error() const { return error_; }
   const std::string& errorText() const { return errorText_; }
+  FileFailure failure() const { return {error_, errorText_}; }
 
   struct Impl;
 

@@ -39,7 +39,7 @@ struct ColumnDef {
 struct Layout {
   int row = -1, column = -1;
   int rowSpan = 1, columnSpan = 1;
-  // Optional design geometry in dialog units for Parts that compute positions; 0 = none.
+  // Optional design geometry in dialog units for controls that compute positions; 0 = none.
   int x = 0, y = 0, width = 0, height = 0;
 };
 

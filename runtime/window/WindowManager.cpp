@@ -44,13 +44,19 @@ FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<Rel
 }
 
 FrameInfo browseFrame(std::string procedure, int closeControl, std::function<RelationManager&()> primary,
-                      int firstField) {
+                      int firstField, std::string label) {
   return {.procedure = std::move(procedure),
-          .label = "BrowseWindow",
+          .label = std::move(label),
           .kind = skin::Browse,
           .closeControl = closeControl,
           .firstField = firstField,
           .primary = std::move(primary)};
+}
+
+FrameInfo listFormFrame(std::string procedure, int ok, int closeControl, std::function<RelationManager&()> primary) {
+  FrameInfo f = browseFrame(std::move(procedure), closeControl, std::move(primary));
+  f.okControl = ok;
+  return f;
 }
 
 WindowManager::WindowManager(Window& w, FrameInfo i) : window(w), info(std::move(i)) {

@@ -78,9 +78,13 @@ struct FrameInfo {
 // The frame of a form: its OK (or Calculate) and Cancel (or Exit) controls and its primary file.
 FrameInfo formFrame(std::string procedure, int ok, int cancel, std::function<RelationManager&()> primary);
 // The frame of a browse window: its Close control, its primary file and, when given, the
-// control that takes the focus first (its list).
+// control that takes the focus first (its list) and the translator's label of a window that is
+// not the plain browse.
 FrameInfo browseFrame(std::string procedure, int closeControl, std::function<RelationManager&()> primary,
-                      int firstField = 0);
+                      int firstField = 0, std::string label = "BrowseWindow");
+// A form that shows its file as a list (a calculator over an editable table): the form's OK
+// and the browse's Close, skinned and translated as a browse.
+FrameInfo listFormFrame(std::string procedure, int ok, int closeControl, std::function<RelationManager&()> primary);
 
 class WindowManager {
  public:

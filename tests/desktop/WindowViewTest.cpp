@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "DesktopTestApp.h"
 #include "FakeProgram.h"
@@ -241,6 +243,32 @@ TEST(WindowViewTest, AListWhoseRowsAllFitOffersNothingToScroll) {
   rows(40);
   EXPECT_EQ(l.thumb()->maximum(), 100) << "a full page: more rows may follow";
   EXPECT_TRUE(l.thumb()->isEnabled());
+}
+
+// A double click is on the row under the pointer even when the program refilled the rows
+// between its two clicks (its answer to the first); it was taken as a plain press.
+TEST(WindowViewTest, ADoubleClickSurvivesARefillBetweenItsClicks) {
+  test::app();
+  ListControl l;
+  l.setColumns({ListControl::Column{"Name", 80}});
+  const std::vector<std::vector<QString>> rows = {{"one"}, {"two"}, {"three"}};
+  l.setRows(rows);
+  l.resize(200, 200);
+  l.show();
+  QCoreApplication::processEvents();
+  QSignalSpy activated(&l, &ListControl::rowActivated);
+  const QPoint at = l.visualRect(l.model()->index(1, 0)).center();
+  for (const bool refill : {false, true}) {
+    activated.clear();
+    QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, at);
+    if (refill) l.setRows(rows);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, l.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                       {});
+    QCoreApplication::sendEvent(l.viewport(), &second);
+    ASSERT_EQ(activated.count(), 1) << (refill ? "refilled between the clicks" : "plain double click");
+    EXPECT_EQ(activated.first().at(0).toInt(), 1);
+    EXPECT_EQ(l.currentRow(), 1);
+  }
 }
 
 // A list too wide for the screen keeps within it and scrolls sideways; each total stands under

@@ -82,7 +82,7 @@ TEST_F(BeefIndexFiles, RecalculationEndsWithIndexesOfTheCurrentAverage) {
 
     // The group had no entries when the form opened: no average yet.
     BeefTotals t;
-    ASSERT_FALSE(RecalcBeefIndex(1, 100, t).has_value());
+    ASSERT_TRUE(RecalcBeefIndex(1, 100, t).ok());
     auto one = stored(1);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].Days, 91);
@@ -104,7 +104,7 @@ TEST_F(BeefIndexFiles, RecalculationEndsWithIndexesOfTheCurrentAverage) {
     DbBeefEntries().rec.AnimalNumber = "A1";
     ASSERT_EQ(DbBeefEntries().get(DbBeefEntriesFile::KeyAnimalNumber), 0);
     ASSERT_EQ(DbBeefEntries().del(), 0);
-    ASSERT_FALSE(RecalcBeefIndex(1, 100, t).has_value());
+    ASSERT_TRUE(RecalcBeefIndex(1, 100, t).ok());
     auto two = stored(1);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[0].ADG, 800);
@@ -130,14 +130,14 @@ TEST_F(BeefIndexFiles, FooterSumsAreThirtyTwoBitAndAnEmptyGroupAveragesZero) {
 
     const LONG day = DATE(1, 1, 2024);
     for (const char* n : {"1", "2", "3", "4"}) addAnimal(3, {n, day, day + 200, 8000, 8200});
-    addAnimal(3, {"5", day, day + 101, 0, 0});
-    ASSERT_FALSE(RecalcBeefIndex(3, 205, t).has_value());
+    addAnimal(3, {"5", day, day + 103, 0, 0});
+    ASSERT_TRUE(RecalcBeefIndex(3, 205, t).ok());
     EXPECT_EQ(t.COUNTER, 5);
     // Four animals of 8,200 kg: 32,800, not wrapped into 16 bits.
     EXPECT_EQ(t.TOTALEND, 32800);
     EXPECT_EQ(t.TOTALBEGIN, 32000);
     EXPECT_EQ(t.ENDAVG.value(), Number(6560));
-    // Averages are cut: days (800 + 101) / 5 = 180.2, gains 4 x 1000 / 5 = 800
+    // Averages are cut, not rounded: days (800 + 103) / 5 = 180.6, gains 4 x 1000 / 5 = 800
     EXPECT_EQ(t.DAYSAVG.value(), Number(180));
     EXPECT_EQ(t.ADGAVG.value(), Number(800));
     // Corrected weights: 8000 + 200 / 200 x 205 = 8205 each
@@ -165,8 +165,8 @@ TEST_F(BeefIndexFiles, AnEntryMovedToAnotherGroupIsFiguredInBoth) {
     addAnimal(1, {"A2", march1, march1 + 100, 200, 300});  // 1000
     addAnimal(2, {"B1", march1, march1 + 100, 100, 160});  // 600
     BeefTotals t;
-    ASSERT_FALSE(RecalcBeefIndex(1, 100, t).has_value());
-    ASSERT_FALSE(RecalcBeefIndex(2, 200, t).has_value());
+    ASSERT_TRUE(RecalcBeefIndex(1, 100, t).ok());
+    ASSERT_TRUE(RecalcBeefIndex(2, 200, t).ok());
 
     DbBeefEntries().clearBuffer();
     DbBeefEntries().rec.GroupNumber = 1;

@@ -131,7 +131,7 @@ TEST_F(AmortCalc, WorkedExampleTypedInAnyOrderAmongAnotherLoansEntries) {
     ASSERT_EQ(DbAEntries().get(DbAEntriesFile::KeyDate), 0);
     std::int64_t highlighted = DbAEntries().position();
     AmortResult r = AmortRecalculate(40000, 12);
-    ASSERT_TRUE(r.ok()) << r.text;
+    ASSERT_TRUE(r.ok()) << r.why.text;
     EXPECT_EQ(r.entries, 5);
     EXPECT_EQ(DbAEntries().position(), highlighted);
     EXPECT_EQ(DbAEntries().rec.AfterTotal.text(), "-914.10");
@@ -155,7 +155,7 @@ TEST_F(AmortCalc, WorkedExampleTypedInAnyOrderAmongAnotherLoansEntries) {
     DbAmort().rec.NumbEntries = 1;
     ASSERT_EQ(DbAmort().put(), 0);
     r = AmortTotals();
-    ASSERT_TRUE(r.ok()) << r.text;
+    ASSERT_TRUE(r.ok()) << r.why.text;
     EXPECT_EQ(header(40000), expected);
   });
 }
@@ -172,7 +172,7 @@ TEST_F(AmortCalc, AChangedEntryIsFollowedThroughEveryLaterEntry) {
     DbAEntries().rec.InterestRate = 24;
     ASSERT_EQ(DbAEntries().put(), 0);
     AmortResult r = AmortRecalculate(1, 12);
-    ASSERT_TRUE(r.ok()) << r.text;
+    ASSERT_TRUE(r.ok()) << r.why.text;
     EXPECT_EQ(rows(1), (std::vector<Row>{
                            {100, "0.00", "0.00", "0.00", "-1000.00"},
                            {101, "-1000.00", "20.00", "80.00", "-920.00"},
@@ -216,7 +216,7 @@ TEST_F(AmortCalc, PaymentInterestIsAnExactQuotientCutToTwoPlaces) {
       open();
       addLoan(1, c.frequency, {{1, 4, "0", c.debt}, {2, 1, c.rate, c.payment}});
       AmortResult r = AmortRecalculate(1, c.frequency);
-      ASSERT_TRUE(r.ok()) << r.text;
+      ASSERT_TRUE(r.ok()) << r.why.text;
       std::vector<Row> got = rows(1);
       ASSERT_EQ(got.size(), 2u);
       EXPECT_EQ(got[1], c.expected);
@@ -256,7 +256,7 @@ TEST_F(AmortCalc, BalanceSignsOfTheOpeningEntryAndOfAPositiveBalance) {
       open();
       addLoan(1, 12, c.typed);
       AmortResult r = AmortRecalculate(1, 12);
-      ASSERT_TRUE(r.ok()) << r.text;
+      ASSERT_TRUE(r.ok()) << r.why.text;
       std::vector<std::string> after;
       for (const Row& row : rows(1)) after.push_back(row.afterTotal);
       EXPECT_EQ(after, c.after);
@@ -305,7 +305,7 @@ TEST_F(AmortCalc, AFailureLeavesBothFilesAsTheyWere) {
       DbAmort().rec.AmortNumber = 77;  // the window's buffer
       AmortResult r = AmortRecalculate(c.number, c.frequency);
       EXPECT_EQ(r.outcome, c.outcome);
-      EXPECT_FALSE(r.text.empty());
+      EXPECT_FALSE(r.why.text.empty());
       EXPECT_EQ(rows(1), before);
       EXPECT_EQ(header(1), headerBefore);
       EXPECT_EQ(DbAmort().rec.AmortNumber, 77);
@@ -324,7 +324,7 @@ TEST_F(AmortCalc, TheEntryCountIsThirtyTwoBitsAndTheHeaderKeepsAtMost999) {
     addEntries(3, typed);
     ASSERT_EQ(COMMIT(), 0);
     AmortResult r = AmortRecalculate(3, 12);
-    ASSERT_TRUE(r.ok()) << r.text;
+    ASSERT_TRUE(r.ok()) << r.why.text;
     EXPECT_EQ(r.entries, 1001);
     Header h = header(3);
     EXPECT_EQ(h.numbEntries, 999);
@@ -332,7 +332,7 @@ TEST_F(AmortCalc, TheEntryCountIsThirtyTwoBitsAndTheHeaderKeepsAtMost999) {
     EXPECT_EQ(h.debit, "-1000.00");
     EXPECT_EQ(h.lastEntry, 1001);
     r = AmortTotals();
-    ASSERT_TRUE(r.ok()) << r.text;
+    ASSERT_TRUE(r.ok()) << r.why.text;
     EXPECT_EQ(r.entries, 1001);
     EXPECT_EQ(header(3).numbEntries, 999);
   });
@@ -356,7 +356,7 @@ TEST_F(AmortCalc, TotalsSumTheStoredEntriesWithoutRecomputingThem) {
 
     DbAmort().rec.AmortNumber = 1;
     AmortResult r = AmortTotals();
-    ASSERT_TRUE(r.ok()) << r.text;
+    ASSERT_TRUE(r.ok()) << r.why.text;
     EXPECT_EQ(r.entries, 3);
     EXPECT_EQ(header(1), (Header{"100.00", "-1.50", "6.75", "-7.00", "0.00", "-3.00", 3, 12}));
 
@@ -364,7 +364,7 @@ TEST_F(AmortCalc, TotalsSumTheStoredEntriesWithoutRecomputingThem) {
     DbAmort().clearBuffer();
     DbAmort().rec.AmortNumber = 2;
     r = AmortTotals();
-    ASSERT_TRUE(r.ok()) << r.text;
+    ASSERT_TRUE(r.ok()) << r.why.text;
     EXPECT_EQ(header(2), (Header{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", 0, 42}));
 
     // A write that fails is reported and the buffer kept as it was.
@@ -374,7 +374,7 @@ TEST_F(AmortCalc, TotalsSumTheStoredEntriesWithoutRecomputingThem) {
     DbAmort().rec.Desciption = "in the window";
     r = AmortTotals();
     EXPECT_EQ(r.outcome, AmortOutcome::FileError);
-    EXPECT_NE(r.text.find("disk trouble"), std::string::npos) << r.text;
+    EXPECT_NE(r.why.text.find("disk trouble"), std::string::npos) << r.why.text;
     EXPECT_EQ(DbAmort().rec.Desciption.trimmed(), "in the window");
   });
 }
@@ -397,7 +397,7 @@ TEST_F(AmortCalc, ALoanLockedElsewhereIsReportedAfterTheWait) {
   onThread([] {
     AmortResult r = AmortRecalculate(1, 12);
     EXPECT_EQ(r.outcome, AmortOutcome::FileError);
-    EXPECT_FALSE(r.text.empty());
+    EXPECT_FALSE(r.why.text.empty());
   });
   done = true;
   holder.join();

@@ -94,7 +94,7 @@ std::string amortState() {
 AmortResult amortRecalc() { return AmortRecalculate(1, 12); }
 std::string amortRecalculated() {
   AmortResult r = amortRecalc();
-  return r.ok() ? "" : "the recalculation failed: " + r.text;
+  return r.ok() ? "" : "the recalculation failed: " + r.why.text;
 }
 
 // ---------------------------------------------------------------- beef index
@@ -129,7 +129,7 @@ void beefFixture() {
     ASSERT_EQ(e.add(), 0);
   }
   BeefTotals t;
-  ASSERT_FALSE(RecalcBeefIndex(1, 205, t).has_value());
+  ASSERT_TRUE(RecalcBeefIndex(1, 205, t).ok());
 }
 
 SaveOutcome beefSave(int request) {
@@ -163,8 +163,8 @@ std::string beefState() {
 std::string beefRecalculated() {
   BeefTotals t;
   if (SumBeefEntries(1, t)) return "cannot sum the group";
-  auto failed = RecalcBeefIndex(1, 205, t);
-  return failed ? "the recalculation failed: " + failed->text : "";
+  FileFailure failed = RecalcBeefIndex(1, 205, t);
+  return failed.ok() ? "" : "the recalculation failed: " + failed.text;
 }
 
 // ---------------------------------------------------------------- machines
@@ -281,7 +281,7 @@ class EntrySaveKill : public ModelTest {
           });
         SaveOutcome r = s.save(s.request);
         code = r.ok() ? 0 : 1;
-        if (!r.ok()) std::fprintf(stderr, "%s: %d %s\n", s.name, r.error, r.text.c_str());
+        if (!r.ok()) std::fprintf(stderr, "%s: %d %s\n", s.name, r.code, r.text.c_str());
       }).join();
       _exit(code);
     }

@@ -351,7 +351,8 @@ TEST_F(MachReplacement, AFailedWriteClearsTheMachine) {
     EXPECT_NE(MachReplacementCalculate(Machine{}.record(), DbMEntries(), optimum, &failure), 0);
     EXPECT_EQ(failure.cause, MachFailCause::WriteFailed);
     EXPECT_EQ(failure.year, 3);
-    EXPECT_NE(failure.error, 0);
+    EXPECT_NE(failure.write.code, 0);
+    EXPECT_FALSE(failure.write.text.empty());
     EXPECT_EQ(optimum.year, 0);
     for (const Row& r : rows(1)) EXPECT_EQ(r, zeroRow(r.year));
   });
@@ -420,7 +421,7 @@ TEST(MachFailureMessage, NamesTheYearAndTheCauseInBothLanguages) {
     const char* afrikaans;
   };
   const Case cases[] = {
-      {{MachFailCause::DeflatorZero, 20, "", 0, ""},
+      {{MachFailCause::DeflatorZero, 20, "", {}},
        "Year 20: the inflation is too high",
        "Jaar 20: die inflasie is te hoog"},
       {{MachFailCause::MediumRate, 1, "", 0, ""},
@@ -429,7 +430,7 @@ TEST(MachFailureMessage, NamesTheYearAndTheCauseInBothLanguages) {
       {{MachFailCause::TooLarge, 4, "DME:PresentValue", 0, ""},
        "Year 4: DME:PresentValue is too large",
        "Jaar 4: DME:PresentValue is te groot"},
-      {{MachFailCause::WriteFailed, 0, "", 5, "locked"},
+      {{MachFailCause::WriteFailed, 0, "", {5, "locked"}},
        "The entries could not be written (error 5: locked).",
        "Die inskrywings kon nie geskryf word nie (fout 5: locked)."},
   };

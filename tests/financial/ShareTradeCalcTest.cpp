@@ -78,9 +78,9 @@ TEST_F(ShareTradeCalc, TheDefaultScaleIsAddedOnlyToAFileWithoutAnyRecord) {
     onThread([&] {
       open();
       for (const auto& [amount, pct] : c.before) addBand(amount.c_str(), pct.c_str());
-      ASSERT_EQ(FillBrokerScale(), 0);
+      ASSERT_TRUE(FillBrokerScale().ok());
       EXPECT_EQ(stored(), c.after);
-      ASSERT_EQ(FillBrokerScale(), 0);  // opened again: nothing more
+      ASSERT_TRUE(FillBrokerScale().ok());  // opened again: nothing more
       EXPECT_EQ(stored(), c.after);
     });
   }
@@ -88,7 +88,7 @@ TEST_F(ShareTradeCalc, TheDefaultScaleIsAddedOnlyToAFileWithoutAnyRecord) {
 
 TEST_F(ShareTradeCalc, FillingOpensTheFileItself) {
   onThread([] {
-    ASSERT_EQ(FillBrokerScale(), 0);
+    ASSERT_TRUE(FillBrokerScale().ok());
     EXPECT_EQ(DbShare().records(), 8);
   });
 }
@@ -99,7 +99,7 @@ TEST_F(ShareTradeCalc, WindowsOpeningAtOnceFillTheScaleOnce) {
   for (int i = 0; i < 4; ++i)
     windows.emplace_back([&] {
       DictionaryInit();
-      if (FillBrokerScale() != 0) ++failed;
+      if (!FillBrokerScale().ok()) ++failed;
       DictionaryKill();
     });
   for (std::thread& t : windows) t.join();
@@ -112,10 +112,10 @@ TEST_F(ShareTradeCalc, WindowsOpeningAtOnceFillTheScaleOnce) {
 
 TEST_F(ShareTradeCalc, BuyingAndSellingAgainstTheDefaultScale) {
   onThread([] {
-    ASSERT_EQ(FillBrokerScale(), 0);
+    ASSERT_TRUE(FillBrokerScale().ok());
     ShareTradeVars buy = trade(1, "1000", "20.00");
     ShareTradeResult r = ShareTradeCalculate(buy);
-    ASSERT_EQ(r.outcome, ShareTradeOutcome::Done) << r.text;
+    ASSERT_EQ(r.outcome, ShareTradeOutcome::Done) << r.why.text;
     EXPECT_EQ(buy.TRANSVALUE.text(), "20000.000000");
     EXPECT_EQ(buy.BROKERFEE.text(), "203.000000");  // 70.00 + 55.00 + 78.00
     EXPECT_EQ(buy.BASICLEVY.text(), "15.000000");
@@ -132,7 +132,7 @@ TEST_F(ShareTradeCalc, BuyingAndSellingAgainstTheDefaultScale) {
     ShareTradeVars sell = buy;
     sell.RADIOVALUE = 2;
     r = ShareTradeCalculate(sell);
-    ASSERT_EQ(r.outcome, ShareTradeOutcome::Done) << r.text;
+    ASSERT_EQ(r.outcome, ShareTradeOutcome::Done) << r.why.text;
     EXPECT_EQ(sell.COST.text(), "248.520000");
     EXPECT_EQ(sell.TOTALPAID.text(), "19751.480000");
     EXPECT_EQ(sell.EFFECTPRICE.text(), "19.751480");
@@ -156,12 +156,12 @@ TEST_F(ShareTradeCalc, TheFeeOfEachBandAndTheLastBandReached) {
       {"beyond the last bound: charged up to it", "1", "9999999.999999", "25321.999979", "0.210000"},
   };
   onThread([&] {
-    ASSERT_EQ(FillBrokerScale(), 0);
+    ASSERT_TRUE(FillBrokerScale().ok());
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       ShareTradeVars v = trade(1, c.qty, c.price);
       ShareTradeResult r = ShareTradeCalculate(v);
-      ASSERT_EQ(r.outcome, ShareTradeOutcome::Done) << r.text;
+      ASSERT_EQ(r.outcome, ShareTradeOutcome::Done) << r.why.text;
       EXPECT_EQ(v.BROKERFEE.text(), c.fee);
       EXPECT_EQ(v.TEST2.text(), c.test2);
     }
@@ -185,7 +185,7 @@ TEST_F(ShareTradeCalc, BandsTakeTheirPlaceByAmountAndStoredWidthsAreNeverUsed) {
     ShareTradeResult r = ShareTradeCalculate(v);
     EXPECT_EQ(DbShare().position(), editing);
     EXPECT_EQ(DbShare().rec.Percentage.text(), "1.4500");
-    ASSERT_EQ(r.outcome, ShareTradeOutcome::Done) << r.text;
+    ASSERT_EQ(r.outcome, ShareTradeOutcome::Done) << r.why.text;
     EXPECT_EQ(v.BROKERFEE.text(), "127.500000");  // 70.00 + 30.00 + 27.50
     EXPECT_EQ(v.TEST2.text(), "1.100000");
     EXPECT_EQ(diffs(), (std::vector<std::string>{"2500.000000", "5000.000000", "5.000000", "2500.000000"}));
@@ -208,7 +208,7 @@ TEST_F(ShareTradeCalc, InputsThatComputeNothing) {
       {"far beyond every variable", "99999999999", "99999999999", ShareTradeOutcome::TooLarge},
   };
   onThread([&] {
-    ASSERT_EQ(FillBrokerScale(), 0);
+    ASSERT_TRUE(FillBrokerScale().ok());
     ShareTradeVars earlier = trade(1, "1000", "20.00");
     ASSERT_EQ(ShareTradeCalculate(earlier).outcome, ShareTradeOutcome::Done);
     for (const Case& c : cases) {
@@ -230,7 +230,7 @@ TEST_F(ShareTradeCalc, AScaleWithNoBandChargesNoFee) {
     ShareTradeVars v = trade(2, "100", "10");
     v.TEST2 = 3;
     ShareTradeResult r = ShareTradeCalculate(v);
-    ASSERT_EQ(r.outcome, ShareTradeOutcome::Done) << r.text;
+    ASSERT_EQ(r.outcome, ShareTradeOutcome::Done) << r.why.text;
     EXPECT_EQ(v.BROKERFEE.text(), "0.000000");
     EXPECT_EQ(v.TEST2.text(), "0.000000");
     EXPECT_EQ(v.COST.text(), "17.100000");  // levy 15 and its VAT
@@ -268,7 +268,7 @@ TEST_F(ShareTradeCalc, WidthsThatCannotBeWrittenAreReportedAndTheResultsStand) {
       ShareTradeVars v = trade(1, "1", "6000");
       ShareTradeResult r = ShareTradeCalculate(v);
       EXPECT_EQ(r.outcome, ShareTradeOutcome::WidthsNotSaved);
-      EXPECT_FALSE(r.text.empty());
+      EXPECT_FALSE(r.why.text.empty());
       EXPECT_EQ(v.BROKERFEE.text(), "81.000000");  // 70.00 + 11.00
       EXPECT_EQ(diffs(), c.diffsAfter);
       EXPECT_FALSE(FileTransaction::active());
@@ -278,7 +278,7 @@ TEST_F(ShareTradeCalc, WidthsThatCannotBeWrittenAreReportedAndTheResultsStand) {
 
 TEST_F(ShareTradeCalc, AResultTooLargeForItsVariableChangesNothing) {
   onThread([] {
-    ASSERT_EQ(FillBrokerScale(), 0);
+    ASSERT_TRUE(FillBrokerScale().ok());
     ShareTradeVars v = trade(1, "1000", "20.00");
     v.VAT = num("99999999999");
     v.LEVY = num("99999999999");

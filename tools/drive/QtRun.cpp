@@ -676,21 +676,43 @@ class QtSurface : public Surface {
     if (!combo->view()->isVisible()) combo->showPopup();
     QCoreApplication::processEvents();
     QAbstractItemView* list = combo->view();
-    const QModelIndex want = list->model()->index(index, combo->modelColumn());
-    list->scrollTo(want);
-    QCoreApplication::processEvents();
-    const QPoint at = entryPoint(list, list->visualRect(want));
     QWindow* popup = list->viewport()->window()->windowHandle();
-    const QPoint inPopup = list->viewport()->mapTo(list->viewport()->window(), at);
-    // The open list takes the entry under the pointer as it moves there, not at the click, and
-    // it ignores a release near the click that opened it: the pointer goes by another entry
-    // well away first, as a hand does.
-    const QRect shown = list->viewport()->rect();
-    const QPoint away(at.x(), at.y() < shown.height() / 2 ? shown.bottom() - 2 : shown.top() + 2);
-    mouseMove(popup, list->viewport()->mapTo(list->viewport()->window(), away));
-    QCoreApplication::processEvents();
-    mouseMove(popup, inPopup);
-    QCoreApplication::processEvents();
+    // Through X the open list is shown by the server some time after it is asked for; a pointer
+    // moved before that goes to what lies under it.
+    auto shown = [&] {
+      if (x_ && popup) {
+        static_cast<void>(QTest::qWaitForWindowExposed(popup, 2000));
+        arrive();
+      }
+    };
+    shown();
+    const QModelIndex want = list->model()->index(index, combo->modelColumn());
+    QPoint inPopup;
+    // A list that does not follow the pointer (shown late by a loaded server) is closed and
+    // opened again, as a user would.
+    for (int attempt = 0; attempt == 0 || (attempt < 5 && list->currentIndex().row() != index); ++attempt) {
+      if (attempt > 0 && x_) {
+        combo->hidePopup();
+        arrive();
+        combo->showPopup();
+        popup = list->viewport()->window()->windowHandle();
+        shown();
+      }
+      list->scrollTo(want);
+      QCoreApplication::processEvents();
+      if (x_) arrive();
+      const QPoint at = entryPoint(list, list->visualRect(want));
+      inPopup = list->viewport()->mapTo(list->viewport()->window(), at);
+      // The open list takes the entry under the pointer as it moves there, not at the click, and
+      // it ignores a release near the click that opened it: the pointer goes by another entry
+      // well away first, as a hand does.
+      const QRect shown = list->viewport()->rect();
+      const QPoint away(at.x(), at.y() < shown.height() / 2 ? shown.bottom() - 2 : shown.top() + 2);
+      mouseMove(popup, list->viewport()->mapTo(list->viewport()->window(), away));
+      QCoreApplication::processEvents();
+      mouseMove(popup, inPopup);
+      QCoreApplication::processEvents();
+    }
     if (list->currentIndex().row() != index)
       return "the open list shows entry " + std::to_string(list->currentIndex().row() + 1) +
              " under the pointer, not " + std::to_string(index + 1);

@@ -20,7 +20,7 @@
 #include "core/frame/ProgramGlobals.h"
 #include "core/model/DataModel.h"
 #include "core/model/ShippedTables.h"
-#include "desktop/pages/PagePrinter.h"
+#include "desktop/pages/QtPageOutput.h"
 #endif
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
   const fs::path self = fs::read_symlink("/proc/self/exe", selfError).parent_path();
   // The program's own start-up on the Qt desktop; headless the installs below stand for it.
 #ifdef TREV_DRIVE_MAIN_PROGRAM
-  const trev::StartupOptions startup = trev::mainProgramStartup();
+  trev::StartupOptions startup = trev::mainProgramStartup();
 #elif defined(TREV_STARTUP)
   const trev::StartupOptions startup = trev::TREV_STARTUP();
 #endif
@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
 #ifdef TREV_DRIVE_MAIN_PROGRAM
-  trev::setPrintSink((fs::current_path() / "printed").string());
+  // The printer is a folder of job files that a script looks at.
+  startup.printFolder = (fs::current_path() / "printed").string();
 #endif
   trev::ScriptResult r;
   if (desktop == "qt" || desktop == "x11") {
@@ -176,6 +177,10 @@ int main(int argc, char** argv) {
     (void)painting;
     static trev::HeadlessDesktop desk;  // outlives threads that would not end
     trev::setDesktop(&desk);
+#ifdef TREV_DRIVE_MAIN_PROGRAM
+    static trev::QtPageOutput printed(startup.printFolder);
+    trev::setPageOutput(&printed);
+#endif
     trev::Script s(desk, scriptPath.filename().string(), scriptPath.parent_path(), std::cout);
     setUp(s);
     r = s.run(in);

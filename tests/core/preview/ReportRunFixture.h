@@ -1,5 +1,5 @@
 #pragma once
-// Runs reports as the program does, on the headless desktop, in a scratch data folder of the
+// Runs reports as the program does, on the headless desktop and its page output, in a scratch data folder of the
 // test's own (with its own TMPDIR for the page files); whatever the run left open is closed and
 // the folder removed afterwards.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "core/lang/Translator.h"
 #include "core/model/Dictionary.h"
+#include "runtime/report/PageOutput.h"
 #include "runtime/report/PageStore.h"
 #include "runtime/window/HeadlessDesktop.h"
 #include "runtime/window/IniManager.h"
@@ -33,6 +34,7 @@ class ReportRunFixture : public ::testing::Test {
     setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
     iniManager().Init(".\\Trev.INI");
     setDesktop(&desk);
+    setPageOutput(&output);
   }
   void TearDown() override {
     namespace fs = std::filesystem;
@@ -44,6 +46,7 @@ class ReportRunFixture : public ::testing::Test {
     ProgramPort::closeDown();
     EXPECT_TRUE(joinAll(10000));
     setDesktop(nullptr);
+    setPageOutput(nullptr);
     // A run's window translation opens the language file once for the process; closed here so
     // that the next test's set-up chooses its own file and language.
     translator().KillTranslation();
@@ -75,6 +78,7 @@ class ReportRunFixture : public ::testing::Test {
   }
 
   HeadlessDesktop desk;
+  HeadlessPageOutput output;  // the printer and PDF writer of the run
   std::filesystem::path dir_, old_;
   std::string oldTmp_;
 };

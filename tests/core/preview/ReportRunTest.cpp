@@ -12,6 +12,7 @@
 #include "core/preview/PremiereWindows.h"
 #include "core/preview/ReportManager.h"
 #include "core/preview/ReportTarget.h"
+#include "runtime/report/PageOutput.h"
 #include "runtime/report/PageSvg.h"
 #include "runtime/report/PageText.h"
 #include "runtime/window/HeadlessDesktop.h"
@@ -181,6 +182,57 @@ TEST_F(ReportRun, ThePageAreaGrowsWithTheWindow) {
   EXPECT_EQ(num(*after, "?FIRSTPAGE", prop::YPos), num(*before, "?FIRSTPAGE", prop::YPos) + 60);
   EXPECT_EQ(num(*after, "?SAVEASPDFBUTTON", prop::YPos), num(*before, "?SAVEASPDFBUTTON", prop::YPos));
   EXPECT_EQ(num(*after, "?THUMBLIST", prop::Height), num(*before, "?THUMBLIST", prop::Height) + 60);
+}
+
+// Print and Save as PDF hand the selected pages to the page output in use, with the report's
+// title, and the typed name and password; without an output the user is told why nothing printed.
+TEST_F(ReportRun, ThePreviewHandsTheSelectedPagesToThePageOutput) {
+  dates(70);  // three pages
+  START(PrintDates, 25000);
+  auto preview = waitFor("Report Preview");
+  ASSERT_TRUE(preview.has_value());
+  auto press = [&](const ShownWindow& w, const char* equate) {
+    ProgramPort::input(w.snap.id, {.kind = InputKind::Press, .control = w.number(equate)});
+    settle(10000);
+  };
+  // Page 2 in view and unticked: pages 1 and 3 are printed.
+  press(*preview, "?NEXTPAGE");
+  press(*preview, "?VIEWCHECK1");
+  press(*preview, "?PRINTBUTTON");
+  auto printed = output.printed();
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].print.jobTitle, "PrintDates");
+  EXPECT_EQ(printed[0].print.copies, 1);
+  ASSERT_EQ(printed[0].pages.size(), 2u);
+  EXPECT_NE(printed[0].pages[0].find("Name 00001"), std::string::npos) << printed[0].pages[0];
+  EXPECT_NE(printed[0].pages[1].find("Page    3"), std::string::npos) << printed[0].pages[1];
+
+  press(*preview, "?SAVEASPDFBUTTON");
+  auto ask = waitFor("Get Filename");
+  ASSERT_TRUE(ask.has_value());
+  ProgramPort::input(ask->snap.id, {.kind = InputKind::Text, .control = ask->number("?ANS"), .text = "dates.pdf"});
+  ProgramPort::input(ask->snap.id, {.kind = InputKind::Text, .control = ask->number("?ANS2"), .text = "geheim"});
+  press(*ask, "?OKBUTTON");
+  auto created = waitFor("Save As PDF File");
+  ASSERT_TRUE(created.has_value());
+  EXPECT_EQ(created->control(created->number("?STATE"))->text, "File Created");
+  auto saved = output.saved();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(fs::path(saved[0].target).filename(), "dates.pdf");
+  EXPECT_EQ(saved[0].pdf.title, "PrintDates");
+  EXPECT_EQ(saved[0].pdf.userPassword, "geheim");
+  EXPECT_EQ(saved[0].pages.size(), 2u);
+  press(*created, "?OKBUTTON");
+
+  setPageOutput(nullptr);
+  preview = desk.byCaption("Report Preview");
+  ASSERT_TRUE(preview.has_value());
+  press(*preview, "?PRINTBUTTON");
+  auto m = desk.pendingModal();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->text, "No printer is set up");
+  desk.answer(m->id, ModalAnswer{button::Ok, 0, {}});
+  EXPECT_EQ(output.printed().size(), 1u);
 }
 
 int openResult = -1;

@@ -9,14 +9,6 @@ namespace {
 
 using namespace fixture;
 
-TEST(PagePrinter, CopiesCount) {
-  struct Case {
-    long asked, made;
-  };
-  for (Case c : {Case{-5, 1}, Case{0, 1}, Case{1, 1}, Case{3, 3}, Case{1000, 1000}, Case{1001, 1}, Case{2000, 1}})
-    EXPECT_EQ(effectiveCopies(c.asked), c.made) << c.asked;
-}
-
 TEST(PagePrinter, PrintsTheSelectionOnceAJobPerCopyWithTitleAndOrientation) {
   PageFolder pages, out;
   auto files = writeReport(pages, 5);

@@ -20,6 +20,8 @@ TEST(FuzzyMatcher, ScoresHowAlikeTwoTextsAre) {
       {true, false, "\xC3\x8Alim", "\xC3\xAAlim", 100},        // Ê and ê are one letter without case
       {false, false, "\xC3\x8Alim", "Elim", 75},               // an accent is another letter
       {false, false, "ab", "abcdef", 50},                      // 2 * 2 / 8
+      {false, false, "abc", "abd", 67},                        // 2 * 2 / 6 = 66.7 rounds up
+      {false, false, "a", "abcdefghijklmno", 13},              // 2 * 1 / 16 = 12.5: a half rounds up
       {false, true, "Port Elizabeth", "Elizabeth, Port", 50},  // whole words in order: one of two
       {false, true, "Cape Town", "Cape Townships", 50},
       {true, true, "CAPE town", "cape TOWN", 100},

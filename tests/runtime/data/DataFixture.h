@@ -35,7 +35,7 @@ struct ItemRec {
   Date When;
 };
 
-inline const FileDecl& itemDecl(int version = 1) {
+inline const FileDecl& itemDecl() {
   static FileDecl d = [] {
     FileDecl f;
     f.label = "Items";
@@ -53,7 +53,6 @@ inline const FileDecl& itemDecl(int version = 1) {
     };
     return f;
   }();
-  (void)version;
   return d;
 }
 

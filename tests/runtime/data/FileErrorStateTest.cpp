@@ -140,12 +140,13 @@ TEST_F(FileErrorStateTest, AnOperationThatWorksClearsTheErrorBeforeIt) {
     ItemFile f{itemDecl()};
     fill(f);
     EXPECT_EQ(c.run(f), 0) << c.what << ": " << f.errorText();
+    EXPECT_TRUE(lastFileFailure().ok()) << c.what;
+    EXPECT_EQ(lastFileFailure().text, "") << c.what;
     EXPECT_EQ(ERRORCODE(), 0) << c.what;
-    EXPECT_EQ(ERROR(), "") << c.what;
     if (!FileTransaction::active() && std::string(c.what) != "COMMIT" && std::string(c.what) != "ROLLBACK") {
       // A transaction's end reports on the thread only; a file's own state is its operations'.
-      EXPECT_EQ(f.error(), 0) << c.what;
-      EXPECT_EQ(f.errorText(), "") << c.what;
+      EXPECT_TRUE(f.failure().ok()) << c.what;
+      EXPECT_EQ(f.failure().text, "") << c.what;
     }
     if (FileTransaction::active()) ROLLBACK();
   }
@@ -215,11 +216,16 @@ TEST_F(FileErrorStateTest, AnOperationThatFailsSaysWhy) {
     ASSERT_EQ(h.get(KeyNumber), 0);  // worked: the failure below is its own
     h.clearBuffer();
     EXPECT_EQ(c.run(h), c.code) << c.what;
-    EXPECT_EQ(ERRORCODE(), c.code) << c.what;
-    EXPECT_FALSE(ERROR().empty()) << c.what;
+    // Callers hand these on as they are, never making up a text of their own.
+    const FileFailure last = lastFileFailure();
+    EXPECT_EQ(last.code, c.code) << c.what;
+    EXPECT_FALSE(last.text.empty()) << c.what;
+    EXPECT_EQ(last.text, ERROR()) << c.what;
     if (std::string(c.what).rfind("LOGOUT", 0) != 0) {
-      EXPECT_EQ(h.error(), c.code) << c.what;
-      EXPECT_FALSE(h.errorText().empty()) << c.what;
+      const FileFailure own = h.failure();
+      EXPECT_EQ(own.code, c.code) << c.what;
+      EXPECT_FALSE(own.text.empty()) << c.what;
+      EXPECT_EQ(own.text, last.text) << c.what;
     }
   }
 }

@@ -27,6 +27,11 @@ TEST(DefaultFilePath, CompletesNames) {
       {"x.pdf", {-2, "/srv/out/"}, false, "/srv/out/x.pdf"},
       {"x.pdf", {-2, ""}, false, cwd() + "/x.pdf"},
       {"x.pdf", {5, ""}, false, cwd() + "/x.pdf"},
+      // Only -2 takes the named folder: the current directory, and the other systems' folders, do not.
+      {"x.pdf", {-1, "/srv/out"}, false, cwd() + "/x.pdf"},
+      {"x.pdf", {5, "/srv/out"}, false, cwd() + "/x.pdf"},
+      {"x.pdf", {-3, "/srv/out"}, false, cwd() + "/x.pdf"},
+      {"x.pdf", {0, "/srv/out"}, false, cwd() + "/x.pdf"},
       {"", {}, false, ""},
       {"    ", {}, false, ""},
   };

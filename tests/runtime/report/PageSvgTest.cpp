@@ -55,6 +55,33 @@ TEST(PageSvg, FileRoundTripKeepsEveryItemExactly) {
   EXPECT_EQ(pageToSvg(*back), pageToSvg(page));
 }
 
+// Image bytes of every length, whole groups of three or not: the last group padded as standard
+// base64 writes it, and read back whole.
+TEST(PageSvg, ImagesOfEveryLengthRoundTrip) {
+  const struct {
+    std::string bytes;
+    std::string encoded;
+  } cases[] = {
+      {"Man", "TWFu"},
+      {"Ma", "TWE="},
+      {"M", "TQ=="},
+      {std::string("\xff\0\x80\x01", 4), "/wCAAQ=="},
+      {std::string("\xfe\xff\0\x10\x83", 5), "/v8AEIM="},
+      {kRedPixel.substr(0, 67), ""},
+      {kRedPixel.substr(0, 68), ""},
+  };
+  for (const auto& c : cases) {
+    Page p;
+    p.add(PageImage{0, 0, 100, 100, "image/png", c.bytes});
+    const std::string svg = pageToSvg(p);
+    if (!c.encoded.empty())
+      EXPECT_NE(svg.find("base64," + c.encoded + "\""), std::string::npos) << c.encoded << "\n" << svg;
+    auto back = pageFromSvg(svg);
+    ASSERT_TRUE(back.has_value()) << svg;
+    EXPECT_EQ(std::get<PageImage>(back->items.at(0)).data, c.bytes) << c.bytes.size() << " bytes";
+  }
+}
+
 // Markup and white space in a run's text and in its font's name (an attribute) come back as written.
 TEST(PageSvg, MarkupCharactersInTextsAndNamesRoundTrip) {
   const std::string texts[] = {"a<b>c",        "R&D",          "\"quoted\" 'single'",         "tab\there",

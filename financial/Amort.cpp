@@ -17,8 +17,6 @@ namespace trev {
 
 namespace {
 
-constexpr int kLockSeconds = 2;
-
 // ---------------------------------------------------------------- the list
 
 WindowDef amortWindow() {
@@ -243,7 +241,7 @@ class AmortInsertManager : public UpdateFormManager {
     f.rec.AmortNumber = number;
     if (f.setFromBuffer(DbAEntriesFile::KeyNumber) != 0) return false;
     while (f.next() == 0 && f.rec.AmortNumber == number) {
-      if (f.rec.Type == 4 && !opening)
+      if (f.rec.Type == amortEntry::Opening && !opening)
         opening = f.position();
       else if (f.rec.Date == date)
         clash = true;
@@ -260,7 +258,7 @@ class AmortInsertManager : public UpdateFormManager {
     if (!opening) f.clearBuffer();
     f.rec.AmortNumber = h.AmortNumber;
     f.rec.Date = h.FirstEntry;
-    f.rec.Type = 4;
+    f.rec.Type = amortEntry::Opening;
     f.rec.TypeDesc = "OpenBal";
     f.rec.InterestRate = 0;
     f.rec.Amount = h.StartDebt;
@@ -383,7 +381,7 @@ void oneAmortization() {
   DbAEntries().clearBuffer();
   DbAEntries().rec.AmortNumber = h.AmortNumber;
   DbAEntries().rec.Date = h.FirstEntry;
-  DbAEntries().rec.Type = 4;
+  DbAEntries().rec.Type = amortEntry::Opening;
   DbAEntries().rec.TypeDesc = "OpenBal";
   DbAEntries().rec.Amount = 1000;
   AccessDbAEntries().Insert();
@@ -397,7 +395,10 @@ void workedExample() {
     SHORT type;
     int rate;
     const char* amount;
-  } const entries[] = {{4, 1, 12, "100"}, {5, 1, 12, "5"}, {6, 2, 0, "50"}, {7, 3, 0, "64.10"}};
+  } const entries[] = {{4, amortEntry::Payment, 12, "100"},
+                       {5, amortEntry::Payment, 12, "5"},
+                       {6, amortEntry::Debit, 0, "50"},
+                       {7, amortEntry::Credit, 0, "64.10"}};
   for (const auto& x : entries) {
     DbAEntriesRecord& e = DbAEntries().rec;
     DbAEntries().clearBuffer();

@@ -12,7 +12,7 @@ void AmortForm();    // the amortization in DbAmort's buffer
 void AEntriesBrowse(LONG amortNumber, LONG frequency);
 void AEntryForm(LONG amortNumber);  // request in ThreadRequest
 
-// The entry type's name as the list shows it, in the current language ("OpenBal" for 4).
+// The entry type's name as the list shows it, in the current language ("OpenBal" for the opening entry).
 const char* amortTypeName(SHORT type);
 
 }  // namespace trev

@@ -12,7 +12,6 @@ namespace trev {
 
 namespace {
 
-constexpr int kLockSeconds = 2;
 constexpr LONG kMostCounted = 999;  // DBA:NumbEntries holds three digits
 
 using Money = FieldDec<8, 2>;  // the header's totals and an entry's balances
@@ -31,12 +30,12 @@ struct Totals {
     balance = e.AfterTotal;
     redemption += e.Redemption;
     switch (e.Type) {
-      case 1:
+      case amortEntry::Payment:
         interest -= e.Interest;
         payments += e.Amount;
         break;
-      case 2: debit -= e.Amount; break;
-      case 3: credit += e.Amount; break;
+      case amortEntry::Debit: debit -= e.Amount; break;
+      case amortEntry::Credit: credit += e.Amount; break;
       default: break;
     }
   }
@@ -146,7 +145,7 @@ Money computeEntry(DbAEntriesRecord& e, const Money& before, LONG frequency) {
   e.Interest = 0;
   e.Redemption = 0;
   switch (e.Type) {
-    case 1:
+    case amortEntry::Payment:
       if (Number(before) < Number(0)) {
         // Exact quotient, cut to the field's 2 places before it meets the payment.
         e.Interest = Number(e.InterestRate) / Number(100) / Number(frequency) * Number(before) * Number(-1);
@@ -162,9 +161,9 @@ Money computeEntry(DbAEntriesRecord& e, const Money& before, LONG frequency) {
         e.AfterTotal = Number(before) + Number(e.Amount);
       }
       break;
-    case 2: e.AfterTotal = Number(before) - Number(e.Amount); break;
-    case 3: e.AfterTotal = Number(before) + Number(e.Amount); break;
-    case 4: {
+    case amortEntry::Debit: e.AfterTotal = Number(before) - Number(e.Amount); break;
+    case amortEntry::Credit: e.AfterTotal = Number(before) + Number(e.Amount); break;
+    case amortEntry::Opening: {
       // The opening entry restarts the balance; a start debt typed negative is a debt too.
       e.CalcTotal = 0;
       Number amount = e.Amount;

@@ -17,17 +17,15 @@ namespace trev {
 const char* amortTypeName(SHORT type) {
   const bool af = currentLanguage() == 2;
   switch (type) {
-    case 1: return af ? "Betaling" : "Payment";
-    case 2: return af ? "Debiet" : "Debit";
-    case 3: return af ? "Krediet" : "Credit";
-    case 4: return "OpenBal";
+    case amortEntry::Payment: return af ? "Betaling" : "Payment";
+    case amortEntry::Debit: return af ? "Debiet" : "Debit";
+    case amortEntry::Credit: return af ? "Krediet" : "Credit";
+    case amortEntry::Opening: return "OpenBal";
     default: return "";
   }
 }
 
 namespace {
-
-constexpr SHORT kOpening = 4;
 
 // ---------------------------------------------------------------- the list
 
@@ -108,7 +106,7 @@ class EntriesBrowseManager : public BrowseManager {
   bool openingHighlighted() {
     if (!RecordAvailable()) return false;
     if (UpdateBuffer() != 0) return false;
-    return DbAEntries().rec.Type == kOpening;
+    return DbAEntries().rec.Type == amortEntry::Opening;
   }
 
   LONG number_, frequency_;
@@ -197,9 +195,9 @@ WindowDef entryWindow(EntryControls& c) {
   w.minWidth = 185;  // room for the caption in either language
   w.icon = "Patt06e.ico";
   c.type = w.option("Transaction", "DAE:Type", Var(r.Type)).at(0, 0, 1, 2);
-  w.radio("Payment", 1).equate("?DAE:Type:RADIO1");
-  w.radio("Debit", 2).equate("?DAE:Type:RADIO2");
-  w.radio("Credit", 3).equate("?DAE:Type:RADIO3");
+  w.radio("Payment", amortEntry::Payment).equate("?DAE:Type:RADIO1");
+  w.radio("Debit", amortEntry::Debit).equate("?DAE:Type:RADIO2");
+  w.radio("Credit", amortEntry::Credit).equate("?DAE:Type:RADIO3");
   w.end();
   c.date = promptedEntry(w, 1, "&Date :", "DAE:Date", Var(r.Date), "@d6");
   c.rate =
@@ -223,7 +221,7 @@ class EntryFormManager : public DerivedSaveForm {
 
   int OnWindowEvent(int event) override {
     if (event == ev::OpenWindow) {
-      if (DbAEntries().rec.Type != 1) showRow(window, c_.rate, false);
+      if (DbAEntries().rec.Type != amortEntry::Payment) showRow(window, c_.rate, false);
       DbAEntries().rec.AmortNumber = number_;
       // The header gives the first date for the date check.
       DbAmort().rec.AmortNumber = number_;
@@ -263,13 +261,13 @@ class EntryFormManager : public DerivedSaveForm {
  private:
   void typeAccepted() {
     DbAEntriesRecord& r = DbAEntries().rec;
-    if (r.Type < 1 || r.Type > 3) return;
+    if (r.Type < amortEntry::Payment || r.Type > amortEntry::Credit) return;
     r.TypeDesc = amortTypeName(r.Type);
-    if (r.Type != 1) {
+    if (r.Type != amortEntry::Payment) {
       r.InterestRate = 0;
       r.Interest = 0;
     }
-    showRow(window, c_.rate, r.Type == 1);
+    showRow(window, c_.rate, r.Type == amortEntry::Payment);
     window.display(c_.rate);
   }
 

@@ -101,6 +101,7 @@ class MachReplaceManager : public WindowManager {
 
 // ---------------------------------------------------------------- the machine form
 
+// The radios' captions, in the order of the methods' numbers (deprMethod::None first).
 const char* const kMethods[] = {"None", "Straight line", "Reduced balance", "Changing rates - 3 years",
                                 "Capital improvement 100%"};
 
@@ -121,7 +122,8 @@ WindowDef machInsertWindow(MachFormControls& c) {
                  .tip("Expected gain on an investment");
   promptedEntry(w, 6, "Tax % :", "DBM:TaxRate", Var(m.TaxRate), kRate).tip("Percentage per year");
   c.method = w.option("Depreciation method", "DBM:DeprMethod", Var(m.DeprMethod)).at(7, 0, 1, 4);
-  for (int i = 0; i < 5; ++i) w.radio(kMethods[i], i + 1).equate("?DBM:DeprMethod:RADIO" + std::to_string(i + 1));
+  for (int i = 0; i < 5; ++i)
+    w.radio(kMethods[i], deprMethod::None + i).equate("?DBM:DeprMethod:RADIO" + std::to_string(i + 1));
   w.end();
   w.prompt("Salvage Value :").equate("?DBM:SalvageValue:PROMPT").at(8, 0).hidden();
   c.salvage = w.entry("DBM:SalvageValue", Var(m.SalvageValue), kMoney).at(8, 1).hidden();
@@ -150,7 +152,8 @@ class MachInsertManager : public UpdateFormManager {
     if (control == c_.ok && REQUEST != request::View) {
       UpdateFromControls();
       const DbMachineRecord& m = DbMachine().rec;
-      if (m.DeprMethod == 4 && Number(m.DeprRate1) + Number(m.DeprRate2) + Number(m.DeprRate3) > Number(100))
+      if (m.DeprMethod == deprMethod::ThreeRates &&
+          Number(m.DeprRate1) + Number(m.DeprRate2) + Number(m.DeprRate3) > Number(100))
         message(bilingual(language, "Totaal is meer as 100 %", "Sum of rates more than 100 %"), {}, icon::None,
                 button::Ok);
       // What the calculation cannot work with is not stored.
@@ -159,7 +162,7 @@ class MachInsertManager : public UpdateFormManager {
         window.select(c_.medium);
         return level::Notify;
       }
-      if (m.DeprMethod == 2 && m.LifeExpectancy == 0) {
+      if (m.DeprMethod == deprMethod::StraightLine && m.LifeExpectancy == 0) {
         tell("Reguitlynwaardevermindering het 'n lewensduur van minstens 1 jaar nodig.",
              "Straight line depreciation needs a life expectancy of at least 1 year.");
         window.select(c_.life);
@@ -177,10 +180,10 @@ class MachInsertManager : public UpdateFormManager {
   // Shows the entries the method uses; a rate is required exactly while it is shown.
   void ShowDeprRates() {
     const int method = DbMachine().rec.DeprMethod;
-    if (method < 1 || method > 5) return;
-    const bool salvage = method == 2 || method == 3;
-    const bool first = method == 3 || method == 4;
-    const bool others = method == 4;
+    if (method < deprMethod::None || method > deprMethod::FirstYear) return;
+    const bool salvage = method == deprMethod::StraightLine || method == deprMethod::ReducedBalance;
+    const bool first = method == deprMethod::ReducedBalance || method == deprMethod::ThreeRates;
+    const bool others = method == deprMethod::ThreeRates;
     showRow(window, c_.salvage, salvage);
     showControl(window, c_.ratesPrompt, first);
     showControl(window, c_.rate1, first);
@@ -565,7 +568,7 @@ void exampleMachine() {
   m.LifeExpectancy = 3;
   m.PurchasePrice = 10000;
   m.SalvageValue = 1000;
-  m.DeprMethod = 2;
+  m.DeprMethod = deprMethod::StraightLine;
   m.MediumRate = 25;
   DbMachine().add();
   const int typed[][2] = {{500, 7000}, {800, 5000}, {1200, 3000}};

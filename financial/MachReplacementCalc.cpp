@@ -155,7 +155,7 @@ void compute(const DbMachineRecord& m, DbMEntriesFile& file, MachOptimum& optimu
     try {
       if (first) {
         if (m.MediumRate.value().sign() <= 0) stop(MachFailCause::MediumRate, y);
-        if (m.DeprMethod == 2 && m.LifeExpectancy == 0) stop(MachFailCause::StraightLineLife, y);
+        if (m.DeprMethod == deprMethod::StraightLine && m.LifeExpectancy == 0) stop(MachFailCause::StraightLineLife, y);
       }
       inflation.advanceTo(y);
       medium.advanceTo(y);
@@ -174,10 +174,10 @@ void compute(const DbMachineRecord& m, DbMEntriesFile& file, MachOptimum& optimu
 
       e.DeprAmount = 0;
       switch (m.DeprMethod) {
-        case 2:  // straight line
+        case deprMethod::StraightLine:
           put(e.DeprAmount, (price - salvage) / m.LifeExpectancy, "DME:DeprAmount", y);
           break;
-        case 3: {  // reduced balance, until P - S is written off
+        case deprMethod::ReducedBalance: {  // until P - S is written off
           FieldDec<7, 2> d;
           put(d, percent(m.DeprRate1) * bookValue, "DME:DeprAmount", y);
           if (Number(remainder) < d) {
@@ -190,16 +190,16 @@ void compute(const DbMachineRecord& m, DbMEntriesFile& file, MachOptimum& optimu
           e.DeprAmount = d;
           break;
         }
-        case 4:  // three changing rates
+        case deprMethod::ThreeRates:
           if (y >= 1 && y <= 3) {
             Number rate = y == 1 ? m.DeprRate1.value() : y == 2 ? m.DeprRate2.value() : m.DeprRate3.value();
             put(e.DeprAmount, percent(rate) * price, "DME:DeprAmount", y);
           }
           break;
-        case 5:  // all in the first year
+        case deprMethod::FirstYear:  // all of it in the first year
           if (y == 1) put(e.DeprAmount, bookValue, "DME:DeprAmount", y);
           break;
-        default:  // 1 none, and any unknown method
+        default:  // deprMethod::None, and any unknown method
           break;
       }
       put(e.ADepreciation, Number(e.DeprAmount) * e.DiscountRate, "DME:ADepreciation", y);
@@ -244,8 +244,6 @@ int zeroAll(LONG machine, DbMEntriesFile& file) {
   }
   return 0;
 }
-
-constexpr int kLockSeconds = 2;
 
 }  // namespace
 

@@ -91,7 +91,6 @@ class ShareTradeManager : public FormManager {
     brw_.DELETECONTROL = c_.del;
     brw_.ASKPROCEDURE = 0;
     brw_.EIP = &bands_;
-    brw_.ARROWACTION = 24;
     brw_.DELETEACTION = 1;
     brw_.USEPOPUP = 1;
     brw_.EDITVIAPOPUP = 1;

@@ -11,8 +11,6 @@ namespace trev {
 
 namespace {
 
-constexpr int kLockSeconds = 2;
-
 // The rest still to be charged holds 13 digits with 6 places: below this it always fits.
 const Number& transactionLimit() {
   static const Number limit(10000000);

@@ -32,7 +32,6 @@ class CodeBrowseManager : public BrowseManager {
 void codeBrowseSettings(BrowseManager& brw, EditInPlaceManager& eip, WindowManager& wm) {
   brw.ASKPROCEDURE = 0;
   brw.EIP = &eip;
-  brw.ARROWACTION = 24;
   brw.DELETEACTION = 1;
   brw.USEPOPUP = 1;
   brw.EDITVIAPOPUP = 1;

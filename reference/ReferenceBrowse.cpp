@@ -141,7 +141,6 @@ class ReferenceBrowseWindow : public WindowManager {
     brw_.Init(window.number("?LIST"), view_, t_.relate(), *this);
     brw_.ASKPROCEDURE = 0;
     brw_.EIP = &eip_;
-    brw_.ARROWACTION = 24;
     brw_.DELETEACTION = 1;
     brw_.USEPOPUP = 1;
     brw_.EDITVIAPOPUP = 1;

@@ -3,6 +3,11 @@
 
 namespace trev {
 
+// The kinds of entry (DAE:Type).
+namespace amortEntry {
+constexpr SHORT Payment = 1, Debit = 2, Credit = 3, Opening = 4;  // Opening: the start debt
+}
+
 // DbAEntries (DAE, 63 bytes, structure version 2): entries of an amortization.
 struct DbAEntriesRecord {
   LONG AmortNumber;

@@ -3,6 +3,11 @@
 
 namespace trev {
 
+// The depreciation methods (DBM:DeprMethod), in the order of the form's radios.
+namespace deprMethod {
+constexpr SHORT None = 1, StraightLine = 2, ReducedBalance = 3, ThreeRates = 4, FirstYear = 5;
+}
+
 // DbMachine (DBM, 62 bytes, structure version 1): machines.
 struct DbMachineRecord {
   LONG MachNumber;

@@ -5,9 +5,9 @@
 namespace trev {
 
 void DbBeefGroupsFileManager::PrimeNewRecord() { DbBeefGroups().rec.IndexType = 5; }
-void DbMachineFileManager::PrimeNewRecord() { DbMachine().rec.DeprMethod = 1; }
+void DbMachineFileManager::PrimeNewRecord() { DbMachine().rec.DeprMethod = deprMethod::None; }
 void DbAmortFileManager::PrimeNewRecord() { DbAmort().rec.Frequency = 12; }
-void DbAEntriesFileManager::PrimeNewRecord() { DbAEntries().rec.Type = 1; }
+void DbAEntriesFileManager::PrimeNewRecord() { DbAEntries().rec.Type = amortEntry::Payment; }
 
 namespace {
 // The link field of a child must name a stored parent (0 is not looked up). The parent's

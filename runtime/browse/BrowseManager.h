@@ -54,10 +54,11 @@ class BrowseManager : public WindowComponent {
   BYTE ASKPROCEDURE = 0;  // 1: an update form edits the records
   BYTE FILELOADED = 0;    // 1: every row held program-side
   BYTE USEPOPUP = 1, EDITVIAPOPUP = 1, USEWAITCURSOR = 0;
-  // In-place editing settings, kept for the list editor.
-  BYTE ARROWACTION = 0, DELETEACTION = 0, ENTERACTION = 0, TABACTION = 0, FOCUSLOSSACTION = 0;
+  BYTE DELETEACTION = 0;
   // Without an update form (ASKPROCEDURE 0) Insert and Change open the row in the list here;
-  // Delete removes the highlighted record (DELETEACTION 1: without asking).
+  // Delete removes the highlighted record (DELETEACTION 1: without asking). The open row's
+  // keys are the same in every browse (Up and Down save and move on, Enter saves, the focus
+  // leaving saves): EditInPlaceManager has them, with no setting to choose others.
   EditInPlaceManager* EIP = nullptr;
   int pageRows = 10;  // rows the list shows at once
 

@@ -32,6 +32,10 @@ class FileTransaction {
   static void release();
 };
 
+// The seconds the program's own transactions wait for their files' locks (the relation
+// managers' LOGOUTTIMEOUT; the tools' saves that run LOGOUT themselves).
+inline constexpr int kLockSeconds = 2;
+
 int LOGOUT(int seconds, std::initializer_list<KeyedFile*> files);
 int COMMIT();
 int ROLLBACK();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/data/FileManager.h"
+#include "runtime/data/FileTransaction.h"
 
 namespace trev {
 
@@ -22,7 +23,7 @@ class RelationManager {
 
   FileManager& Me;
   int USELOGOUT = 1;
-  int LOGOUTTIMEOUT = 2;
+  int LOGOUTTIMEOUT = kLockSeconds;
 
   // A parent declares a child with its rules, then the link fields (parent field, child field; 1-based).
   void AddRelation(RelationManager& child, int updateRule, int deleteRule, int childKey);

@@ -64,7 +64,7 @@ class AmortCalc : public ModelTest {
       e.rec.AmortNumber = number;
       e.rec.Date = t.date;
       e.rec.Type = t.type;
-      e.rec.TypeDesc = t.type == 4 ? "OpenBal" : "Payment";
+      e.rec.TypeDesc = t.type == amortEntry::Opening ? "OpenBal" : "Payment";
       e.rec.InterestRate = num(t.rate);
       e.rec.Amount = num(t.amount);
       ASSERT_EQ(e.add(), 0);

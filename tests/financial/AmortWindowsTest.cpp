@@ -40,7 +40,7 @@ class AmortWindows : public DeskFixture {
       DbAEntries().clearBuffer();
       DbAEntries().rec.AmortNumber = 1;
       DbAEntries().rec.Date = DATE(month, 1, 2024);
-      DbAEntries().rec.Type = month == 3 ? 4 : 1;
+      DbAEntries().rec.Type = month == 3 ? amortEntry::Opening : amortEntry::Payment;
       DbAEntries().rec.Amount = month == 3 ? 1000 : 100;
       DbAEntries().rec.AfterTotal = month == 3 ? -1000 : 0;
       ASSERT_EQ(DbAEntries().add(), 0);
@@ -60,7 +60,7 @@ class AmortWindows : public DeskFixture {
     s.entries = e.records();
     e.set(DbAEntriesFile::KeyDate);
     while (e.next() == 0)
-      if (e.rec.AmortNumber == 1 && e.rec.Type == 4) {
+      if (e.rec.AmortNumber == 1 && e.rec.Type == amortEntry::Opening) {
         s.openingAmount = e.rec.Amount.text();
         s.openingBalance = e.rec.AfterTotal.text();
       }

@@ -50,7 +50,7 @@ void amortFixture() {
     e.clearBuffer();
     e.rec.AmortNumber = 1;
     e.rec.Date = DATE(month, 1, 2024);
-    e.rec.Type = month == 3 ? 4 : 1;
+    e.rec.Type = month == 3 ? amortEntry::Opening : amortEntry::Payment;
     e.rec.TypeDesc = month == 3 ? "OpenBal" : "Payment";
     e.rec.InterestRate = month == 3 ? 0 : 12;
     e.rec.Amount = month == 3 ? 1000 : 100;
@@ -75,7 +75,7 @@ SaveOutcome amortSave(int request) {
     e.clearBuffer();
     e.rec.AmortNumber = 1;
     e.rec.Date = DATE(5, 15, 2024);
-    e.rec.Type = 1;
+    e.rec.Type = amortEntry::Payment;
     e.rec.TypeDesc = "Payment";
     e.rec.InterestRate = 12;
     e.rec.Amount = 250;

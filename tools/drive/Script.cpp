@@ -47,6 +47,11 @@ std::string upper(std::string_view s) {
   for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return r;
 }
+std::string lowerCase(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
 bool same(std::string_view a, std::string_view b) { return upper(trim(a)) == upper(trim(b)); }
 // What a window shows is compared exactly, blanks at both ends aside.
 bool shows(std::string_view got, std::string_view want) { return trim(got) == trim(want); }
@@ -321,462 +326,548 @@ bool Script::line(int number_, const std::string& raw) {
   std::string text = trim(raw);
   lineText_ = text;
   if (text.empty() || text[0] == '#') return true;
-  auto [cmd, rest] = split(text);
-  cmd = upper(cmd);
+  auto [name, rest] = split(text);
+  const std::string lower = lowerCase(name);
+  const auto all = commands();
+  const auto command = std::find_if(all.begin(), all.end(), [&](const DriveCommand& c) { return c.name == lower; });
+  if (command == all.end()) return fail("unknown command");
   if (!settled()) return false;
   // A field typed into hands its text over once the user does anything else there (a click
   // elsewhere takes the focus from it); `set` of that field types over it.
-  if (typing_ && cmd != "KEY" && cmd != "WINDOW" && cmd != "SET" && cmd.rfind("EXPECT", 0) != 0 && commitTyping(0) &&
-      !settled())
-    return false;
+  if (typing_ && !command->keepsTyping && commitTyping(0) && !settled()) return false;
+  return (this->*command->run)(rest);
+}
 
-  if (cmd == "LANGUAGE") {
-    auto v = number(rest);
-    if (!v) return fail("language needs a number");
-    language_ = static_cast<int>(*v);
-    FrameHooks& h = frameHooks();
-    if (h.setLanguage) {
-      h.setLanguage(static_cast<int>(*v));
-    } else {
-      int lang = static_cast<int>(*v);
-      h.getLanguage = [lang] { return lang; };
-    }
-    if (followLanguage_) followLanguage_(static_cast<int>(*v));
-    return true;
+bool Script::language(const std::string& rest) {
+  auto v = number(rest);
+  if (!v) return fail("language needs a number");
+  language_ = static_cast<int>(*v);
+  FrameHooks& h = frameHooks();
+  if (h.setLanguage) {
+    h.setLanguage(static_cast<int>(*v));
+  } else {
+    int lang = static_cast<int>(*v);
+    h.getLanguage = [lang] { return lang; };
   }
-  if (cmd == "START") {
-    const Procedure* p = findProcedure(rest);
-    if (!p) return fail("no procedure named " + rest);
-    START(*p, 25000);
-    picked_ = 0;
+  if (followLanguage_) followLanguage_(static_cast<int>(*v));
+  return true;
+}
+
+bool Script::start(const std::string& rest) {
+  const Procedure* p = findProcedure(rest);
+  if (!p) return fail("no procedure named " + rest);
+  START(*p, 25000);
+  picked_ = 0;
+  return settled();
+}
+
+bool Script::window(const std::string& rest) {
+  for (int tries = 0; tries < 100; ++tries) {
+    if (surface_)
+      surface_->settle(60000);
+    else
+      settle(60000);
+    if (auto w = desk_.byCaption(rest)) {
+      picked_ = w->snap.id;
+      pickedAt_ = desk_.windowsOpened();
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return fail("no window with caption \"" + rest + "\"");
+}
+
+std::optional<Script::Target> Script::target(const std::string& rest) {
+  auto [equate, arg] = split(rest);
+  int n = 0;
+  auto w = windowWith(equate, n);
+  if (!w) return std::nullopt;
+  if (typing_ && typing_->window == w->snap.id && typing_->control == n)
+    typing_.reset();
+  else if (typing_ && commitTyping(0) && (!settled() || !(w = windowWith(equate, n))))
+    return std::nullopt;
+  if (!reachable(*w)) return std::nullopt;
+  if (surface_) {
+    const ControlView v = surface_->read(*w, n);
+    if (!v.found) {
+      fail(equate + " is not drawn");
+      return std::nullopt;
+    }
+    if (!v.visible) {
+      fail(equate + " is hidden");
+      return std::nullopt;
+    }
+    if (!v.enabled) {
+      fail(equate + " is disabled");
+      return std::nullopt;
+    }
+  } else {
+    if (!w->shows(n)) {
+      fail(equate + " is hidden");
+      return std::nullopt;
+    }
+    if (!w->enabled(n)) {
+      fail(equate + " is disabled");
+      return std::nullopt;
+    }
+  }
+  return Target{std::move(*w), n, equate, arg};
+}
+
+bool Script::set(const std::string& rest) {
+  auto t = target(rest);
+  if (!t) return false;
+  const auto& [w, n, equate, arg] = *t;
+  const ControlState* c = w.control(n);
+  if (c->kind == ControlKind::Option) {
+    int radio = 0;
+    for (const auto& d : w.snap.def.controls())
+      if (d.kind == ControlKind::Radio && d.parent == n &&
+          (same(withoutAmp(d.text), arg) || (number(arg) && *number(arg) == d.radioValue))) {
+        radio = d.number;
+        break;
+      }
+    if (!radio) return fail(equate + " has no choice \"" + arg + "\"");
+    if (surface_) return done(surface_->click(w, radio));
+    send(w, UserInput{InputKind::Press, radio});
     return settled();
   }
-  if (cmd == "WINDOW") {
-    for (int tries = 0; tries < 100; ++tries) {
-      if (surface_)
-        surface_->settle(60000);
-      else
-        settle(60000);
-      if (auto w = desk_.byCaption(rest)) {
-        picked_ = w->snap.id;
-        pickedAt_ = desk_.windowsOpened();
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return fail("no window with caption \"" + rest + "\"");
-  }
-  if (cmd == "SET" || cmd == "PRESS" || cmd == "CHOOSE" || cmd == "MOUSE") {
-    auto [equate, arg] = split(rest);
-    int n = 0;
-    auto w = windowWith(equate, n);
-    if (!w) return false;
-    if (typing_ && typing_->window == w->snap.id && typing_->control == n)
-      typing_.reset();
-    else if (typing_ && commitTyping(0) && (!settled() || !(w = windowWith(equate, n))))
-      return false;
-    if (!reachable(*w)) return false;
-    const ControlState* c = w->control(n);
-    if (surface_) {
-      const ControlView v = surface_->read(*w, n);
-      if (!v.found) return fail(equate + " is not drawn");
-      if (!v.visible) return fail(equate + " is hidden");
-      if (!v.enabled) return fail(equate + " is disabled");
-    } else {
-      if (!w->shows(n)) return fail(equate + " is hidden");
-      if (!w->enabled(n)) return fail(equate + " is disabled");
-    }
-    if (cmd == "PRESS") {
-      if (surface_) return done(surface_->click(*w, n));
-      UserInput in{InputKind::Press, n};
-      send(*w, in);
-      return settled();
-    }
-    if (cmd == "CHOOSE") {
-      auto row = number(arg);
-      if (!row) return fail("choose needs a row number");
-      if (surface_) return done(surface_->choose(*w, n, static_cast<int>(*row)));
-      // A click on a list's row gives it the focus too.
-      if (c->kind == ControlKind::List && w->snap.focus != n) {
-        send(*w, UserInput{InputKind::Focus, n});
-        if (!settled()) return false;
-      }
-      UserInput in{InputKind::Choose, n};
-      in.row = static_cast<int>(*row);
-      send(*w, in);
-      return settled();
-    }
-    if (cmd == "MOUSE") {
-      auto ws = words(arg);
-      std::optional<int> code = ws.empty() ? std::nullopt : keyCode(ws[0]);
-      if (!code) return fail("mouse needs a mouse code");
-      UserInput in{InputKind::Mouse, n};
-      in.code = *code;
-      if (ws.size() >= 3)
-        in.x = static_cast<int>(number(ws[1]).value_or(0)), in.y = static_cast<int>(number(ws[2]).value_or(0));
-      // A control that takes no mouse (a calendar's day cell): the click goes to the region
-      // laid over it, at the control's position.
-      if (c->kind != ControlKind::Region && c->kind != ControlKind::Image && c->kind != ControlKind::List &&
-          c->kind != ControlKind::Graph) {
-        const Layout& at = w->snap.def.find(n)->layout;
-        const int x = at.x + std::min(at.width / 2, 5), y = at.y + std::min(at.height / 2, 4);
-        int region = 0;
-        for (const auto& d : w->snap.def.controls())
-          if (d.kind == ControlKind::Region && d.overlay && x >= d.layout.x && x < d.layout.x + d.layout.width &&
-              y >= d.layout.y && y < d.layout.y + d.layout.height && w->shows(d.number))
-            region = d.number;
-        if (!region) return fail(equate + " takes no mouse and no region lies over it");
-        const Layout& r = w->snap.def.find(region)->layout;
-        if (surface_) return done(surface_->mouse(*w, region, in.code, x - r.x, y - r.y));
-        in.control = region;
-        in.x = x;
-        in.y = y;
-      }
-      if (surface_) return done(surface_->mouse(*w, n, in.code, in.x, in.y));
-      // A left or right click on a list's row highlights that row first, as the widget does:
-      // the program then reads the row clicked, not the one highlighted before.
-      if (c->kind == ControlKind::List && (in.code == key::MouseLeft || in.code == key::MouseLeft2 ||
-                                           in.code == key::MouseRight || in.code == key::MouseRight2)) {
-        const int row = in.y >= 0 ? in.y / kListRowUnits + 1 : 0;
-        if (w->snap.focus != n) {
-          send(*w, UserInput{InputKind::Focus, n});
-          if (!settled()) return false;
-        }
-        if (row >= 1 && row <= static_cast<int>(w->control(n)->rows.size()) && row != w->control(n)->value) {
-          UserInput pick{InputKind::Choose, n};
-          pick.row = row;
-          send(*w, pick);
-          if (!settled()) return false;
-        }
-      }
-      send(*w, in);
-      return settled();
-    }
-    if (c->kind == ControlKind::Option) {
-      int radio = 0;
-      for (const auto& d : w->snap.def.controls())
-        if (d.kind == ControlKind::Radio && d.parent == n &&
-            (same(withoutAmp(d.text), arg) || (number(arg) && *number(arg) == d.radioValue))) {
-          radio = d.number;
-          break;
-        }
-      if (!radio) return fail(equate + " has no choice \"" + arg + "\"");
-      if (surface_) return done(surface_->click(*w, radio));
-      send(*w, UserInput{InputKind::Press, radio});
-      return settled();
-    }
-    if (c->kind == ControlKind::Check) {
-      if (arg != "1" && arg != "0") return fail("a check is set to 1 or 0");
-      const bool want = arg == "1";
-      const bool now = surface_ ? surface_->read(*w, n).checked : c->checked;
-      if (want == now) return settled();
-      if (surface_) return done(surface_->click(*w, n));
-      send(*w, UserInput{InputKind::Press, n});
-      return settled();
-    }
-    if (surface_ ? surface_->read(*w, n).readOnly : c->readOnly) return fail(equate + " is read-only");
-    if (surface_) return done(surface_->type(*w, n, arg));
-    return setHeadless(*w, n, arg);
-  }
-  if (cmd == "KEY") {
-    auto w = current();
-    if (!w) return fail("no window is open");
-    if (!reachable(*w)) return false;
-    for (const auto& k : words(rest)) {
-      auto code = keyCode(k);
-      if (!code) return fail("unknown key " + k);
-      if (surface_) {
-        // To whatever has the keyboard focus in the active window, as a keyboard does.
-        if (auto why = surface_->key(k); !why.empty()) return fail(why);
-        if (!settled()) return false;
-        continue;
-      }
-      if (!keyHeadless(*w, k, *code)) return false;
-      w = current();
-      if (!w) break;
-    }
-    return true;
-  }
-  if (cmd == "CLOSE") {
-    auto w = current();
-    if (!w) return fail("no window is open");
-    if (!reachable(*w)) return false;
-    if (surface_) return done(surface_->close(*w));
-    UserInput in;
-    in.kind = InputKind::CloseBox;
-    send(*w, in);
+  if (c->kind == ControlKind::Check) {
+    if (arg != "1" && arg != "0") return fail("a check is set to 1 or 0");
+    const bool want = arg == "1";
+    const bool now = surface_ ? surface_->read(w, n).checked : c->checked;
+    if (want == now) return settled();
+    if (surface_) return done(surface_->click(w, n));
+    send(w, UserInput{InputKind::Press, n});
     return settled();
   }
-  if (cmd == "ANSWER") {
-    auto m = desk_.pendingModal();
-    if (!m) return fail("no dialog is open");
-    ModalAnswer a;
-    switch (m->kind) {
-      case ModalKind::Message:
-        a.button = buttonNamed(rest);
-        if (!a.button || !(a.button & m->buttons)) return fail("the message box has no button " + rest);
-        break;
-      case ModalKind::Popup: {
-        auto n = number(rest);
-        if (n) {
-          a.item = static_cast<int>(*n);
-        } else {
-          std::istringstream items(m->items);
-          int i = 0;
-          for (std::string item; std::getline(items, item, '|');) {
-            if (trim(item) == "-") continue;  // separators are not numbered
-            ++i;
-            std::string t = item;
-            while (!t.empty() && (t[0] == '+' || t[0] == '~')) t.erase(0, 1);
-            if (same(withoutAmp(t), rest)) a.item = i;
-          }
-          if (!a.item && !same(rest, "Cancel")) return fail("the popup has no item " + rest);
+  if (surface_ ? surface_->read(w, n).readOnly : c->readOnly) return fail(equate + " is read-only");
+  if (surface_) return done(surface_->type(w, n, arg));
+  return setHeadless(w, n, arg);
+}
+
+bool Script::press(const std::string& rest) {
+  auto t = target(rest);
+  if (!t) return false;
+  if (surface_) return done(surface_->click(t->w, t->n));
+  send(t->w, UserInput{InputKind::Press, t->n});
+  return settled();
+}
+
+bool Script::choose(const std::string& rest) {
+  auto t = target(rest);
+  if (!t) return false;
+  const auto& [w, n, equate, arg] = *t;
+  auto row = number(arg);
+  if (!row) return fail("choose needs a row number");
+  if (surface_) return done(surface_->choose(w, n, static_cast<int>(*row)));
+  // A click on a list's row gives it the focus too.
+  if (w.control(n)->kind == ControlKind::List && w.snap.focus != n) {
+    send(w, UserInput{InputKind::Focus, n});
+    if (!settled()) return false;
+  }
+  UserInput in{InputKind::Choose, n};
+  in.row = static_cast<int>(*row);
+  send(w, in);
+  return settled();
+}
+
+bool Script::mouse(const std::string& rest) {
+  auto t = target(rest);
+  if (!t) return false;
+  const auto& [w, n, equate, arg] = *t;
+  const ControlState* c = w.control(n);
+  auto ws = words(arg);
+  std::optional<int> code = ws.empty() ? std::nullopt : keyCode(ws[0]);
+  if (!code) return fail("mouse needs a mouse code");
+  UserInput in{InputKind::Mouse, n};
+  in.code = *code;
+  if (ws.size() >= 3)
+    in.x = static_cast<int>(number(ws[1]).value_or(0)), in.y = static_cast<int>(number(ws[2]).value_or(0));
+  // A control that takes no mouse (a calendar's day cell): the click goes to the region
+  // laid over it, at the control's position.
+  if (c->kind != ControlKind::Region && c->kind != ControlKind::Image && c->kind != ControlKind::List &&
+      c->kind != ControlKind::Graph) {
+    const Layout& at = w.snap.def.find(n)->layout;
+    const int x = at.x + std::min(at.width / 2, 5), y = at.y + std::min(at.height / 2, 4);
+    int region = 0;
+    for (const auto& d : w.snap.def.controls())
+      if (d.kind == ControlKind::Region && d.overlay && x >= d.layout.x && x < d.layout.x + d.layout.width &&
+          y >= d.layout.y && y < d.layout.y + d.layout.height && w.shows(d.number))
+        region = d.number;
+    if (!region) return fail(equate + " takes no mouse and no region lies over it");
+    const Layout& r = w.snap.def.find(region)->layout;
+    if (surface_) return done(surface_->mouse(w, region, in.code, x - r.x, y - r.y));
+    in.control = region;
+    in.x = x;
+    in.y = y;
+  }
+  if (surface_) return done(surface_->mouse(w, n, in.code, in.x, in.y));
+  // A left or right click on a list's row highlights that row first, as the widget does:
+  // the program then reads the row clicked, not the one highlighted before.
+  if (c->kind == ControlKind::List && (in.code == key::MouseLeft || in.code == key::MouseLeft2 ||
+                                       in.code == key::MouseRight || in.code == key::MouseRight2)) {
+    const int row = in.y >= 0 ? in.y / kListRowUnits + 1 : 0;
+    if (w.snap.focus != n) {
+      send(w, UserInput{InputKind::Focus, n});
+      if (!settled()) return false;
+    }
+    if (row >= 1 && row <= static_cast<int>(w.control(n)->rows.size()) && row != w.control(n)->value) {
+      UserInput pick{InputKind::Choose, n};
+      pick.row = row;
+      send(w, pick);
+      if (!settled()) return false;
+    }
+  }
+  send(w, in);
+  return settled();
+}
+
+bool Script::key(const std::string& rest) {
+  auto w = current();
+  if (!w) return fail("no window is open");
+  if (!reachable(*w)) return false;
+  for (const auto& k : words(rest)) {
+    auto code = keyCode(k);
+    if (!code) return fail("unknown key " + k);
+    if (surface_) {
+      // To whatever has the keyboard focus in the active window, as a keyboard does.
+      if (auto why = surface_->key(k); !why.empty()) return fail(why);
+      if (!settled()) return false;
+      continue;
+    }
+    if (!keyHeadless(*w, k, *code)) return false;
+    w = current();
+    if (!w) break;
+  }
+  return true;
+}
+
+bool Script::close(const std::string&) {
+  auto w = current();
+  if (!w) return fail("no window is open");
+  if (!reachable(*w)) return false;
+  if (surface_) return done(surface_->close(*w));
+  UserInput in;
+  in.kind = InputKind::CloseBox;
+  send(*w, in);
+  return settled();
+}
+
+bool Script::answer(const std::string& rest) {
+  auto m = desk_.pendingModal();
+  if (!m) return fail("no dialog is open");
+  ModalAnswer a;
+  switch (m->kind) {
+    case ModalKind::Message:
+      a.button = buttonNamed(rest);
+      if (!a.button || !(a.button & m->buttons)) return fail("the message box has no button " + rest);
+      break;
+    case ModalKind::Popup: {
+      auto n = number(rest);
+      if (n) {
+        a.item = static_cast<int>(*n);
+      } else {
+        std::istringstream items(m->items);
+        int i = 0;
+        for (std::string item; std::getline(items, item, '|');) {
+          if (trim(item) == "-") continue;  // separators are not numbered
+          ++i;
+          std::string t = item;
+          while (!t.empty() && (t[0] == '+' || t[0] == '~')) t.erase(0, 1);
+          if (same(withoutAmp(t), rest)) a.item = i;
         }
-        break;
+        if (!a.item && !same(rest, "Cancel")) return fail("the popup has no item " + rest);
       }
-      case ModalKind::Printer:
-        // OK keeps the printer; "file PATH" chooses printing to a PDF file; any other text
-        // names the printer chosen.
-        a.button = same(rest, "Cancel") ? button::Cancel : button::Ok;
-        if (a.button == button::Ok && rest.size() > 5 && same(rest.substr(0, 5), "file "))
-          a.file = fs::absolute(trim(rest.substr(5))).string();
-        else if (a.button == button::Ok && !same(rest, "OK"))
-          a.path = rest;
-        break;
-      default:
-        if (!same(rest, "Cancel")) a.path = fs::absolute(rest).string();
-        break;
+      break;
     }
-    if (surface_) return done(surface_->answer(*m, a));
-    desk_.answer(m->id, a);
-    return settled();
+    case ModalKind::Printer:
+      // OK keeps the printer; "file PATH" chooses printing to a PDF file; any other text
+      // names the printer chosen.
+      a.button = same(rest, "Cancel") ? button::Cancel : button::Ok;
+      if (a.button == button::Ok && rest.size() > 5 && same(rest.substr(0, 5), "file "))
+        a.file = fs::absolute(trim(rest.substr(5))).string();
+      else if (a.button == button::Ok && !same(rest, "OK"))
+        a.path = rest;
+      break;
+    default:
+      if (!same(rest, "Cancel")) a.path = fs::absolute(rest).string();
+      break;
   }
-  if (cmd == "TODAY") {
-    auto ws = words(rest);
-    std::optional<LONG> day = ws.empty() ? std::nullopt : dayOf(ws[0]);
-    std::optional<LONG> time = ws.size() == 2 ? timeOf(ws[1]) : std::optional<LONG>(0);
-    if (!day || !time || ws.size() > 2) return fail("today needs DD/MM/YYYY and may add HH:MM");
-    fixTodayForTests(*day, *time);
-    return true;
-  }
-  if (cmd == "ADD") return add(rest);
-  if (cmd == "RUN") return runProgram(rest);
-  if (cmd == "TYPE") return type(rest);
-  if (cmd == "MKDIR") {
-    auto dir = inData(rest);
-    if (!dir) return fail("mkdir takes a folder inside the data directory");
-    std::error_code ec;
-    fs::create_directories(*dir, ec);
-    return !ec || fail("cannot make " + rest + ": " + ec.message());
-  }
-  if (cmd == "REMOVE") {
-    // A file of the data directory only (a shipped table, for a script that starts without it).
-    auto file = inData(rest);
-    if (!file || fs::is_directory(*file)) return fail("remove takes a file inside the data directory");
-    std::error_code ec;
-    return fs::remove(*file, ec) || fail("cannot remove " + rest + (ec ? ": " + ec.message() : ": it is not there"));
-  }
-  if (cmd == "COPY") {
-    std::error_code ec;
-    fs::path from = folder_ / rest;
-    fs::copy_file(from, fs::current_path() / from.filename(), fs::copy_options::overwrite_existing, ec);
-    return !ec || fail("cannot copy " + from.string() + ": " + ec.message());
-  }
+  if (surface_) return done(surface_->answer(*m, a));
+  desk_.answer(m->id, a);
+  return settled();
+}
 
-  // --- checks ---
-  if (cmd == "EXPECT-OUTPUT") {
-    if (!ran_) return check(false, "no program was run");
-    return check(ran_->output.find(rest) != std::string::npos, "the program wrote \"" + ran_->output + "\"");
-  }
-  if (cmd == "EXPECT-EXIT") {
-    if (!ran_) return check(false, "no program was run");
-    auto n = number(rest);
-    if (!n) return fail("expect-exit needs a number");
-    return check(*n == ran_->exit, "the program ended with " + std::to_string(ran_->exit));
-  }
-  if (cmd == "EXPECT-EMPTY") {
-    std::error_code ec;
-    fs::path dir = resolveFileName(rest);
-    if (!fs::is_directory(dir, ec)) return check(false, rest + " is no folder");
-    std::vector<std::string> held;
-    for (const auto& e : fs::directory_iterator(dir, ec)) held.push_back(e.path().filename().string());
-    std::sort(held.begin(), held.end());
-    return check(held.empty(), rest + " holds " + joined(held));
-  }
-  if (cmd == "EXPECT-SAME") {
-    auto ws = quotedWords(rest);
-    if (!ws || ws->size() != 2) return fail("expect-same FILE FILE");
-    std::string bytes[2];
-    for (int i = 0; i < 2; ++i) {
-      std::ifstream in(resolveFileName((*ws)[i]), std::ios::binary);
-      if (!in) return check(false, (*ws)[i] + " cannot be read");
-      bytes[i].assign(std::istreambuf_iterator<char>(in), {});
-    }
-    if (bytes[0] == bytes[1]) return check(true, "");
-    std::size_t at = 0;
-    while (at < bytes[0].size() && at < bytes[1].size() && bytes[0][at] == bytes[1][at]) ++at;
-    return check(false, "they differ from byte " + std::to_string(at) + " (sizes " + std::to_string(bytes[0].size()) +
-                            " and " + std::to_string(bytes[1].size()) + ")");
-  }
-  if (cmd == "EXPECT-EDITING") return expectEditing(rest);
-  if (cmd == "EXPECT-POPUP-ITEMS") {
-    auto m = desk_.pendingModal();
-    if (!m || m->kind != ModalKind::Popup) return check(false, "no popup menu is open");
-    std::string items = m->items;
-    if (surface_) {
-      auto shownItems = surface_->request(*m);
-      if (!shownItems) return check(false, "the popup menu is not drawn");
-      items = *shownItems;
-    }
-    const auto got = popupItems(items), want = popupItems(rest);
-    return check(got == want, "the popup offers \"" + joined(got) + "\"");
-  }
-  if (cmd == "EXPECT-MESSAGE") {
-    auto m = desk_.pendingModal();
-    if (!m || m->kind != ModalKind::Message) return check(false, "no message box is open");
-    std::string text = m->text;
-    if (surface_) {
-      auto shownText = surface_->request(*m);
-      if (!shownText) return check(false, "the message box is not drawn");
-      text = *shownText;
-    }
-    return check(text.find(rest) != std::string::npos, "the message box shows \"" + text + "\"");
-  }
-  if (cmd == "EXPECT-POPUP") {
-    auto m = desk_.pendingModal();
-    if (!m || m->kind != ModalKind::Popup) return check(false, "no popup menu is open");
-    std::string items = m->items;
-    if (surface_) {
-      auto shownItems = surface_->request(*m);
-      if (!shownItems) return check(false, "the popup menu is not drawn");
-      items = *shownItems;
-    }
-    return check(items.find(rest) != std::string::npos, "the popup offers \"" + items + "\"");
-  }
-  if (cmd == "EXPECT-DIALOG") {
-    auto m = desk_.pendingModal();
-    if (!m) return check(false, "no dialog is open");
-    if (surface_ && !surface_->request(*m)) return check(false, "the " + kindName(m->kind) + " dialog is not drawn");
-    return check(same(kindName(m->kind), rest), "the open dialog is a " + kindName(m->kind) + " dialog");
-  }
-  if (cmd == "EXPECT-CLOSED") {
-    // A caption no window ever had would pass for any misspelling: it fails.
-    if (!rest.empty() && !desk_.everCaptioned(rest)) return check(false, "no window had the caption \"" + rest + "\"");
-    if (surface_ && rest.empty()) {
-      const int shownCount = surface_->windowsShown();
-      if (shownCount) return check(false, std::to_string(shownCount) + " window(s) still drawn");
-    }
-    if (rest.empty()) {
-      auto ws = desk_.windows();
-      return check(ws.empty(), std::to_string(ws.size()) + " window(s) still open, the newest \"" +
-                                   (ws.empty() ? "" : ws.back().snap.caption) + "\"");
-    }
-    return check(!desk_.byCaption(rest), "a window \"" + rest + "\" is still open");
-  }
-  if (cmd == "EXPECT-WINDOWS") {
-    const long count = surface_ ? surface_->windowsShown() : static_cast<long>(desk_.windows().size());
-    return check(number(rest) && count == *number(rest), std::to_string(count) + " window(s) open");
-  }
-  if (cmd == "EXPECT-CAPTION") {
-    auto w = current();
-    if (!w) return check(false, "no window is open");
-    const std::string caption = surface_ ? surface_->caption(*w) : w->snap.caption;
-    return check(shows(caption, rest), "the caption is \"" + caption + "\"");
-  }
-  if (cmd == "EXPECT-STATUS") {
-    auto [zone, t] = split(rest);
-    auto w = current();
-    if (!w) return check(false, "no window is open");
-    auto z = number(zone).value_or(0);
-    std::string s = z >= 1 && z <= static_cast<long>(w->snap.status.size()) ? w->snap.status[z - 1] : "";
-    if (surface_) s = surface_->status(*w, static_cast<int>(z));
-    return check(shows(s, t), "status zone " + zone + " shows \"" + s + "\"");
-  }
-  if (cmd == "EXPECT-CLIPBOARD") {
-    const std::string held = surface_ ? surface_->clipboard() : desk_.clipboard();
-    return check(held == rest, "the clipboard holds \"" + held + "\"");
-  }
-  if (cmd == "EXPECT-INI") {
-    auto ws = words(rest);
-    if (ws.size() < 3) return fail("expect-ini FILE SECTION KEY VALUE");
-    std::string value;
-    {
-      // VALUE is everything after the third word
-      std::string r = rest;
-      for (int i = 0; i < 3; ++i) r = split(r).second;
-      value = r;
-    }
-    std::string got = GETINI(ws[1], ws[2], "\x01", resolveFileName(ws[0]));
-    if (got == "\x01") return check(false, "no key " + ws[2] + " in section " + ws[1] + " of " + ws[0]);
-    return check(trim(got) == value, ws[1] + "/" + ws[2] + " is \"" + got + "\"");
-  }
-  if (cmd == "EXPECT-FILE") return check(fs::exists(resolveFileName(rest)), rest + " does not exist");
-  if (cmd == "EXPECT-NO-FILE") return check(!fs::exists(resolveFileName(rest)), rest + " exists");
+bool Script::today(const std::string& rest) {
+  auto ws = words(rest);
+  std::optional<LONG> day = ws.empty() ? std::nullopt : dayOf(ws[0]);
+  std::optional<LONG> time = ws.size() == 2 ? timeOf(ws[1]) : std::optional<LONG>(0);
+  if (!day || !time || ws.size() > 2) return fail("today needs DD/MM/YYYY and may add HH:MM");
+  fixTodayForTests(*day, *time);
+  return true;
+}
 
-  if (cmd.rfind("EXPECT", 0) == 0) {
-    auto [equate, arg] = split(rest);
-    int n = 0;
-    auto w = windowWith(equate, n);
-    if (!w) return false;
+bool Script::makeFolder(const std::string& rest) {
+  auto dir = inData(rest);
+  if (!dir) return fail("mkdir takes a folder inside the data directory");
+  std::error_code ec;
+  fs::create_directories(*dir, ec);
+  return !ec || fail("cannot make " + rest + ": " + ec.message());
+}
+
+// A file of the data directory only (a shipped table, for a script that starts without it).
+bool Script::remove(const std::string& rest) {
+  auto file = inData(rest);
+  if (!file || fs::is_directory(*file)) return fail("remove takes a file inside the data directory");
+  std::error_code ec;
+  return fs::remove(*file, ec) || fail("cannot remove " + rest + (ec ? ": " + ec.message() : ": it is not there"));
+}
+
+bool Script::copy(const std::string& rest) {
+  std::error_code ec;
+  fs::path from = folder_ / rest;
+  fs::copy_file(from, fs::current_path() / from.filename(), fs::copy_options::overwrite_existing, ec);
+  return !ec || fail("cannot copy " + from.string() + ": " + ec.message());
+}
+
+bool Script::expectOutput(const std::string& rest) {
+  if (!ran_) return check(false, "no program was run");
+  return check(ran_->output.find(rest) != std::string::npos, "the program wrote \"" + ran_->output + "\"");
+}
+
+bool Script::expectExit(const std::string& rest) {
+  if (!ran_) return check(false, "no program was run");
+  auto n = number(rest);
+  if (!n) return fail("expect-exit needs a number");
+  return check(*n == ran_->exit, "the program ended with " + std::to_string(ran_->exit));
+}
+
+bool Script::expectEmpty(const std::string& rest) {
+  std::error_code ec;
+  fs::path dir = resolveFileName(rest);
+  if (!fs::is_directory(dir, ec)) return check(false, rest + " is no folder");
+  std::vector<std::string> held;
+  for (const auto& e : fs::directory_iterator(dir, ec)) held.push_back(e.path().filename().string());
+  std::sort(held.begin(), held.end());
+  return check(held.empty(), rest + " holds " + joined(held));
+}
+
+bool Script::expectSame(const std::string& rest) {
+  auto ws = quotedWords(rest);
+  if (!ws || ws->size() != 2) return fail("expect-same FILE FILE");
+  std::string bytes[2];
+  for (int i = 0; i < 2; ++i) {
+    std::ifstream in(resolveFileName((*ws)[i]), std::ios::binary);
+    if (!in) return check(false, (*ws)[i] + " cannot be read");
+    bytes[i].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  if (bytes[0] == bytes[1]) return check(true, "");
+  std::size_t at = 0;
+  while (at < bytes[0].size() && at < bytes[1].size() && bytes[0][at] == bytes[1][at]) ++at;
+  return check(false, "they differ from byte " + std::to_string(at) + " (sizes " + std::to_string(bytes[0].size()) +
+                          " and " + std::to_string(bytes[1].size()) + ")");
+}
+
+// The newest dialog's text (a message box) or items (a popup menu) as the desktop shows them;
+// nullopt, the check failed, when no such dialog is open or it is not drawn.
+std::optional<std::string> Script::openDialog(ModalKind kind) {
+  const std::string what = kind == ModalKind::Message ? "message box" : "popup menu";
+  auto m = desk_.pendingModal();
+  if (!m || m->kind != kind) {
+    check(false, "no " + what + " is open");
+    return std::nullopt;
+  }
+  if (!surface_) return kind == ModalKind::Message ? m->text : m->items;
+  auto drawn = surface_->request(*m);
+  if (!drawn) check(false, "the " + what + " is not drawn");
+  return drawn;
+}
+
+bool Script::expectPopupItems(const std::string& rest) {
+  const auto items = openDialog(ModalKind::Popup);
+  if (!items) return false;
+  const auto got = popupItems(*items), want = popupItems(rest);
+  return check(got == want, "the popup offers \"" + joined(got) + "\"");
+}
+
+bool Script::expectMessage(const std::string& rest) {
+  const auto text = openDialog(ModalKind::Message);
+  return text && check(text->find(rest) != std::string::npos, "the message box shows \"" + *text + "\"");
+}
+
+bool Script::expectPopup(const std::string& rest) {
+  const auto items = openDialog(ModalKind::Popup);
+  return items && check(items->find(rest) != std::string::npos, "the popup offers \"" + *items + "\"");
+}
+
+bool Script::expectDialog(const std::string& rest) {
+  auto m = desk_.pendingModal();
+  if (!m) return check(false, "no dialog is open");
+  if (surface_ && !surface_->request(*m)) return check(false, "the " + kindName(m->kind) + " dialog is not drawn");
+  return check(same(kindName(m->kind), rest), "the open dialog is a " + kindName(m->kind) + " dialog");
+}
+
+bool Script::expectClosed(const std::string& rest) {
+  // A caption no window ever had would pass for any misspelling: it fails.
+  if (!rest.empty() && !desk_.everCaptioned(rest)) return check(false, "no window had the caption \"" + rest + "\"");
+  if (surface_ && rest.empty()) {
+    const int shownCount = surface_->windowsShown();
+    if (shownCount) return check(false, std::to_string(shownCount) + " window(s) still drawn");
+  }
+  if (rest.empty()) {
+    auto ws = desk_.windows();
+    return check(ws.empty(), std::to_string(ws.size()) + " window(s) still open, the newest \"" +
+                                 (ws.empty() ? "" : ws.back().snap.caption) + "\"");
+  }
+  return check(!desk_.byCaption(rest), "a window \"" + rest + "\" is still open");
+}
+
+bool Script::expectWindows(const std::string& rest) {
+  const long count = surface_ ? surface_->windowsShown() : static_cast<long>(desk_.windows().size());
+  return check(number(rest) && count == *number(rest), std::to_string(count) + " window(s) open");
+}
+
+bool Script::expectCaption(const std::string& rest) {
+  auto w = current();
+  if (!w) return check(false, "no window is open");
+  const std::string caption = surface_ ? surface_->caption(*w) : w->snap.caption;
+  return check(shows(caption, rest), "the caption is \"" + caption + "\"");
+}
+
+bool Script::expectStatus(const std::string& rest) {
+  auto [zone, t] = split(rest);
+  auto w = current();
+  if (!w) return check(false, "no window is open");
+  auto z = number(zone).value_or(0);
+  std::string s = z >= 1 && z <= static_cast<long>(w->snap.status.size()) ? w->snap.status[z - 1] : "";
+  if (surface_) s = surface_->status(*w, static_cast<int>(z));
+  return check(shows(s, t), "status zone " + zone + " shows \"" + s + "\"");
+}
+
+bool Script::expectClipboard(const std::string& rest) {
+  const std::string held = surface_ ? surface_->clipboard() : desk_.clipboard();
+  return check(held == rest, "the clipboard holds \"" + held + "\"");
+}
+
+bool Script::expectIni(const std::string& rest) {
+  auto ws = words(rest);
+  if (ws.size() < 3) return fail("expect-ini FILE SECTION KEY VALUE");
+  // VALUE is everything after the third word.
+  std::string value = rest;
+  for (int i = 0; i < 3; ++i) value = split(value).second;
+  std::string got = GETINI(ws[1], ws[2], "\x01", resolveFileName(ws[0]));
+  if (got == "\x01") return check(false, "no key " + ws[2] + " in section " + ws[1] + " of " + ws[0]);
+  return check(trim(got) == value, ws[1] + "/" + ws[2] + " is \"" + got + "\"");
+}
+
+bool Script::expectFile(const std::string& rest) {
+  return check(fs::exists(resolveFileName(rest)), rest + " does not exist");
+}
+bool Script::expectNoFile(const std::string& rest) {
+  return check(!fs::exists(resolveFileName(rest)), rest + " exists");
+}
+
+std::optional<Script::Seen> Script::seen(const std::string& rest) {
+  auto [equate, arg] = split(rest);
+  int n = 0;
+  auto w = windowWith(equate, n);
+  if (!w) return std::nullopt;
+  ControlView v;
+  if (surface_) {
+    v = surface_->read(*w, n);
+    if (!v.found) {
+      check(false, equate + " is not drawn");
+      return std::nullopt;
+    }
+  } else {
     const ControlState& c = *w->control(n);
-    ControlView v;
-    if (surface_) {
-      v = surface_->read(*w, n);
-      if (!v.found) return check(false, equate + " is not drawn");
-    } else {
-      v.found = true;
-      v.text = typing_ && typing_->window == w->snap.id && typing_->control == n && typing_->field.edited()
-                   ? typing_->field.text()
-                   : shown(*w, c);
-      v.visible = w->shows(n);
-      v.enabled = w->enabled(n);
-      v.checked = c.checked;
-      v.rows = c.rows;
-    }
-    if (cmd == "EXPECT") return check(shows(v.text, arg), equate + " shows \"" + trim(v.text) + "\"");
-    if (cmd == "EXPECT-PROP") {
-      auto [num, want] = split(arg);
-      auto pn = number(num);
-      if (!pn) return fail("expect-prop ?EQ NUMBER TEXT");
-      std::optional<std::string> got;
-      if (surface_) got = surface_->prop(*w, n, static_cast<int>(*pn));
-      if (!got) got = modelProp(*w, c, static_cast<int>(*pn));
-      return check(shows(*got, want), equate + " property " + num + " is \"" + trim(*got) + "\"");
-    }
-    if (cmd == "EXPECT-HIDDEN") return check(!v.visible, equate + " is visible");
-    if (cmd == "EXPECT-VISIBLE") return check(v.visible, equate + " is hidden");
-    if (cmd == "EXPECT-DISABLED") return check(!v.enabled, equate + " is enabled");
-    if (cmd == "EXPECT-ENABLED") return check(v.enabled, equate + " is disabled");
-    if (cmd == "EXPECT-CHECKED") return check(v.checked, equate + " is not checked");
-    if (cmd == "EXPECT-UNCHECKED") return check(!v.checked, equate + " is checked");
-    if (cmd == "EXPECT-FOCUS") {
-      const int at = surface_ ? surface_->focus(*w) : w->snap.focus;
-      const ControlDef* f = w->snap.def.find(at);
-      return check(at == n, "the focus is on " + (f ? f->equate.empty() ? std::to_string(f->number) : f->equate
-                                                    : std::string("nothing")));
-    }
-    if (cmd == "EXPECT-ROWS")
-      return check(number(arg) && *number(arg) == static_cast<long>(v.rows.size()),
-                   equate + " has " + std::to_string(v.rows.size()) + " rows");
-    if (cmd == "EXPECT-ROW") {
-      auto [row, cols] = split(arg);
-      auto r = number(row);
-      if (!r || *r < 1 || *r > static_cast<long>(v.rows.size()))
-        return check(false, equate + " has no row " + row + " (" + std::to_string(v.rows.size()) + " rows)");
-      std::vector<std::string> want;
-      std::istringstream in(cols);
-      for (std::string x; std::getline(in, x, '|');) want.push_back(trim(x));
-      const auto& got = v.rows[*r - 1];
-      std::string gotText;
-      bool ok = got.size() >= want.size();
-      for (std::size_t i = 0; i < got.size(); ++i) {
-        gotText += (i ? "|" : "") + trim(got[i]);
-        if (i < want.size() && trim(got[i]) != want[i]) ok = false;
-      }
-      return check(ok, "row " + row + " is \"" + gotText + "\"");
-    }
+    v.found = true;
+    v.text = typing_ && typing_->window == w->snap.id && typing_->control == n && typing_->field.edited()
+                 ? typing_->field.text()
+                 : shown(*w, c);
+    v.visible = w->shows(n);
+    v.enabled = w->enabled(n);
+    v.checked = c.checked;
+    v.rows = c.rows;
   }
-  return fail("unknown command");
+  return Seen{std::move(*w), n, equate, arg, std::move(v)};
+}
+
+bool Script::expect(const std::string& rest) {
+  auto s = seen(rest);
+  return s && check(shows(s->v.text, s->arg), s->equate + " shows \"" + trim(s->v.text) + "\"");
+}
+
+bool Script::expectProp(const std::string& rest) {
+  auto s = seen(rest);
+  if (!s) return false;
+  auto [num, want] = split(s->arg);
+  auto pn = number(num);
+  if (!pn) return fail("expect-prop ?EQ NUMBER TEXT");
+  std::optional<std::string> got;
+  if (surface_) got = surface_->prop(s->w, s->n, static_cast<int>(*pn));
+  if (!got) got = modelProp(s->w, *s->w.control(s->n), static_cast<int>(*pn));
+  return check(shows(*got, want), s->equate + " property " + num + " is \"" + trim(*got) + "\"");
+}
+
+bool Script::checkState(const std::string& rest, bool ControlView::*state, bool want, const std::string& otherwise) {
+  auto s = seen(rest);
+  return s && check(s->v.*state == want, s->equate + otherwise);
+}
+bool Script::expectHidden(const std::string& rest) {
+  return checkState(rest, &ControlView::visible, false, " is visible");
+}
+bool Script::expectVisible(const std::string& rest) {
+  return checkState(rest, &ControlView::visible, true, " is hidden");
+}
+bool Script::expectDisabled(const std::string& rest) {
+  return checkState(rest, &ControlView::enabled, false, " is enabled");
+}
+bool Script::expectEnabled(const std::string& rest) {
+  return checkState(rest, &ControlView::enabled, true, " is disabled");
+}
+bool Script::expectChecked(const std::string& rest) {
+  return checkState(rest, &ControlView::checked, true, " is not checked");
+}
+bool Script::expectUnchecked(const std::string& rest) {
+  return checkState(rest, &ControlView::checked, false, " is checked");
+}
+
+bool Script::expectFocus(const std::string& rest) {
+  auto s = seen(rest);
+  if (!s) return false;
+  const int at = surface_ ? surface_->focus(s->w) : s->w.snap.focus;
+  const ControlDef* f = s->w.snap.def.find(at);
+  return check(at == s->n, "the focus is on " + (f ? f->equate.empty() ? std::to_string(f->number) : f->equate
+                                                   : std::string("nothing")));
+}
+
+bool Script::expectRows(const std::string& rest) {
+  auto s = seen(rest);
+  return s && check(number(s->arg) && *number(s->arg) == static_cast<long>(s->v.rows.size()),
+                    s->equate + " has " + std::to_string(s->v.rows.size()) + " rows");
+}
+
+bool Script::expectRow(const std::string& rest) {
+  auto s = seen(rest);
+  if (!s) return false;
+  const auto& rows = s->v.rows;
+  auto [row, cols] = split(s->arg);
+  auto r = number(row);
+  if (!r || *r < 1 || *r > static_cast<long>(rows.size()))
+    return check(false, s->equate + " has no row " + row + " (" + std::to_string(rows.size()) + " rows)");
+  std::vector<std::string> want;
+  std::istringstream in(cols);
+  for (std::string x; std::getline(in, x, '|');) want.push_back(trim(x));
+  const auto& got = rows[*r - 1];
+  std::string gotText;
+  bool ok = got.size() >= want.size();
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    gotText += (i ? "|" : "") + trim(got[i]);
+    if (i < want.size() && trim(got[i]) != want[i]) ok = false;
+  }
+  return check(ok, "row " + row + " is \"" + gotText + "\"");
 }
 
 // Types the text into the model and leaves the field with Tab: the focus moves on as Tab moves

@@ -6,7 +6,9 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/data/FileDecl.h"
@@ -61,8 +63,25 @@ class Surface {
   virtual std::vector<std::string> afterStep(int language) { return {}; }
 };
 
+class Script;
+
+// A command of the script language: how a script writes it, what it does on each desktop and
+// the member that does it. The README's command table is checked against these (CommandTable.h).
+struct DriveCommand {
+  std::string_view name;                 // lower case; scripts write it in any case
+  std::vector<std::string_view> usages;  // as the README writes them, the name first
+  // What it does headless, on the Qt desktop and through the X server. All three empty: the
+  // command shares the README row of the command before it.
+  std::string_view headless, qt, x11;
+  bool (Script::*run)(const std::string& rest);
+  // A field being typed into keeps its text through this command (else it is handed over first).
+  bool keepsTyping = false;
+};
+
 class Script {
  public:
+  // Every command, in the README's order.
+  static std::span<const DriveCommand> commands();
   // `name` prefixes failure lines; `folder` is where `copy` finds fixtures. The process's
   // current directory is the data directory.
   Script(HeadlessDesktop& desk, std::string name, std::filesystem::path folder, std::ostream& out);
@@ -95,10 +114,70 @@ class Script {
   bool keyHeadless(const ShownWindow& w, const std::string& name, int code);
   bool commitTyping(int leftBy);
   void typingLost();
+  // A control a script acts on (set, press, choose, mouse): drawn, shown and enabled.
+  struct Target {
+    ShownWindow w;
+    int n = 0;
+    std::string equate, arg;
+  };
+  std::optional<Target> target(const std::string& rest);
+  // A control a check reads: as the model or the desktop shows it.
+  struct Seen {
+    ShownWindow w;
+    int n = 0;
+    std::string equate, arg;
+    ControlView v;
+  };
+  std::optional<Seen> seen(const std::string& rest);
+  std::optional<std::string> openDialog(ModalKind kind);
+  bool checkState(const std::string& rest, bool ControlView::*state, bool want, const std::string& otherwise);
+
+  // The commands, one member each; `rest` is the line after the command's name.
+  bool language(const std::string& rest);
+  bool start(const std::string& rest);
+  bool window(const std::string& rest);
+  bool set(const std::string& rest);
+  bool press(const std::string& rest);
+  bool key(const std::string& rest);
+  bool choose(const std::string& rest);
+  bool mouse(const std::string& rest);
+  bool answer(const std::string& rest);
+  bool close(const std::string& rest);
+  bool copy(const std::string& rest);
   bool add(const std::string& rest);
-  bool runProgram(const std::string& rest);
+  bool today(const std::string& rest);
   bool type(const std::string& text);
+  bool runProgram(const std::string& rest);
+  bool makeFolder(const std::string& rest);
+  bool remove(const std::string& rest);
+  bool expect(const std::string& rest);
+  bool expectHidden(const std::string& rest);
+  bool expectVisible(const std::string& rest);
+  bool expectDisabled(const std::string& rest);
+  bool expectEnabled(const std::string& rest);
+  bool expectFocus(const std::string& rest);
+  bool expectRow(const std::string& rest);
+  bool expectRows(const std::string& rest);
+  bool expectMessage(const std::string& rest);
+  bool expectClosed(const std::string& rest);
+  bool expectIni(const std::string& rest);
+  bool expectFile(const std::string& rest);
+  bool expectNoFile(const std::string& rest);
+  bool expectCaption(const std::string& rest);
+  bool expectWindows(const std::string& rest);
+  bool expectStatus(const std::string& rest);
+  bool expectClipboard(const std::string& rest);
+  bool expectPopup(const std::string& rest);
+  bool expectDialog(const std::string& rest);
+  bool expectChecked(const std::string& rest);
+  bool expectUnchecked(const std::string& rest);
   bool expectEditing(const std::string& rest);
+  bool expectProp(const std::string& rest);
+  bool expectPopupItems(const std::string& rest);
+  bool expectOutput(const std::string& rest);
+  bool expectExit(const std::string& rest);
+  bool expectEmpty(const std::string& rest);
+  bool expectSame(const std::string& rest);
   int cellEditor(const ShownWindow& w, int list, int column) const;
   std::pair<int, int> editingHeadless(const ShownWindow& w, int list) const;
 

@@ -1,6 +1,7 @@
 // trev-drive SCRIPT [--data DIR] [--keep] [--desktop headless|qt|x11] [--display DISPLAY]: runs
 // window procedures from a script, headless, on the Qt desktop with mouse and key events put into
-// Qt, or on an X display with input through the X server.
+// Qt, or on an X display with input through the X server. trev-drive --commands prints the
+// README's command table.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #endif
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
+#include "tools/drive/CommandTable.h"
 #include "tools/drive/QtRun.h"
 #include "tools/drive/Script.h"
 
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
   bool keep = false;
   const char* usage =
       "usage: trev-drive SCRIPT [--data DIR] [--keep] [--desktop headless|qt|x11] [--display DISPLAY]\n";
+  if (argc == 2 && std::string_view(argv[1]) == "--commands") {
+    std::cout << trev::commandTable(trev::Script::commands());
+    return 0;
+  }
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--data" && i + 1 < argc)

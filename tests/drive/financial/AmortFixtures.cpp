@@ -21,7 +21,7 @@ void addAmortization(LONG number, SHORT frequency, const char* description) {
   e.clearBuffer();
   e.rec.AmortNumber = number;
   e.rec.Date = DATE(3, 1, 2024);
-  e.rec.Type = 4;
+  e.rec.Type = amortEntry::Opening;
   e.rec.TypeDesc = "OpenBal";
   e.rec.Amount = 1000;
   e.rec.AfterTotal = -1000;

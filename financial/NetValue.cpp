@@ -2,16 +2,13 @@
 // a chain of "Cash inflow" windows, each showing the value reached after its period.
 #include "core/model/DataModel.h"
 #include "financial/CashFlowCalc.h"
+#include "financial/CashFlowWindows.h"
 #include "financial/FormSupport.h"
 #include "financial/PaymentFrequency.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
-
-void NetValue();
-void PayInput(SHORT remaining, SHORT counter, const Number& presentValue, const Number& initialInvestment,
-              const Number& inflow, const Number& factor);
 
 namespace {
 
@@ -142,6 +139,12 @@ void PayInput(SHORT remaining, SHORT counter, const Number& presentValue, const 
 
 void NetValue() { runForm<NetValueManager>("NetValue", netValueWindow); }
 TREV_PROCEDURE(NetValue);
+TREV_TOOL(NetValue, {.menu = "?FINANCIALCASHFLOW",
+                     .place = 1,
+                     .equate = "?FINANCIALCASHFLOWNETPRESENTVALUE",
+                     .text = "Net Present value",
+                     .textAf = "Netto huidige waarde",
+                     .help = "financial"});
 // The chain window takes parameters, so it cannot be started by name: its definition is known
 // for the language file.
 TREV_WINDOW_DEF(PayInput, "FormWindow", [] {
@@ -149,7 +152,5 @@ TREV_WINDOW_DEF(PayInput, "FormWindow", [] {
   static PayInputControls c{};
   return payInputWindow(v, c);
 });
-// As the form calls it: two periods at 12 % a year, an outlay of 1000 and a first inflow of 600.
-TREV_LAYOUT_FIXTURE(PayInput, {.open = [] { PayInput(3, 0, 0, 1000, 600, Number::parse("1.12")); }});
 
 }  // namespace trev

@@ -2,16 +2,13 @@
 // flows in a chain of "Cash inflow" windows; the last window searches the rate.
 #include "core/model/DataModel.h"
 #include "financial/CashFlowCalc.h"
+#include "financial/CashFlowWindows.h"
 #include "financial/FormSupport.h"
 #include "financial/PaymentFrequency.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
-
-void RateReturn();
-void CFInput(SHORT remaining, SHORT counter, SHORT frequency, const CashFlows& cashFlows,
-             const Number& initialInvestment);
 
 namespace {
 
@@ -159,6 +156,12 @@ void CFInput(SHORT remaining, SHORT counter, SHORT frequency, const CashFlows& c
 
 void RateReturn() { runForm<RateReturnManager>("RateReturn", rateReturnWindow); }
 TREV_PROCEDURE(RateReturn);
+TREV_TOOL(RateReturn, {.menu = "?FINANCIALCASHFLOW",
+                       .place = 2,
+                       .equate = "?FINANCIALCASHFLOWINTERNALRATEOFRETURN",
+                       .text = "Internal rate of return",
+                       .textAf = "Interne opbrengskoers",
+                       .help = "financial"});
 // The chain window takes parameters, so it cannot be started by name: its definition is known
 // for the language file.
 TREV_WINDOW_DEF(CFInput, "FormWindow", [] {
@@ -166,11 +169,5 @@ TREV_WINDOW_DEF(CFInput, "FormWindow", [] {
   static CFInputControls c{};
   return cfInputWindow(v, c);
 });
-// As the form calls it: two monthly periods, an outlay of 1000 and a first cash flow of 600.
-TREV_LAYOUT_FIXTURE(CFInput, {.open = [] {
-                      CashFlows flows{};
-                      flows[0] = 600;
-                      CFInput(3, 0, 12, flows, 1000);
-                    }});
 
 }  // namespace trev

@@ -6,6 +6,7 @@
 #include "farm/AreaVolume.h"
 #include "farm/FarmForms.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -130,5 +131,11 @@ class AreaVolumeManager : public FormManager {
 
 void AreaVolume() { runForm<AreaVolumeManager>("AreaVolume", areaVolumeWindow); }
 TREV_PROCEDURE(AreaVolume);
+TREV_TOOL(AreaVolume, {.menu = "?CALCULATIONS",
+                       .place = 4,
+                       .equate = "?CALCULATIONSAREAVOLUME",
+                       .text = "Area && Volume",
+                       .textAf = "Oppervlakte && volume",
+                       .help = "calculations"});
 
 }  // namespace trev

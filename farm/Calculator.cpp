@@ -7,6 +7,7 @@
 #include "runtime/values/Number.h"
 #include "runtime/window/Events.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 #include "runtime/window/Window.h"
 
 namespace trev {
@@ -107,5 +108,15 @@ double Calculator(std::string_view title, double start, bool style) {
 
 void StartCalculator() { Calculator(bilingual(currentLanguage(), "Sakrekenaar", "Calculator")); }
 TREV_PROCEDURE(StartCalculator);
+TREV_TOOL(StartCalculator, {.menu = "?CALCULATIONS",
+                            .place = 6,
+                            .equate = "?FINANCIALCALCULATOR",
+                            .text = "Calc&ulator",
+                            .textAf = "Sak&rekenaar",
+                            .toolbar = 3,
+                            .icon = "Tincalc.ico",
+                            .tip = "Calculator",
+                            .tipAf = "Sakrekenaar",
+                            .help = "calculations"});
 
 }  // namespace trev

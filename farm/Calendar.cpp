@@ -11,9 +11,9 @@
 #include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Strings.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -301,28 +301,21 @@ void StartCalendar() {
   DiaryCalendar(today);
 }
 TREV_PROCEDURE(StartCalendar);
+TREV_TOOL(StartCalendar, {.menu = "?DATES",
+                          .place = 2,
+                          .equate = "?DATESCALENDER",
+                          .text = "Calender",
+                          .textAf = "Kalender",
+                          .toolbar = 4,
+                          .icon = "Diary.ico",
+                          .tip = "Calendar",
+                          .tipAf = "Kalender",
+                          .help = "dates",
+                          .files = {"DbBirth", "DbMonth"}});
 
 TREV_WINDOW_DEF(DiaryCalendar, "CalWindow", [] {
   static CalendarState s;
   return calendarWindow(s);
 });
-// A month that starts on a Saturday and fills six rows, with a note on the selected day.
-TREV_LAYOUT_FIXTURE(DiaryCalendar, {.data =
-                                        [] {
-                                          AccessDbBirth().Open();
-                                          DbBirthFile& b = DbBirth();
-                                          b.clearBuffer();
-                                          b.rec.BirthMonthDay = monthDayKey(3, 30);
-                                          b.rec.Month = "March";
-                                          b.rec.Day = 30;
-                                          b.rec.Name = "Vaccinate the heifers";
-                                          b.add();
-                                          AccessDbBirth().Close();
-                                        },
-                                    .open =
-                                        [] {
-                                          LONG d = DATE(3, 30, 2024);
-                                          DiaryCalendar(d);
-                                        }});
 
 }  // namespace trev

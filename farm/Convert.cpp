@@ -5,6 +5,7 @@
 #include "farm/Convert.h"
 #include "farm/FarmForms.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -120,5 +121,15 @@ class ConvertManager : public FormManager {
 
 void Convert() { runForm<ConvertManager>("Convert", convertWindow); }
 TREV_PROCEDURE(Convert);
+TREV_TOOL(Convert, {.menu = "?CALCULATIONS",
+                    .place = 3,
+                    .equate = "?CALCULATIONSCONVERSIONS",
+                    .text = "Conversions",
+                    .textAf = "Omskakelings",
+                    .toolbar = 2,
+                    .icon = "123.ico",
+                    .tip = "Conversions",
+                    .tipAf = "Omskakelings",
+                    .help = "calculations"});
 
 }  // namespace trev

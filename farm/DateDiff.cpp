@@ -5,6 +5,7 @@
 #include "farm/DateDiff.h"
 #include "farm/FarmForms.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -100,5 +101,11 @@ class DateDiffManager : public FormManager {
 
 void DateDiff() { runForm<DateDiffManager>("DateDiff", dateDiffWindow); }
 TREV_PROCEDURE(DateDiff);
+TREV_TOOL(DateDiff, {.menu = "?DATES",
+                     .place = 1,
+                     .equate = "?DATESDATEDIFFERENCE",
+                     .text = "Date difference",
+                     .textAf = "Datumverskil",
+                     .help = "dates"});
 
 }  // namespace trev

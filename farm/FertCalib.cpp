@@ -2,6 +2,7 @@
 #include "core/model/DataModel.h"
 #include "farm/FarmForms.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -32,5 +33,11 @@ class FertCalibManager : public CalibManager {
 
 void FertCalib() { runForm<FertCalibManager>("FertCalib", fertCalibWindow); }
 TREV_PROCEDURE(FertCalib);
+TREV_TOOL(FertCalib, {.menu = "?CALCULATIONS",
+                      .place = 7,
+                      .equate = "?CALCULATIONSFERTILIZERCALIBRATION",
+                      .text = "Fertilizer calibration",
+                      .textAf = "Kunsmiskalibrasie",
+                      .help = "calculations"});
 
 }  // namespace trev

@@ -3,8 +3,8 @@
 #include "core/model/DataModel.h"
 #include "farm/IndexBeef.h"
 #include "runtime/browse/BrowseManager.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -110,20 +110,16 @@ class GroupsWindow : public WindowManager {
 
 void IndexBeefBrowse() { runForm<GroupsWindow>("IndexBeefBrowse", groupsWindow); }
 TREV_PROCEDURE(IndexBeefBrowse);
-// Two groups to show.
-TREV_LAYOUT_FIXTURE(IndexBeefBrowse, {.data = [] {
-                      AccessDbBeefGroups().Open();
-                      DbBeefGroupsFile& g = DbBeefGroups();
-                      const char* names[] = {"Weaners", "Yearlings"};
-                      for (SHORT n = 1; n <= 2; ++n) {
-                        g.clearBuffer();
-                        g.rec.GroupNumber = n;
-                        g.rec.GroupDescription = names[n - 1];
-                        g.rec.IndexType = static_cast<SHORT>(n == 1 ? 2 : 3);
-                        setIndexType(g.rec);
-                        g.add();
-                      }
-                      AccessDbBeefGroups().Close();
-                    }});
+TREV_TOOL(IndexBeefBrowse, {.menu = "?CALCULATIONS",
+                            .place = 1,
+                            .equate = "?CALCULATIONSINDEXBEEF",
+                            .text = "IndexBeef",
+                            .textAf = "Vleisindeks",
+                            .toolbar = 1,
+                            .icon = "Angus.ico",
+                            .tip = "Indexes",
+                            .tipAf = "Indekse",
+                            .help = "calculations",
+                            .files = {"DbBeefGroups", "DbBeefEntries"}});
 
 }  // namespace trev

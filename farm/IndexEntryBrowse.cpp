@@ -5,7 +5,6 @@
 #include "farm/BeefIndexCalc.h"
 #include "farm/IndexBeef.h"
 #include "runtime/browse/BrowseManager.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -201,43 +200,5 @@ TREV_WINDOW_DEF(IndexEntryBrowse, "BrowseWindow", [] {
   static EntriesState s;
   return entriesWindow(s);
 });
-// As the groups list opens it: a weaning group of two animals.
-TREV_LAYOUT_FIXTURE(IndexEntryBrowse, {.data =
-                                           [] {
-                                             AccessDbBeefGroups().Open();
-                                             DbBeefGroupsFile& g = DbBeefGroups();
-                                             g.clearBuffer();
-                                             g.rec.GroupNumber = 1;
-                                             g.rec.GroupDescription = "Weaners";
-                                             g.rec.IndexType = 2;
-                                             setIndexType(g.rec);
-                                             g.add();
-                                             AccessDbBeefEntries().Open();
-                                             DbBeefEntriesFile& e = DbBeefEntries();
-                                             for (int i = 0; i < 2; ++i) {
-                                               e.clearBuffer();
-                                               e.rec.GroupNumber = 1;
-                                               e.rec.AnimalNumber = i ? "B7" : "A12";
-                                               e.rec.BeginDate = DATE(3, 1, 2024);
-                                               e.rec.WeightDate = DATE(9, 1, 2024) + i;
-                                               e.rec.BeginWeight = static_cast<SHORT>(30 + i);
-                                               e.rec.EndWeight = static_cast<SHORT>(210 + 20 * i);
-                                               e.add();
-                                             }
-                                             BeefTotals t;
-                                             RecalcBeefIndex(1, g.rec.CorrDays, t);
-                                             AccessDbBeefEntries().Close();
-                                             AccessDbBeefGroups().Close();
-                                           },
-                                       .open =
-                                           [] {
-                                             DbBeefGroupsFile& g = DbBeefGroups();
-                                             AccessDbBeefGroups().Open();
-                                             g.clearBuffer();
-                                             g.rec.GroupNumber = 1;
-                                             g.get(DbBeefGroupsFile::KeyGroupNumber);
-                                             IndexEntryBrowse();
-                                             AccessDbBeefGroups().Close();
-                                           }});
 
 }  // namespace trev

@@ -6,7 +6,6 @@
 #include "farm/BeefIndexCalc.h"
 #include "farm/IndexBeef.h"
 #include "runtime/browse/UpdateFormManager.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -94,14 +93,5 @@ TREV_WINDOW_DEF(IndexEntryForm, "FormWindow", [] {
   static EntryControls c;
   return entryWindow(c);
 });
-// As the entries list opens it for a new animal of a weaning group.
-TREV_LAYOUT_FIXTURE(IndexEntryForm, {.open = [] {
-                      DbBeefGroupsRecord& g = DbBeefGroups().rec;
-                      g.GroupNumber = 1;
-                      g.IndexType = 2;
-                      setIndexType(g);
-                      ThreadRequest = request::Insert;
-                      IndexEntryForm();
-                    }});
 
 }  // namespace trev

@@ -4,7 +4,6 @@
 #include "core/model/DataModel.h"
 #include "farm/IndexBeef.h"
 #include "runtime/browse/UpdateFormManager.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 
 namespace trev {
@@ -135,10 +134,5 @@ TREV_WINDOW_DEF(IndexGroupUpdate, "FormWindow", [] {
   static GroupControls c;
   return groupWindow(c);
 });
-// As the groups list opens it for a new group.
-TREV_LAYOUT_FIXTURE(IndexGroupUpdate, {.open = [] {
-                      ThreadRequest = request::Insert;
-                      IndexGroupUpdate();
-                    }});
 
 }  // namespace trev

@@ -6,6 +6,7 @@
 #include "farm/FarmForms.h"
 #include "farm/Movement.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -113,5 +114,11 @@ class MovementManager : public FormManager {
 
 void Movement() { runForm<MovementManager>("Movement", movementWindow); }
 TREV_PROCEDURE(Movement);
+TREV_TOOL(Movement, {.menu = "?CALCULATIONS",
+                     .place = 2,
+                     .equate = "?CALCULATIONSMOVEMENT",
+                     .text = "Movement",
+                     .textAf = "Beweging",
+                     .help = "calculations"});
 
 }  // namespace trev

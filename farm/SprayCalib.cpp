@@ -3,6 +3,7 @@
 #include "core/model/DataModel.h"
 #include "farm/FarmForms.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -51,5 +52,11 @@ class SprayCalibManager : public CalibManager {
 
 void SprayCalib() { runForm<SprayCalibManager>("SprayCalib", sprayCalibWindow); }
 TREV_PROCEDURE(SprayCalib);
+TREV_TOOL(SprayCalib, {.menu = "?CALCULATIONS",
+                       .place = 8,
+                       .equate = "?CALCULATIONSSPRAYCALIBRATION",
+                       .text = "Spray calibration",
+                       .textAf = "Spuitkalibrasie",
+                       .help = "calculations"});
 
 }  // namespace trev

@@ -8,7 +8,6 @@
 #include "runtime/browse/Locator.h"
 #include "runtime/values/Picture.h"
 #include "runtime/window/GraphManager.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
 
@@ -309,16 +308,5 @@ TREV_WINDOW_DEF(ProjectEntries, "Window", [] {
   static EntriesState s;
   return entriesWindow(s);
 });
-// As the projects list opens it: the first project with its pairs.
-TREV_LAYOUT_FIXTURE(ProjectEntries, {.data = statsSampleData, .open = [] {
-                                       AccessStatsProjects().Open();
-                                       StatsProjectsFile& p = StatsProjects();
-                                       p.clearBuffer();
-                                       p.rec.ProjNumber = 1;
-                                       p.get(StatsProjectsFile::KeyNumber);
-                                       ThreadRequest = request::Select;
-                                       ProjectEntries();
-                                       AccessStatsProjects().Close();
-                                     }});
 
 }  // namespace trev

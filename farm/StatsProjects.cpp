@@ -5,9 +5,9 @@
 #include "runtime/browse/BrowseManager.h"
 #include "runtime/browse/EditInPlaceManager.h"
 #include "runtime/browse/Locator.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -161,32 +161,6 @@ class ProjectsWindow : public WindowManager {
 
 }  // namespace
 
-void statsSampleData() {
-  AccessStatsProjects().Open();
-  StatsProjectsFile& p = StatsProjects();
-  if (p.records() == 0) {
-    const char* names[] = {"Rainfall and yield", "Feed and mass"};
-    for (SHORT n = 1; n <= 2; ++n) {
-      p.clearBuffer();
-      p.rec.ProjNumber = n;
-      p.rec.Description = names[n - 1];
-      p.add();
-    }
-    AccessStatsEntries().Open();
-    StatsEntriesFile& e = StatsEntries();
-    const char* pairs[][2] = {{"1", "2"}, {"2", "4"}, {"3", "6.5"}};
-    for (auto& xy : pairs) {
-      e.clearBuffer();
-      e.rec.ProjNumber = 1;
-      e.rec.XValue = Number::parse(xy[0]);
-      e.rec.YValue = Number::parse(xy[1]);
-      e.add();
-    }
-    AccessStatsEntries().Close();
-  }
-  AccessStatsProjects().Close();
-}
-
 void StatsProjectsList() {
   Window w(projectsWindow(), "StatsProjects");
   ProjectsWindow wm(w);
@@ -194,6 +168,12 @@ void StatsProjectsList() {
 }
 
 TREV_PROCEDURE_AS("StatsProjects", StatsProjectsList);
-TREV_LAYOUT_FIXTURE(StatsProjects, {.data = statsSampleData});
+TREV_TOOL(StatsProjects, {.menu = "?CALCULATIONS",
+                          .place = 5,
+                          .equate = "?CALCULATIONSSTATISTICS",
+                          .text = "Statisti&cs",
+                          .textAf = "Statisti&ek",
+                          .help = "calculations",
+                          .files = {"StatsProjects", "StatsEntries"}});
 
 }  // namespace trev

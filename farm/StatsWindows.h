@@ -22,7 +22,4 @@ std::vector<std::string> statisticsTexts(const Statistics& s);
 // A project row may be stored only with a number and a description.
 bool statsProjectComplete(SHORT number, const std::string& description);
 
-// Two projects, the first with three pairs (for the layout check and its pictures).
-void statsSampleData();
-
 }  // namespace trev

@@ -6,6 +6,7 @@
 #include "financial/InvestmentCalc.h"
 #include "financial/PaymentFrequency.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -117,5 +118,17 @@ void PeriodicDue() { runAnnuity(Due); }
 void PeriodicDef() { runAnnuity(Deferred); }
 TREV_PROCEDURE(PeriodicDue);
 TREV_PROCEDURE(PeriodicDef);
+TREV_TOOL(PeriodicDue, {.menu = "?FINANCIALINVESTMENTS",
+                        .place = 2,
+                        .equate = "?FINANCIALINVESTMENTSPERIODIC",
+                        .text = "Annuity due",
+                        .textAf = "Vooruitbetaalde annuïteit",
+                        .help = "financial"});
+TREV_TOOL(PeriodicDef, {.menu = "?FINANCIALINVESTMENTS",
+                        .place = 3,
+                        .equate = "?FINANCIALINVESTMENTSDEFERREDANNUITY",
+                        .text = "Deferred annuity",
+                        .textAf = "Uitgestelde annuïteit",
+                        .help = "financial"});
 
 }  // namespace trev

@@ -4,6 +4,7 @@
 #include "financial/CallCostCalc.h"
 #include "financial/FormSupport.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -95,5 +96,15 @@ class CallCostManager : public FormManager {
 
 void CallCost() { runForm<CallCostManager>("CallCost", callCostWindow); }
 TREV_PROCEDURE(CallCost);
+TREV_TOOL(CallCost, {.menu = "?FINANCIAL",
+                     .place = 8,
+                     .equate = "?FINANCIALCALLCOST",
+                     .text = "Call cost",
+                     .textAf = "Oproepkoste",
+                     .toolbar = 10,
+                     .icon = "Telefoon.ico",
+                     .tip = "Telephone call cost",
+                     .tipAf = "Telefoonoproepkoste",
+                     .help = "financial"});
 
 }  // namespace trev

@@ -5,6 +5,7 @@
 #include "financial/LoanCalc.h"
 #include "financial/PaymentFrequency.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -135,5 +136,15 @@ class LoansManager : public ChoiceFormManager {
 
 void Loans() { runForm<LoansManager>("Loans", loanWindow); }
 TREV_PROCEDURE(Loans);
+TREV_TOOL(Loans, {.menu = "?FINANCIAL",
+                  .place = 2,
+                  .equate = "?FINANCIALLOANS",
+                  .text = "Loans",
+                  .textAf = "Lenings",
+                  .toolbar = 6,
+                  .icon = "Line01m.ico",
+                  .tip = "Loans",
+                  .tipAf = "Lenings",
+                  .help = "financial"});
 
 }  // namespace trev

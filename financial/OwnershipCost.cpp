@@ -7,6 +7,7 @@
 #include "core/model/DataModel.h"
 #include "financial/OwnershipCostCalc.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -235,5 +236,33 @@ TREV_PROCEDURE(AppCost);
 TREV_PROCEDURE(VehCost);
 TREV_PROCEDURE(TrailerCost);
 TREV_PROCEDURE(TractorCost);
+TREV_TOOL(AppCost, {.menu = "?FINANCIALVEHICLECOST",
+                    .place = 1,
+                    .equate = "?FINANCIALVEHICLECOSTAPPLIANCECOST",
+                    .text = "Appliance cost",
+                    .textAf = "Toestelkoste",
+                    .help = "financial"});
+TREV_TOOL(VehCost, {.menu = "?FINANCIALVEHICLECOST",
+                    .place = 2,
+                    .equate = "?FINANCIALVEHICLECOSTVEHICLECOST",
+                    .text = "Vehicle cost",
+                    .textAf = "Voertuigkoste",
+                    .help = "financial"});
+TREV_TOOL(TrailerCost, {.menu = "?FINANCIALVEHICLECOST",
+                        .place = 3,
+                        .equate = "?FINANCIALVEHICLECOSTTRAILERCOST",
+                        .text = "Trailer cost",
+                        .textAf = "Sleepwakoste",
+                        .help = "financial"});
+TREV_TOOL(TractorCost, {.menu = "?FINANCIALVEHICLECOST",
+                        .place = 4,
+                        .equate = "?FINANCIALVEHICLECOSTTRACTORCOST",
+                        .text = "Tractor cost",
+                        .textAf = "Trekkerkoste",
+                        .toolbar = 8,
+                        .icon = "Tract00a.ico",
+                        .tip = "Tractor/Vehicle Cost",
+                        .tipAf = "Trekker-/voertuigkoste",
+                        .help = "financial"});
 
 }  // namespace trev

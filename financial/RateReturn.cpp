@@ -1,99 +1,20 @@
 // Internal rate of return: the outlay and the first cash flow in the form, the further cash
 // flows in a chain of "Cash inflow" windows; the last window searches the rate.
+// The chain window is CFInput.
+#include "financial/CashFlowWindows.h"
+
 #include "core/model/DataModel.h"
 #include "financial/CashFlowCalc.h"
 #include "financial/FormSupport.h"
 #include "financial/PaymentFrequency.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
-
-void RateReturn();
-void CFInput(SHORT remaining, SHORT counter, SHORT frequency, const CashFlows& cashFlows,
-             const Number& initialInvestment);
 
 namespace {
 
 void tooManyPeriods() { tell("Hoogstens 99 periodes kan ingetik word.", "At most 99 periods can be entered."); }
-
-// ---- the chain window ----
-
-struct CFInputControls {
-  int flowNumber, payment, rate, percent, ok, cancel, remainder;
-};
-
-WindowDef cfInputWindow(CFInputVars& v, CFInputControls& c) {
-  WindowDef w("Cash inflow");
-  w.icon = "TINCALC.ICO";
-  w.modal = true;
-  c.flowNumber = promptedString(w, 0, "Cash inflow number :", "TELLER2", Var(v.TELLER2), "@N4");
-  c.payment = promptedEntry(w, 1, "Cash flow :", "PAYMENT", v.PAYMENT, "@N-16.6");
-  c.rate = promptedString(w, 2, "Internal rate of return :", "INTEREST", v.INTEREST, "@N-14.4");
-  c.percent = w.prompt("%").equate("?INTEREST:UNIT").at(2, 2);
-  calculateButtons(w, 3, 0, c.ok, c.cancel);
-  c.remainder = promptedString(w, 4, "Remainder :", "IDIFF", v.IDIFF, "@N-12.3");
-  // The rate and the remainder belong to the last window only.
-  for (auto& d : w.controls())
-    if (d.equate.starts_with("?INTEREST") || d.equate.starts_with("?IDIFF")) d.hidden = true;
-  return w;
-}
-
-struct CFInputArgs {
-  SHORT remaining, counter, frequency;
-  CashFlows cashFlows;
-  Number initialInvestment;
-};
-
-class CFInputManager : public ChainInputManager {
- public:
-  CFInputManager(Window& w, CFInputVars& v, const CFInputControls& c, const CFInputArgs& a, ChainLink& link)
-      : ChainInputManager(w, formFrame("CFInput", c.ok, c.cancel, RelateDbConv), c.payment, link),
-        v_(v),
-        c_(c),
-        a_(a) {}
-
- private:
-  void opened() override {
-    SearchOutcome outcome =
-        InternalRateOfReturn(v_, a_.remaining, a_.counter, a_.frequency, a_.cashFlows, a_.initialInvestment);
-    if (outcome == SearchOutcome::NotLast) {
-      window.display();
-      return;
-    }
-    showRow(window, c_.flowNumber, false);
-    window.hide(c_.payment);
-    window.hide(c_.ok);
-    if (outcome == SearchOutcome::Found) {
-      showRow(window, c_.rate, true);
-      window.unhide(c_.percent);
-      showRow(window, c_.remainder, true);
-    }
-    window.display();
-    if (outcome == SearchOutcome::NoRate)
-      tell("Geen opbrengskoers kan vir hierdie kontantvloeie gevind word nie.",
-           "No rate of return can be found for these cash flows.");
-  }
-
-  bool isLast() const override { return v_.isLast(); }
-  bool take() override { return CFInputTake(v_); }
-
-  CFInputVars& v_;
-  const CFInputControls& c_;
-  const CFInputArgs& a_;
-};
-
-struct CFInputLink {
-  using Args = CFInputArgs;
-  using Vars = CFInputVars;
-  using Controls = CFInputControls;
-  using Manager = CFInputManager;
-  static constexpr const char* name = "CFInput";
-  static WindowDef define(Vars& v, Controls& c) { return cfInputWindow(v, c); }
-  static Args follow(const Vars& v) { return {v.rest, v.k, v.frequency, v.cashFlows, v.initialInvestment}; }
-};
-
-// ---- the form ----
 
 struct RateReturnControls {
   int frequency, periods, investment, payment, ok, cancel;
@@ -151,26 +72,13 @@ class RateReturnManager : public FormManager {
 
 }  // namespace
 
-void CFInput(SHORT remaining, SHORT counter, SHORT frequency, const CashFlows& cashFlows,
-             const Number& initialInvestment) {
-  runChain(std::make_unique<ChainWindow<CFInputLink>>(
-      CFInputArgs{remaining, counter, frequency, cashFlows, initialInvestment}));
-}
-
 void RateReturn() { runForm<RateReturnManager>("RateReturn", rateReturnWindow); }
 TREV_PROCEDURE(RateReturn);
-// The chain window takes parameters, so it cannot be started by name: its definition is known
-// for the language file.
-TREV_WINDOW_DEF(CFInput, "FormWindow", [] {
-  static CFInputVars v;
-  static CFInputControls c{};
-  return cfInputWindow(v, c);
-});
-// As the form calls it: two monthly periods, an outlay of 1000 and a first cash flow of 600.
-TREV_LAYOUT_FIXTURE(CFInput, {.open = [] {
-                      CashFlows flows{};
-                      flows[0] = 600;
-                      CFInput(3, 0, 12, flows, 1000);
-                    }});
+TREV_TOOL(RateReturn, {.menu = "?FINANCIALCASHFLOW",
+                       .place = 2,
+                       .equate = "?FINANCIALCASHFLOWINTERNALRATEOFRETURN",
+                       .text = "Internal rate of return",
+                       .textAf = "Interne opbrengskoers",
+                       .help = "financial"});
 
 }  // namespace trev

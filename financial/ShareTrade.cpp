@@ -8,6 +8,7 @@
 #include "runtime/browse/EditInPlaceManager.h"
 #include "runtime/browse/ViewManager.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -154,5 +155,12 @@ class ShareTradeManager : public FormManager {
 
 void ShareTrade() { runForm<ShareTradeManager>("ShareTrade", shareTradeWindow); }
 TREV_PROCEDURE(ShareTrade);
+TREV_TOOL(ShareTrade, {.menu = "?FINANCIAL",
+                       .place = 9,
+                       .equate = "?FINANCIALSHARETRADING",
+                       .text = "Share trading",
+                       .textAf = "Aandeleverhandeling",
+                       .help = "financial",
+                       .files = {"DbShare"}});
 
 }  // namespace trev

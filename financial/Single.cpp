@@ -4,6 +4,7 @@
 #include "financial/InvestmentCalc.h"
 #include "financial/PaymentFrequency.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -82,5 +83,11 @@ class SingleManager : public ChoiceFormManager {
 
 void Single() { runForm<SingleManager>("Single", singleWindow); }
 TREV_PROCEDURE(Single);
+TREV_TOOL(Single, {.menu = "?FINANCIALINVESTMENTS",
+                   .place = 1,
+                   .equate = "?FINANCIALINVESTMENTSSINGLEAMOUNT",
+                   .text = "Single amount",
+                   .textAf = "Enkelbedrag",
+                   .help = "financial"});
 
 }  // namespace trev

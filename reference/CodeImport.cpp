@@ -12,6 +12,7 @@
 #include "runtime/window/FileSelector.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
+#include "runtime/window/ToolRegistry.h"
 #include "runtime/window/WindowManager.h"
 
 namespace trev {
@@ -195,5 +196,19 @@ void ReadTelCodes() { runReadCodes(false); }
 
 TREV_PROCEDURE(ReadPostalCodes);
 TREV_PROCEDURE(ReadTelCodes);
+TREV_TOOL(ReadPostalCodes, {.menu = "?TABLES",
+                            .place = 5,
+                            .equate = "?TABLESREADPOSTALCODES",
+                            .text = "Rea&d Postal Codes",
+                            .textAf = "Lees &poskodes",
+                            .help = "tables",
+                            .files = {"TablePos"}});
+TREV_TOOL(ReadTelCodes, {.menu = "?TABLES",
+                         .place = 6,
+                         .equate = "?TABLESREADTELCODES",
+                         .text = "Read &Tel Codes",
+                         .textAf = "Lees &telkodes",
+                         .help = "tables",
+                         .files = {"TableTel"}});
 
 }  // namespace trev

@@ -5,9 +5,9 @@
 #include "core/model/Dictionary.h"
 #include "runtime/browse/BrowseManager.h"
 #include "runtime/browse/EditInPlaceManager.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
@@ -200,5 +200,68 @@ TREV_PROCEDURE(Puberty);
 TREV_PROCEDURE(Weaning);
 TREV_PROCEDURE(TempBrowse);
 TREV_PROCEDURE(GenVolumes);
+TREV_TOOL(BroodBrowse, {.menu = "?TABLESGENERALREFERENCES",
+                        .place = 1,
+                        .equate = "?TABLESGENERALREFERENCESBROODINGTIME",
+                        .text = "Brooding time",
+                        .textAf = "Broeityd",
+                        .help = "tables",
+                        .files = {"TabBro"}});
+TREV_TOOL(Pregnancy, {.menu = "?TABLESGENERALREFERENCES",
+                      .place = 2,
+                      .equate = "?TABLESGENERALREFERENCESPREGNANCY",
+                      .text = "Pregnancy",
+                      .textAf = "Dragtigheid",
+                      .help = "tables",
+                      .files = {"TabPre"}});
+TREV_TOOL(Marriage, {.menu = "?TABLESGENERALREFERENCES",
+                     .place = 3,
+                     .equate = "?TABLESGENERALREFERENCESMARRIAGECOMMEMORATION",
+                     .text = "Marriage commemoration",
+                     .textAf = "Huweliksherdenkings",
+                     .help = "tables",
+                     .files = {"TabMar"}});
+TREV_TOOL(MassVolume, {.menu = "?TABLESGENERALREFERENCES",
+                       .place = 4,
+                       .equate = "?TABLESGENERALREFERENCESMASSPERUNITVOLUME",
+                       .text = "Mass per unit volume",
+                       .textAf = "Massa per eenheid volume",
+                       .help = "tables",
+                       .files = {"TMasVol"}});
+TREV_TOOL(Teething, {.menu = "?TABLESGENERALREFERENCES",
+                     .place = 5,
+                     .equate = "?TABLESGENERALREFERENCESTEETHING",
+                     .text = "Teething",
+                     .textAf = "Tandekry",
+                     .help = "tables",
+                     .files = {"TabTee"}});
+TREV_TOOL(Puberty, {.menu = "?TABLESGENERALREFERENCES",
+                    .place = 6,
+                    .equate = "?TABLESGENERALREFERENCESPUBERTYAGES",
+                    .text = "Puberty ages",
+                    .textAf = "Puberteitsouderdomme",
+                    .help = "tables",
+                    .files = {"TabPub"}});
+TREV_TOOL(Weaning, {.menu = "?TABLESGENERALREFERENCES",
+                    .place = 7,
+                    .equate = "?TABLESGENERALREFERENCESWEANAGES",
+                    .text = "Wean ages",
+                    .textAf = "Speenouderdomme",
+                    .help = "tables",
+                    .files = {"TabWea"}});
+TREV_TOOL(TempBrowse, {.menu = "?TABLESGENERALREFERENCES",
+                       .place = 8,
+                       .equate = "?TABLESGENERALREFERENCESTEMPRATURES",
+                       .text = "Tempratures",
+                       .textAf = "Temperature",
+                       .help = "tables",
+                       .files = {"TabTem"}});
+TREV_TOOL(GenVolumes, {.menu = "?TABLESGENERALREFERENCES",
+                       .place = 9,
+                       .equate = "?TABLESGENERALREFERENCESGENERALVOLUMES",
+                       .text = "General volumes",
+                       .textAf = "Algemene volumes",
+                       .help = "tables",
+                       .files = {"TabVol"}});
 
 }  // namespace trev

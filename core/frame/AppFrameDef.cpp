@@ -1,34 +1,76 @@
 #include "core/frame/AppFrameDef.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace trev {
 
 namespace {
 
-struct Tool {
-  const char* icon;
-  const char* tip;
-  const char* procedure;
+// The menus that hold the tools, in the frame's order. A top-level menu has no parent; a
+// submenu stands at its place among its parent's entries, between the tools' items.
+struct ToolMenu {
+  const char* equate;
+  const char* text;
+  const char* parent;
+  int place;
 };
-const Tool kToolbar[] = {
-    {"Angus.ico", "Indexes", "IndexBeefBrowse"},
-    {"123.ico", "Conversions", "Convert"},
-    {"Tincalc.ico", "Calculator", "StartCalculator"},
-    {"Diary.ico", "Calendar", "StartCalendar"},
-    {"Patt06e.ico", "Amortization", "Amort"},
-    {"Line01m.ico", "Loans", "Loans"},
-    {"Betstaat.ico", "Coinage", "Change"},
-    {"Tract00a.ico", "Tractor/Vehicle Cost", "TractorCost"},
-    {"Mech01b.ico", "Machine replacement", "MachReplace"},
-    {"Telefoon.ico", "Telephone call cost", "CallCost"},
+const ToolMenu kToolMenus[] = {
+    {"?CALCULATIONS", "&Calculations", nullptr, 0},
+    {"?DATES", "&Dates", nullptr, 0},
+    {"?FINANCIAL", "F&inancial", nullptr, 0},
+    {"?FINANCIALINVESTMENTS", "Investments", "?FINANCIAL", 3},
+    {"?FINANCIALCASHFLOW", "Cashflow", "?FINANCIAL", 4},
+    {"?FINANCIALVEHICLECOST", "Vehicle cost", "?FINANCIAL", 6},
+    {"?TABLES", "&Tables", nullptr, 0},
+    {"?TABLESGENERALREFERENCES", "General references", "?TABLES", 1},
+};
+// Separators among the tools' items: the menu and the place.
+const std::pair<const char*, int> kToolSeparators[] = {{"?TABLES", 4}};
+
+struct Entry {
+  int place;
+  const ToolMenu* menu = nullptr;
+  const ToolRecord* tool = nullptr;  // neither: a separator
 };
 
-// Hides every menu that holds no visible item, innermost first.
-void hideEmptyMenus(WindowDef& d) {
+std::vector<Entry> entriesOf(std::string_view menu, const std::vector<ToolRecord>& tools) {
+  std::vector<Entry> out;
+  for (const ToolMenu& m : kToolMenus)
+    if (m.parent && menu == m.parent) out.push_back({m.place, &m});
+  for (const auto& [in, place] : kToolSeparators)
+    if (menu == in) out.push_back({place});
+  for (const ToolRecord& t : tools)
+    if (t.menu == menu) out.push_back({t.place, nullptr, &t});
+  std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.place < b.place; });
+  return out;
+}
+
+void addToolMenu(WindowDef& d, const ToolMenu& m, const std::vector<ToolRecord>& tools,
+                 std::vector<FrameAction>& actions) {
+  d.menu(m.text).equate(m.equate);
+  for (const Entry& e : entriesOf(m.equate, tools)) {
+    if (e.menu) {
+      addToolMenu(d, *e.menu, tools, actions);
+    } else if (e.tool) {
+      d.item(e.tool->text).equate(e.tool->equate);
+      actions.push_back({e.tool->equate, e.tool->procedure});
+    } else {
+      d.item();
+    }
+  }
+  d.end();
+}
+
+bool isSeparator(const ControlDef& c) { return c.kind == ControlKind::Item && c.text.empty(); }
+
+// Hides every menu that holds no visible item, innermost first, and every separator with no
+// visible item after it (the importers' separator when no importer is in the program).
+void hideEmpty(WindowDef& d) {
   auto& cs = d.controls();
   for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
     if (it->kind != ControlKind::Menu) continue;
@@ -36,6 +78,16 @@ void hideEmptyMenus(WindowDef& d) {
     for (const auto& c : cs)
       if (c.parent == it->number && !c.hidden && (c.kind == ControlKind::Menu || !c.text.empty())) any = true;
     it->hidden = !any;
+  }
+  for (auto sep = cs.begin(); sep != cs.end(); ++sep) {
+    if (!isSeparator(*sep) || sep->hidden) continue;
+    bool shown = false;
+    for (auto after = sep + 1; after != cs.end() && !shown; ++after) {
+      if (after->parent != sep->parent) continue;
+      if (isSeparator(*after) && !after->hidden) break;
+      shown = !after->hidden;
+    }
+    sep->hidden = !shown;
   }
 }
 
@@ -50,13 +102,7 @@ WindowDef appFrameDef(std::vector<FrameAction>& actions) {
   d.maximize = true;  // the farm office's main window fills the screen
   d.timer = 100;
   d.statusWidths = {-1, 60, 190, 80};
-
-  auto tool = [&](std::string_view text, std::string_view equate, const char* procedure) {
-    Ctl c = d.item(text).equate(equate);
-    if (!findProcedure(procedure)) c.hidden();
-    actions.push_back({std::string(equate), procedure});
-    return c;
-  };
+  const std::vector<ToolRecord> tools = registeredTools();
 
   d.menubar().equate("?MENUBAR");                                        // -1
   d.menu("&File").equate("?FILEMENU");                                   // -2
@@ -70,83 +116,59 @@ WindowDef appFrameDef(std::vector<FrameAction>& actions) {
   d.item();                                                                        // -9
   d.item("E&xit").equate("?EXIT").msg("Exit this application").standard("close");  // -10
   d.end();
-  d.menu("&Calculations").equate("?CALCULATIONS");  // -11
-  tool("IndexBeef", "?CALCULATIONSINDEXBEEF", "IndexBeefBrowse");
-  tool("Movement", "?CALCULATIONSMOVEMENT", "Movement");
-  tool("Conversions", "?CALCULATIONSCONVERSIONS", "Convert");
-  tool("Area && Volume", "?CALCULATIONSAREAVOLUME", "AreaVolume");
-  tool("Statisti&cs", "?CALCULATIONSSTATISTICS", "StatsProjects");
-  tool("Calc&ulator", "?FINANCIALCALCULATOR", "StartCalculator");
-  tool("Fertilizer calibration", "?CALCULATIONSFERTILIZERCALIBRATION", "FertCalib");
-  tool("Spray calibration", "?CALCULATIONSSPRAYCALIBRATION", "SprayCalib");  // -19
-  d.end();
-  d.menu("&Dates").equate("?DATES");  // -20
-  tool("Date difference", "?DATESDATEDIFFERENCE", "DateDiff");
-  tool("Calender", "?DATESCALENDER", "StartCalendar");  // -22
-  d.end();
-  d.menu("F&inancial").equate("?FINANCIAL");  // -23
-  tool("Amortization", "?FINANCIALAMORTIZATION", "Amort");
-  tool("Loans", "?FINANCIALLOANS", "Loans");
-  d.menu("Investments").equate("?FINANCIALINVESTMENTS");  // -26
-  tool("Single amount", "?FINANCIALINVESTMENTSSINGLEAMOUNT", "Single");
-  tool("Annuity due", "?FINANCIALINVESTMENTSPERIODIC", "PeriodicDue");
-  tool("Deferred annuity", "?FINANCIALINVESTMENTSDEFERREDANNUITY", "PeriodicDef");
-  d.end();
-  d.menu("Cashflow").equate("?FINANCIALCASHFLOW");  // -30
-  tool("Net Present value", "?FINANCIALCASHFLOWNETPRESENTVALUE", "NetValue");
-  tool("Internal rate of return", "?FINANCIALCASHFLOWINTERNALRATEOFRETURN", "RateReturn");
-  d.end();
-  tool("Coinage", "?FINANCIALCOINAGE", "Change");          // -33
-  d.menu("Vehicle cost").equate("?FINANCIALVEHICLECOST");  // -34
-  tool("Appliance cost", "?FINANCIALVEHICLECOSTAPPLIANCECOST", "AppCost");
-  tool("Vehicle cost", "?FINANCIALVEHICLECOSTVEHICLECOST", "VehCost");
-  tool("Trailer cost", "?FINANCIALVEHICLECOSTTRAILERCOST", "TrailerCost");
-  tool("Tractor cost", "?FINANCIALVEHICLECOSTTRACTORCOST", "TractorCost");
-  d.end();
-  tool("Machine replacement", "?FINANCIALMACHINEREPLACEMENT", "MachReplace");
-  tool("Call cost", "?FINANCIALCALLCOST", "CallCost");
-  tool("Share trading", "?FINANCIALSHARETRADING", "ShareTrade");  // -41
-  d.end();
-  d.menu("&Tables").equate("?TABLES");                              // -42
-  d.menu("General references").equate("?TABLESGENERALREFERENCES");  // -43
-  tool("Brooding time", "?TABLESGENERALREFERENCESBROODINGTIME", "BroodBrowse");
-  tool("Pregnancy", "?TABLESGENERALREFERENCESPREGNANCY", "Pregnancy");
-  tool("Marriage commemoration", "?TABLESGENERALREFERENCESMARRIAGECOMMEMORATION", "Marriage");
-  tool("Mass per unit volume", "?TABLESGENERALREFERENCESMASSPERUNITVOLUME", "MassVolume");
-  tool("Teething", "?TABLESGENERALREFERENCESTEETHING", "Teething");
-  tool("Puberty ages", "?TABLESGENERALREFERENCESPUBERTYAGES", "Puberty");
-  tool("Wean ages", "?TABLESGENERALREFERENCESWEANAGES", "Weaning");
-  tool("Tempratures", "?TABLESGENERALREFERENCESTEMPRATURES", "TempBrowse");
-  tool("General volumes", "?TABLESGENERALREFERENCESGENERALVOLUMES", "GenVolumes");  // -52
-  d.end();
-  tool("Postal codes", "?TABLESPOSTALCODES", "PostCodes");
-  tool("Dialing codes", "?TABLESDIALINGCODES", "DialCodes");  // -54
-  {
-    // The separator goes with the importers: shown only when one of them is.
-    Ctl sep = d.item();  // -55
-    if (!findProcedure("ReadPostalCodes") && !findProcedure("ReadTelCodes")) sep.hidden();
-  }
-  tool("Rea&d Postal Codes", "?TABLESREADPOSTALCODES", "ReadPostalCodes");
-  tool("Read &Tel Codes", "?TABLESREADTELCODES", "ReadTelCodes");  // -57
-  d.end();
-  d.menu("&Help").equate("?HELP").msg("Windows Help");  // -58
+  for (const ToolMenu& m : kToolMenus)
+    if (!m.parent) addToolMenu(d, m, tools, actions);
+  d.menu("&Help").equate("?HELP").msg("Windows Help");
   d.item("&Contents").equate("?HELPINDEX").msg("View the contents of the help file").standard("help");
   d.item("&Search for Help On...").equate("?HELPSEARCH").msg("Search for help on a subject").standard("helpsearch");
-  d.item("&How to Use Help").equate("?HELPONHELP").msg("How to use Windows Help").standard("helpusage");  // -61
+  d.item("&How to Use Help").equate("?HELPONHELP").msg("How to use Windows Help").standard("helpusage");
   d.end();
   d.end();
 
-  d.toolbar().equate("?TOOLBAR");  // -62
-  int n = 0;
-  for (const Tool& t : kToolbar) {
-    std::string equate = "?BUTTON" + std::to_string(++n);
-    Ctl b = d.toolButton().equate(equate).icon(t.icon).tip(t.tip);  // -63 ... -72
-    if (!findProcedure(t.procedure)) b.hidden();
-    actions.push_back({equate, t.procedure});
+  d.toolbar().equate("?TOOLBAR");
+  std::vector<const ToolRecord*> buttons;
+  for (const ToolRecord& t : tools)
+    if (t.toolbar > 0) buttons.push_back(&t);
+  std::stable_sort(buttons.begin(), buttons.end(),
+                   [](const ToolRecord* a, const ToolRecord* b) { return a->toolbar < b->toolbar; });
+  for (const ToolRecord* t : buttons) {
+    const std::string equate = "?BUTTON" + std::to_string(t->toolbar);
+    d.toolButton().equate(equate).icon(t->icon).tip(t->tip);
+    actions.push_back({equate, t->procedure});
   }
   d.end();
-  hideEmptyMenus(d);
+  hideEmpty(d);
   return d;
+}
+
+std::vector<std::string> toolProblems(const std::vector<ToolRecord>& tools) {
+  std::vector<std::string> out;
+  std::set<std::string> menus;
+  for (const ToolMenu& m : kToolMenus) menus.insert(m.equate);
+  std::map<std::pair<std::string, int>, std::string> places;  // menu and place -> what stands there
+  for (const ToolMenu& m : kToolMenus)
+    if (m.parent) places[{m.parent, m.place}] = m.equate;
+  for (const auto& [menu, place] : kToolSeparators) places[{menu, place}] = "a separator";
+  std::map<int, std::string> slots;
+  for (const ToolRecord& t : tools) {
+    const std::string who = t.procedure + ": ";
+    if (!menus.count(t.menu)) out.push_back(who + "its menu " + t.menu + " is none of the frame's");
+    if (t.place <= 0) out.push_back(who + "no place in its menu");
+    auto [at, fresh] = places.try_emplace({t.menu, t.place}, t.procedure);
+    if (!fresh) out.push_back(who + "place " + std::to_string(t.place) + " of " + t.menu + " is " + at->second + "'s");
+    if (t.equate.empty() || t.text.empty()) out.push_back(who + "its item has no equate or no text");
+    if (!findProcedure(t.procedure)) out.push_back(who + "no such procedure in the program");
+    if (t.toolbar > 0) {
+      if (t.icon.empty() || t.tip.empty()) out.push_back(who + "its button has no icon or no tip");
+      auto [slot, free] = slots.try_emplace(t.toolbar, t.procedure);
+      if (!free) out.push_back(who + "toolbar place " + std::to_string(t.toolbar) + " is " + slot->second + "'s");
+    }
+  }
+  // The buttons' equates follow their places: ?BUTTON1, ?BUTTON2, ... without a gap.
+  int expected = 1;
+  for (const auto& [slot, procedure] : slots)
+    if (slot != expected++) out.push_back(procedure + ": toolbar place " + std::to_string(slot) + " leaves a gap");
+  return out;
 }
 
 }  // namespace trev
@@ -158,4 +180,3 @@ std::vector<FrameAction> registeredActions;
 }  // namespace
 }  // namespace trev
 TREV_WINDOW_DEF(Main, "AppFrame", [] { return trev::appFrameDef(trev::registeredActions); });
-TREV_LAYOUT_FIXTURE(Main, {.openedBy = "ProgramMain"});

@@ -16,7 +16,6 @@
 #include "runtime/values/Ini.h"
 #include "runtime/values/Strings.h"
 #include "runtime/window/IniManager.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
 #include "runtime/window/Window.h"
@@ -134,10 +133,5 @@ void ProgramMain() {
   fuzzyMatcher().Kill();
 }
 TREV_PROCEDURE(ProgramMain);
-// The first start asks for the first account; the frame follows.
-TREV_LAYOUT_FIXTURE(ProgramMain, {.steps = {{"?USERNAME", "boer"},
-                                            {"?PASSWORD", "Skerm-Skoot-2025"},
-                                            {"?REPEAT", "Skerm-Skoot-2025"},
-                                            {"?OK", ""}}});
 
 }  // namespace trev

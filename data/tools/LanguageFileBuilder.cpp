@@ -7,7 +7,8 @@
 //
 // The build fails when a window has no .af file, when a line cannot be read or names a control
 // the window lacks, or when a control whose text or tip is translated (two letters or more) has
-// no Afrikaans one.
+// no Afrikaans one. The frame's items and buttons for the tools take theirs from the tools'
+// records (runtime/window/ToolRegistry.h).
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "runtime/window/HeadlessDesktop.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
+#include "runtime/window/ToolRegistry.h"
 #include "runtime/window/WindowManager.h"
 #include "runtime/window/WindowState.h"
 
@@ -179,6 +181,21 @@ const ControlType* typeOf(int type) {
   return nullptr;
 }
 
+// The frame's items and buttons for the tools take their Afrikaans texts from the tools'
+// records, not from the frame's file: a line there for one of them is a second source.
+void addToolTexts(AfrikaansTexts& texts, const std::string& file, bool report) {
+  for (const ToolRecord& t : registeredTools()) {
+    std::vector<AfControlText> lines{{0, t.equate, t.textAf, {}, {}}};
+    if (t.toolbar > 0) lines.push_back({0, "?BUTTON" + std::to_string(t.toolbar), {}, {}, t.tipAf});
+    for (AfControlText& line : lines) {
+      if (const AfControlText* twice = texts.find(line.equate); twice && report)
+        error(file + ":" + std::to_string(twice->line) + ": " + line.equate + " is the tool " + t.procedure +
+              "'s: its texts are in its record");
+      texts.controls.push_back(std::move(line));
+    }
+  }
+}
+
 // The reader's complaints about a file, once per file.
 void reportErrors(const AfrikaansTexts& texts) {
   for (const std::string& e : texts.errors) error(e);
@@ -195,14 +212,15 @@ void translateWindows(const fs::path& folder) {
       continue;
     }
     const bool first = used.insert(stem).second;
+    const std::string name = file.filename().string();
     AfrikaansTexts texts = readAfrikaansTexts(file);
     if (first) reportErrors(texts);
+    if (w.label == "AppFrame") addToolTexts(texts, name, first);
     LONG structure = structureOf(w.procedure, w.label);
     FieldList af = storedDefinition(structure, 1);
     std::map<std::string, const CapturedControl*> byEquate;
     for (const CapturedControl& c : w.controls) byEquate[upper(c.equate)] = &c;
     std::set<int> given, tipGiven;
-    const std::string name = file.filename().string();
     for (const AfControlText& line : texts.controls) {
       std::string where = name + ":" + std::to_string(line.line) + ": ";
       auto it = byEquate.find(upper(line.equate));

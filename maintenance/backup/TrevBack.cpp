@@ -17,7 +17,6 @@
 #include "runtime/values/Picture.h"
 #include "runtime/values/Strings.h"
 #include "runtime/window/IniManager.h"
-#include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
 #include "runtime/window/Window.h"

@@ -1,6 +1,7 @@
 // trev-layout-check [--shots FOLDER] [--only NAME]: runs the main program on the Qt desktop
 // (offscreen) in a fresh data directory and opens every registered window in language 1 and
-// then in language 2, switched through the frame's Language menu. Each window is checked as
+// then in language 2, switched through the frame's Language menu; a tool through its item in
+// the frame's menus. Each window is checked as
 // drawn (desktop/LayoutCheck.h) after it opens, while each control it hides at first is
 // shown and hidden again, and with the message box its Calculate or OK gives on empty input.
 // Prints one line per problem and a last line "N windows, N problems"; exit status 1 when
@@ -28,6 +29,7 @@
 #include <optional>
 #include <set>
 
+#include "core/frame/AppFrameDef.h"
 #include "desktop/LayoutCheck.h"
 #include "desktop/MessageDialog.h"
 #include "desktop/QtDesktop.h"
@@ -36,6 +38,7 @@
 #include "runtime/window/LayoutFixture.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
+#include "runtime/window/ToolRegistry.h"
 
 using namespace trev;
 namespace fs = std::filesystem;
@@ -264,7 +267,15 @@ struct Run {
     if (fixture && fixture->data) fixture->data();
     std::set<WindowId> before(keep);
     for (WindowId id : desk.windows()) before.insert(id);
-    START(fixture && fixture->open ? fixture->open : *proc, 25000);
+    // A tool opens as the user opens it, from its item in the frame's menus.
+    const ToolRecord* tool = fixture && fixture->open ? nullptr : findTool(name);
+    WindowView* frameView = tool && frame ? desk.view(frame) : nullptr;
+    const int item = frameView ? frameView->number(QString::fromStdString(tool->equate)) : 0;
+    if (tool && !item) fail(QString("\"%1\": the tool has no item in the frame").arg(qname));
+    if (item)
+      press(frame, item);
+    else
+      START(fixture && fixture->open ? fixture->open : *proc, 25000);
     if (!pump()) fail(QString("\"%1\" language %2: the procedure did not settle").arg(qname).arg(language));
     std::set<WindowId> seen;
     auto fresh = [&] {
@@ -369,6 +380,9 @@ int main(int argc, char** argv) {
     std::set<std::string> names;
     for (const std::string& n : procedureNames()) names.insert(n);
     for (const RegisteredWindow& w : windowDefinitions()) names.insert(w.procedure);
+#ifndef TREV_STARTUP  // the maintenance programs have no tools, and no frame of the main program's
+    for (const std::string& p : toolProblems(registeredTools())) run.fail(QString::fromStdString(p));
+#endif
     // The start-up comes first: its frame holds every tool after it.
     run.check("ProgramMain", {});
     for (WindowId id : desk.windows())

@@ -10,6 +10,7 @@
 #include "core/model/ReferenceTableNames.h"
 #include "runtime/values/Ini.h"
 #include "runtime/window/ProcedureRegistry.h"
+#include "runtime/window/ToolRegistry.h"
 
 namespace fs = std::filesystem;
 using namespace trev;
@@ -45,47 +46,48 @@ TEST(LanguageSetupTest, NamesFollowTheLanguage) {
 
 void NoOp() {}
 
-TEST(AppFrameDefTest, ControlNumbersAreThoseTheTextsAreStoredUnder) {
+// Only the tools in the program have items; a menu left empty hides, and so does a separator
+// with nothing shown after it (the importers' when none is in the program).
+TEST(AppFrameDefTest, MenusAndSeparatorsFollowTheToolsInTheProgram) {
   registerProcedure("Loans", NoOp);
+  registerTool({.procedure = "Loans",
+                .menu = "?FINANCIAL",
+                .place = 2,
+                .equate = "?FINANCIALLOANS",
+                .text = "Loans",
+                .toolbar = 6,
+                .icon = "Line01m.ico",
+                .tip = "Loans"});
+  auto separatorOf = [](const WindowDef& d, const char* menu) -> const ControlDef* {
+    for (const ControlDef& c : d.controls())
+      if (c.parent == d.number(menu) && c.kind == ControlKind::Item && c.text.empty()) return &c;
+    return nullptr;
+  };
   std::vector<FrameAction> actions;
   WindowDef d = appFrameDef(actions);
-  struct Case {
-    const char* equate;
-    int number;
-  } cases[] = {{"?FILEMENU", -2},
-               {"?PRINTSETUP", -3},
-               {"?FILEBACKUPRESTORE", -8},
-               {"?EXIT", -10},
-               {"?CALCULATIONS", -11},
-               {"?CALCULATIONSSPRAYCALIBRATION", -19},
-               {"?DATESCALENDER", -22},
-               {"?FINANCIALINVESTMENTS", -26},
-               {"?FINANCIALVEHICLECOSTTRACTORCOST", -38},
-               {"?FINANCIALSHARETRADING", -41},
-               {"?TABLESGENERALREFERENCESGENERALVOLUMES", -52},
-               {"?TABLESREADPOSTALCODES", -56},
-               {"?HELP", -58},
-               {"?HELPONHELP", -61},
-               {"?TOOLBAR", -62},
-               {"?BUTTON1", -63},
-               {"?BUTTON8", -70},
-               {"?BUTTON10", -72}};
-  for (const auto& c : cases) EXPECT_EQ(d.number(c.equate), c.number) << c.equate;
-  EXPECT_EQ(d.lastMenuField(), kLastFrameControl);
-  const ControlDef* tractor = d.find("?BUTTON8");
-  ASSERT_TRUE(tractor);
-  EXPECT_EQ(tractor->icon, "Tract00a.ico");
-  EXPECT_EQ(tractor->tip, "Tractor/Vehicle Cost");
-  bool startsTractorCost = false;
-  for (const auto& a : actions)
-    if (a.equate == "?BUTTON8") startsTractorCost = a.procedure == "TractorCost";
-  EXPECT_TRUE(startsTractorCost);
-  // A registered tool shows; one not in the program hides, with a menu left empty.
-  EXPECT_FALSE(d.find("?FINANCIALLOANS")->hidden);
-  EXPECT_FALSE(d.find("?FINANCIAL")->hidden);
-  if (!findProcedure("ShareTrade")) EXPECT_TRUE(d.find("?FINANCIALSHARETRADING")->hidden);
-  if (!findProcedure("DateDiff") && !findProcedure("StartCalendar")) EXPECT_TRUE(d.find("?DATES")->hidden);
-  EXPECT_FALSE(d.find("?HELP")->hidden);
+  for (const char* shown : {"?FILEMENU", "?FINANCIAL", "?FINANCIALLOANS", "?HELP", "?BUTTON6"})
+    EXPECT_FALSE(d.find(shown)->hidden) << shown;
+  for (const char* hidden : {"?CALCULATIONS", "?DATES", "?FINANCIALINVESTMENTS", "?TABLES", "?TABLESGENERALREFERENCES"})
+    EXPECT_TRUE(d.find(hidden)->hidden) << hidden;
+  ASSERT_TRUE(separatorOf(d, "?TABLES"));
+  EXPECT_TRUE(separatorOf(d, "?TABLES")->hidden);
+  EXPECT_FALSE(separatorOf(d, "?FILEMENU")->hidden);
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[1].equate, "?BUTTON6");
+  EXPECT_EQ(actions[1].procedure, "Loans");
+
+  // An importer after the separator shows it.
+  registerProcedure("ReadTelCodes", NoOp);
+  registerTool({.procedure = "ReadTelCodes",
+                .menu = "?TABLES",
+                .place = 6,
+                .equate = "?TABLESREADTELCODES",
+                .text = "Read &Tel Codes"});
+  actions.clear();
+  d = appFrameDef(actions);
+  EXPECT_FALSE(d.find("?TABLES")->hidden);
+  EXPECT_FALSE(separatorOf(d, "?TABLES")->hidden);
+  EXPECT_TRUE(d.find("?TABLESGENERALREFERENCES")->hidden);
 }
 
 }  // namespace

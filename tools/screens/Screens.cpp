@@ -1,7 +1,8 @@
-// trev-screens OUT_FOLDER LANGUAGE: runs the main program on the Qt desktop in the current
+// trev-screens OUT_FOLDER LANGUAGE [TOOL]: runs the main program on the Qt desktop in the current
 // directory (a data directory), fills in the first account or the login as a user would,
 // and saves pictures of the screen: the first-account dialog (when it comes) or the login,
-// and the frame with a tool open. LANGUAGE 2 starts the program in Afrikaans.
+// and the frame with a tool open from its menu item (TOOL, a tool's procedure; Loans unless
+// named). LANGUAGE 2 starts the program in Afrikaans.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -14,8 +15,8 @@
 #include "desktop/Startup.h"
 #include "desktop/WindowView.h"
 #include "runtime/values/Ini.h"
-#include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
+#include "runtime/window/ToolRegistry.h"
 
 using namespace trev;
 
@@ -51,8 +52,11 @@ void press(WindowView* v, const char* equate) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: trev-screens OUT_FOLDER LANGUAGE\n");
+  const ToolRecord* tool = findTool(argc == 4 ? argv[3] : "Loans");
+  if ((argc != 3 && argc != 4) || !tool) {
+    std::fprintf(stderr, "usage: trev-screens OUT_FOLDER LANGUAGE [TOOL]\nTOOL is one of:");
+    for (const ToolRecord& t : registeredTools()) std::fprintf(stderr, " %s", t.procedure.c_str());
+    std::fprintf(stderr, "\n");
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -77,9 +81,7 @@ int main(int argc, char** argv) {
     if (!v) return;
     if (v->def().type == WindowType::Frame) {
       const WindowId frame = id;
-      QTimer::singleShot(800, [] {
-        if (const Procedure* p = findProcedure("Loans")) START(*p, 25000);
-      });
+      QTimer::singleShot(800, [v, tool] { press(v, tool->equate.c_str()); });
       QTimer::singleShot(2600, [&, frame] {
         shoot(out.filePath("frame-" + suffix + ".png"));
         UserInput close;

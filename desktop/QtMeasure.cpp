@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <memory>
 
@@ -63,6 +65,21 @@ LayoutSize QtMeasure::control(const ControlDef& def, const ControlState& state, 
   w->ensurePolished();
   const QSize z = w->sizeHint().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
   return {std::max(0, z.width()), std::max(0, z.height())};
+}
+
+int QtMeasure::need(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const {
+  if (def.kind != ControlKind::Button) return control(def, state, windowFont).width;
+  // The text and what the style draws around wide contents: a style's least button width
+  // only shows on narrow ones.
+  QWidget* parent = probeParent(windowFont);
+  QPushButton b(QString::fromStdString(state.text), parent);
+  b.ensurePolished();
+  QStyleOptionButton opt;
+  opt.initFrom(&b);
+  opt.text = b.text();
+  constexpr int wide = 4000;
+  const int chrome = b.style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(wide, 16), &b).width() - wide;
+  return b.fontMetrics().size(Qt::TextShowMnemonic, b.text()).width() + chrome;
 }
 
 LayoutMargins QtMeasure::frame(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const {

@@ -20,6 +20,7 @@ class QtMeasure : public Measure {
   double unitY(const FontDef& windowFont) const override;
   LayoutSize text(std::string_view text, const FontDef& font, const FontDef& windowFont) const override;
   LayoutSize control(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const override;
+  int need(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const override;
   LayoutMargins frame(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const override;
   int spacing() const override;
 

@@ -317,6 +317,12 @@ void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
   else if (g.minimized)
     o.host->showMinimized();
   o.host->blockSignals(false);
+  // A place the desktop gave the window on opening (centred) may have been reported after the
+  // program wrote its own and before that reached here: the place read back now is the one
+  // written, and it is the last the program hears.
+  if ((g.x || g.y) && !g.maximized && !g.minimized && o.host->isVisible())
+    for (auto it = open_.begin(); it != open_.end(); ++it)
+      if (&*it == &o) reportGeometry(it.key(), true);
 }
 
 void QtDesktop::changeNow(const WindowChanges& c) {

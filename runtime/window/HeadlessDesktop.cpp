@@ -61,6 +61,7 @@ void HeadlessDesktop::changed(const WindowChanges& c) {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {  // changes mostly hit the newest
     ShownWindow& w = *it;
     if (w.snap.id != c.id) continue;
+    ++w.changes;
     for (int n : c.removed) {
       auto& cs = w.snap.controls;
       cs.erase(std::remove_if(cs.begin(), cs.end(), [&](const ControlState& s) { return s.number == n; }), cs.end());
@@ -145,6 +146,18 @@ std::optional<ShownWindow> HeadlessDesktop::window(WindowId id) const {
   for (const auto& w : windows_)
     if (w.snap.id == id) return w;
   return std::nullopt;
+}
+std::vector<ShownWindow> HeadlessDesktop::changedSince(std::map<WindowId, std::uint64_t>& seen) const {
+  std::lock_guard l(m_);
+  std::vector<ShownWindow> out;
+  std::map<WindowId, std::uint64_t> now;
+  for (const auto& w : windows_) {
+    auto it = seen.find(w.snap.id);
+    if (it == seen.end() || it->second != w.changes) out.push_back(w);
+    now[w.snap.id] = w.changes;
+  }
+  seen = std::move(now);
+  return out;
 }
 std::optional<ShownWindow> HeadlessDesktop::newest() const {
   std::lock_guard l(m_);

@@ -18,6 +18,7 @@ struct ShownWindow {
   WindowSnapshot snap;           // controls kept current by every change
   std::uint64_t order = 0;       // opening order
   std::uint64_t focusMoves = 0;  // times the program moved the focus (select)
+  std::uint64_t changes = 0;     // batches of changes drawn since it opened
   const ControlState* control(int number) const;
   ControlState* control(int number);
   int number(std::string_view equate) const;  // without regard to case; 0 unknown
@@ -38,6 +39,9 @@ class HeadlessDesktop : public Desktop {
   // Views for the script side (copies: the program threads keep changing the originals).
   std::vector<ShownWindow> windows() const;  // in opening order
   std::optional<ShownWindow> window(WindowId id) const;
+  // The windows opened or changed since the caller last asked with `seen` (which it updates);
+  // the others are not copied (chains run thousands deep).
+  std::vector<ShownWindow> changedSince(std::map<WindowId, std::uint64_t>& seen) const;
   std::optional<ShownWindow> newest() const;                             // opened last, still open
   std::optional<ShownWindow> byCaption(std::string_view caption) const;  // newest with it
   std::optional<ModalRequest> pendingModal() const;                      // the newest unanswered request

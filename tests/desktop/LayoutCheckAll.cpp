@@ -33,6 +33,7 @@
 #include "desktop/LayoutCheck.h"
 #include "desktop/MessageDialog.h"
 #include "desktop/QtDesktop.h"
+#include "desktop/QtMeasure.h"
 #include "desktop/Startup.h"
 #include "desktop/WindowView.h"
 #include "runtime/window/LayoutFixture.h"
@@ -62,6 +63,9 @@ struct Run {
   int problems = 0;
   int windows = 0;
   int language = 1;
+  // How near the layout model (in Qt's measures) comes to what Qt's grids draw.
+  bool modelFigures = false;
+  int modelControls = 0, modelNear = 0, modelWindows = 0, modelSameSize = 0;
   WindowId frame = 0;
   std::map<QString, std::map<int, QStringList>> pictures;  // window -> language -> files
   QList<QPointer<QWidget>> boxesSeen;
@@ -196,11 +200,36 @@ struct Run {
                .arg(before.height()));
   }
 
+  void compareModel(WindowId id) {
+    WindowView* v = desk.view(id);
+    if (!v || v->def().type == WindowType::Frame) return;
+    std::vector<ControlState> states;
+    for (const ControlDef* d : v->controls())
+      if (const ControlState* st = v->state(d->number)) states.push_back(*st);
+    WindowDef def = v->def();
+    def.controls().clear();
+    for (const ControlDef* d : v->controls()) def.controls().push_back(*d);
+    const QtMeasure measure(QApplication::font(), v->window()->styleSheet());
+    const WindowLayout l = layOut(def, states, measure);
+    ++modelWindows;
+    if (l.client.width == v->width() && l.client.height == v->height()) ++modelSameSize;
+    for (const auto& [n, p] : l.placed) {
+      QWidget* w = v->widget(n);
+      if (!p.shown || !w || !w->isVisible()) continue;
+      const QRect drawn(w->mapTo(v, QPoint(0, 0)), w->size());
+      ++modelControls;
+      const int off = std::max({std::abs(drawn.x() - p.rect.x), std::abs(drawn.y() - p.rect.y),
+                                std::abs(drawn.width() - p.rect.width), std::abs(drawn.height() - p.rect.height)});
+      if (off <= 2) ++modelNear;
+    }
+  }
+
   void checkWindow(WindowId id, const QString& procedure) {
     QWidget* host = desk.host(id);
     if (!host) return;
     ++windows;
     report(layoutProblems(*host, language));
+    if (modelFigures) compareModel(id);
     shoot(host, procedure, {});
   }
 
@@ -350,14 +379,17 @@ int main(int argc, char** argv) {
     fs::remove(screenDir);
   }
   QString shots, only;
+  bool modelFigures = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--shots" && i + 1 < argc)
       shots = QDir(QString::fromLocal8Bit(argv[++i])).absolutePath();
+    else if (a == "--model-figures")
+      modelFigures = true;
     else if (a == "--only" && i + 1 < argc)
       only = QString::fromLocal8Bit(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: trev-layout-check [--shots FOLDER] [--only NAME]\n");
+      std::fprintf(stderr, "usage: trev-layout-check [--shots FOLDER] [--only NAME] [--model-figures]\n");
       return 2;
     }
   }
@@ -375,6 +407,7 @@ int main(int argc, char** argv) {
     setDesktop(&desk);
     startDesktop(desk, layoutCheckStartup());
     Run run{desk, shots};
+    run.modelFigures = modelFigures;
 
     // Everything a user can open: procedures started by name and windows known by definition.
     std::set<std::string> names;
@@ -465,6 +498,9 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("%d windows, %d problems\n", run.windows, run.problems);
+    if (run.modelFigures)
+      std::printf("layout model against Qt's grids: %d of %d windows the same size, %d of %d controls within 2 px\n",
+                  run.modelSameSize, run.modelWindows, run.modelNear, run.modelControls);
     rc = run.problems ? 1 : 0;
     setDesktop(nullptr);
   }

@@ -22,6 +22,7 @@
 #include "runtime/values/Date.h"
 #include "runtime/values/Ini.h"
 #include "runtime/values/Number.h"
+#include "runtime/window/Layout.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
 #include "runtime/window/WindowManager.h"
@@ -294,6 +295,20 @@ std::optional<ShownWindow> Script::windowWith(const std::string& equate, int& n)
   return w;
 }
 
+// The layout model's check of every open window, in fixed metrics: it proves the definitions
+// and the grid rules, whatever the desktop draws (each problem told once a run).
+std::vector<std::string> Script::modelProblems() {
+  static const FixedMeasure metrics;
+  std::vector<std::string> found;
+  for (const ShownWindow& w : desk_.changedSince(modelSeen_)) {
+    if (w.snap.def.type == WindowType::Frame) continue;
+    const WindowLayout l = layOut(w.snap.def, w.snap.controls, metrics);
+    for (const std::string& p : layoutProblems(w.snap.def, w.snap.controls, l, metrics, w.snap.caption, language_))
+      if (modelReported_.insert(p).second) found.push_back("layout model: " + p);
+  }
+  return found;
+}
+
 void Script::send(const ShownWindow& w, const UserInput& in) { ProgramPort::input(w.snap.id, in); }
 
 // A user cannot reach a window while its thread shows a dialog or a window above it.
@@ -313,9 +328,12 @@ ScriptResult Script::run(std::istream& in) {
   int n = 0;
   while (std::getline(in, text)) {
     line(++n, text);
-    if (!surface_ || lineText_.empty() || lineText_[0] == '#') continue;
-    // The step's own failure aside, what it left on the screen must be laid out right.
-    for (const std::string& problem : surface_->afterStep(language_)) fail(problem);
+    if (lineText_.empty() || lineText_[0] == '#') continue;
+    // The step's own failure aside, what it left on the screen must be laid out right: the
+    // layout model's check everywhere, and what is drawn where there is a screen.
+    for (const std::string& problem : modelProblems()) fail(problem);
+    if (surface_)
+      for (const std::string& problem : surface_->afterStep(language_)) fail(problem);
   }
   shutdown();
   return result_;

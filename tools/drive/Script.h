@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,6 +106,7 @@ class Script {
   bool fail(const std::string& why);
   bool check(bool ok, const std::string& why);
   bool settled();
+  std::vector<std::string> modelProblems();
   std::optional<ShownWindow> current();
   std::optional<ShownWindow> windowWith(const std::string& equate, int& number);
   void send(const ShownWindow& w, const UserInput& in);
@@ -193,6 +196,8 @@ class Script {
   std::function<const FileDecl*(std::string_view)> files_;
   std::function<void(int)> followLanguage_;
   std::filesystem::path programFolder_;
+  std::set<std::string> modelReported_;
+  std::map<WindowId, std::uint64_t> modelSeen_;  // windows checked, by their changes then
   struct Ran {
     std::string output;  // standard output and error
     int exit = 0;

@@ -185,4 +185,19 @@ void SampleLauncher() {
 }
 TREV_PROCEDURE(SampleLauncher);
 
+// A broken definition for the layout check: two fields given the same cell lie on top of each
+// other, whatever draws them.
+void SampleOverlap() {
+  static Dec<9, 2> FIRST, SECOND;
+  WindowDef def("Sample Overlap");
+  def.entry("FIRST", FIRST, "@N9.2").at(0, 0);
+  def.entry("SECOND", SECOND, "@N9.2").at(0, 0);
+  def.button("Close").equate("?CLOSE").standard("close").at(1, 0);
+  Window window(def, "SampleOverlap");
+  window.open();
+  while (window.accept()) {
+  }
+}
+TREV_PROCEDURE(SampleOverlap);
+
 }  // namespace trev

@@ -1,0 +1,116 @@
+#include "desktop/QtMeasure.h"
+
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabWidget>
+#include <memory>
+
+#include "desktop/ControlFactory.h"
+
+namespace trev {
+
+namespace {
+std::string keyOf(const FontDef& f) {
+  return f.name + "/" + std::to_string(f.size) + "/" + std::to_string(f.style) + "/" + std::to_string(f.charset);
+}
+}  // namespace
+
+QtMeasure::QtMeasure(const QFont& base, const QString& sheet) : base_(base), sheet_(sheet) {}
+
+QtMeasure::~QtMeasure() {
+  for (auto& [key, p] : parents_) delete p.data();
+}
+
+QFont QtMeasure::fontOf(const FontDef& font, const FontDef& windowFont) const {
+  QFont f = windowFont.own() ? ControlFactory::font(base_, windowFont) : base_;
+  return font.own() ? ControlFactory::font(f, font) : f;
+}
+
+QWidget* QtMeasure::probeParent(const FontDef& windowFont) const {
+  QPointer<QWidget>& p = parents_[keyOf(windowFont)];
+  if (!p) {
+    p = new QWidget;
+    p->setAttribute(Qt::WA_DontShowOnScreen);
+    p->setFont(fontOf({}, windowFont));
+    if (!sheet_.isEmpty()) p->setStyleSheet(sheet_);
+  }
+  return p;
+}
+
+double QtMeasure::unitX(const FontDef& windowFont) const { return DialogUnits::of(fontOf({}, windowFont)).x; }
+double QtMeasure::unitY(const FontDef& windowFont) const { return DialogUnits::of(fontOf({}, windowFont)).y; }
+
+LayoutSize QtMeasure::text(std::string_view text, const FontDef& font, const FontDef& windowFont) const {
+  const QFontMetrics fm(fontOf(font, windowFont));
+  const QSize s = fm.size(Qt::TextShowMnemonic, QString::fromUtf8(text.data(), qsizetype(text.size())));
+  return {s.width(), s.height()};
+}
+
+LayoutSize QtMeasure::control(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const {
+  if (isMenuKind(def.kind) || def.kind == ControlKind::Tab) return {};
+  QWidget* parent = probeParent(windowFont);
+  ControlDef probe = def;
+  probe.picture.clear();  // the picture's room is the model's rule, not the style's
+  // A radio is made by its option: a check of the same text takes the same room.
+  if (def.kind == ControlKind::Radio) probe.kind = ControlKind::Check;
+  std::unique_ptr<QWidget> w(ControlFactory::create(probe, parent, DialogUnits::of(parent->font())));
+  if (!w) return {};
+  ControlState s = state;
+  s.kind = probe.kind;
+  ControlFactory::apply(w.get(), probe, s, DialogUnits::of(parent->font()));
+  w->ensurePolished();
+  const QSize z = w->sizeHint().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
+  return {std::max(0, z.width()), std::max(0, z.height())};
+}
+
+int QtMeasure::need(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const {
+  if (def.kind != ControlKind::Button) return control(def, state, windowFont).width;
+  // The text and what the style draws around wide contents: a style's least button width
+  // only shows on narrow ones.
+  QWidget* parent = probeParent(windowFont);
+  QPushButton b(QString::fromStdString(state.text), parent);
+  b.ensurePolished();
+  QStyleOptionButton opt;
+  opt.initFrom(&b);
+  opt.text = b.text();
+  constexpr int wide = 4000;
+  const int chrome = b.style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(wide, 16), &b).width() - wide;
+  return b.fontMetrics().size(Qt::TextShowMnemonic, b.text()).width() + chrome;
+}
+
+LayoutMargins QtMeasure::frame(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const {
+  QWidget* parent = probeParent(windowFont);
+  if (def.kind == ControlKind::Sheet) {
+    QTabWidget sheet(parent);
+    auto* page = new QWidget;
+    sheet.addTab(page, QString::fromStdString(state.text.empty() ? "X" : state.text));
+    sheet.ensurePolished();
+    const QSize empty = sheet.sizeHint() - page->sizeHint().expandedTo(QSize(0, 0));
+    const int side = sheet.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &sheet);
+    return {side, std::max(side, empty.height() - side), side, side};
+  }
+  QGroupBox box(parent);
+  if (def.kind == ControlKind::Group || def.kind == ControlKind::Option)
+    box.setTitle(QString::fromStdString(state.text));
+  else
+    box.setFlat(true);
+  auto* grid = new QGridLayout(&box);
+  box.ensurePolished();
+  const QMargins c = box.contentsMargins() + grid->contentsMargins();
+  if (def.kind == ControlKind::Group || def.kind == ControlKind::Option)
+    return {c.left(), c.top(), c.right(), c.bottom()};
+  const QMargins g = grid->contentsMargins();
+  return {g.left(), g.top(), g.right(), g.bottom()};
+}
+
+int QtMeasure::spacing() const {
+  QWidget* parent = probeParent({});
+  const int s = parent->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, parent);
+  return s >= 0 ? s : 6;
+}
+
+}  // namespace trev

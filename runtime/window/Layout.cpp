@@ -1,0 +1,1003 @@
+#include "runtime/window/Layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <set>
+
+namespace trev {
+
+namespace {
+
+bool isField(ControlKind k) {
+  switch (k) {
+    case ControlKind::Entry:
+    case ControlKind::Text:
+    case ControlKind::Spin:
+    case ControlKind::String:
+    case ControlKind::Combo:
+    case ControlKind::DropList:
+    case ControlKind::DropCombo:
+    case ControlKind::List:
+    case ControlKind::Progress: return true;
+    default: return false;
+  }
+}
+
+// Kinds that take the room a window gains when it grows.
+bool grows(ControlKind k) {
+  return k == ControlKind::List || k == ControlKind::Sheet || k == ControlKind::Text || k == ControlKind::Image ||
+         k == ControlKind::Graph;
+}
+
+// Kinds the style draws one line high whatever room their cell has.
+bool fixedHeight(ControlKind k) {
+  switch (k) {
+    case ControlKind::Entry:
+    case ControlKind::Button:
+    case ControlKind::Check:
+    case ControlKind::Radio:
+    case ControlKind::Spin:
+    case ControlKind::Combo:
+    case ControlKind::DropList:
+    case ControlKind::DropCombo:
+    case ControlKind::Progress: return true;
+    default: return false;
+  }
+}
+
+bool isContainer(ControlKind k) {
+  return k == ControlKind::Group || k == ControlKind::Tab || k == ControlKind::Panel || k == ControlKind::Box ||
+         k == ControlKind::Option;
+}
+
+bool placedByPosition(const ControlDef& d) { return d.layout.row < 0 && d.layout.width > 0 && d.layout.height > 0; }
+
+std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// One thing a grid holds: a control, or a line of them (a sentence, a button row, a footer).
+struct Cell {
+  int row = 0, column = 0, rowSpan = 1, columnSpan = 1;  // columnSpan -1: to the last column
+  LayoutSize size;
+  bool growsAcross = false, growsDown = false;
+  bool empty = false;  // nothing shown in it (hidden, placed by position): its lines close up
+  std::function<void(const LayoutRect&)> place;
+};
+
+struct Grid {
+  std::vector<Cell> cells;
+  std::map<int, int> columnStretch;
+  int stretchRow = -1;  // a row that takes the height the window gains (none: -1)
+  LayoutMargins margins;
+  int spacing = 6;
+  LayoutSize least;  // controls placed by position, margins included
+
+  int columns() const {
+    int n = 1;
+    for (const Cell& c : cells) n = std::max(n, c.column + std::max(1, c.columnSpan));
+    return n;
+  }
+  int rows() const {
+    int n = 0;
+    for (const Cell& c : cells) n = std::max(n, c.row + c.rowSpan);
+    return std::max(n, stretchRow + 1);
+  }
+
+  // Sizes of the lines (rows or columns) along one axis at the grid's preferred size; lines
+  // without a cell are empty (no room, no spacing).
+  struct Axis {
+    std::vector<int> size;
+    std::vector<bool> used;
+    std::vector<int> stretch;
+    std::vector<bool> growing;
+  };
+  Axis axis(bool across) const {
+    const int n = across ? columns() : rows();
+    Axis a{std::vector<int>(n, 0), std::vector<bool>(n, false), std::vector<int>(n, 0), std::vector<bool>(n, false)};
+    for (auto [i, s] : columnStretch)
+      if (across && i < n) a.stretch[i] = s;
+    if (!across && stretchRow >= 0 && stretchRow < n) a.stretch[stretchRow] = 1;
+    auto span = [&](const Cell& c) {
+      const int from = across ? c.column : c.row;
+      const int count = across ? (c.columnSpan < 0 ? n - c.column : c.columnSpan) : c.rowSpan;
+      return std::pair{from, std::max(1, std::min(count, n - from))};
+    };
+    for (const Cell& c : cells) {
+      if (c.empty) continue;
+      auto [from, count] = span(c);
+      for (int i = from; i < from + count; ++i) a.used[i] = true;
+      if (count == 1) {
+        a.size[from] = std::max(a.size[from], across ? c.size.width : c.size.height);
+        if (across ? c.growsAcross : c.growsDown) a.growing[from] = true;
+      }
+    }
+    // A cell over several lines that needs more than they give: the lines that grow take it.
+    for (const Cell& c : cells) {
+      if (c.empty) continue;
+      auto [from, count] = span(c);
+      if (count == 1) continue;
+      int have = 0, gaps = -1;
+      for (int i = from; i < from + count; ++i)
+        if (a.used[i]) have += a.size[i], ++gaps;
+      have += std::max(0, gaps) * spacing;
+      const int need = (across ? c.size.width : c.size.height) - have;
+      if (need <= 0) continue;
+      std::vector<int> takers;
+      for (int i = from; i < from + count; ++i)
+        if (a.stretch[i]) takers.push_back(i);
+      if (takers.empty())
+        for (int i = from; i < from + count; ++i)
+          if (a.growing[i]) takers.push_back(i);
+      if (takers.empty()) takers.push_back(from + count - 1);
+      for (std::size_t k = 0; k < takers.size(); ++k)
+        a.size[takers[k]] += need / int(takers.size()) + (int(k) < need % int(takers.size()) ? 1 : 0);
+    }
+    return a;
+  }
+
+  static int total(const Axis& a, int spacing) {
+    int sum = 0, used = 0;
+    for (std::size_t i = 0; i < a.size.size(); ++i)
+      if (a.used[i]) sum += a.size[i], ++used;
+    return sum + std::max(0, used - 1) * spacing;
+  }
+
+  LayoutSize size() const {
+    const LayoutSize inner{total(axis(true), spacing), total(axis(false), spacing)};
+    return {std::max(least.width, margins.left + inner.width + margins.right),
+            std::max(least.height, margins.top + inner.height + margins.bottom)};
+  }
+
+  // Start of each line within `length` pixels, the room beyond the preferred size going to the
+  // stretching lines, else the growing ones, else all.
+  static std::vector<std::pair<int, int>> lines(Axis a, int start, int length, int spacing) {
+    const int extra = length - total(a, spacing);
+    if (extra > 0) {
+      std::vector<int> weight(a.size.size(), 0);
+      for (std::size_t i = 0; i < weight.size(); ++i) weight[i] = a.used[i] || a.stretch[i] ? a.stretch[i] : 0;
+      if (std::accumulate(weight.begin(), weight.end(), 0) == 0)
+        for (std::size_t i = 0; i < weight.size(); ++i) weight[i] = a.used[i] && a.growing[i] ? 1 : 0;
+      if (std::accumulate(weight.begin(), weight.end(), 0) == 0)
+        for (std::size_t i = 0; i < weight.size(); ++i) weight[i] = a.used[i] ? 1 : 0;
+      const int sum = std::accumulate(weight.begin(), weight.end(), 0);
+      int given = 0, last = -1;
+      for (std::size_t i = 0; i < weight.size(); ++i)
+        if (weight[i]) {
+          const int part = extra * weight[i] / sum;
+          a.size[i] += part;
+          given += part;
+          a.used[i] = true;
+          last = int(i);
+        }
+      if (last >= 0) a.size[last] += extra - given;
+    }
+    std::vector<std::pair<int, int>> out(a.size.size());
+    int at = start;
+    bool first = true;
+    for (std::size_t i = 0; i < a.size.size(); ++i) {
+      if (!a.used[i]) {
+        out[i] = {at, 0};
+        continue;
+      }
+      if (!first) at += spacing;
+      first = false;
+      out[i] = {at, a.size[i]};
+      at += a.size[i];
+    }
+    return out;
+  }
+
+  void place(const LayoutRect& r) const {
+    const LayoutRect in{r.x + margins.left, r.y + margins.top, r.width - margins.left - margins.right,
+                        r.height - margins.top - margins.bottom};
+    const auto cols = lines(axis(true), in.x, in.width, spacing);
+    const auto rws = lines(axis(false), in.y, in.height, spacing);
+    const int n = int(cols.size());
+    for (const Cell& c : cells) {
+      const int last = c.columnSpan < 0 ? n - 1 : std::min(n - 1, c.column + c.columnSpan - 1);
+      const int lastRow = std::min(int(rws.size()) - 1, c.row + c.rowSpan - 1);
+      const int x = cols[c.column].first, y = rws[c.row].first;
+      LayoutRect cell{x, y, cols[last].first + cols[last].second - x, rws[lastRow].first + rws[lastRow].second - y};
+      if (c.place) c.place(cell);
+    }
+  }
+};
+
+class Builder {
+ public:
+  Builder(const WindowDef& def, const std::vector<ControlState>& states, const Measure& m, bool everyShown)
+      : def_(def), m_(m), wf_(def.font), everyShown_(everyShown) {
+    ux_ = m.unitX(wf_);
+    uy_ = m.unitY(wf_);
+    for (const ControlDef& d : def.controls()) {
+      defs_[d.number] = &d;
+      ControlState s;
+      s.number = d.number;
+      s.kind = d.kind;
+      s.text = d.text;
+      s.hidden = d.hidden;
+      s.checked = d.checked;
+      s.font = d.font;
+      states_[d.number] = s;
+    }
+    for (const ControlState& s : states)
+      if (defs_.count(s.number)) states_[s.number] = s;
+    for (const ControlDef& d : def.controls()) {
+      if (isMenuKind(d.kind) || d.kind == ControlKind::Tab || cellEditor(d)) continue;
+      if (d.kind == ControlKind::Radio && defs_.count(d.parent) && defs_.at(d.parent)->kind == ControlKind::Option)
+        continue;  // an option's own grid
+      kids_[containerOf(d.parent)].push_back(d.number);
+    }
+  }
+
+  int px(int du) const { return int(du * ux_ + 0.5); }
+  int py(int du) const { return int(du * uy_ + 0.5); }
+
+  WindowLayout run() {
+    WindowLayout out;
+    out_ = &out;
+    int top = 0, bottom = 0;
+    if (def_.type != WindowType::Frame)
+      for (const ControlDef& d : def_.controls())
+        if (d.kind == ControlKind::MenuBar || d.kind == ControlKind::Toolbar)
+          top += m_.control(d, states_.at(d.number), wf_).height;
+    if (!def_.statusWidths.empty()) {
+      bottom = m_.text("X", {}, wf_).height + 6;
+    }
+    Grid body = grid(0, LayoutMargins{px(6), px(6), px(6), px(6)});
+    const LayoutSize need = body.size();
+    LayoutSize client{std::max({need.width, px(def_.width), px(def_.minWidth)}),
+                      top + bottom + std::max({need.height, py(def_.height), py(def_.minHeight)})};
+    out.client = client;
+    out.body = {0, top, client.width, client.height - top - bottom};
+    pendingInside_ = out.body;
+    body.place(out.body);
+    for (std::size_t i = 0; i < late_.size(); ++i) late_[i]();
+    for (int n : hiddenRoots_) hideTree(n);
+    return out;
+  }
+
+ private:
+  bool cellEditor(const ControlDef& d) const {
+    if (d.kind != ControlKind::Entry || !d.parent) return false;
+    auto it = defs_.find(d.parent);
+    return it != defs_.end() && it->second->kind == ControlKind::List;
+  }
+  int containerOf(int parent) const {
+    auto it = defs_.find(parent);
+    return parent && it != defs_.end() && isContainer(it->second->kind) ? parent : 0;
+  }
+  const ControlDef& d(int n) const { return *defs_.at(n); }
+  const ControlState& s(int n) const { return states_.at(n); }
+  bool hidden(int n) const { return !everyShown_ && s(n).hidden; }
+
+  // What a leaf control asks for: the style's room and what its picture and kind add.
+  LayoutSize leafSize(int n) const {
+    const ControlDef& c = d(n);
+    const ControlState& st = s(n);
+    LayoutSize z = m_.control(c, st, wf_);
+    const int chars = std::min(layoutPictureChars(c.picture), 40);
+    const FontDef& font = st.font.own() ? st.font : c.font;
+    auto digits = [&] { return chars * m_.text("9", font, wf_).width; };
+    switch (c.kind) {
+      case ControlKind::String: {
+        int room = px(4 * chars);
+        if (layoutNumericPicture(c.picture)) room = std::max(room, digits());
+        if (c.readout) room += 2 * (1 + px(2));
+        z.width = std::max(z.width, room);
+        break;
+      }
+      case ControlKind::Entry:
+        if (chars) z.width = std::max(z.width, px(4 * chars + 8));
+        if (chars && layoutNumericPicture(c.picture)) z.width = std::max(z.width, digits() + px(8));
+        break;
+      case ControlKind::Button: z.width = std::max(z.width, px(50)); break;
+      case ControlKind::List: {
+        z.height = std::max(z.height, py(60));
+        // A window that cannot grow shows its list's columns whole.
+        int sum = 2 + 18;  // the frame and the scroll bar
+        for (int w : layoutColumnWidths(columnsOf(n), m_, font, wf_)) sum += w;
+        z.width = std::max(z.width, def_.resizable ? std::min(sum, 1100) : sum);
+        break;
+      }
+      case ControlKind::DropList:
+      case ControlKind::Combo:
+      case ControlKind::DropCombo:
+        if (chars) z.width = std::max(z.width, px(4 * chars + 20));
+        break;
+      case ControlKind::Graph:
+        z.width = std::max(z.width, px(120));
+        z.height = std::max(z.height, py(80));
+        break;
+      case ControlKind::Region:
+        if (auto h = st.extra.find(prop::Height); h != st.extra.end() && c.layout.row >= 0)
+          z.height = std::max(z.height, py(std::atoi(h->second.c_str())));
+        break;
+      default: break;
+    }
+    return z;
+  }
+
+  const std::vector<ColumnDef>& columnsOf(int list) const {
+    return s(list).columns.empty() ? d(list).columns : s(list).columns;
+  }
+
+  // A control's cell: its size and how it takes the rectangle the grid gives it.
+  Cell cellOf(int n, LayoutRect inside) {
+    Cell c;
+    const ControlDef& cd = d(n);
+    c.growsAcross = isField(cd.kind) || cd.kind == ControlKind::Sheet || cd.kind == ControlKind::Graph;
+    c.growsDown = grows(cd.kind);
+    if (cd.kind == ControlKind::Sheet) {
+      c.size = sheetSize(n);
+      c.place = [this, n](const LayoutRect& r) {
+        put(n, r, pendingInside_);
+        placeSheet(n, r);
+      };
+    } else if (isContainer(cd.kind) && cd.kind != ControlKind::Tab &&
+               (cd.kind == ControlKind::Group || cd.kind == ControlKind::Option || !kids_[n].empty())) {
+      auto g = std::make_shared<Grid>(containerGrid(n));
+      c.size = g->size();
+      const LayoutSize own = m_.control(cd, s(n), wf_);
+      c.size.width = std::max(c.size.width, own.width);
+      c.size.height = std::max(c.size.height, own.height);
+      c.place = [this, n, g](const LayoutRect& r) {
+        put(n, r, pendingInside_);
+        const LayoutRect keep = pendingInside_;
+        pendingInside_ = r;
+        g->place(r);
+        pendingInside_ = keep;
+      };
+    } else {
+      c.size = leafSize(n);
+      const bool fixed = fixedHeight(cd.kind);
+      const int h = c.size.height;
+      c.place = [this, n, fixed, h](const LayoutRect& r) {
+        LayoutRect at = r;
+        if (fixed) at.height = std::min(r.height, h);
+        put(n, at, pendingInside_);
+      };
+    }
+    (void)inside;
+    if (hidden(n)) {
+      // Hidden: no room; its rectangle (for later showing) is not the model's concern.
+      c.size = {};
+      auto place = c.place;
+      c.place = [this, n, place](const LayoutRect& r) {
+        place(r);
+        hiddenRoots_.insert(n);
+      };
+      c.growsAcross = c.growsDown = false;
+      c.empty = true;
+    }
+    return c;
+  }
+
+  void put(int n, const LayoutRect& r, const LayoutRect& inside) {
+    PlacedControl& p = out_->placed[n];
+    p.number = n;
+    p.rect = r;
+    p.inside = inside;
+    p.shown = !hidden(n);
+  }
+  void hideTree(int n) {
+    for (auto& [m, p] : out_->placed)
+      for (int a = m; a; a = defs_.count(a) ? defs_.at(a)->parent : 0)
+        if (a == n) p.shown = false;
+  }
+
+  LayoutMargins frameOf(int n) const { return m_.frame(d(n), s(n), wf_); }
+
+  std::vector<int> tabsOf(int sheet) const {
+    std::vector<int> out;
+    for (const ControlDef& c : def_.controls())
+      if (c.kind == ControlKind::Tab && c.parent == sheet) out.push_back(c.number);
+    return out;
+  }
+  int chosenTab(int sheet) const {
+    const auto tabs = tabsOf(sheet);
+    const long v = s(sheet).value;
+    if (v >= 1 && v <= long(tabs.size())) return tabs[std::size_t(v - 1)];
+    return tabs.empty() ? 0 : tabs.front();
+  }
+  LayoutSize sheetSize(int sheet) {
+    const LayoutMargins f = frameOf(sheet);
+    LayoutSize inner;
+    for (int t : tabsOf(sheet)) {
+      const LayoutSize z = containerGrid(t).size();
+      inner.width = std::max(inner.width, z.width);
+      inner.height = std::max(inner.height, z.height);
+    }
+    LayoutSize own = m_.control(d(sheet), s(sheet), wf_);
+    return {std::max(own.width, f.left + inner.width + f.right), std::max(own.height, f.top + inner.height + f.bottom)};
+  }
+  void placeSheet(int sheet, const LayoutRect& r) {
+    const LayoutMargins f = frameOf(sheet);
+    const LayoutRect page{r.x + f.left, r.y + f.top, r.width - f.left - f.right, r.height - f.top - f.bottom};
+    const int chosen = chosenTab(sheet);
+    for (int t : tabsOf(sheet)) {
+      put(t, page, page);
+      Grid g = containerGrid(t);
+      const LayoutRect keep = pendingInside_;
+      pendingInside_ = page;
+      g.place(page);
+      pendingInside_ = keep;
+      if (t != chosen || hidden(t)) hiddenRoots_.insert(t);
+    }
+  }
+
+  Grid containerGrid(int n) {
+    if (d(n).kind == ControlKind::Option) return optionGrid(n);
+    return grid(n, frameOf(n));
+  }
+
+  // An option's radios: those with a cell in it, the others flowing down its columns below them;
+  // what else it holds goes below the radios.
+  Grid optionGrid(int option) {
+    Grid g;
+    g.margins = frameOf(option);
+    g.spacing = m_.spacing();
+    std::vector<int> flow, cellRadios;
+    int columns = 1;
+    for (const ControlDef& c : def_.controls())
+      if (c.kind == ControlKind::Radio && c.parent == option) {
+        if (c.layout.row >= 0)
+          cellRadios.push_back(c.number);
+        else
+          flow.push_back(c.number);
+        if (c.layout.row < 0 && c.layout.column > 0) columns = c.layout.column + 1;
+      }
+    int first = 0;
+    for (int r : cellRadios) {
+      const Layout& l = d(r).layout;
+      Cell c = cellOf(r, {});
+      c.row = l.row, c.column = std::max(0, l.column), c.rowSpan = std::max(1, l.rowSpan), c.columnSpan = l.columnSpan;
+      g.cells.push_back(c);
+      first = std::max(first, l.row + std::max(1, l.rowSpan));
+    }
+    const int rows = std::max(1, (int(flow.size()) + columns - 1) / columns);
+    for (std::size_t i = 0; i < flow.size(); ++i) {
+      Cell c = cellOf(flow[i], {});
+      c.row = first + int(i) % rows;
+      c.column = int(i) / rows;
+      g.cells.push_back(c);
+    }
+    int next = g.rows();
+    for (int k : kids_[option]) {
+      const Layout& l = d(k).layout;
+      Cell c = cellOf(k, {});
+      c.growsAcross = false;  // a radio's letter is as wide as it is
+      if (l.row >= 0) {
+        c.row = l.row, c.column = std::max(0, l.column), c.rowSpan = l.rowSpan, c.columnSpan = l.columnSpan;
+      } else {
+        c.row = next++, c.column = 0, c.columnSpan = -1;
+      }
+      g.cells.push_back(c);
+    }
+    return g;
+  }
+
+  // The grid of a container (0: the window's body).
+  Grid grid(int container, LayoutMargins margins) {
+    Grid g;
+    g.margins = margins;
+    g.spacing = m_.spacing();
+    const std::vector<int>& kids = kids_[container];
+    std::set<int> taken;
+    std::vector<int> flow;
+
+    // Footers: texts on the rows right under a list, each in a grid column the list spans.
+    struct Footer {
+      int placed, list;
+      std::vector<int> texts;
+    };
+    std::map<int, Footer> footers;
+    auto listIn = [&](int sheet) {
+      int found = 0, lists = 0;
+      for (const auto& [m, c] : defs_)
+        if (c->kind == ControlKind::List && c->parent && defs_.count(c->parent) && d(c->parent).parent == sheet) {
+          found = m;
+          ++lists;
+        }
+      return lists == 1 ? found : 0;
+    };
+    for (int n : kids) {
+      const ControlDef& l = d(n);
+      if ((l.kind != ControlKind::List && l.kind != ControlKind::Sheet) || l.layout.row < 0 || l.layout.columnSpan < 2)
+        continue;
+      const int list = l.kind == ControlKind::List ? n : listIn(n);
+      if (!list) continue;
+      const int first = std::max(0, l.layout.column), columns = int(d(list).columns.size());
+      for (int row = l.layout.row + l.layout.rowSpan;; ++row) {
+        std::vector<int> texts;
+        bool only = true;
+        for (int m : kids) {
+          const ControlDef& t = d(m);
+          if (t.layout.row < 0 || t.layout.row > row || t.layout.row + t.layout.rowSpan <= row) continue;
+          const int at = t.layout.column - first;
+          const bool text = t.kind == ControlKind::String || t.kind == ControlKind::Prompt ||
+                            (t.kind == ControlKind::Entry && t.readOnly);
+          only = only && text && t.layout.row == row && t.layout.rowSpan == 1 && t.layout.columnSpan == 1 && at >= 0 &&
+                 at < l.layout.columnSpan && at < columns;
+          texts.push_back(m);
+        }
+        if (!only || texts.size() < 2) break;
+        footers[row] = {n, list, texts};
+      }
+    }
+    for (const auto& [r, f] : footers) {
+      const ControlDef& l = d(f.placed);
+      Cell c;
+      c.row = r;
+      c.column = std::max(0, l.layout.column);
+      c.columnSpan = l.layout.columnSpan;
+      c.empty = true;
+      for (int n : f.texts)
+        if (!hidden(n)) c.size.height = std::max(c.size.height, leafSize(n).height), c.empty = false;
+      const Footer foot = f;
+      const int first = std::max(0, l.layout.column);
+      c.place = [this, foot, first](const LayoutRect& row) {
+        const LayoutRect inside = pendingInside_;
+        // Under the list's columns once the list has its place.
+        late_.push_back([this, foot, first, row, inside] { placeFooter(foot.list, foot.texts, first, row, inside); });
+      };
+      g.cells.push_back(c);
+      g.columnStretch[c.column + c.columnSpan - 1] = 1;
+      taken.insert(r);
+    }
+
+    // Sentences: a row of three or more texts reads as one line.
+    std::map<int, std::vector<int>> sentences;
+    {
+      std::map<int, std::vector<int>> rows;
+      for (int n : kids)
+        if (d(n).layout.row >= 0 && d(n).layout.rowSpan == 1) rows[d(n).layout.row].push_back(n);
+      for (auto& [r, ns] : rows) {
+        if (footers.count(r)) continue;
+        const bool texts = std::all_of(ns.begin(), ns.end(), [&](int n) {
+          return d(n).kind == ControlKind::Prompt || d(n).kind == ControlKind::String;
+        });
+        if (ns.size() >= 3 && texts) {
+          std::stable_sort(ns.begin(), ns.end(), [&](int a, int b) { return d(a).layout.column < d(b).layout.column; });
+          sentences[r] = ns;
+        }
+      }
+    }
+    for (const auto& [r, ns] : sentences) {
+      Cell c;
+      c.row = r;
+      c.columnSpan = -1;
+      std::vector<std::pair<int, LayoutSize>> parts;
+      const int gap = px(2);
+      bool any = false;
+      for (int n : ns) {
+        if (hidden(n)) {
+          parts.push_back({n, {}});
+          continue;
+        }
+        ControlState st = s(n);
+        st.text = trimmed(st.text);
+        const LayoutSize z = m_.control(d(n), st, wf_);
+        parts.push_back({n, z});
+        c.size.width += (any ? gap : 0) + z.width;
+        c.size.height = std::max(c.size.height, z.height);
+        any = true;
+      }
+      c.empty = !any;
+      c.place = [this, parts, gap](const LayoutRect& row) {
+        const LayoutRect inside = pendingInside_;
+        int x = row.x;
+        for (const auto& [n, z] : parts) {
+          put(n, {x, row.y, z.width, row.height}, inside);
+          out_->placed[n].trimmed = true;
+          if (!hidden(n)) x += z.width + gap;
+        }
+      };
+      g.cells.push_back(c);
+      taken.insert(r);
+    }
+
+    LayoutSize placed;
+    for (int n : kids) {
+      const ControlDef& c = d(n);
+      if (c.layout.row >= 0 && (sentences.count(c.layout.row) || footers.count(c.layout.row)) && c.layout.rowSpan == 1)
+        continue;
+      if (c.layout.row >= 0) {
+        Cell cell = cellOf(n, {});
+        cell.row = c.layout.row;
+        cell.column = std::max(0, c.layout.column);
+        cell.rowSpan = c.layout.rowSpan;
+        cell.columnSpan = c.layout.columnSpan;
+        if (c.kind == ControlKind::Box) {
+          // A box drawn around controls that share its cells takes them grown by a margin.
+          const int m = px(2);
+          auto inner = cell.place;
+          cell.place = [inner, m](const LayoutRect& r) {
+            inner({r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m});
+          };
+        }
+        g.cells.push_back(cell);
+        for (int r = c.layout.row; r < c.layout.row + c.layout.rowSpan; ++r) taken.insert(r);
+      } else if (placedByPosition(c)) {
+        const LayoutRect at{px(c.layout.x), py(c.layout.y), px(c.layout.width), py(c.layout.height)};
+        positioned_.push_back(n);
+        Cell cell;  // no room in the grid; placed against the container's corner
+        cell.row = 0;
+        cell.column = 0;
+        cell.size = {};
+        cell.empty = true;
+        cell.place = [this, n, at](const LayoutRect&) {
+          const LayoutRect inside = pendingInside_;
+          late_.push_back([this, n, at, inside] {
+            const LayoutRect origin = originOf(n);
+            put(n, {origin.x + at.x, origin.y + at.y, at.width, at.height}, inside);
+          });
+        };
+        if (!hidden(n)) {
+          placed.width = std::max(placed.width, at.right());
+          placed.height = std::max(placed.height, at.bottom());
+        }
+        g.cells.push_back(cell);
+      } else {
+        flow.push_back(n);
+      }
+    }
+    if (container == 0 && (placed.width || placed.height)) {
+      const int m = px(6);
+      g.least = {placed.width + m, placed.height + m};
+    }
+
+    int row = 0;
+    auto nextRow = [&] {
+      while (taken.count(row)) ++row;
+      return row++;
+    };
+    bool formRows = false;
+    for (std::size_t i = 0; i + 1 < flow.size(); ++i)
+      if (d(flow[i]).kind == ControlKind::Prompt && isField(d(flow[i + 1]).kind)) formRows = true;
+    bool anyGrows = false;
+    auto add = [&](int n, int r, int column, int span) {
+      Cell c = cellOf(n, {});
+      c.row = r, c.column = column, c.columnSpan = span;
+      g.cells.push_back(c);
+    };
+    for (std::size_t i = 0; i < flow.size(); ++i) {
+      const ControlDef& c = d(flow[i]);
+      anyGrows = anyGrows || grows(c.kind);
+      if (c.kind == ControlKind::Prompt && i + 1 < flow.size() && isField(d(flow[i + 1]).kind)) {
+        const int r = nextRow();
+        add(flow[i], r, 0, 1);
+        const ControlDef& field = d(flow[i + 1]);
+        anyGrows = anyGrows || grows(field.kind);
+        if (i + 2 < flow.size() && d(flow[i + 2]).kind == ControlKind::String && field.kind != ControlKind::String) {
+          add(flow[i + 1], r, 1, 1);
+          add(flow[i + 2], r, 2, 1);
+          i += 2;
+        } else {
+          add(flow[i + 1], r, 1, grows(field.kind) ? -1 : 1);
+          i += 1;
+        }
+      } else if (c.kind == ControlKind::Button) {
+        Cell line;
+        line.row = nextRow();
+        line.columnSpan = -1;
+        std::vector<std::pair<int, LayoutSize>> buttons;
+        bool any = false;
+        while (i < flow.size() && d(flow[i]).kind == ControlKind::Button) {
+          const int n = flow[i++];
+          const LayoutSize z = hidden(n) ? LayoutSize{} : leafSize(n);
+          buttons.push_back({n, z});
+          if (!hidden(n)) {
+            line.size.width += (any ? g.spacing : 0) + z.width;
+            line.size.height = std::max(line.size.height, z.height);
+            any = true;
+          }
+        }
+        --i;
+        line.empty = !any;
+        const int gap = g.spacing;
+        line.place = [this, buttons, gap](const LayoutRect& r) {
+          const LayoutRect inside = pendingInside_;
+          int x = r.right();
+          for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+            if (hidden(it->first)) {
+              put(it->first, {x, r.y, 0, 0}, inside);
+              continue;
+            }
+            x -= it->second.width;
+            put(it->first, {x, r.y, it->second.width, std::min(r.height, it->second.height)}, inside);
+            x -= gap;
+          }
+        };
+        g.cells.push_back(line);
+      } else if (c.kind == ControlKind::Check && formRows) {
+        add(flow[i], nextRow(), 1, -1);
+      } else {
+        add(flow[i], nextRow(), 0, -1);
+      }
+    }
+    if (formRows) g.columnStretch[1] = 1;
+    if (!anyGrows) g.stretchRow = std::max(row, taken.empty() ? 0 : *taken.rbegin() + 1);
+    return g;
+  }
+
+  // The corner a control placed by position counts from: its container's inner area (the
+  // body's for the window's own).
+  LayoutRect originOf(int n) const {
+    const int c = containerOf(d(n).parent);
+    if (!c) return out_->body;
+    auto it = out_->placed.find(c);
+    if (it == out_->placed.end()) return out_->body;
+    return it->second.rect;
+  }
+
+  void placeFooter(int list, const std::vector<int>& texts, int first, const LayoutRect& row,
+                   const LayoutRect& inside) {
+    auto at = out_->placed.find(list);
+    if (at == out_->placed.end()) return;
+    const LayoutRect lr = at->second.rect;
+    const ControlState& ls = s(list);
+    const auto columns = layoutColumnWidths(columnsOf(list), m_, ls.font.own() ? ls.font : d(list).font, wf_);
+    const int inset = 2;
+    const int viewLeft = lr.x + 1, viewRight = lr.right() - 1;
+    for (int n : texts) {
+      const int c = d(n).layout.column - first;
+      int left = viewLeft;
+      for (int i = 0; i < c && i < int(columns.size()); ++i) left += columns[std::size_t(i)];
+      const int width = c < int(columns.size()) ? columns[std::size_t(c)] : 0;
+      const int from = std::max(left + inset, viewLeft), to = std::min(left + width - inset, viewRight);
+      put(n, {from, row.y, std::max(0, to - from), row.height}, inside);
+    }
+  }
+
+  const WindowDef& def_;
+  const Measure& m_;
+  FontDef wf_;
+  bool everyShown_;
+  double ux_ = 2, uy_ = 2;
+  std::map<int, const ControlDef*> defs_;
+  std::map<int, ControlState> states_;
+  std::map<int, std::vector<int>> kids_;
+  std::vector<int> positioned_;
+  std::set<int> hiddenRoots_;
+  std::vector<std::function<void()>> late_;
+  LayoutRect pendingInside_;
+  WindowLayout* out_ = nullptr;
+};
+
+}  // namespace
+
+const PlacedControl* WindowLayout::find(int number) const {
+  auto it = placed.find(number);
+  return it == placed.end() ? nullptr : &it->second;
+}
+
+int layoutPictureChars(const std::string& picture) {
+  if (picture.size() < 2 || picture[0] != '@') return 0;
+  const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(picture[1])));
+  if (type == 'D') return 12;
+  if (type == 'T') return 10;
+  if (type == 'P' || type == 'K') return static_cast<int>(picture.size()) - 3;
+  std::size_t i = 2;
+  while (i < picture.size() && !std::isdigit(static_cast<unsigned char>(picture[i]))) ++i;
+  int n = 0;
+  while (i < picture.size() && std::isdigit(static_cast<unsigned char>(picture[i]))) n = n * 10 + (picture[i++] - '0');
+  return n;
+}
+
+bool layoutNumericPicture(const std::string& picture) {
+  return picture.size() >= 2 && picture[0] == '@' &&
+         (picture[1] == 'N' || picture[1] == 'n' || picture[1] == 'E' || picture[1] == 'e');
+}
+
+std::vector<int> layoutColumnWidths(const std::vector<ColumnDef>& columns, const Measure& measure, const FontDef& font,
+                                    const FontDef& windowFont) {
+  const double ux = measure.unitX(windowFont);
+  const int digit = measure.text("9", font, windowFont).width;
+  const int average = measure.text("x", font, windowFont).width;
+  std::vector<int> out;
+  for (const ColumnDef& c : columns) {
+    int width = int(c.width * ux + 0.5);
+    if (const int chars = layoutPictureChars(c.picture); chars > 0 && width > 0)
+      width = std::max(width, chars * digit + average);
+    if (c.width > 0 && !c.header.empty()) width = std::max(width, measure.text(c.header, font, windowFont).width + 12);
+    out.push_back(width);
+  }
+  return out;
+}
+
+WindowLayout layOut(const WindowDef& def, const std::vector<ControlState>& states, const Measure& measure) {
+  WindowLayout now = Builder(def, states, measure, false).run();
+  // As wide as the window is with every control shown: showing rows later never widens it.
+  const WindowLayout full = Builder(def, states, measure, true).run();
+  if (full.client.width > now.client.width) {
+    WindowDef wide = def;
+    // The least width in dialog units that gives at least the full width in pixels.
+    const double ux = measure.unitX(def.font);
+    int du = static_cast<int>(std::ceil(full.client.width / ux));
+    while (du > 0 && int((du - 1) * ux + 0.5) >= full.client.width) --du;
+    wide.minWidth = std::max(def.minWidth, du);
+    now = Builder(wide, states, measure, false).run();
+  }
+  return now;
+}
+
+// ---- fixed metrics ----
+
+int FixedMeasure::pointsOf(const FontDef& font, const FontDef& windowFont) const {
+  if (font.size > 0) return font.size;
+  if (windowFont.size > 0) return windowFont.size;
+  return points_;
+}
+
+double FixedMeasure::unitX(const FontDef& windowFont) const { return charWidth(pointsOf({}, windowFont)) / 4.0; }
+double FixedMeasure::unitY(const FontDef& windowFont) const { return lineHeight(pointsOf({}, windowFont)) / 8.0; }
+
+LayoutSize FixedMeasure::text(std::string_view text, const FontDef& font, const FontDef& windowFont) const {
+  const int points = pointsOf(font, windowFont);
+  // In halves of a character: a blank is half as wide as the average character.
+  int widest = 0, chars = 0, lines = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      widest = std::max(widest, chars);
+      chars = 0;
+      ++lines;
+      continue;
+    }
+    if (c == ' ') {
+      ++chars;
+      continue;
+    }
+    if (c == '&' && i + 1 < text.size() && text[i + 1] != '&') continue;  // a hot key's mark
+    if (c == '&') ++i;
+    // One character per code point.
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+    chars += 2;
+  }
+  widest = std::max(widest, chars);
+  int width = (widest * charWidth(points) + 1) / 2;
+  if ((font.style & 0xFFF) >= 600) width += width / 8;  // bold
+  return {width, lines * lineHeight(points)};
+}
+
+LayoutSize FixedMeasure::control(const ControlDef& d, const ControlState& s, const FontDef& wf) const {
+  const FontDef& font = s.font.own() ? s.font : d.font;
+  const LayoutSize t = text(s.text, font, wf);
+  const int line = lineHeight(pointsOf(font, wf));
+  const int cw = charWidth(pointsOf(font, wf));
+  switch (d.kind) {
+    case ControlKind::Prompt:
+    case ControlKind::String: return {t.width, std::max(t.height, line)};
+    case ControlKind::Entry: return {17 * cw + 8, line + 8};
+    case ControlKind::Spin: return {10 * cw + 24, line + 8};
+    case ControlKind::Combo:
+    case ControlKind::DropList:
+    case ControlKind::DropCombo: {
+      int widest = t.width;
+      for (const std::string& item : d.items) widest = std::max(widest, text(item, font, wf).width);
+      return {widest + 32, line + 8};
+    }
+    case ControlKind::Button: return {std::max(80, t.width + 24), line + 10};
+    case ControlKind::Check:
+    case ControlKind::Radio: return {t.width + 22, std::max(line, 16) + 4};
+    case ControlKind::List: return {200, 150};
+    case ControlKind::Text: return {200, 100};
+    case ControlKind::Progress: return {100, line + 4};
+    case ControlKind::Image: return {16, 16};
+    case ControlKind::Group:
+    case ControlKind::Option: return {t.width + 24, 0};
+    case ControlKind::Sheet: {
+      int tabs = 0;
+      return {tabs, 0};
+    }
+    case ControlKind::MenuBar: return {0, line + 6};
+    case ControlKind::Toolbar: return {0, 32};
+    case ControlKind::Line: return {2, 2};
+    default: return {0, 0};
+  }
+}
+
+int FixedMeasure::need(const ControlDef& d, const ControlState& s, const FontDef& wf) const {
+  if (d.kind != ControlKind::Button) return control(d, s, wf).width;
+  return text(s.text, s.font.own() ? s.font : d.font, wf).width + 12;
+}
+
+LayoutMargins FixedMeasure::frame(const ControlDef& d, const ControlState& s, const FontDef& wf) const {
+  const int line = lineHeight(pointsOf(s.font.own() ? s.font : d.font, wf));
+  switch (d.kind) {
+    case ControlKind::Group:
+    case ControlKind::Option: return {11, s.text.empty() ? 11 : line + 9, 11, 11};
+    case ControlKind::Sheet: return {2, line + 10, 2, 2};
+    default: return {9, 9, 9, 9};
+  }
+}
+
+// ---- the check ----
+
+namespace {
+
+bool drawnFrame(ControlKind k) { return k == ControlKind::Box || k == ControlKind::Panel; }
+
+bool showsText(ControlKind k) {
+  return k == ControlKind::Prompt || k == ControlKind::Button || k == ControlKind::Check || k == ControlKind::Radio ||
+         k == ControlKind::Group || k == ControlKind::Option;
+}
+
+std::string rectText(const LayoutRect& r) {
+  return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+         std::to_string(r.height) + ")";
+}
+
+std::string nameOf(const ControlDef& d) { return d.equate.empty() ? "#" + std::to_string(d.number) : d.equate; }
+
+}  // namespace
+
+std::vector<std::string> layoutProblems(const WindowDef& def, const std::vector<ControlState>& states,
+                                        const WindowLayout& layout, const Measure& measure, const std::string& caption,
+                                        int language) {
+  std::vector<std::string> out;
+  std::string name = "\"" + caption + "\"";
+  if (language > 0) name += " language " + std::to_string(language);
+  auto add = [&](const std::string& text) { out.push_back(name + ": " + text); };
+  std::map<int, const ControlDef*> defs;
+  for (const ControlDef& d : def.controls()) defs[d.number] = &d;
+  std::map<int, const ControlState*> st;
+  for (const ControlState& s : states) st[s.number] = &s;
+  const LayoutRect client{0, 0, layout.client.width, layout.client.height};
+
+  std::vector<const PlacedControl*> shown;
+  for (const auto& [n, p] : layout.placed)
+    if (p.shown && defs.count(n) && !p.rect.empty()) shown.push_back(&p);
+
+  for (const PlacedControl* p : shown) {
+    const ControlDef& d = *defs.at(p->number);
+    if (!client.contains(p->rect))
+      add(nameOf(d) + " " + rectText(p->rect) + " lies outside the window's client area " + rectText(client));
+    else if (!p->inside.empty() && !p->inside.contains(p->rect) && d.kind != ControlKind::Box)
+      add(nameOf(d) + " " + rectText(p->rect) + " lies outside its container's area " + rectText(p->inside));
+    if (showsText(d.kind)) {
+      ControlState s;
+      s.number = d.number;
+      s.kind = d.kind;
+      s.text = d.text;
+      if (auto it = st.find(d.number); it != st.end()) s = *it->second;
+      if (p->trimmed) s.text = trimmed(s.text);
+      if (!s.text.empty()) {
+        const int need = measure.need(d, s, def.font);
+        if (need > p->rect.width)
+          add(nameOf(d) + " shows \"" + s.text + "\" in " + std::to_string(p->rect.width) + " px where it needs " +
+              std::to_string(need));
+      }
+    }
+  }
+  // Siblings on top of each other.
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      const ControlDef& a = *defs.at(shown[i]->number);
+      const ControlDef& b = *defs.at(shown[j]->number);
+      auto excepted = [](const ControlDef& c) {
+        return drawnFrame(c.kind) || c.overlay || placedByPosition(c) || c.kind == ControlKind::Tab;
+      };
+      if (excepted(a) || excepted(b)) continue;
+      // A container and what it holds.
+      auto holds = [&](const ControlDef& outer, const ControlDef& inner) {
+        for (int p = inner.parent; p; p = defs.count(p) ? defs.at(p)->parent : 0)
+          if (p == outer.number) return true;
+        return false;
+      };
+      if (holds(a, b) || holds(b, a)) continue;
+      if (shown[i]->rect.overlaps(shown[j]->rect))
+        add(nameOf(a) + " " + rectText(shown[i]->rect) + " and " + nameOf(b) + " " + rectText(shown[j]->rect) +
+            " lie on top of each other");
+    }
+  return out;
+}
+
+}  // namespace trev

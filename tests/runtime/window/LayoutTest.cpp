@@ -1,0 +1,253 @@
+#include "runtime/window/Layout.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/values/Decimal.h"
+
+namespace trev {
+namespace {
+
+std::vector<ControlState> statesOf(const WindowDef& w) {
+  std::vector<ControlState> out;
+  for (const ControlDef& d : w.controls()) {
+    ControlState s;
+    s.number = d.number;
+    s.kind = d.kind;
+    s.text = d.text;
+    s.hidden = d.hidden;
+    out.push_back(s);
+  }
+  return out;
+}
+
+const LayoutRect& rectOf(const WindowLayout& l, int n) {
+  const PlacedControl* p = l.find(n);
+  EXPECT_NE(p, nullptr) << "control " << n << " not placed";
+  static const LayoutRect none;
+  return p ? p->rect : none;
+}
+
+const FixedMeasure metrics;
+
+TEST(Layout, ARowOfThreeOrMoreTextsReadsAsOneLine) {
+  struct Case {
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {{"(", "12", "X", "Monthly", ")"}},
+      {{"Rate", "per", "annum"}},
+      {{"A long first part", "x", "the last"}},
+      {{"Years :", " Months :", "Days :"}},  // a part shows without its blanks
+  };
+  for (const Case& c : cases) {
+    Dec<9, 2> AMOUNT;
+    WindowDef w("Sentence");
+    // A form row above makes the grid's first column wide: the sentence must not follow it.
+    w.prompt("A very long prompt for the amount:").at(0, 0);
+    w.entry("AMOUNT", AMOUNT, "@N9.2").at(0, 1);
+    std::vector<int> parts;
+    for (std::size_t i = 0; i < c.parts.size(); ++i) parts.push_back(w.label(c.parts[i]).at(1, int(i)));
+    const WindowLayout l = layOut(w, statesOf(w), metrics);
+    const LayoutRect first = rectOf(l, parts[0]);
+    int x = first.x;
+    const int gap = int(2 * metrics.unitX({}) + 0.5);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const LayoutRect r = rectOf(l, parts[i]);
+      std::string part = c.parts[i];
+      part.erase(0, part.find_first_not_of(' '));
+      const int want = metrics.text(part, {}, {}).width;
+      EXPECT_EQ(r.y, first.y) << c.parts[i];
+      EXPECT_EQ(r.x, x) << c.parts[i] << " stands where the part before it ends";
+      EXPECT_EQ(r.width, want) << c.parts[i] << " is as wide as its text";
+      x += want + gap;
+    }
+    EXPECT_TRUE(layoutProblems(w, statesOf(w), l, metrics, w.caption).empty());
+  }
+  // Two texts are no sentence: each takes its grid column, the second where the fields stand.
+  WindowDef two("Two");
+  Dec<9, 2> AMOUNT;
+  two.prompt("A very long prompt for the amount:").at(0, 0);
+  const int field = two.entry("AMOUNT", AMOUNT, "@N9.2").at(0, 1);
+  two.label("(").at(1, 0);
+  const int second = two.label("12").at(1, 1);
+  const WindowLayout l = layOut(two, statesOf(two), metrics);
+  EXPECT_EQ(rectOf(l, second).x, rectOf(l, field).x);
+}
+
+TEST(Layout, ATextUnderAListColumnStandsUnderThatColumn) {
+  // Grid column c of a footer row holds list column c (less the list's first grid column).
+  struct Case {
+    int listColumn;  // the list's first grid column
+    int textColumn;  // the text's grid column
+  };
+  const Case cases[] = {{0, 1}, {0, 2}, {0, 3}, {1, 3}, {1, 4}};
+  const int widths[] = {40, 60, 50, 30, 45};
+  for (const Case& c : cases) {
+    WindowDef w("Totals");
+    Ctl list = w.list("?LIST").at(0, c.listColumn, 1, 5);
+    for (int width : widths) list.column(ColumnDef("H", width));
+    const int listNumber = list;
+    const int other = w.label("Sum :").at(1, c.listColumn);
+    const int text = w.label("123.45").at(1, c.textColumn);
+    const WindowLayout l = layOut(w, statesOf(w), metrics);
+    const LayoutRect lr = rectOf(l, listNumber);
+    const int column = c.textColumn - c.listColumn;
+    int left = lr.x + 1;
+    for (int i = 0; i < column; ++i) left += int(widths[i] * metrics.unitX({}) + 0.5);
+    const int right = left + int(widths[column] * metrics.unitX({}) + 0.5);
+    const LayoutRect tr = rectOf(l, text);
+    EXPECT_GE(tr.x, left) << "text in grid column " << c.textColumn;
+    EXPECT_LE(tr.right(), right) << "text in grid column " << c.textColumn;
+    EXPECT_GE(tr.y, lr.bottom()) << "below the list";
+    EXPECT_LT(rectOf(l, other).x, tr.x);
+  }
+}
+
+TEST(Layout, HiddenRowsTakeNoRoom) {
+  // Three form rows; hiding rows closes them up and the window gets lower, never narrower.
+  struct Case {
+    std::vector<int> hide;  // row indexes
+  };
+  const Case cases[] = {{{}}, {{1}}, {{0}}, {{2}}, {{0, 2}}, {{1, 2}}};
+  std::optional<WindowLayout> all;
+  for (const Case& c : cases) {
+    Dec<9, 2> A, B, C;
+    WindowDef w("Rows");
+    std::vector<int> prompts, entries;
+    const char* names[] = {"A", "B", "C"};
+    Dec<9, 2>* vars[] = {&A, &B, &C};
+    for (int i = 0; i < 3; ++i) {
+      prompts.push_back(w.prompt(std::string(names[i]) + (i == 1 ? " with a much longer prompt:" : ":")));
+      entries.push_back(w.entry(names[i], *vars[i], "@N9.2"));
+    }
+    w.button("OK");
+    auto states = statesOf(w);
+    for (int r : c.hide)
+      for (ControlState& s : states)
+        if (s.number == prompts[r] || s.number == entries[r]) s.hidden = true;
+    const WindowLayout l = layOut(w, states, metrics);
+    if (!all) all = l;
+    // The shown rows stand where the first rows stand with nothing hidden.
+    int slot = 0;
+    for (int r = 0; r < 3; ++r) {
+      if (std::find(c.hide.begin(), c.hide.end(), r) != c.hide.end()) {
+        EXPECT_FALSE(l.find(entries[r])->shown);
+        continue;
+      }
+      EXPECT_EQ(rectOf(l, entries[r]).y, rectOf(*all, entries[slot]).y) << "row " << r;
+      ++slot;
+    }
+    const int rowStep = rectOf(*all, entries[1]).y - rectOf(*all, entries[0]).y;
+    EXPECT_EQ(l.client.height, all->client.height - int(c.hide.size()) * rowStep);
+    EXPECT_EQ(l.client.width, all->client.width) << "as wide as with every row shown";
+    EXPECT_TRUE(layoutProblems(w, states, l, metrics, w.caption).empty());
+  }
+}
+
+TEST(Layout, FormRowsButtonRowsAndThePicturesRoom) {
+  Dec<15, 2> BIG;
+  Dec<3, 0> SMALL;
+  WindowDef w("Form");
+  const int p1 = w.prompt("Amount:");
+  const int e1 = w.entry("BIG", BIG, "@N15.2");
+  const int p2 = w.prompt("Periods:");
+  const int e2 = w.entry("SMALL", SMALL, "@N3");
+  const int unit = w.label("months");
+  const int ok = w.button("OK");
+  const int cancel = w.button("Cancel");
+  const WindowLayout l = layOut(w, statesOf(w), metrics);
+  // Prompts in one column, fields in the next, the unit right after its field.
+  EXPECT_EQ(rectOf(l, p1).x, rectOf(l, p2).x);
+  EXPECT_EQ(rectOf(l, e1).x, rectOf(l, e2).x);
+  EXPECT_GT(rectOf(l, e1).x, rectOf(l, p1).right());
+  EXPECT_GE(rectOf(l, unit).x, rectOf(l, e2).right());
+  EXPECT_EQ(rectOf(l, unit).y, rectOf(l, e2).y);
+  // A field is at least as wide as its picture's characters in digits.
+  EXPECT_GE(rectOf(l, e1).width, 15 * metrics.text("9", {}, {}).width);
+  // Buttons in a row of their own, to the right, in order.
+  EXPECT_EQ(rectOf(l, ok).y, rectOf(l, cancel).y);
+  EXPECT_LT(rectOf(l, ok).x, rectOf(l, cancel).x);
+  EXPECT_EQ(rectOf(l, cancel).right(), l.body.right() - int(6 * metrics.unitX({}) + 0.5));
+  EXPECT_GE(rectOf(l, ok).y, rectOf(l, e2).bottom());
+  EXPECT_TRUE(layoutProblems(w, statesOf(w), l, metrics, w.caption).empty());
+}
+
+TEST(Layout, ContainersHoldTheirControlsAndOnlyTheChosenTabShows) {
+  WindowDef w("Sheet");
+  const int sheet = w.sheet().at(0, 0);
+  const int tab1 = w.tab("First");
+  const int a = w.button("A button with a long caption");
+  w.end();
+  w.tab("Second");
+  const int b = w.button("B");
+  w.end();
+  w.end();
+  const int group = w.group("Frequency");
+  const int check = w.check("Every month");
+  w.end();
+  auto states = statesOf(w);
+  const WindowLayout l = layOut(w, states, metrics);
+  EXPECT_TRUE(l.find(a)->shown);
+  EXPECT_FALSE(l.find(b)->shown);
+  EXPECT_TRUE(LayoutRect(rectOf(l, tab1)).contains(rectOf(l, a)));
+  EXPECT_TRUE(LayoutRect(rectOf(l, sheet)).contains(rectOf(l, tab1)));
+  EXPECT_TRUE(LayoutRect(rectOf(l, group)).contains(rectOf(l, check)));
+  EXPECT_GE(rectOf(l, group).y, rectOf(l, sheet).bottom());
+  EXPECT_TRUE(layoutProblems(w, states, l, metrics, w.caption).empty());
+  for (ControlState& s : states)
+    if (s.number == sheet) s.value = 2;
+  const WindowLayout second = layOut(w, states, metrics);
+  EXPECT_FALSE(second.find(a)->shown);
+  EXPECT_TRUE(second.find(b)->shown);
+}
+
+// Definitions a user would see wrong: the check names the controls and what is wrong.
+TEST(Layout, TheCheckFailsOnBrokenDefinitions) {
+  struct Case {
+    const char* name;
+    std::function<void(WindowDef&)> build;
+    std::function<void(WindowLayout&)> spoil;  // a layout changed behind the model's back
+    std::string expect;
+  };
+  Dec<9, 2> A, B;
+  const Case cases[] = {
+      {"two fields in one cell",
+       [&](WindowDef& w) {
+         w.entry("A", A, "@N9.2").at(0, 0);
+         w.entry("B", B, "@N9.2").at(0, 0);
+       },
+       {},
+       "?A (9,9 110x24) and ?B (9,9 110x24) lie on top of each other"},
+      {"a caption wider than its designed room",
+       [&](WindowDef& w) { w.button("A caption far too long").geometry(4, 4, 20, 12); },
+       {},
+       "?BUTTON1 shows \"A caption far too long\" in 30 px where it needs 132"},
+      {"a control outside its window", [&](WindowDef& w) { w.entry("A", A, "@N9.2"); },
+       [](WindowLayout& l) { l.client.width = 60; },
+       "?A (9,9 110x24) lies outside the window's client area (0,0 60x42)"},
+      {"a control outside its group",
+       [&](WindowDef& w) {
+         w.group("Box");
+         w.check("Inside");
+         w.end();
+       },
+       [](WindowLayout& l) {
+         l.client = {400, 400};
+         l.placed[2].rect.y += 200;
+       },
+       "#2 (20,234 58x20) lies outside its container's area"},
+  };
+  for (const Case& c : cases) {
+    WindowDef w("Broken");
+    c.build(w);
+    WindowLayout l = layOut(w, statesOf(w), metrics);
+    if (c.spoil) c.spoil(l);
+    const auto problems = layoutProblems(w, statesOf(w), l, metrics, w.caption, 2);
+    ASSERT_EQ(problems.size(), 1u) << c.name;
+    EXPECT_NE(problems[0].find("\"Broken\" language 2: "), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(c.expect), std::string::npos) << c.name << ": " << problems[0];
+  }
+}
+
+}  // namespace
+}  // namespace trev

@@ -26,6 +26,7 @@
 #include "desktop/OptionGroup.h"
 #include "desktop/RegionControl.h"
 #include "desktop/TextField.h"
+#include "runtime/window/Layout.h"
 
 namespace trev {
 
@@ -53,18 +54,8 @@ QFont ControlFactory::font(const QFont& base, const FontDef& f) {
   return out;
 }
 
-int ControlFactory::pictureWidth(const std::string& picture) {
-  if (picture.size() < 2 || picture[0] != '@') return 0;
-  const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(picture[1])));
-  if (type == 'D') return 12;
-  if (type == 'T') return 10;
-  if (type == 'P' || type == 'K') return static_cast<int>(picture.size()) - 3;
-  std::size_t i = 2;
-  while (i < picture.size() && !std::isdigit(static_cast<unsigned char>(picture[i]))) ++i;
-  int n = 0;
-  while (i < picture.size() && std::isdigit(static_cast<unsigned char>(picture[i]))) n = n * 10 + (picture[i++] - '0');
-  return n;
-}
+// One reading of a picture's width for the model and the widgets.
+int ControlFactory::pictureWidth(const std::string& picture) { return layoutPictureChars(picture); }
 
 namespace {
 // Room for `chars` digits in the font a control gets from its parent.
@@ -74,10 +65,7 @@ int digitsWidth(QWidget* parent, int chars) {
 }
 }  // namespace
 
-bool ControlFactory::numericPicture(const std::string& picture) {
-  return picture.size() >= 2 && picture[0] == '@' &&
-         (picture[1] == 'N' || picture[1] == 'n' || picture[1] == 'E' || picture[1] == 'e');
-}
+bool ControlFactory::numericPicture(const std::string& picture) { return layoutNumericPicture(picture); }
 
 bool ControlFactory::takesFocus(ControlKind kind) {
   switch (kind) {

@@ -9,7 +9,11 @@ if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
     while read -r f; do [ -f "$f" ] && echo "$f"; done)
 else
-  mapfile -t files < <(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -type f -print | sed 's#^\./##')
+  # Not a checkout (a copy made by git archive): build folders, whatever their names, are
+  # known by their CMakeCache.txt and left out with what the build generated in them.
+  prune=()
+  while IFS= read -r dir; do prune+=(-path "$dir" -prune -o); done < <(find . -name CMakeCache.txt -printf '%h\n')
+  mapfile -t files < <(find . "${prune[@]}" \( -name '*.cpp' -o -name '*.h' \) -type f -print | sed 's#^\./##')
 fi
 [ ${#files[@]} -gt 0 ] || { echo "no C++ files under $root"; exit 0; }
 # clang-format stops at the first file out of format: each file is checked on its own, in parallel.

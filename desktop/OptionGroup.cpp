@@ -31,7 +31,13 @@ void OptionGroup::setColumns(int columns) {
   relayout();
 }
 
+void OptionGroup::placedByOwner() {
+  delete grid_;
+  grid_ = nullptr;
+}
+
 void OptionGroup::relayout() {
+  if (!grid_) return;
   for (auto* r : radios_) grid_->removeWidget(r);
   for (const auto& [w, cell] : others_) grid_->removeWidget(w);
   auto put = [this](QWidget* w, const Cell& c) {

@@ -27,6 +27,8 @@ class OptionGroup : public QGroupBox {
   explicit OptionGroup(const QString& title, QWidget* parent = nullptr);
   QRadioButton* addRadio(const QString& text, Cell cell = {});
   void addOther(QWidget* widget, Cell cell);
+  // Its owner puts the radios and what else it holds where they go: the box lays out nothing.
+  void placedByOwner();
   // Radios in flow fill this many columns.
   void setColumns(int columns);
   void setChosen(int index);  // -1 clears

@@ -65,6 +65,7 @@ struct Run {
   int language = 1;
   // How near the layout model (in Qt's measures) comes to what Qt's grids draw.
   bool modelFigures = false;
+  bool modelDiff = false;
   int modelControls = 0, modelNear = 0, modelWindows = 0, modelSameSize = 0;
   WindowId frame = 0;
   std::map<QString, std::map<int, QStringList>> pictures;  // window -> language -> files
@@ -220,8 +221,16 @@ struct Run {
       ++modelControls;
       const int off = std::max({std::abs(drawn.x() - p.rect.x), std::abs(drawn.y() - p.rect.y),
                                 std::abs(drawn.width() - p.rect.width), std::abs(drawn.height() - p.rect.height)});
-      if (off <= 2) ++modelNear;
+      if (off <= 2)
+        ++modelNear;
+      else if (modelDiff)
+        std::printf("  %s #%d %s: drawn %d,%d %dx%d model %d,%d %dx%d\n", qPrintable(v->window()->windowTitle()), n,
+                    v->state(n) ? "" : "?", drawn.x(), drawn.y(), drawn.width(), drawn.height(), p.rect.x, p.rect.y,
+                    p.rect.width, p.rect.height);
     }
+    if (modelDiff)
+      std::printf("%s: drawn %dx%d model %dx%d\n", qPrintable(v->window()->windowTitle()), v->width(), v->height(),
+                  l.client.width, l.client.height);
   }
 
   void checkWindow(WindowId id, const QString& procedure) {
@@ -379,13 +388,15 @@ int main(int argc, char** argv) {
     fs::remove(screenDir);
   }
   QString shots, only;
-  bool modelFigures = false;
+  bool modelFigures = false, modelDiff = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--shots" && i + 1 < argc)
       shots = QDir(QString::fromLocal8Bit(argv[++i])).absolutePath();
     else if (a == "--model-figures")
       modelFigures = true;
+    else if (a == "--model-diff")
+      modelFigures = modelDiff = true;
     else if (a == "--only" && i + 1 < argc)
       only = QString::fromLocal8Bit(argv[++i]);
     else {
@@ -408,6 +419,7 @@ int main(int argc, char** argv) {
     startDesktop(desk, layoutCheckStartup());
     Run run{desk, shots};
     run.modelFigures = modelFigures;
+    run.modelDiff = modelDiff;
 
     // Everything a user can open: procedures started by name and windows known by definition.
     std::set<std::string> names;

@@ -184,8 +184,8 @@ class WindowView::ViewMeasure : public Measure {
   }
   LayoutMargins frame(const ControlDef& def, const ControlState& state, const FontDef& wf) const override {
     const std::string key = std::to_string(int(def.kind)) + "\n" + state.text + "\n" + state.font.name + "/" +
-                            std::to_string(state.font.size) + "/" + std::to_string(state.font.style) + "\n" +
-                            wf.name + "/" + std::to_string(wf.size) + "/" + std::to_string(wf.style);
+                            std::to_string(state.font.size) + "/" + std::to_string(state.font.style) + "\n" + wf.name +
+                            "/" + std::to_string(wf.size) + "/" + std::to_string(wf.style);
     auto it = frames_.find(key);
     if (it == frames_.end()) it = frames_.emplace(key, base_.frame(def, state, wf)).first;
     return it->second;
@@ -193,6 +193,10 @@ class WindowView::ViewMeasure : public Measure {
   int spacing() const override {
     if (spacing_ < 0) spacing_ = base_.spacing();
     return spacing_;
+  }
+  int widestList(const ControlDef& def) const override {
+    const auto* list = qobject_cast<const ListControl*>(view_.widget(def.number));
+    return list ? list->screenRoom() : Measure::widestList(def);
   }
 
  private:
@@ -219,8 +223,9 @@ class WindowView::BodyLayout : public QLayout {
   QLayoutItem* itemAt(int) const override { return nullptr; }
   QLayoutItem* takeAt(int) override { return nullptr; }
   int count() const override { return 0; }
-  QSize sizeHint() const override { return need(); }
-  QSize minimumSize() const override { return need(); }
+  QSize sizeHint() const override { return need(true); }
+  // A window its user may size goes down to what its controls need, below its designed size.
+  QSize minimumSize() const override { return need(false); }
   Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
   void setGeometry(const QRect& r) override {
     QLayout::setGeometry(r);
@@ -232,6 +237,7 @@ class WindowView::BodyLayout : public QLayout {
   }
   void invalidate() override {
     need_.reset();
+    least_.reset();
     dirty_ = true;
     QLayout::invalidate();
   }
@@ -241,12 +247,13 @@ class WindowView::BodyLayout : public QLayout {
   }
 
  private:
-  QSize need() const {
-    if (!need_) need_ = view_->modelNeed();
-    return *need_;
+  QSize need(bool designed) const {
+    std::optional<QSize>& n = designed ? need_ : least_;
+    if (!n) n = view_->modelNeed(designed);
+    return *n;
   }
   WindowView* view_;
-  mutable std::optional<QSize> need_;
+  mutable std::optional<QSize> need_, least_;
   bool dirty_ = true;
   QSize placed_;
 };
@@ -686,9 +693,11 @@ void WindowView::relayout() {
   body_->updateGeometry();
 }
 
-QSize WindowView::modelNeed() {
+QSize WindowView::modelNeed(bool designed) {
   if (!measure_) return {};
-  const WindowLayout l = layOut(modelDef(), modelStates(), *measure_);
+  WindowDef def = modelDef();
+  if (!designed) def.width = def.height = 0;
+  const WindowLayout l = layOut(def, modelStates(), *measure_);
   return {l.body.width, l.body.height};
 }
 
@@ -767,7 +776,6 @@ void WindowView::placeFromModel(QSize size) {
   for (auto& [number, item] : items_)
     if (isCellEditor(item.def)) placeCell(item);
 }
-
 
 void WindowView::setBuddies() {
   const auto& controls = def_.controls();

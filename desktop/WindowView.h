@@ -103,7 +103,7 @@ class WindowView : public QWidget {
   class ViewMeasure;
   // Every control where the model places it in a body of `size` (at least what it needs).
   void placeFromModel(QSize size);
-  QSize modelNeed();
+  QSize modelNeed(bool designed);  // the body's size; without `designed`: its least
   WindowDef modelDef() const;
   std::vector<ControlState> modelStates() const;
   void place(int number);

@@ -254,8 +254,7 @@ class Builder {
     Grid body = grid(0, LayoutMargins{px(6), px(6), px(6), px(6)});
     const LayoutSize need = body.size();
     LayoutSize client{std::max({need.width, px(def_.width), px(def_.minWidth), bodyAtLeast_.width}),
-                      top + bottom +
-                          std::max({need.height, py(def_.height), py(def_.minHeight), bodyAtLeast_.height})};
+                      top + bottom + std::max({need.height, py(def_.height), py(def_.minHeight), bodyAtLeast_.height})};
     out.client = client;
     out.body = {0, top, client.width, client.height - top - bottom};
     pendingInside_ = out.body;
@@ -305,7 +304,7 @@ class Builder {
         // A window that cannot grow shows its list's columns whole.
         int sum = 2 + 18;  // the frame and the scroll bar
         for (int w : layoutColumnWidths(columnsOf(n), m_, font, wf_)) sum += w;
-        z.width = std::max(z.width, def_.resizable ? std::min(sum, 1100) : sum);
+        z.width = std::max(z.width, std::min(sum, def_.resizable ? 1100 : m_.widestList(c)));
         break;
       }
       case ControlKind::DropList:
@@ -359,10 +358,13 @@ class Builder {
     } else {
       c.size = leafSize(n);
       const bool fixed = fixedHeight(cd.kind);
-      const int h = c.size.height;
-      c.place = [this, n, fixed, h](const LayoutRect& r) {
+      // A radio or check is as wide as its text: a click beside the text reaches nothing.
+      const bool ownWidth = cd.kind == ControlKind::Radio || cd.kind == ControlKind::Check;
+      const LayoutSize own = c.size;
+      c.place = [this, n, fixed, ownWidth, own](const LayoutRect& r) {
         LayoutRect at = r;
-        if (fixed) at.height = std::min(r.height, h);
+        if (fixed) at.height = std::min(r.height, own.height);
+        if (ownWidth) at.width = std::min(r.width, own.width);
         put(n, at, pendingInside_);
       };
     }

@@ -78,6 +78,8 @@ class Measure {
   virtual LayoutMargins frame(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const = 0;
   // Between neighbouring cells of a grid and the buttons of a row.
   virtual int spacing() const = 0;
+  // The widest a list showing its columns whole may be: what its screen allows.
+  virtual int widestList(const ControlDef&) const { return 1 << 20; }
 };
 
 // Deterministic metrics for runs without a screen: every character of a font as wide as an

@@ -349,9 +349,10 @@ void QtDesktop::fitToContent(WindowId id) {
   // held smaller or larger than its host would make every later fit a step smaller.
   const QSize extra = frameExtra(*it);
   if (!fixed && it->sized) {
-    // Sized by the user or the program: it keeps its size, and grows only when what it shows
-    // needs more (a window never hides its own controls).
-    const QSize need = clientNeed(v) + extra;
+    // Sized by the user or the program: it keeps its size, and grows only when its controls
+    // need more (a window never hides its own controls). The status zones are not asked: a
+    // program sizes them from the window's width.
+    const QSize need = QSize(v->body()->minimumSizeHint().width(), v->minimumSizeHint().height()) + extra;
     const QSize grown = h->size().expandedTo(need);
     h->setMinimumSize(h->minimumSize().expandedTo(need));
     if (grown == h->size()) return;

@@ -85,13 +85,18 @@ int QtMeasure::need(const ControlDef& def, const ControlState& state, const Font
 LayoutMargins QtMeasure::frame(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const {
   QWidget* parent = probeParent(windowFont);
   if (def.kind == ControlKind::Sheet) {
-    QTabWidget sheet(parent);
+    // Where the sheet puts a page as drawn: laid out once, off the screen.
+    QTabWidget sheet;
+    sheet.setFont(parent->font());
+    if (!sheet_.isEmpty()) sheet.setStyleSheet(sheet_);
     auto* page = new QWidget;
     sheet.addTab(page, QString::fromStdString(state.text.empty() ? "X" : state.text));
-    sheet.ensurePolished();
-    const QSize empty = sheet.sizeHint() - page->sizeHint().expandedTo(QSize(0, 0));
-    const int side = sheet.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &sheet);
-    return {side, std::max(side, empty.height() - side), side, side};
+    sheet.setAttribute(Qt::WA_DontShowOnScreen);
+    sheet.resize(400, 300);
+    sheet.show();
+    const QRect at(page->mapTo(&sheet, QPoint(0, 0)), page->size());
+    sheet.hide();
+    return {at.left(), at.top(), sheet.width() - at.left() - at.width(), sheet.height() - at.top() - at.height()};
   }
   QGroupBox box(parent);
   if (def.kind == ControlKind::Group || def.kind == ControlKind::Option)

@@ -658,9 +658,11 @@ class Builder {
             }
           });
         };
+        // The window holds where the definition puts it; where the program moves it later
+        // follows the window's size (a window that grew for it would move it further out).
         if (!hidden(n)) {
-          placed.width = std::max(placed.width, at.right());
-          placed.height = std::max(placed.height, at.bottom());
+          placed.width = std::max(placed.width, px(c.layout.x + c.layout.width));
+          placed.height = std::max(placed.height, py(c.layout.y + c.layout.height));
         }
         g.cells.push_back(cell);
       } else {

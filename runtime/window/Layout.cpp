@@ -134,6 +134,10 @@ struct Grid {
       if (takers.empty())
         for (int i = from; i < from + count; ++i)
           if (a.growing[i]) takers.push_back(i);
+      // Else every line it spans takes a share, as a grid spreads a wide cell.
+      if (takers.empty())
+        for (int i = from; i < from + count; ++i)
+          if (a.used[i]) takers.push_back(i);
       if (takers.empty()) takers.push_back(from + count - 1);
       for (std::size_t k = 0; k < takers.size(); ++k)
         a.size[takers[k]] += need / int(takers.size()) + (int(k) < need % int(takers.size()) ? 1 : 0);
@@ -333,7 +337,9 @@ class Builder {
   Cell cellOf(int n, LayoutRect inside) {
     Cell c;
     const ControlDef& cd = d(n);
-    c.growsAcross = isField(cd.kind) || cd.kind == ControlKind::Sheet || cd.kind == ControlKind::Graph;
+    // A display string is as wide as its text and picture ask; fields take the room a window gains.
+    c.growsAcross = (isField(cd.kind) && cd.kind != ControlKind::String) || cd.kind == ControlKind::Sheet ||
+                    cd.kind == ControlKind::Graph;
     c.growsDown = grows(cd.kind);
     if (cd.kind == ControlKind::Sheet) {
       c.size = sheetSize(n);
@@ -484,6 +490,8 @@ class Builder {
       }
       g.cells.push_back(c);
     }
+    // A box taller than its radios (beside a taller one) keeps them together at its top.
+    g.stretchRow = g.rows();
     return g;
   }
 

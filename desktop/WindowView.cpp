@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -55,8 +54,9 @@ QChar mnemonic(const QString& text) {
 
 long radioValue(const ControlDef& d, int index) { return d.radioValue ? d.radioValue : index + 1; }
 
-// Texts that stand under a list's columns (a total under each column): each is as wide as its
-// column and follows it as the columns are sized and scrolled, its text as far in as the cells'.
+// Texts that stand under a list's columns (a total under each column), in a strip the layout
+// puts across the list: each is as wide as its column and follows it as the columns are sized
+// and scrolled, its text as far in as the cells'.
 // A text whose spot under its column is scrolled out of view is hidden until it comes back.
 class ListFooter : public QWidget {
  public:
@@ -64,8 +64,6 @@ class ListFooter : public QWidget {
   ListFooter(ListControl* list, std::function<bool(int)> hiddenByProgram, QWidget* parent)
       : QWidget(parent), list_(list), hiddenByProgram_(std::move(hiddenByProgram)) {
     setObjectName("listFooter");
-    // As wide as the list it lies under: the list asks for the room of its columns.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QHeaderView* h = list->header();
     connect(h, &QHeaderView::sectionResized, this, [this] { place(); });
     connect(h, &QHeaderView::geometriesChanged, this, [this] { place(); });
@@ -79,12 +77,6 @@ class ListFooter : public QWidget {
     part->installEventFilter(this);
     parts_.push_back({part, number, column});
   }
-  QSize sizeHint() const override {
-    int height = 0;
-    for (const Part& p : parts_) height = std::max(height, p.widget->sizeHint().height());
-    return {0, height};
-  }
-  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -403,13 +395,10 @@ void WindowView::addControl(const ControlDef& d) {
     if (!option) {  // a radio outside an option: give it one of its own, untitled
       option = new OptionGroup(QString(), body_);
       option->setFlat(true);
-      option->placedByOwner();
     }
     item.index = option->count();
-    item.widget = option->addRadio(QString::fromStdString(d.text),
-                                   {d.layout.row, d.layout.column, d.layout.rowSpan, d.layout.columnSpan});
+    item.widget = option->addRadio(QString::fromStdString(d.text));
     item.widget->setObjectName(QString::fromStdString(d.equate));
-    if (d.layout.row < 0 && d.layout.column > 0) option->setColumns(d.layout.column + 1);
   } else if (d.kind == ControlKind::Tab) {
     auto parent = items_.find(d.parent);
     auto* sheet = parent != items_.end() ? qobject_cast<QTabWidget*>(parent->second.widget) : nullptr;
@@ -436,7 +425,6 @@ void WindowView::addControl(const ControlDef& d) {
     if (!item.widget) return;
     // A window that cannot grow shows its list's columns whole, as far as its screen allows.
     if (auto* list = qobject_cast<ListControl*>(item.widget); list && !def_.resizable) list->setWholeColumns(true);
-    if (auto* option = qobject_cast<OptionGroup*>(item.widget)) option->placedByOwner();
   }
   if (std::find(order_.begin(), order_.end(), d.number) == order_.end()) order_.push_back(d.number);
   numbers_[item.widget] = d.number;

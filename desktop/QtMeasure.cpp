@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabWidget>
@@ -55,15 +57,24 @@ LayoutSize QtMeasure::control(const ControlDef& def, const ControlState& state, 
   QWidget* parent = probeParent(windowFont);
   ControlDef probe = def;
   probe.picture.clear();  // the picture's room is the model's rule, not the style's
-  // A radio is made by its option: a check of the same text takes the same room.
-  if (def.kind == ControlKind::Radio) probe.kind = ControlKind::Check;
-  std::unique_ptr<QWidget> w(ControlFactory::create(probe, parent, DialogUnits::of(parent->font())));
-  if (!w) return {};
-  ControlState s = state;
-  s.kind = probe.kind;
-  ControlFactory::apply(w.get(), probe, s, DialogUnits::of(parent->font()));
+  std::unique_ptr<QWidget> w;
+  if (def.kind == ControlKind::Radio) {
+    // A radio is made by its option.
+    auto* radio = new QRadioButton(QString::fromStdString(state.text), parent);
+    if (state.font.own() || def.font.own())
+      radio->setFont(ControlFactory::font(parent->font(), state.font.own() ? state.font : def.font));
+    w.reset(radio);
+  } else {
+    w.reset(ControlFactory::create(probe, parent, DialogUnits::of(parent->font())));
+    if (!w) return {};
+    ControlFactory::apply(w.get(), probe, state, DialogUnits::of(parent->font()));
+    // A prompt's "&" marks its field's hot key and is not drawn once the field is its buddy.
+    if (auto* label = qobject_cast<QLabel*>(w.get()); label && def.kind == ControlKind::Prompt) label->setBuddy(parent);
+  }
   w->ensurePolished();
-  const QSize z = w->sizeHint().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
+  // What the widget asks for; the least widths the factory gives kinds and pictures are the
+  // model's own rules.
+  const QSize z = w->sizeHint().expandedTo(w->minimumSizeHint());
   return {std::max(0, z.width()), std::max(0, z.height())};
 }
 

@@ -63,6 +63,10 @@ class WindowView : public QWidget {
   // origin is `model().body`'s corner), and the body widget the controls lie in.
   const WindowLayout& model() const { return model_; }
   const QWidget* body() const { return body_; }
+  // The definition and states the model lays out: every control the view holds (those added at
+  // run time after the others), with the state last drawn.
+  WindowDef modelDef() const;
+  std::vector<ControlState> modelStates() const;
   // Measures and places the controls anew: after their states changed, or the look (a style
   // sheet, a font) did.
   void relayout();
@@ -104,8 +108,6 @@ class WindowView : public QWidget {
   // Every control where the model places it in a body of `size` (at least what it needs).
   void placeFromModel(QSize size);
   QSize modelNeed(bool designed);  // the body's size; without `designed`: its least
-  WindowDef modelDef() const;
-  std::vector<ControlState> modelStates() const;
   void place(int number);
   bool isCellEditor(const ControlDef& d) const;  // an entry over a cell of a list's open row
   void placeCell(Item& item);

@@ -204,20 +204,17 @@ struct Run {
   void compareModel(WindowId id) {
     WindowView* v = desk.view(id);
     if (!v || v->def().type == WindowType::Frame) return;
-    std::vector<ControlState> states;
-    for (const ControlDef* d : v->controls())
-      if (const ControlState* st = v->state(d->number)) states.push_back(*st);
-    WindowDef def = v->def();
-    def.controls().clear();
-    for (const ControlDef* d : v->controls()) def.controls().push_back(*d);
+    const std::vector<ControlState> states = v->modelStates();
+    const WindowDef def = v->modelDef();
     const QtMeasure measure(QApplication::font(), v->window()->styleSheet());
     const WindowLayout l = layOut(def, states, measure);
     ++modelWindows;
     if (l.client.width == v->width() && l.client.height == v->height()) ++modelSameSize;
+    const QPoint body = v->body()->mapTo(v, QPoint(0, 0)) - QPoint(l.body.x, l.body.y);
     for (const auto& [n, p] : l.placed) {
       QWidget* w = v->widget(n);
       if (!p.shown || !w || !w->isVisible()) continue;
-      const QRect drawn(w->mapTo(v, QPoint(0, 0)), w->size());
+      const QRect drawn(w->mapTo(v, QPoint(0, 0)) - body, w->size());
       ++modelControls;
       const int off = std::max({std::abs(drawn.x() - p.rect.x), std::abs(drawn.y() - p.rect.y),
                                 std::abs(drawn.width() - p.rect.width), std::abs(drawn.height() - p.rect.height)});
@@ -511,8 +508,10 @@ int main(int argc, char** argv) {
     }
     std::printf("%d windows, %d problems\n", run.windows, run.problems);
     if (run.modelFigures)
-      std::printf("layout model against Qt's grids: %d of %d windows the same size, %d of %d controls within 2 px\n",
-                  run.modelSameSize, run.modelWindows, run.modelNear, run.modelControls);
+      std::printf(
+          "layout model in a fresh window's measures against the windows drawn: %d of %d windows the same size, %d of "
+          "%d controls within 2 px\n",
+          run.modelSameSize, run.modelWindows, run.modelNear, run.modelControls);
     rc = run.problems ? 1 : 0;
     setDesktop(nullptr);
   }

@@ -213,7 +213,7 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   host->installEventFilter(this);
   // As wide as its caption; the layout makes it as wide as it gets when the rows it hides now
   // show (it keeps its width then). Measured in the look of its window.
-  v->relayout();
+  if (v->lookChanged()) v->relayout();
   host->adjustSize();
   // The same measure as when the content changes later (fitToContent), so that showing and
   // hiding rows again gives back the size the window opened with.
@@ -343,7 +343,7 @@ void QtDesktop::fitToContent(WindowId id) {
   QWidget* h = it->host;
   const bool fixed = h->minimumSize() == h->maximumSize();
   // The look may have changed too (a style sheet): measure anew.
-  v->relayout();
+  if (v->lookChanged()) v->relayout();
   if (v->layout()) v->layout()->invalidate();
   // The frame's room is measured from the frame itself, never from the view's size now: a view
   // held smaller or larger than its host would make every later fit a step smaller.

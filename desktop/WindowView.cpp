@@ -52,6 +52,49 @@ QChar mnemonic(const QString& text) {
   return {};
 }
 
+// Whether a new state can move or size a control: what the layout reads of it changed (its text
+// where its widget's size follows the text, shown or hidden, its font, a list's columns, a drop
+// list's entries, a sheet's chosen tab, a place the program gives). Rows, values typed and
+// selections redraw a control in place.
+bool movesControls(const ControlState& before, const ControlState& after) {
+  if (before.hidden != after.hidden || before.font.name != after.font.name || before.font.size != after.font.size ||
+      before.font.style != after.font.style)
+    return true;
+  switch (after.kind) {
+    case ControlKind::Entry:
+    case ControlKind::Text:
+    case ControlKind::Spin:
+    case ControlKind::Progress:
+    case ControlKind::Region:
+    case ControlKind::Image:
+    case ControlKind::Graph: break;
+    case ControlKind::List: {
+      if (before.columns.size() != after.columns.size()) return true;
+      for (std::size_t i = 0; i < after.columns.size(); ++i) {
+        const ColumnDef &a = before.columns[i], &b = after.columns[i];
+        if (a.header != b.header || a.width != b.width || a.picture != b.picture) return true;
+      }
+      break;
+    }
+    case ControlKind::DropList:
+    case ControlKind::Combo:
+    case ControlKind::DropCombo:
+      if (before.rows != after.rows || before.text != after.text) return true;
+      break;
+    case ControlKind::Sheet:
+      if (before.value != after.value) return true;
+      break;
+    default:
+      if (before.text != after.text) return true;
+  }
+  for (int p : {prop::XPos, prop::YPos, prop::Width, prop::Height}) {
+    auto a = before.extra.find(p), b = after.extra.find(p);
+    if ((a == before.extra.end()) != (b == after.extra.end()) || (a != before.extra.end() && a->second != b->second))
+      return true;
+  }
+  return false;
+}
+
 long radioValue(const ControlDef& d, int index) { return d.radioValue ? d.radioValue : index + 1; }
 
 // Texts that stand under a list's columns (a total under each column), in a strip the layout
@@ -594,6 +637,10 @@ void WindowView::apply(const ControlState& s) {
     }
     default:
       ControlFactory::apply(item.widget, item.def, s, du_);
+      // A part of a sentence shows its text without the picture's blanks.
+      if (auto* label = qobject_cast<QLabel*>(item.widget);
+          label && label->property(ControlFactory::sentencePart).toBool() && label->text() != label->text().trimmed())
+        label->setText(label->text().trimmed());
       item.widget->setVisible(!s.hidden);
       break;
   }
@@ -665,13 +712,16 @@ std::vector<ControlState> WindowView::modelStates() const {
   return out;
 }
 
+bool WindowView::lookChanged() const {
+  return !measure_ || measureFont_ != QApplication::font() || measureSheet_ != window()->styleSheet();
+}
+
 void WindowView::relayout() {
   if (!bodyLayout_) return;
   // A new font or style sheet measures anew.
-  const QString sheet = window() ? window()->styleSheet() : QString();
-  if (!measure_ || measureFont_ != QApplication::font() || measureSheet_ != sheet) {
+  if (lookChanged()) {
     measureFont_ = QApplication::font();
-    measureSheet_ = sheet;
+    measureSheet_ = window()->styleSheet();
     measure_ = std::make_unique<ViewMeasure>(*this, measureFont_, measureSheet_);
   }
   bodyLayout_->invalidate();
@@ -828,7 +878,12 @@ bool WindowView::applyChanges(const WindowChanges& c) {
     place(n);
   }
   applying_ = true;
-  for (const ControlState& s : c.controls) apply(s);
+  bool moves = false;
+  for (const ControlState& s : c.controls) {
+    const ControlState* before = state(s.number);
+    moves = moves || !before || movesControls(*before, s);
+    apply(s);
+  }
   applying_ = false;
   if (c.captionChanged) {
     caption_ = QString::fromStdString(c.caption);
@@ -856,7 +911,7 @@ bool WindowView::applyChanges(const WindowChanges& c) {
     reshaped = true;
   }
   // Texts, fonts and rows shown or hidden move the controls: the model places them again.
-  if (reshaped || !c.controls.empty()) relayout();
+  if (reshaped || moves) relayout();
   if (c.focus) focusControl(c.focus, c.focusRow);
   for (const auto& [w, wasHidden] : shown) reshaped = reshaped || w->isHidden() != wasHidden;
   return reshaped;

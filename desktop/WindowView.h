@@ -70,6 +70,9 @@ class WindowView : public QWidget {
   // Measures and places the controls anew: after their states changed, or the look (a style
   // sheet, a font) did.
   void relayout();
+  // Whether the look the controls were measured in (the application's font, the window's style
+  // sheet) changed since.
+  bool lookChanged() const;
   int numberOf(const QWidget* w) const;  // the control a widget belongs to, 0 when none
   StatusZones* zones() const { return zones_; }
   // Alt with a letter or digit: a control whose text marks the letter takes it (a button or

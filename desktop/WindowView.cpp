@@ -792,7 +792,8 @@ void WindowView::placeFromModel(QSize size) {
     auto* listWidget = qobject_cast<ListControl*>(widget(list));
     QWidget* first = widget(parts.front()->number);
     if (!lp || !listWidget || !first) continue;
-    QPointer<QWidget>& strip = footers_[key];
+    // One strip per row of texts, whatever height the rows above it take.
+    QPointer<QWidget>& strip = footers_[{list, parts.front()->number}];
     QWidget* home = dynamic_cast<ListFooter*>(first->parentWidget()) ? first->parentWidget()->parentWidget()
                                                                      : first->parentWidget();
     if (!strip) {

@@ -136,7 +136,7 @@ class WindowView : public QWidget {
   QFont measureFont_;
   QString measureSheet_;
   WindowLayout model_;
-  std::map<std::pair<int, int>, QPointer<QWidget>> footers_;  // by list and row top
+  std::map<std::pair<int, int>, QPointer<QWidget>> footers_;  // by list and the row's first text
   std::map<const QWidget*, int> numbers_;
   int lastFocus_ = 0;
   bool applying_ = false;

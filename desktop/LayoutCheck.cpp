@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -183,7 +182,7 @@ class Checker {
       if (takesInput(d.kind) && w->isEnabled() && d.kind != ControlKind::Radio) checkReached(view, d, w);
     }
     checkOverlaps(shown);
-    checkHiddenRows(view);
+    checkModel(view);
   }
 
   void checkInsideContainer(WindowView& view, const ControlDef& d, QWidget* w) {
@@ -334,36 +333,25 @@ class Checker {
       }
   }
 
-  // A row that holds only hidden controls must take no height.
-  void checkHiddenRows(WindowView& view) {
-    for (QGridLayout* grid : view.findChildren<QGridLayout*>()) {
-      if (!grid->parentWidget() || !grid->parentWidget()->isVisibleTo(&view)) continue;
-      std::map<int, std::pair<bool, QWidget*>> rows;  // row -> (something visible, a hidden control)
-      for (int i = 0; i < grid->count(); ++i) {
-        int row, col, rs, cs;
-        grid->getItemPosition(i, &row, &col, &rs, &cs);
-        QLayoutItem* item = grid->itemAt(i);
-        for (int r = row; r < row + std::max(1, rs); ++r) {
-          auto& [visible, hidden] = rows[r];
-          QWidget* w = item->widget();
-          if (w ? !w->isHidden() : !item->isEmpty())
-            visible = true;
-          else if (w && view.numberOf(w))
-            hidden = w;
-        }
-      }
-      for (const auto& [r, state] : rows) {
-        if (state.first || !state.second) continue;
-        const int h = grid->cellRect(r, 0).height();
-        if (h > 0) {
-          const int n = view.numberOf(state.second);
-          const ControlDef* d = findIn(view, n);
-          add(QString("row %1 holds only hidden controls (%2) but takes %3 px")
-                  .arg(r)
-                  .arg(d ? nameOf(*d) : QString())
-                  .arg(h));
-        }
-      }
+  // Every control is drawn where the window's layout model places it: nothing on the Qt side
+  // moves or sizes a control on its own (its rows, hidden ones taking no room, are the model's).
+  void checkModel(WindowView& view) {
+    const WindowLayout& m = view.model();
+    if (!view.body()) return;
+    const QPoint body = view.body()->mapTo(&view, QPoint(0, 0));
+    for (const auto& [n, p] : m.placed) {
+      // Texts under a list's columns follow the columns as drawn and scrolled.
+      if (!p.shown || p.underList) continue;
+      const ControlDef* d = findIn(view, n);
+      QWidget* w = view.widget(n);
+      if (!d || !w || !w->isVisibleTo(&view)) continue;
+      // A radio outside an option lies in a frame of its own that takes its place.
+      if (w->parentWidget() != view.body() && !view.numberOf(w->parentWidget())) continue;
+      const QRect drawn(w->mapTo(&view, QPoint(0, 0)), w->size());
+      const QRect model(p.rect.x - m.body.x + body.x(), p.rect.y - m.body.y + body.y(), p.rect.width, p.rect.height);
+      if (drawn != model)
+        add(QString("%1 is drawn at %2 where the layout model places it at %3")
+                .arg(nameOf(*d), rectText(drawn), rectText(model)));
     }
   }
 

@@ -13,7 +13,8 @@ namespace trev {
 // and what it holds excepted, and controls placed by position or marked as overlays); a
 // caption, prompt, radio, button, list heading or message text wider than its widget (elided
 // text counts as cut); a list whose columns are wider than it (it scrolls sideways); a control
-// that a click at its centre does not reach; an empty row where a hidden control sits; a window
+// that a click at its centre does not reach; a control drawn elsewhere than the window's layout
+// model places it (a widget the Qt side moved or sized on its own); a window
 // caption its title bar cannot show whole.
 //
 // `window` is a tool window as the desktop shows it (its MDI child, its top-level window or

@@ -154,7 +154,11 @@ void ListControl::keyPressEvent(QKeyEvent* event) {
   QTreeView::keyPressEvent(event);
 }
 
-QSize ListControl::sizeHint() const {
+QSize ListControl::sizeHint() const { return hintWith(true); }
+
+QSize ListControl::naturalSizeHint() const { return hintWith(false); }
+
+QSize ListControl::hintWith(bool drawnWidths) const {
   QSize hint = QTreeView::sizeHint();
   int columns = 0, bare = 0;
   // The last column stretches: its own width may not be known yet. Headings in words may get
@@ -164,8 +168,8 @@ QSize ListControl::sizeHint() const {
   for (int c = 0; c < model_.columnCount(); ++c) {
     const QString heading = model_.headerData(c, Qt::Horizontal).toString();
     const bool words = std::any_of(heading.begin(), heading.end(), [](QChar ch) { return ch.isLetter(); });
-    const int width = std::max(
-        {columnWidth(c), header()->sectionSizeHint(c), c < static_cast<int>(columns_.size()) ? columns_[c].width : 0});
+    const int width = std::max({drawnWidths ? columnWidth(c) : 0, header()->sectionSizeHint(c),
+                                c < static_cast<int>(columns_.size()) ? columns_[c].width : 0});
     columns += width + (words ? spare : 0);
     bare += width;
   }

@@ -42,6 +42,9 @@ class ListControl : public QTreeView {
   // as the columns themselves, but within the screen the list is on: beyond that it scrolls
   // sideways.
   QSize sizeHint() const override;
+  // The room it asks for from its columns as designed and their headings, whatever width a
+  // stretched last column has now: what a layout may give it without chasing its own size.
+  QSize naturalSizeHint() const;
   void setWholeColumns(bool on) { wholeColumns_ = on; }
   bool wholeColumns() const { return wholeColumns_; }
   int screenRoom() const;  // the widest the list may be on its screen
@@ -66,6 +69,7 @@ class ListControl : public QTreeView {
   void updateGeometries() override;
 
  private:
+  QSize hintWith(bool drawnWidths) const;
   QStandardItemModel model_;
   std::vector<Column> columns_;
   QList<QIcon> icons_;

@@ -3,32 +3,18 @@
 #include <QGroupBox>
 #include <QList>
 
-class QGridLayout;
 class QRadioButton;
 
 namespace trev {
 
-// Where a control lies in an option box's grid.
-struct OptionCell {
-  int row = -1, column = -1;  // -1: in flow
-  int rowSpan = 1, columnSpan = 1;
-};
-
-// An option: a framed box of radio buttons. Radios with a cell of their own (a definition's
-// row and column inside the option) go there; the others flow top to bottom, then into the
-// next column. Other controls inside the box (a radio's letter) sit at their cells too. The
-// chosen radio is reported by its index (0-based, in definition order); the program maps it
-// to the value.
+// An option: a framed box of radio buttons, placed by the window's layout like everything else
+// it holds (a radio's letter). The chosen radio is reported by its index (0-based, in definition
+// order); the program maps it to the value.
 class OptionGroup : public QGroupBox {
   Q_OBJECT
  public:
-  using Cell = OptionCell;
-
   explicit OptionGroup(const QString& title, QWidget* parent = nullptr);
-  QRadioButton* addRadio(const QString& text, Cell cell = {});
-  void addOther(QWidget* widget, Cell cell);
-  // Radios in flow fill this many columns.
-  void setColumns(int columns);
+  QRadioButton* addRadio(const QString& text);
   void setChosen(int index);  // -1 clears
   int chosen() const;
   QRadioButton* radio(int index) const;
@@ -38,13 +24,8 @@ class OptionGroup : public QGroupBox {
   void chosenByUser(int index);
 
  private:
-  void relayout();
   QButtonGroup group_;
   QList<QRadioButton*> radios_;
-  QList<Cell> radioCells_;
-  QList<QPair<QWidget*, Cell>> others_;
-  QGridLayout* grid_;
-  int columns_ = 1;
 };
 
 }  // namespace trev

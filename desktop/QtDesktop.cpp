@@ -211,16 +211,14 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
   // A tool without an icon of its own shows the program's.
   host->setWindowIcon(v->icon().isNull() ? QApplication::windowIcon() : v->icon());
   host->installEventFilter(this);
-  // As wide as the window gets when the rows it hides now show (it keeps its width then), and
-  // as wide as its caption.
-  const QSize full = v->fullSizeHint();
+  // As wide as its caption; the layout makes it as wide as it gets when the rows it hides now
+  // show (it keeps its width then). Measured in the look of its window.
+  if (v->lookChanged()) v->relayout();
   host->adjustSize();
   // The same measure as when the content changes later (fitToContent), so that showing and
   // hiding rows again gives back the size the window opened with.
   const QSize extra = frameExtra(o);
-  QSize client = clientNeed(v);
-  client.setWidth(std::max(client.width(), full.width()));
-  QSize size = client + extra;
+  QSize size = clientNeed(v) + extra;
   size.setWidth(std::max(size.width(), captionWidth(caption) + 4));
   host->resize(size);
   // A resizable window may grow, never become smaller than it opens.
@@ -344,32 +342,30 @@ void QtDesktop::fitToContent(WindowId id) {
   WindowView* v = it->view;
   QWidget* h = it->host;
   const bool fixed = h->minimumSize() == h->maximumSize();
-  if (!fixed && it->sized) return;
-  // Hidden controls make their containers ask for a new layout by posted events: take them first.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  // A group's layout tells its window of new texts only once its own posted request has run:
-  // measure every container afresh, the innermost first.
-  std::vector<std::pair<int, QWidget*>> containers;
-  for (QWidget* c : v->findChildren<QWidget*>()) {
-    if (!c->layout()) continue;
-    int depth = 0;
-    for (QWidget* p = c; p && p != v; p = p->parentWidget()) ++depth;
-    containers.emplace_back(depth, c);
-  }
-  std::stable_sort(containers.begin(), containers.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [depth, c] : containers) {
-    c->layout()->invalidate();
-    c->updateGeometry();
-  }
+  // The look may have changed too (a style sheet): measure anew.
+  if (v->lookChanged()) v->relayout();
   if (v->layout()) v->layout()->invalidate();
   // The frame's room is measured from the frame itself, never from the view's size now: a view
   // held smaller or larger than its host would make every later fit a step smaller.
   const QSize extra = frameExtra(*it);
+  if (!fixed && it->sized) {
+    // Sized by the user or the program: it keeps its size, and grows only when its controls
+    // need more (a window never hides its own controls). The status zones are not asked: a
+    // program sizes them from the window's width.
+    const QSize need = QSize(v->body()->minimumSizeHint().width(), v->minimumSizeHint().height()) + extra;
+    const QSize grown = h->size().expandedTo(need);
+    h->setMinimumSize(h->minimumSize().expandedTo(need));
+    if (grown == h->size()) return;
+    h->blockSignals(true);
+    h->resize(grown);
+    h->blockSignals(false);
+    reportGeometry(id, true);
+    return;
+  }
   QSize want = clientNeed(v) + extra;
-  // Rows shown or hidden change the height; the width is the one with every row shown (new
-  // texts may ask for more), so showing rows later never widens the window.
-  want.setWidth(std::max({want.width(), v->fullSizeHint().width() + extra.width(), h->width()}));
+  // Rows shown or hidden change the height; the width is the one with every row shown (the
+  // layout's), and never less than now.
+  want.setWidth(std::max(want.width(), h->width()));
   if (want == h->size()) return;
   h->blockSignals(true);
   if (fixed) {

@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabWidget>
@@ -55,15 +57,24 @@ LayoutSize QtMeasure::control(const ControlDef& def, const ControlState& state, 
   QWidget* parent = probeParent(windowFont);
   ControlDef probe = def;
   probe.picture.clear();  // the picture's room is the model's rule, not the style's
-  // A radio is made by its option: a check of the same text takes the same room.
-  if (def.kind == ControlKind::Radio) probe.kind = ControlKind::Check;
-  std::unique_ptr<QWidget> w(ControlFactory::create(probe, parent, DialogUnits::of(parent->font())));
-  if (!w) return {};
-  ControlState s = state;
-  s.kind = probe.kind;
-  ControlFactory::apply(w.get(), probe, s, DialogUnits::of(parent->font()));
+  std::unique_ptr<QWidget> w;
+  if (def.kind == ControlKind::Radio) {
+    // A radio is made by its option.
+    auto* radio = new QRadioButton(QString::fromStdString(state.text), parent);
+    if (state.font.own() || def.font.own())
+      radio->setFont(ControlFactory::font(parent->font(), state.font.own() ? state.font : def.font));
+    w.reset(radio);
+  } else {
+    w.reset(ControlFactory::create(probe, parent, DialogUnits::of(parent->font())));
+    if (!w) return {};
+    ControlFactory::apply(w.get(), probe, state, DialogUnits::of(parent->font()));
+    // A prompt's "&" marks its field's hot key and is not drawn once the field is its buddy.
+    if (auto* label = qobject_cast<QLabel*>(w.get()); label && def.kind == ControlKind::Prompt) label->setBuddy(parent);
+  }
   w->ensurePolished();
-  const QSize z = w->sizeHint().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
+  // What the widget asks for; the least widths the factory gives kinds and pictures are the
+  // model's own rules.
+  const QSize z = w->sizeHint().expandedTo(w->minimumSizeHint());
   return {std::max(0, z.width()), std::max(0, z.height())};
 }
 
@@ -85,13 +96,18 @@ int QtMeasure::need(const ControlDef& def, const ControlState& state, const Font
 LayoutMargins QtMeasure::frame(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const {
   QWidget* parent = probeParent(windowFont);
   if (def.kind == ControlKind::Sheet) {
-    QTabWidget sheet(parent);
+    // Where the sheet puts a page as drawn: laid out once, off the screen.
+    QTabWidget sheet;
+    sheet.setFont(parent->font());
+    if (!sheet_.isEmpty()) sheet.setStyleSheet(sheet_);
     auto* page = new QWidget;
     sheet.addTab(page, QString::fromStdString(state.text.empty() ? "X" : state.text));
-    sheet.ensurePolished();
-    const QSize empty = sheet.sizeHint() - page->sizeHint().expandedTo(QSize(0, 0));
-    const int side = sheet.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &sheet);
-    return {side, std::max(side, empty.height() - side), side, side};
+    sheet.setAttribute(Qt::WA_DontShowOnScreen);
+    sheet.resize(400, 300);
+    sheet.show();
+    const QRect at(page->mapTo(&sheet, QPoint(0, 0)), page->size());
+    sheet.hide();
+    return {at.left(), at.top(), sheet.width() - at.left() - at.width(), sheet.height() - at.top() - at.height()};
   }
   QGroupBox box(parent);
   if (def.kind == ControlKind::Group || def.kind == ControlKind::Option)

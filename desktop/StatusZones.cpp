@@ -2,6 +2,24 @@
 
 namespace trev {
 
+namespace {
+
+// A zone asks for its width, and gives way when the window is narrower: zones a program sizes
+// from the window's width never make the window wider.
+class Zone : public QLabel {
+ public:
+  Zone(const QString& text, int width, QWidget* parent) : QLabel(text, parent), width_(width) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
+  QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ private:
+  int width_;
+};
+
+}  // namespace
+
 StatusZones::StatusZones(QWidget* parent) : QStatusBar(parent) { setZones({0}); }
 
 void StatusZones::setZones(const QList<int>& widths) {
@@ -10,9 +28,10 @@ void StatusZones::setZones(const QList<int>& widths) {
   qDeleteAll(zones_);
   zones_.clear();
   for (int i = 0; i < widths.size(); ++i) {
-    auto* label = new QLabel(i < texts.size() ? texts[i] : QString(), this);
+    QLabel* label = widths[i] > 0 ? new Zone(i < texts.size() ? texts[i] : QString(), widths[i], this)
+                                  : new QLabel(i < texts.size() ? texts[i] : QString(), this);
     label->setObjectName(QString("zone%1").arg(i + 1));
-    if (widths[i] > 0) label->setFixedWidth(widths[i]);
+    if (widths[i] > 0) label->setMaximumWidth(widths[i]);
     if (i == 0)
       addWidget(label, widths[i] > 0 ? 0 : 1);
     else

@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "desktop/EntryField.h"
@@ -29,6 +30,7 @@
 #include "desktop/ListControl.h"
 #include "desktop/MenuBuilder.h"
 #include "desktop/OptionGroup.h"
+#include "desktop/QtMeasure.h"
 #include "desktop/RegionControl.h"
 #include "desktop/StatusZones.h"
 #include "desktop/TextField.h"
@@ -50,43 +52,54 @@ QChar mnemonic(const QString& text) {
   return {};
 }
 
-// A box drawn around controls that share its grid cells: it takes the cells grown by `margin`
-// on every side, so its frame runs in the gaps around the controls instead of along their edges.
-class SurroundItem : public QWidgetItem {
- public:
-  SurroundItem(QWidget* w, int margin) : QWidgetItem(w), margin_(margin) {}
-  void setGeometry(const QRect& r) override {
-    QWidgetItem::setGeometry(r.adjusted(-margin_, -margin_, margin_, margin_));
-  }
-
- private:
-  int margin_;
-};
-bool isField(ControlKind k) {
-  switch (k) {
+// Whether a new state can move or size a control: what the layout reads of it changed (its text
+// where its widget's size follows the text, shown or hidden, its font, a list's columns, a drop
+// list's entries, a sheet's chosen tab, a place the program gives). Rows, values typed and
+// selections redraw a control in place.
+bool movesControls(const ControlState& before, const ControlState& after) {
+  if (before.hidden != after.hidden || before.font.name != after.font.name || before.font.size != after.font.size ||
+      before.font.style != after.font.style)
+    return true;
+  switch (after.kind) {
     case ControlKind::Entry:
     case ControlKind::Text:
     case ControlKind::Spin:
-    case ControlKind::String:
-    case ControlKind::Combo:
+    case ControlKind::Progress:
+    case ControlKind::Region:
+    case ControlKind::Image:
+    case ControlKind::Graph: break;
+    case ControlKind::List: {
+      if (before.columns.size() != after.columns.size()) return true;
+      for (std::size_t i = 0; i < after.columns.size(); ++i) {
+        const ColumnDef &a = before.columns[i], &b = after.columns[i];
+        if (a.header != b.header || a.width != b.width || a.picture != b.picture) return true;
+      }
+      break;
+    }
     case ControlKind::DropList:
+    case ControlKind::Combo:
     case ControlKind::DropCombo:
-    case ControlKind::List:
-    case ControlKind::Progress: return true;
-    default: return false;
+      if (before.rows != after.rows || before.text != after.text) return true;
+      break;
+    case ControlKind::Sheet:
+      if (before.value != after.value) return true;
+      break;
+    default:
+      if (before.text != after.text) return true;
   }
-}
-
-// Kinds that take the room a window gains when it grows.
-bool grows(ControlKind k) {
-  return k == ControlKind::List || k == ControlKind::Sheet || k == ControlKind::Text || k == ControlKind::Image ||
-         k == ControlKind::Graph;
+  for (int p : {prop::XPos, prop::YPos, prop::Width, prop::Height}) {
+    auto a = before.extra.find(p), b = after.extra.find(p);
+    if ((a == before.extra.end()) != (b == after.extra.end()) || (a != before.extra.end() && a->second != b->second))
+      return true;
+  }
+  return false;
 }
 
 long radioValue(const ControlDef& d, int index) { return d.radioValue ? d.radioValue : index + 1; }
 
-// Texts that stand under a list's columns (a total under each column): each is as wide as its
-// column and follows it as the columns are sized and scrolled, its text as far in as the cells'.
+// Texts that stand under a list's columns (a total under each column), in a strip the layout
+// puts across the list: each is as wide as its column and follows it as the columns are sized
+// and scrolled, its text as far in as the cells'.
 // A text whose spot under its column is scrolled out of view is hidden until it comes back.
 class ListFooter : public QWidget {
  public:
@@ -94,8 +107,6 @@ class ListFooter : public QWidget {
   ListFooter(ListControl* list, std::function<bool(int)> hiddenByProgram, QWidget* parent)
       : QWidget(parent), list_(list), hiddenByProgram_(std::move(hiddenByProgram)) {
     setObjectName("listFooter");
-    // As wide as the list it lies under: the list asks for the room of its columns.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QHeaderView* h = list->header();
     connect(h, &QHeaderView::sectionResized, this, [this] { place(); });
     connect(h, &QHeaderView::geometriesChanged, this, [this] { place(); });
@@ -109,12 +120,6 @@ class ListFooter : public QWidget {
     part->installEventFilter(this);
     parts_.push_back({part, number, column});
   }
-  QSize sizeHint() const override {
-    int height = 0;
-    for (const Part& p : parts_) height = std::max(height, p.widget->sizeHint().height());
-    return {0, height};
-  }
-  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -179,6 +184,114 @@ class ListFooter : public QWidget {
   bool placing_ = false;
 };
 }  // namespace
+
+namespace {
+
+bool holdsControls(ControlKind k) {
+  return k == ControlKind::Group || k == ControlKind::Option || k == ControlKind::Sheet || k == ControlKind::Tab ||
+         k == ControlKind::Panel || k == ControlKind::Box;
+}
+
+}  // namespace
+
+// The model's measures in the view's own widgets: a control's room is what its widget asks for
+// as the style draws it now (its text, font, style sheet); texts, frames and kinds without a
+// widget of their own are measured as a fresh window would draw them.
+class WindowView::ViewMeasure : public Measure {
+ public:
+  ViewMeasure(const WindowView& view, const QFont& base, const QString& sheet) : view_(view), base_(base, sheet) {}
+  double unitX(const FontDef& wf) const override { return base_.unitX(wf); }
+  double unitY(const FontDef& wf) const override { return base_.unitY(wf); }
+  LayoutSize text(std::string_view text, const FontDef& font, const FontDef& wf) const override {
+    return base_.text(text, font, wf);
+  }
+  LayoutSize control(const ControlDef& def, const ControlState& state, const FontDef& wf) const override {
+    if (QWidget* w = drawn(def, state)) {
+      w->ensurePolished();
+      const auto* list = qobject_cast<const ListControl*>(w);
+      const QSize z = (list ? list->naturalSizeHint() : w->sizeHint()).expandedTo(w->minimumSizeHint());
+      return {std::max(0, z.width()), std::max(0, z.height())};
+    }
+    return base_.control(def, state, wf);
+  }
+  int need(const ControlDef& def, const ControlState& state, const FontDef& wf) const override {
+    return base_.need(def, state, wf);
+  }
+  LayoutMargins frame(const ControlDef& def, const ControlState& state, const FontDef& wf) const override {
+    const std::string key = std::to_string(int(def.kind)) + "\n" + state.text + "\n" + state.font.name + "/" +
+                            std::to_string(state.font.size) + "/" + std::to_string(state.font.style) + "\n" + wf.name +
+                            "/" + std::to_string(wf.size) + "/" + std::to_string(wf.style);
+    auto it = frames_.find(key);
+    if (it == frames_.end()) it = frames_.emplace(key, base_.frame(def, state, wf)).first;
+    return it->second;
+  }
+  int spacing() const override {
+    if (spacing_ < 0) spacing_ = base_.spacing();
+    return spacing_;
+  }
+  int widestList(const ControlDef& def) const override {
+    const auto* list = qobject_cast<const ListControl*>(view_.widget(def.number));
+    return list ? list->screenRoom() : Measure::widestList(def);
+  }
+
+ private:
+  // The view's widget of a leaf control showing this state, if it has one.
+  QWidget* drawn(const ControlDef& def, const ControlState& state) const {
+    if (holdsControls(def.kind) || isMenuKind(def.kind)) return nullptr;
+    QWidget* w = view_.widget(def.number);
+    const ControlState* now = view_.state(def.number);
+    if (!w || !now || now->text != state.text || w->property(ControlFactory::sentencePart).toBool()) return nullptr;
+    return w;
+  }
+  const WindowView& view_;
+  QtMeasure base_;
+  mutable std::map<std::string, LayoutMargins> frames_;
+  mutable int spacing_ = -1;
+};
+
+// The body's layout: the model's. Qt asks it for the body's size and tells it the room the
+// body got; the controls go where the model says for that room.
+class WindowView::BodyLayout : public QLayout {
+ public:
+  BodyLayout(WindowView* view, QWidget* body) : QLayout(body), view_(view) { setContentsMargins(0, 0, 0, 0); }
+  void addItem(QLayoutItem* item) override { delete item; }
+  QLayoutItem* itemAt(int) const override { return nullptr; }
+  QLayoutItem* takeAt(int) override { return nullptr; }
+  int count() const override { return 0; }
+  QSize sizeHint() const override { return need(true); }
+  // A window its user may size goes down to what its controls need, below its designed size.
+  QSize minimumSize() const override { return need(false); }
+  Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
+  void setGeometry(const QRect& r) override {
+    QLayout::setGeometry(r);
+    if (dirty_ || r.size() != placed_) {
+      dirty_ = false;
+      placed_ = r.size();
+      view_->placeFromModel(r.size());
+    }
+  }
+  void invalidate() override {
+    need_.reset();
+    least_.reset();
+    dirty_ = true;
+    QLayout::invalidate();
+  }
+  void placedAt(QSize size) {
+    dirty_ = false;
+    placed_ = size;
+  }
+
+ private:
+  QSize need(bool designed) const {
+    std::optional<QSize>& n = designed ? need_ : least_;
+    if (!n) n = view_->modelNeed(designed);
+    return *n;
+  }
+  WindowView* view_;
+  mutable std::optional<QSize> need_, least_;
+  bool dirty_ = true;
+  QSize placed_;
+};
 
 WindowView::WindowView(const WindowSnapshot& s, QMenuBar* bar, QToolBar* toolBar, StatusZones* zones, QWidget* parent)
     : QWidget(parent),
@@ -279,10 +392,15 @@ void WindowView::build(const WindowSnapshot& s) {
   for (const ControlDef& d : def_.controls()) addControl(d);
   // States after every control exists: an option's chosen radio needs all its radios.
   for (const ControlState& state : s.controls) apply(state);
-  for (auto& [container, kids] : children_) layoutContainer(container, kids);
-  // A box is drawn around keys and fields: behind them, so it never takes their clicks.
-  for (auto& [number, item] : items_)
-    if (item.widget && (item.def.kind == ControlKind::Box || item.def.kind == ControlKind::Panel)) item.widget->lower();
+  bodyLayout_ = new BodyLayout(this, body_);
+  relayout();
+  for (auto& [number, item] : items_) {
+    if (!item.widget) continue;
+    // A box is drawn around keys and fields: behind them, so it never takes their clicks.
+    if (item.def.kind == ControlKind::Box || item.def.kind == ControlKind::Panel) item.widget->lower();
+    // Controls placed by position lie over the others (the previewer's page views).
+    if (item.def.layout.row < 0 && item.def.layout.width > 0 && item.def.layout.height > 0) item.widget->raise();
+  }
   setBuddies();
   applying_ = false;
 }
@@ -319,13 +437,11 @@ void WindowView::addControl(const ControlDef& d) {
     auto* option = parent != items_.end() ? qobject_cast<OptionGroup*>(parent->second.widget) : nullptr;
     if (!option) {  // a radio outside an option: give it one of its own, untitled
       option = new OptionGroup(QString(), body_);
-      children_[body_].push_back(d.number);
+      option->setFlat(true);
     }
     item.index = option->count();
-    item.widget = option->addRadio(QString::fromStdString(d.text),
-                                   {d.layout.row, d.layout.column, d.layout.rowSpan, d.layout.columnSpan});
+    item.widget = option->addRadio(QString::fromStdString(d.text));
     item.widget->setObjectName(QString::fromStdString(d.equate));
-    if (d.layout.row < 0 && d.layout.column > 0) option->setColumns(d.layout.column + 1);
   } else if (d.kind == ControlKind::Tab) {
     auto parent = items_.find(d.parent);
     auto* sheet = parent != items_.end() ? qobject_cast<QTabWidget*>(parent->second.widget) : nullptr;
@@ -334,7 +450,6 @@ void WindowView::addControl(const ControlDef& d) {
     page->setObjectName(QString::fromStdString(d.equate));
     item.index = sheet->addTab(page, QString::fromStdString(d.text));
     item.widget = page;
-    children_[page];  // a page gets a grid even when empty
   } else if (isCellEditor(d)) {
     // Over a cell of its list's highlighted row, inside the list's viewport.
     auto* list = static_cast<ListControl*>(items_.at(d.parent).widget);
@@ -353,14 +468,8 @@ void WindowView::addControl(const ControlDef& d) {
     if (!item.widget) return;
     // A window that cannot grow shows its list's columns whole, as far as its screen allows.
     if (auto* list = qobject_cast<ListControl*>(item.widget); list && !def_.resizable) list->setWholeColumns(true);
-    if (auto* option = qobject_cast<OptionGroup*>(container)) {
-      // Inside an option box (a radio's letter): the box's own grid, at the cell given.
-      option->addOther(item.widget, {d.layout.row, d.layout.column, d.layout.rowSpan, d.layout.columnSpan});
-    } else {
-      children_[container].push_back(d.number);
-    }
-    if (d.kind == ControlKind::Group) children_[item.widget];
   }
+  if (std::find(order_.begin(), order_.end(), d.number) == order_.end()) order_.push_back(d.number);
   numbers_[item.widget] = d.number;
   auto& stored = items_[d.number] = item;
   wire(stored);
@@ -528,25 +637,12 @@ void WindowView::apply(const ControlState& s) {
     }
     default:
       ControlFactory::apply(item.widget, item.def, s, du_);
+      // A part of a sentence shows its text without the picture's blanks.
+      if (auto* label = qobject_cast<QLabel*>(item.widget);
+          label && label->property(ControlFactory::sentencePart).toBool() && label->text() != label->text().trimmed())
+        label->setText(label->text().trimmed());
       item.widget->setVisible(!s.hidden);
       break;
-  }
-  // A control placed by position follows the position the program gives it (the previewer's
-  // page views as the layout and the window's size change).
-  if (item.def.layout.row < 0 && item.def.layout.width > 0 && item.def.layout.height > 0) {
-    auto num = [&](int p, int fallback) {
-      auto e = s.extra.find(p);
-      return e == s.extra.end() ? fallback : std::atoi(e->second.c_str());
-    };
-    const QRect want(du_.px(num(prop::XPos, item.def.layout.x)), du_.py(num(prop::YPos, item.def.layout.y)),
-                     du_.px(num(prop::Width, item.def.layout.width)),
-                     du_.py(num(prop::Height, item.def.layout.height)));
-    if (item.widget->geometry() != want) item.widget->setGeometry(want);
-  } else if (item.def.kind == ControlKind::Region && item.def.layout.row >= 0) {
-    // A region in a grid cell has no size of its own: it is as high as the program makes it
-    // (a header strip over a list), else a control drawn below takes its place.
-    if (auto h = s.extra.find(prop::Height); h != s.extra.end())
-      item.widget->setMinimumHeight(du_.py(std::atoi(h->second.c_str())));
   }
   // A list's open row follows the highlight; a cell editor its cell.
   if (item.def.kind == ControlKind::List) {
@@ -578,186 +674,7 @@ void WindowView::placeCell(Item& item) {
   item.widget->raise();
 }
 
-void WindowView::layoutContainer(QWidget* container, const std::vector<int>& kids) {
-  auto* grid = new QGridLayout(container);
-  if (container == body_) {
-    const int m = du_.px(6);
-    grid->setContentsMargins(m, m, m, m);
-  }
-  auto widgetOf = [this](int n) { return items_.at(n).widget; };
-  auto defOf = [this](int n) -> const ControlDef& { return items_.at(n).def; };
-
-  // Explicit rows are the definition's; flow rows fill the rows nobody claimed, in order.
-  std::set<int> taken;
-  std::vector<int> flow;
-  QRect placed;
-  // A row of three or more texts ("(", a count, "X", a frequency, ")") is a sentence: it reads
-  // as one line, each part as wide as its text, instead of being spread over the form's columns.
-  std::map<int, std::vector<int>> sentences;
-  // Texts (and read-only fields) on the rows right under a list, each in a grid column the list
-  // spans, are its footer: grid column c holds list column c less the list's first grid
-  // column. A sheet whose one list fills it counts as that list.
-  struct Footer {
-    int placed;  // the list, or the sheet that holds it
-    int list;
-    std::vector<int> texts;
-  };
-  std::map<int, Footer> footers;  // by row
-  auto listIn = [&](int sheet) {
-    int found = 0, lists = 0;
-    for (const auto& [m, item] : items_)
-      if (item.def.kind == ControlKind::List && item.def.parent && items_.count(item.def.parent) &&
-          items_.at(item.def.parent).def.parent == sheet) {
-        found = m;
-        ++lists;
-      }
-    return lists == 1 ? found : 0;
-  };
-  for (int n : kids) {
-    const ControlDef& l = defOf(n);
-    if ((l.kind != ControlKind::List && l.kind != ControlKind::Sheet) || l.layout.row < 0 || l.layout.columnSpan < 2)
-      continue;
-    const int list = l.kind == ControlKind::List ? n : listIn(n);
-    if (!list) continue;
-    const int first = std::max(0, l.layout.column), columns = int(defOf(list).columns.size());
-    for (int row = l.layout.row + l.layout.rowSpan;; ++row) {
-      std::vector<int> texts;
-      bool only = true;
-      for (int m : kids) {
-        const ControlDef& t = defOf(m);
-        if (t.layout.row < 0 || t.layout.row > row || t.layout.row + t.layout.rowSpan <= row) continue;
-        const int at = t.layout.column - first;
-        const bool text = t.kind == ControlKind::String || t.kind == ControlKind::Prompt ||
-                          (t.kind == ControlKind::Entry && t.readOnly);
-        only = only && text && t.layout.row == row && t.layout.rowSpan == 1 && t.layout.columnSpan == 1 && at >= 0 &&
-               at < l.layout.columnSpan && at < columns;
-        texts.push_back(m);
-      }
-      if (!only || texts.size() < 2) break;
-      footers[row] = {n, list, texts};
-    }
-  }
-  for (const auto& [r, f] : footers) {
-    const ControlDef& l = defOf(f.placed);
-    auto* footer = new ListFooter(
-        static_cast<ListControl*>(widgetOf(f.list)), [this](int n) { return items_.at(n).state.hidden; }, container);
-    for (int n : f.texts) footer->add(widgetOf(n), n, defOf(n).layout.column - std::max(0, l.layout.column));
-    grid->addWidget(footer, r, std::max(0, l.layout.column), 1, l.layout.columnSpan);
-    // The list asks for the room of its columns: its last grid column takes it, so the fields
-    // and buttons above and below keep the widths of their own columns.
-    grid->setColumnStretch(std::max(0, l.layout.column) + l.layout.columnSpan - 1, 1);
-    taken.insert(r);
-  }
-  {
-    std::map<int, std::vector<int>> rows;
-    for (int n : kids)
-      if (defOf(n).layout.row >= 0 && defOf(n).layout.rowSpan == 1) rows[defOf(n).layout.row].push_back(n);
-    for (auto& [r, ns] : rows) {
-      if (footers.count(r)) continue;
-      const bool texts = std::all_of(ns.begin(), ns.end(), [&](int n) {
-        return defOf(n).kind == ControlKind::Prompt || defOf(n).kind == ControlKind::String;
-      });
-      if (ns.size() >= 3 && texts) {
-        std::stable_sort(ns.begin(), ns.end(),
-                         [&](int a, int b) { return defOf(a).layout.column < defOf(b).layout.column; });
-        sentences[r] = ns;
-      }
-    }
-  }
-  for (const auto& [r, ns] : sentences) {
-    auto* line = new QHBoxLayout;
-    line->setSpacing(du_.px(2));
-    for (int n : ns) {
-      QWidget* w = widgetOf(n);
-      w->setMinimumWidth(0);
-      w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-      w->setProperty(ControlFactory::sentencePart, true);
-      if (auto* label = qobject_cast<QLabel*>(w)) label->setText(label->text().trimmed());
-      line->addWidget(w);
-    }
-    line->addStretch(1);
-    grid->addLayout(line, r, 0, 1, -1);
-    taken.insert(r);
-  }
-  for (int n : kids) {
-    const ControlDef& d = defOf(n);
-    QWidget* w = widgetOf(n);
-    if (d.layout.row >= 0 && (sentences.count(d.layout.row) || footers.count(d.layout.row)) && d.layout.rowSpan == 1)
-      continue;
-    if (d.layout.row >= 0) {
-      const int column = std::max(0, d.layout.column);
-      if (d.kind == ControlKind::Box)
-        grid->addItem(new SurroundItem(w, du_.px(2)), d.layout.row, column, d.layout.rowSpan, d.layout.columnSpan);
-      else
-        grid->addWidget(w, d.layout.row, column, d.layout.rowSpan, d.layout.columnSpan);
-      for (int r = d.layout.row; r < d.layout.row + d.layout.rowSpan; ++r) taken.insert(r);
-      // A box drawn around controls that share its cells lies beneath them: clicks reach them.
-      if (d.kind == ControlKind::Box || d.kind == ControlKind::Panel) w->lower();
-    } else if (d.layout.width > 0 && d.layout.height > 0) {
-      // Designed geometry: the controls that compute positions (a hit-tested grid, page views) need it
-      // exact, so no kind's minimum width widens it.
-      w->setMinimumWidth(0);
-      w->setGeometry(du_.px(d.layout.x), du_.py(d.layout.y), du_.px(d.layout.width), du_.py(d.layout.height));
-      w->raise();
-      placed = placed.united(w->geometry());
-    } else {
-      flow.push_back(n);
-    }
-  }
-  // A window is big enough for the controls placed by position in it.
-  if (container == body_ && !placed.isEmpty()) {
-    const int m = du_.px(6);
-    container->setMinimumSize(
-        container->minimumSize().expandedTo(QSize(placed.right() + 1 + m, placed.bottom() + 1 + m)));
-  }
-  int row = 0;
-  auto nextRow = [&] {
-    while (taken.count(row)) ++row;
-    return row++;
-  };
-  const bool formRows = [&] {
-    for (std::size_t i = 0; i + 1 < flow.size(); ++i)
-      if (defOf(flow[i]).kind == ControlKind::Prompt && isField(defOf(flow[i + 1]).kind)) return true;
-    return false;
-  }();
-  bool anyGrows = false;
-  for (std::size_t i = 0; i < flow.size(); ++i) {
-    const ControlDef& d = defOf(flow[i]);
-    QWidget* w = widgetOf(flow[i]);
-    anyGrows = anyGrows || grows(d.kind);
-    if (d.kind == ControlKind::Prompt && i + 1 < flow.size() && isField(defOf(flow[i + 1]).kind)) {
-      const int r = nextRow();
-      grid->addWidget(w, r, 0);
-      QWidget* field = widgetOf(flow[i + 1]);
-      anyGrows = anyGrows || grows(defOf(flow[i + 1]).kind);
-      // A display string right after the field (its unit, a result) shares the row.
-      if (i + 2 < flow.size() && defOf(flow[i + 2]).kind == ControlKind::String &&
-          defOf(flow[i + 1]).kind != ControlKind::String) {
-        grid->addWidget(field, r, 1);
-        grid->addWidget(widgetOf(flow[i + 2]), r, 2);
-        i += 2;
-      } else {
-        grid->addWidget(field, r, 1, 1, grows(defOf(flow[i + 1]).kind) ? -1 : 1);
-        i += 1;
-      }
-    } else if (d.kind == ControlKind::Button) {
-      auto* buttons = new QHBoxLayout;
-      buttons->addStretch(1);
-      while (i < flow.size() && defOf(flow[i]).kind == ControlKind::Button) buttons->addWidget(widgetOf(flow[i++]));
-      --i;
-      grid->addLayout(buttons, nextRow(), 0, 1, -1);
-    } else if (d.kind == ControlKind::Check && formRows) {
-      grid->addWidget(w, nextRow(), 1, 1, -1);
-    } else {
-      grid->addWidget(w, nextRow(), 0, 1, -1);
-    }
-  }
-  if (formRows) grid->setColumnStretch(1, 1);
-  if (!anyGrows) grid->setRowStretch(std::max(row, taken.empty() ? 0 : *taken.rbegin() + 1), 1);
-}
-
-// A control created at run time: into its container's grid after what is there, unless its
-// definition gives a cell or a designed geometry.
+// A control created at run time: shown; the model places it with the others.
 void WindowView::place(int number) {
   auto it = items_.find(number);
   if (it == items_.end() || !it->second.widget || isMenuKind(it->second.def.kind)) return;
@@ -771,20 +688,132 @@ void WindowView::place(int number) {
     placeCell(it->second);
     return;
   }
-  QWidget* container = w->parentWidget();
-  if (!container->layout()) layoutContainer(container, {});
-  auto* grid = qobject_cast<QGridLayout*>(container->layout());
-  if (d.layout.row >= 0 && grid) {
-    grid->addWidget(w, d.layout.row, std::max(0, d.layout.column), d.layout.rowSpan, d.layout.columnSpan);
-  } else if (d.layout.width > 0 && d.layout.height > 0) {
-    w->setMinimumWidth(0);
-    w->setGeometry(du_.px(d.layout.x), du_.py(d.layout.y), du_.px(d.layout.width), du_.py(d.layout.height));
-    w->raise();
-  } else if (grid) {
-    grid->addWidget(w, grid->rowCount(), 0, 1, -1);
-  }
-  if (d.kind == ControlKind::Group && !w->layout()) layoutContainer(w, {});
+  if (d.layout.row < 0 && d.layout.width > 0 && d.layout.height > 0) w->raise();
   w->setVisible(!d.hidden);
+}
+
+WindowDef WindowView::modelDef() const {
+  WindowDef d = def_;
+  d.controls().clear();
+  for (int n : order_)
+    if (auto it = items_.find(n); it != items_.end()) d.controls().push_back(it->second.def);
+  return d;
+}
+
+std::vector<ControlState> WindowView::modelStates() const {
+  std::vector<ControlState> out;
+  out.reserve(order_.size());
+  for (int n : order_)
+    if (auto it = items_.find(n); it != items_.end()) {
+      out.push_back(it->second.state);
+      out.back().number = n;
+      out.back().kind = it->second.def.kind;
+    }
+  return out;
+}
+
+bool WindowView::lookChanged() const {
+  return !measure_ || measureFont_ != QApplication::font() || measureSheet_ != window()->styleSheet();
+}
+
+void WindowView::relayout() {
+  if (!bodyLayout_) return;
+  // A new font or style sheet measures anew.
+  if (lookChanged()) {
+    measureFont_ = QApplication::font();
+    measureSheet_ = window()->styleSheet();
+    measure_ = std::make_unique<ViewMeasure>(*this, measureFont_, measureSheet_);
+  }
+  bodyLayout_->invalidate();
+  const QSize size = body_->contentsRect().size();
+  placeFromModel(size);
+  bodyLayout_->placedAt(size);
+  body_->updateGeometry();
+}
+
+QSize WindowView::modelNeed(bool designed) {
+  if (!measure_) return {};
+  WindowDef def = modelDef();
+  if (!designed) def.width = def.height = 0;
+  const WindowLayout l = layOut(def, modelStates(), *measure_);
+  return {l.body.width, l.body.height};
+}
+
+void WindowView::placeFromModel(QSize size) {
+  if (!measure_) return;
+  model_ = layOut(modelDef(), modelStates(), *measure_, {size.width(), size.height()});
+  const QPoint bodyAt(model_.body.x, model_.body.y);
+  auto corner = [&](int number) -> std::optional<QPoint> {
+    const PlacedControl* p = model_.find(number);
+    if (!p) return std::nullopt;
+    return QPoint(p->rect.x, p->rect.y);
+  };
+  auto rectOf = [](const LayoutRect& r) { return QRect(r.x, r.y, r.width, r.height); };
+  // The corner, in the model's coordinates, of the widget a control's widget lies in.
+  auto originOf = [&](QWidget* parent) -> std::optional<QPoint> {
+    if (parent == body_) return bodyAt;
+    if (auto it = numbers_.find(parent); it != numbers_.end()) return corner(it->second);
+    return std::nullopt;
+  };
+  std::map<std::pair<int, int>, std::vector<const PlacedControl*>> under;  // texts under a list's columns
+  for (const auto& [n, p] : model_.placed) {
+    auto it = items_.find(n);
+    if (it == items_.end() || !it->second.widget || it->second.def.kind == ControlKind::Tab) continue;
+    if (p.underList) {
+      under[{p.underList, p.rect.y}].push_back(&p);
+      continue;
+    }
+    QWidget* w = it->second.widget;
+    if (w->minimumSize() != QSize(0, 0)) w->setMinimumSize(0, 0);
+    if (auto* label = qobject_cast<QLabel*>(w); label && p.trimmed) {
+      w->setProperty(ControlFactory::sentencePart, true);
+      if (label->text() != label->text().trimmed()) label->setText(label->text().trimmed());
+    }
+    const QRect r = rectOf(p.rect);
+    QWidget* parent = w->parentWidget();
+    QRect at;
+    if (const std::optional<QPoint> origin = originOf(parent)) {
+      at = r.translated(-*origin);
+    } else if (const std::optional<QPoint> outer = parent ? originOf(parent->parentWidget()) : std::nullopt) {
+      // A frame of its own round one control (a radio outside an option): the frame takes the
+      // control's place, the control the frame's inside.
+      if (parent->geometry() != r.translated(-*outer)) parent->setGeometry(r.translated(-*outer));
+      at = parent->contentsRect();
+    } else {
+      continue;
+    }
+    if (w->geometry() != at) w->setGeometry(at);
+  }
+  // Texts under a list's columns lie in a strip across the list that follows the columns as
+  // they are drawn and scrolled.
+  for (auto& [key, parts] : under) {
+    const int list = key.first;
+    const PlacedControl* lp = model_.find(list);
+    auto* listWidget = qobject_cast<ListControl*>(widget(list));
+    QWidget* first = widget(parts.front()->number);
+    if (!lp || !listWidget || !first) continue;
+    // One strip per row of texts, whatever height the rows above it take.
+    QPointer<QWidget>& strip = footers_[{list, parts.front()->number}];
+    QWidget* home = dynamic_cast<ListFooter*>(first->parentWidget()) ? first->parentWidget()->parentWidget()
+                                                                     : first->parentWidget();
+    if (!strip) {
+      auto* footer = new ListFooter(
+          listWidget, [this](int n) { return !items_.count(n) || items_.at(n).state.hidden; }, home);
+      for (const PlacedControl* part : parts)
+        if (QWidget* w = widget(part->number)) footer->add(w, part->number, part->underColumn);
+      footer->show();
+      strip = footer;
+    }
+    const std::optional<QPoint> origin = originOf(home);
+    if (!origin) continue;
+    int height = 0;
+    for (const PlacedControl* part : parts) height = std::max(height, part->rect.height);
+    const QRect at = QRect(lp->rect.x, key.second, lp->rect.width, height).translated(-*origin);
+    if (strip->geometry() != at) strip->setGeometry(at);
+  }
+  // An open row's editors over their cells again.
+  for (auto& [number, item] : items_)
+    if (isCellEditor(item.def)) placeCell(item);
 }
 
 void WindowView::setBuddies() {
@@ -832,6 +861,7 @@ bool WindowView::applyChanges(const WindowChanges& c) {
       delete it->second.widget;
     }
     items_.erase(it);
+    order_.erase(std::remove(order_.begin(), order_.end(), n), order_.end());
   }
   for (std::size_t i = 0; i < c.added.size(); ++i) {
     const int n = c.added[i];
@@ -849,7 +879,12 @@ bool WindowView::applyChanges(const WindowChanges& c) {
     place(n);
   }
   applying_ = true;
-  for (const ControlState& s : c.controls) apply(s);
+  bool moves = false;
+  for (const ControlState& s : c.controls) {
+    const ControlState* before = state(s.number);
+    moves = moves || !before || movesControls(*before, s);
+    apply(s);
+  }
   applying_ = false;
   if (c.captionChanged) {
     caption_ = QString::fromStdString(c.caption);
@@ -876,6 +911,8 @@ bool WindowView::applyChanges(const WindowChanges& c) {
     relayInUnits();
     reshaped = true;
   }
+  // Texts, fonts and rows shown or hidden move the controls: the model places them again.
+  if (reshaped || moves) relayout();
   if (c.focus) focusControl(c.focus, c.focusRow);
   for (const auto& [w, wasHidden] : shown) reshaped = reshaped || w->isHidden() != wasHidden;
   return reshaped;
@@ -883,13 +920,7 @@ bool WindowView::applyChanges(const WindowChanges& c) {
 
 void WindowView::relayInUnits() {
   du_ = DialogUnits::of(font());
-  for (auto& [number, item] : items_) {
-    if (!item.widget) continue;
-    ControlFactory::size(item.widget, item.def, du_);
-    const Layout& l = item.def.layout;
-    if (l.row < 0 && l.width > 0 && l.height > 0)
-      item.widget->setGeometry(du_.px(l.x), du_.py(l.y), du_.px(l.width), du_.py(l.height));
-  }
+  relayout();
 }
 
 QWidget* WindowView::focusTarget(int number) const {
@@ -950,28 +981,6 @@ const ControlState* WindowView::state(int number) const {
   return it == items_.end() ? nullptr : &it->second.state;
 }
 
-QSize WindowView::fullSizeHint() {
-  std::vector<QWidget*> hidden;
-  for (auto& [n, item] : items_)
-    if (item.widget && item.widget->isHidden() && item.def.kind != ControlKind::Tab && !isMenuKind(item.def.kind)) {
-      hidden.push_back(item.widget);
-      item.widget->setVisible(true);
-    }
-  if (hidden.empty()) return sizeHint().expandedTo(minimumSizeHint());
-  // Size hints are cached per layout item: drop them all before asking again.
-  auto relayout = [this] {
-    for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
-    for (QWidget* w : findChildren<QWidget*>())
-      if (w->layout()) w->updateGeometry();
-    if (layout()) layout()->invalidate();
-  };
-  relayout();
-  const QSize full = sizeHint().expandedTo(minimumSizeHint());
-  for (QWidget* w : hidden) w->setVisible(false);
-  relayout();
-  return full;
-}
-
 int WindowView::numberOf(const QWidget* w) const {
   for (; w && w != this; w = w->parentWidget()) {
     auto it = numbers_.find(w);
@@ -1017,6 +1026,11 @@ void WindowView::hotKey(QKeyEvent* event) {
     }
   }
   send(InputKind::Key, numberOf(QApplication::focusWidget()), event->text(), 0, KeyCodes::fromEvent(event));
+}
+
+void WindowView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) relayout();
 }
 
 // Keys no control used (function keys, Ctrl and Alt combinations, Esc, Enter, and a digit or

@@ -3,10 +3,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "desktop/ControlFactory.h"
 #include "runtime/window/Desktop.h"
+#include "runtime/window/Layout.h"
 
 class QMenuBar;
 class QToolBar;
@@ -18,10 +20,10 @@ class MenuBuilder;
 class StatusZones;
 class OptionGroup;
 
-// The client area of one program window, built from its definition: native widgets laid out
-// in grids (prompt and entry rows, option groups as boxes, button rows), so it looks native
-// and grows with the font. It draws the states the program sends and turns what the user
-// does into input for the window's thread; it never decides anything itself.
+// The client area of one program window, built from its definition: native widgets put where
+// the window's layout model places them (measured in the widgets as the style draws them), so
+// it looks native and grows with the font. It draws the states the program sends and turns what
+// the user does into input for the window's thread; it never decides anything itself.
 class WindowView : public QWidget {
   Q_OBJECT
  public:
@@ -57,9 +59,20 @@ class WindowView : public QWidget {
   int number(const QString& equate) const;  // 0 when unknown
   // The state last drawn for a control; null for unknown numbers.
   const ControlState* state(int number) const;
-  // The size the view asks for with every control shown, hidden ones included: a window is
-  // as wide as that from the start, so showing rows later never widens it.
-  QSize fullSizeHint();
+  // The layout the controls were last put in (client coordinates of the model; the body's
+  // origin is `model().body`'s corner), and the body widget the controls lie in.
+  const WindowLayout& model() const { return model_; }
+  const QWidget* body() const { return body_; }
+  // The definition and states the model lays out: every control the view holds (those added at
+  // run time after the others), with the state last drawn.
+  WindowDef modelDef() const;
+  std::vector<ControlState> modelStates() const;
+  // Measures and places the controls anew: after their states changed, or the look (a style
+  // sheet, a font) did.
+  void relayout();
+  // Whether the look the controls were measured in (the application's font, the window's style
+  // sheet) changed since.
+  bool lookChanged() const;
   int numberOf(const QWidget* w) const;  // the control a widget belongs to, 0 when none
   StatusZones* zones() const { return zones_; }
   // Alt with a letter or digit: a control whose text marks the letter takes it (a button or
@@ -77,6 +90,7 @@ class WindowView : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Item {
@@ -92,7 +106,11 @@ class WindowView : public QWidget {
   void addControl(const ControlDef& def);
   void wire(Item& item);
   void apply(const ControlState& state);
-  void layoutContainer(QWidget* container, const std::vector<int>& children);
+  class BodyLayout;
+  class ViewMeasure;
+  // Every control where the model places it in a body of `size` (at least what it needs).
+  void placeFromModel(QSize size);
+  QSize modelNeed(bool designed);  // the body's size; without `designed`: its least
   void place(int number);
   bool isCellEditor(const ControlDef& d) const;  // an entry over a cell of a list's open row
   void placeCell(Item& item);
@@ -112,7 +130,13 @@ class WindowView : public QWidget {
   MenuBuilder* menus_ = nullptr;
   StatusZones* zones_ = nullptr;
   std::map<int, Item> items_;
-  std::map<QWidget*, std::vector<int>> children_;  // container -> its controls in definition order
+  std::vector<int> order_;  // control numbers in definition order, those added at run time last
+  BodyLayout* bodyLayout_ = nullptr;
+  std::unique_ptr<Measure> measure_;
+  QFont measureFont_;
+  QString measureSheet_;
+  WindowLayout model_;
+  std::map<std::pair<int, int>, QPointer<QWidget>> footers_;  // by list and the row's first text
   std::map<const QWidget*, int> numbers_;
   int lastFocus_ = 0;
   bool applying_ = false;

@@ -134,6 +134,10 @@ struct Grid {
       if (takers.empty())
         for (int i = from; i < from + count; ++i)
           if (a.growing[i]) takers.push_back(i);
+      // Else every line it spans takes a share, as a grid spreads a wide cell.
+      if (takers.empty())
+        for (int i = from; i < from + count; ++i)
+          if (a.used[i]) takers.push_back(i);
       if (takers.empty()) takers.push_back(from + count - 1);
       for (std::size_t k = 0; k < takers.size(); ++k)
         a.size[takers[k]] += need / int(takers.size()) + (int(k) < need % int(takers.size()) ? 1 : 0);
@@ -211,8 +215,9 @@ struct Grid {
 
 class Builder {
  public:
-  Builder(const WindowDef& def, const std::vector<ControlState>& states, const Measure& m, bool everyShown)
-      : def_(def), m_(m), wf_(def.font), everyShown_(everyShown) {
+  Builder(const WindowDef& def, const std::vector<ControlState>& states, const Measure& m, bool everyShown,
+          LayoutSize bodyAtLeast = {})
+      : def_(def), m_(m), wf_(def.font), everyShown_(everyShown), bodyAtLeast_(bodyAtLeast) {
     ux_ = m.unitX(wf_);
     uy_ = m.unitY(wf_);
     for (const ControlDef& d : def.controls()) {
@@ -252,8 +257,8 @@ class Builder {
     }
     Grid body = grid(0, LayoutMargins{px(6), px(6), px(6), px(6)});
     const LayoutSize need = body.size();
-    LayoutSize client{std::max({need.width, px(def_.width), px(def_.minWidth)}),
-                      top + bottom + std::max({need.height, py(def_.height), py(def_.minHeight)})};
+    LayoutSize client{std::max({need.width, px(def_.width), px(def_.minWidth), bodyAtLeast_.width}),
+                      top + bottom + std::max({need.height, py(def_.height), py(def_.minHeight), bodyAtLeast_.height})};
     out.client = client;
     out.body = {0, top, client.width, client.height - top - bottom};
     pendingInside_ = out.body;
@@ -303,7 +308,7 @@ class Builder {
         // A window that cannot grow shows its list's columns whole.
         int sum = 2 + 18;  // the frame and the scroll bar
         for (int w : layoutColumnWidths(columnsOf(n), m_, font, wf_)) sum += w;
-        z.width = std::max(z.width, def_.resizable ? std::min(sum, 1100) : sum);
+        z.width = std::max(z.width, std::min(sum, def_.resizable ? 1100 : m_.widestList(c)));
         break;
       }
       case ControlKind::DropList:
@@ -332,7 +337,9 @@ class Builder {
   Cell cellOf(int n, LayoutRect inside) {
     Cell c;
     const ControlDef& cd = d(n);
-    c.growsAcross = isField(cd.kind) || cd.kind == ControlKind::Sheet || cd.kind == ControlKind::Graph;
+    // A display string is as wide as its text and picture ask; fields take the room a window gains.
+    c.growsAcross = (isField(cd.kind) && cd.kind != ControlKind::String) || cd.kind == ControlKind::Sheet ||
+                    cd.kind == ControlKind::Graph;
     c.growsDown = grows(cd.kind);
     if (cd.kind == ControlKind::Sheet) {
       c.size = sheetSize(n);
@@ -357,10 +364,13 @@ class Builder {
     } else {
       c.size = leafSize(n);
       const bool fixed = fixedHeight(cd.kind);
-      const int h = c.size.height;
-      c.place = [this, n, fixed, h](const LayoutRect& r) {
+      // A radio or check is as wide as its text: a click beside the text reaches nothing.
+      const bool ownWidth = cd.kind == ControlKind::Radio || cd.kind == ControlKind::Check;
+      const LayoutSize own = c.size;
+      c.place = [this, n, fixed, ownWidth, own](const LayoutRect& r) {
         LayoutRect at = r;
-        if (fixed) at.height = std::min(r.height, h);
+        if (fixed) at.height = std::min(r.height, own.height);
+        if (ownWidth) at.width = std::min(r.width, own.width);
         put(n, at, pendingInside_);
       };
     }
@@ -480,6 +490,8 @@ class Builder {
       }
       g.cells.push_back(c);
     }
+    // A box taller than its radios (beside a taller one) keeps them together at its top.
+    g.stretchRow = g.rows();
     return g;
   }
 
@@ -625,7 +637,13 @@ class Builder {
         g.cells.push_back(cell);
         for (int r = c.layout.row; r < c.layout.row + c.layout.rowSpan; ++r) taken.insert(r);
       } else if (placedByPosition(c)) {
-        const LayoutRect at{px(c.layout.x), py(c.layout.y), px(c.layout.width), py(c.layout.height)};
+        // The program may move it (the previewer's page views): where it says now.
+        auto num = [&](int p, int fallback) {
+          auto e = s(n).extra.find(p);
+          return e == s(n).extra.end() ? fallback : std::atoi(e->second.c_str());
+        };
+        const LayoutRect at{px(num(prop::XPos, c.layout.x)), py(num(prop::YPos, c.layout.y)),
+                            px(num(prop::Width, c.layout.width)), py(num(prop::Height, c.layout.height))};
         positioned_.push_back(n);
         Cell cell;  // no room in the grid; placed against the container's corner
         cell.row = 0;
@@ -636,12 +654,23 @@ class Builder {
           const LayoutRect inside = pendingInside_;
           late_.push_back([this, n, at, inside] {
             const LayoutRect origin = originOf(n);
-            put(n, {origin.x + at.x, origin.y + at.y, at.width, at.height}, inside);
+            const LayoutRect r{origin.x + at.x, origin.y + at.y, at.width, at.height};
+            put(n, r, inside);
+            // A container placed by position lays out what it holds in its own rectangle.
+            if (isContainer(d(n).kind) && d(n).kind != ControlKind::Tab) {
+              Grid g = containerGrid(n);
+              const LayoutRect keep = pendingInside_;
+              pendingInside_ = r;
+              g.place(r);
+              pendingInside_ = keep;
+            }
           });
         };
+        // The window holds where the definition puts it; where the program moves it later
+        // follows the window's size (a window that grew for it would move it further out).
         if (!hidden(n)) {
-          placed.width = std::max(placed.width, at.right());
-          placed.height = std::max(placed.height, at.bottom());
+          placed.width = std::max(placed.width, px(c.layout.x + c.layout.width));
+          placed.height = std::max(placed.height, py(c.layout.y + c.layout.height));
         }
         g.cells.push_back(cell);
       } else {
@@ -753,6 +782,8 @@ class Builder {
       const int width = c < int(columns.size()) ? columns[std::size_t(c)] : 0;
       const int from = std::max(left + inset, viewLeft), to = std::min(left + width - inset, viewRight);
       put(n, {from, row.y, std::max(0, to - from), row.height}, inside);
+      out_->placed[n].underList = list;
+      out_->placed[n].underColumn = c;
     }
   }
 
@@ -760,6 +791,7 @@ class Builder {
   const Measure& m_;
   FontDef wf_;
   bool everyShown_;
+  LayoutSize bodyAtLeast_;
   double ux_ = 2, uy_ = 2;
   std::map<int, const ControlDef*> defs_;
   std::map<int, ControlState> states_;
@@ -812,8 +844,9 @@ std::vector<int> layoutColumnWidths(const std::vector<ColumnDef>& columns, const
   return out;
 }
 
-WindowLayout layOut(const WindowDef& def, const std::vector<ControlState>& states, const Measure& measure) {
-  WindowLayout now = Builder(def, states, measure, false).run();
+WindowLayout layOut(const WindowDef& def, const std::vector<ControlState>& states, const Measure& measure,
+                    LayoutSize bodyAtLeast) {
+  WindowLayout now = Builder(def, states, measure, false, bodyAtLeast).run();
   // As wide as the window is with every control shown: showing rows later never widens it.
   const WindowLayout full = Builder(def, states, measure, true).run();
   if (full.client.width > now.client.width) {
@@ -823,7 +856,7 @@ WindowLayout layOut(const WindowDef& def, const std::vector<ControlState>& state
     int du = static_cast<int>(std::ceil(full.client.width / ux));
     while (du > 0 && int((du - 1) * ux + 0.5) >= full.client.width) --du;
     wide.minWidth = std::max(def.minWidth, du);
-    now = Builder(wide, states, measure, false).run();
+    now = Builder(wide, states, measure, false, bodyAtLeast).run();
   }
   return now;
 }

@@ -78,6 +78,8 @@ class Measure {
   virtual LayoutMargins frame(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const = 0;
   // Between neighbouring cells of a grid and the buttons of a row.
   virtual int spacing() const = 0;
+  // The widest a list showing its columns whole may be: what its screen allows.
+  virtual int widestList(const ControlDef&) const { return 1 << 20; }
 };
 
 // Deterministic metrics for runs without a screen: every character of a font as wide as an
@@ -109,6 +111,8 @@ struct PlacedControl {
   LayoutRect inside;     // the rectangle it must lie in: its container's inner area (the client's for the body)
   bool shown = false;    // neither it nor a container is hidden, and its tab is the chosen one
   bool trimmed = false;  // shows its text without the blanks around it (a part of a sentence)
+  int underList = 0;     // a text under a list's column: the list (it follows the column as drawn)
+  int underColumn = -1;  // and the column, from 0
 };
 
 struct WindowLayout {
@@ -129,8 +133,10 @@ std::vector<int> layoutColumnWidths(const std::vector<ColumnDef>& columns, const
                                     const FontDef& windowFont);
 
 // The layout of a window as it shows now. `states`: one per control (as a snapshot holds them);
-// a control without a state shows as its definition says.
-WindowLayout layOut(const WindowDef& def, const std::vector<ControlState>& states, const Measure& measure);
+// a control without a state shows as its definition says. `bodyAtLeast`: the room the body has
+// when the window is larger than it needs (a user made it so); the growing controls take it.
+WindowLayout layOut(const WindowDef& def, const std::vector<ControlState>& states, const Measure& measure,
+                    LayoutSize bodyAtLeast = {});
 
 // What a user would see wrong in the model's layout of a window: a shown control outside the
 // client area or its container, two shown controls on top of each other (containers, frames,

@@ -65,6 +65,7 @@ struct Run {
   int language = 1;
   // How near the layout model (in Qt's measures) comes to what Qt's grids draw.
   bool modelFigures = false;
+  bool modelDiff = false;
   int modelControls = 0, modelNear = 0, modelWindows = 0, modelSameSize = 0;
   WindowId frame = 0;
   std::map<QString, std::map<int, QStringList>> pictures;  // window -> language -> files
@@ -203,25 +204,30 @@ struct Run {
   void compareModel(WindowId id) {
     WindowView* v = desk.view(id);
     if (!v || v->def().type == WindowType::Frame) return;
-    std::vector<ControlState> states;
-    for (const ControlDef* d : v->controls())
-      if (const ControlState* st = v->state(d->number)) states.push_back(*st);
-    WindowDef def = v->def();
-    def.controls().clear();
-    for (const ControlDef* d : v->controls()) def.controls().push_back(*d);
+    const std::vector<ControlState> states = v->modelStates();
+    const WindowDef def = v->modelDef();
     const QtMeasure measure(QApplication::font(), v->window()->styleSheet());
     const WindowLayout l = layOut(def, states, measure);
     ++modelWindows;
     if (l.client.width == v->width() && l.client.height == v->height()) ++modelSameSize;
+    const QPoint body = v->body()->mapTo(v, QPoint(0, 0)) - QPoint(l.body.x, l.body.y);
     for (const auto& [n, p] : l.placed) {
       QWidget* w = v->widget(n);
       if (!p.shown || !w || !w->isVisible()) continue;
-      const QRect drawn(w->mapTo(v, QPoint(0, 0)), w->size());
+      const QRect drawn(w->mapTo(v, QPoint(0, 0)) - body, w->size());
       ++modelControls;
       const int off = std::max({std::abs(drawn.x() - p.rect.x), std::abs(drawn.y() - p.rect.y),
                                 std::abs(drawn.width() - p.rect.width), std::abs(drawn.height() - p.rect.height)});
-      if (off <= 2) ++modelNear;
+      if (off <= 2)
+        ++modelNear;
+      else if (modelDiff)
+        std::printf("  %s #%d %s: drawn %d,%d %dx%d model %d,%d %dx%d\n", qPrintable(v->window()->windowTitle()), n,
+                    v->state(n) ? "" : "?", drawn.x(), drawn.y(), drawn.width(), drawn.height(), p.rect.x, p.rect.y,
+                    p.rect.width, p.rect.height);
     }
+    if (modelDiff)
+      std::printf("%s: drawn %dx%d model %dx%d\n", qPrintable(v->window()->windowTitle()), v->width(), v->height(),
+                  l.client.width, l.client.height);
   }
 
   void checkWindow(WindowId id, const QString& procedure) {
@@ -379,13 +385,15 @@ int main(int argc, char** argv) {
     fs::remove(screenDir);
   }
   QString shots, only;
-  bool modelFigures = false;
+  bool modelFigures = false, modelDiff = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--shots" && i + 1 < argc)
       shots = QDir(QString::fromLocal8Bit(argv[++i])).absolutePath();
     else if (a == "--model-figures")
       modelFigures = true;
+    else if (a == "--model-diff")
+      modelFigures = modelDiff = true;
     else if (a == "--only" && i + 1 < argc)
       only = QString::fromLocal8Bit(argv[++i]);
     else {
@@ -408,6 +416,7 @@ int main(int argc, char** argv) {
     startDesktop(desk, layoutCheckStartup());
     Run run{desk, shots};
     run.modelFigures = modelFigures;
+    run.modelDiff = modelDiff;
 
     // Everything a user can open: procedures started by name and windows known by definition.
     std::set<std::string> names;
@@ -499,8 +508,10 @@ int main(int argc, char** argv) {
     }
     std::printf("%d windows, %d problems\n", run.windows, run.problems);
     if (run.modelFigures)
-      std::printf("layout model against Qt's grids: %d of %d windows the same size, %d of %d controls within 2 px\n",
-                  run.modelSameSize, run.modelWindows, run.modelNear, run.modelControls);
+      std::printf(
+          "layout model in a fresh window's measures against the windows drawn: %d of %d windows the same size, %d of "
+          "%d controls within 2 px\n",
+          run.modelSameSize, run.modelWindows, run.modelNear, run.modelControls);
     rc = run.problems ? 1 : 0;
     setDesktop(nullptr);
   }

@@ -319,22 +319,37 @@ TEST_F(LayoutCheckTest, HiddenRowsTakeNoRoomAndWidthStays) {
   EXPECT_TRUE(layoutProblems(*host).empty()) << joined(layoutProblems(*host));
 }
 
-// A control that keeps its room when hidden leaves an empty row: the check names it.
-TEST_F(LayoutCheckTest, AnEmptyRowWhereAHiddenControlSitsIsNamed) {
-  WindowDef d("Gap");
+// A widget the Qt side moves or sizes on its own, behind the layout model's back, is named
+// with both rectangles.
+TEST_F(LayoutCheckTest, AControlDrawnElsewhereThanTheModelPlacesItIsNamed) {
+  WindowDef d("Moved");
   d.prompt("Input :").at(0, 0);
-  d.entry("INPUT", Var(), "@S10").at(0, 1);
+  d.entry("INPUT", Var(), "@S10").equate("?INPUT").at(0, 1);
   d.string("ECHO", Var(), "@S20").equate("?ECHO").at(1, 0, 1, 2);
   d.prompt("Result :").at(2, 0);
-  ASSERT_TRUE(problemsOf(d).empty());
-  QWidget* echo = desk->view(lastId)->widget(QString("?ECHO"));
-  QSizePolicy keep = echo->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  echo->setSizePolicy(keep);
-  echo->hide();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  const std::string all = joined(layoutProblems(*desk->host(lastId)));
-  EXPECT_NE(all.find("row 1 holds only hidden controls (?ECHO)"), std::string::npos) << all;
+  ASSERT_EQ(joined(problemsOf(d)), "");
+  WindowView* v = desk->view(lastId);
+  struct Case {
+    const char* control;
+    std::function<void(QWidget*)> breakIt;
+  };
+  const std::vector<Case> cases = {
+      {"?ECHO", [](QWidget* w) { w->move(w->x() + 3, w->y()); }},
+      {"?INPUT", [](QWidget* w) { w->resize(w->width() - 10, w->height()); }},
+      {"?ECHO", [](QWidget* w) { static_cast<QLabel*>(w)->adjustSize(); }},
+  };
+  for (const Case& c : cases) {
+    QWidget* w = v->widget(QString(c.control));
+    ASSERT_TRUE(w);
+    const QRect before = w->geometry();
+    c.breakIt(w);
+    ASSERT_NE(w->geometry(), before) << c.control;
+    const std::string all = joined(layoutProblems(*desk->host(lastId)));
+    EXPECT_NE(all.find(std::string(c.control) + " is drawn at"), std::string::npos) << all;
+    EXPECT_NE(all.find("where the layout model places it"), std::string::npos) << all;
+    w->setGeometry(before);
+    EXPECT_EQ(joined(layoutProblems(*desk->host(lastId))), "") << c.control << " back in its place";
+  }
 }
 
 // A button's text needs room for the padding and border its style sheet draws; a button only
@@ -367,7 +382,7 @@ TEST_F(LayoutCheckTest, ButtonRoomCountsItsStyleSheet) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const std::string all = joined(layoutProblems(*host));
     EXPECT_EQ(all.find("button ?OK") != std::string::npos, c.cut) << c.sheet << "\n" << all;
-    EXPECT_EQ(all.find("?LOOKUP"), std::string::npos) << c.sheet << "\n" << all;
+    EXPECT_EQ(all.find("button ?LOOKUP"), std::string::npos) << c.sheet << "\n" << all;
   }
 }
 

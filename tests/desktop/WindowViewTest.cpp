@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <QAccessible>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,23 +19,8 @@
 namespace trev {
 namespace {
 
-struct Cell {
-  int row = -1, column = -1;
-};
-Cell cellOf(QWidget* w) {
-  auto* grid = qobject_cast<QGridLayout*>(w->parentWidget()->layout());
-  if (!grid) return {};
-  for (int i = 0; i < grid->count(); ++i) {
-    int r, c, rs, cs;
-    grid->getItemPosition(i, &r, &c, &rs, &cs);
-    QLayoutItem* item = grid->itemAt(i);
-    if (item->widget() == w) return {r, c};
-    if (QLayout* inner = item->layout())
-      for (int j = 0; j < inner->count(); ++j)
-        if (inner->itemAt(j)->widget() == w) return {r, c};
-  }
-  return {};
-}
+// Where a control's widget is drawn in its view.
+QRect drawnIn(const QWidget& view, const QWidget* w) { return {w->mapTo(&view, QPoint(0, 0)), w->size()}; }
 
 // Definitions give order; the view makes form rows, boxes and a button row of them.
 TEST(WindowViewTest, FlowBecomesFormRowsAndAButtonRow) {
@@ -55,16 +39,18 @@ TEST(WindowViewTest, FlowBecomesFormRowsAndAButtonRow) {
   d.button("E&xit").equate("?EXIT");
   WindowView v(test::snapshot(1, 1, d));
 
-  auto at = [&](const char* equate) { return cellOf(v.widget(QString(equate))); };
+  auto at = [&](const char* equate) { return drawnIn(v, v.widget(QString(equate))); };
   const int amountPrompt = 1, paymentPrompt = 3;
-  EXPECT_EQ(cellOf(v.widget(amountPrompt)).row, at("?LOC:AMOUNT").row);
-  EXPECT_EQ(cellOf(v.widget(amountPrompt)).column, 0);
-  EXPECT_EQ(at("?LOC:AMOUNT").column, 1);
-  EXPECT_EQ(cellOf(v.widget(paymentPrompt)).row, at("?LOC:PAYMENT").row);
-  EXPECT_GT(at("?LOC:PAYMENT").row, at("?LOC:AMOUNT").row);
-  EXPECT_EQ(at("?LOC:ROUND").column, 1) << "a check lines up with the fields";
-  EXPECT_EQ(at("?CALCULATE").row, at("?EXIT").row) << "buttons share one row";
-  EXPECT_GT(at("?CALCULATE").row, at("?TOTALS").row);
+  EXPECT_EQ(drawnIn(v, v.widget(amountPrompt)).y(), at("?LOC:AMOUNT").y()) << "a prompt and its field share a row";
+  EXPECT_LT(drawnIn(v, v.widget(amountPrompt)).right(), at("?LOC:AMOUNT").x());
+  EXPECT_EQ(drawnIn(v, v.widget(paymentPrompt)).x(), drawnIn(v, v.widget(amountPrompt)).x());
+  EXPECT_EQ(drawnIn(v, v.widget(paymentPrompt)).y(), at("?LOC:PAYMENT").y());
+  EXPECT_EQ(at("?LOC:PAYMENT").x(), at("?LOC:AMOUNT").x()) << "fields share a column";
+  EXPECT_GT(at("?LOC:PAYMENT").y(), at("?LOC:AMOUNT").bottom());
+  EXPECT_EQ(at("?LOC:ROUND").x(), at("?LOC:AMOUNT").x()) << "a check lines up with the fields";
+  EXPECT_EQ(at("?CALCULATE").y(), at("?EXIT").y()) << "buttons share one row";
+  EXPECT_LT(at("?CALCULATE").right(), at("?EXIT").x());
+  EXPECT_GT(at("?CALCULATE").y(), at("?TOTALS").bottom());
   EXPECT_EQ(v.widget(QString("?LOC:SUM"))->parentWidget(), v.widget(QString("?TOTALS")))
       << "a group's controls are inside its box";
 
@@ -81,9 +67,11 @@ TEST(WindowViewTest, ExplicitCellsWinAndFlowFillsTheRest) {
   d.button("&Top").equate("?TOP").at(0, 0, 1, 2);
   d.button("&Side").equate("?SIDE").at(1, 2);
   WindowView v(test::snapshot(1, 1, d));
-  EXPECT_EQ(cellOf(v.widget(QString("?TOP"))).row, 0);
-  EXPECT_EQ(cellOf(v.widget(QString("?SIDE"))).column, 2);
-  EXPECT_EQ(cellOf(v.widget(QString("?A"))).row, 2) << "flow skips rows the definition took";
+  auto at = [&](const char* equate) { return drawnIn(v, v.widget(QString(equate))); };
+  EXPECT_LT(at("?TOP").bottom(), at("?SIDE").y()) << "row 0 above row 1";
+  EXPECT_GT(at("?SIDE").x(), at("?A").right()) << "column 2 right of the field's column";
+  EXPECT_GT(at("?A").y(), at("?SIDE").bottom()) << "flow skips rows the definition took";
+  EXPECT_LT(drawnIn(v, v.widget(1)).right(), at("?A").x()) << "the flowing prompt and field share a row";
 }
 
 // A row of texts is one line: each part as wide as its text, in column order, whatever the
@@ -119,7 +107,8 @@ TEST(WindowViewTest, ARowOfTextsReadsAsOneLine) {
   EXPECT_EQ(freq->text(), "Monthly") << "a part shows its text without the picture's blanks";
   EXPECT_LT(v.widget(close)->x() - (freq->x() + freq->width()), QFontMetrics(freq->font()).horizontalAdvance("MM"))
       << "no gap of a picture's width before the closing bracket";
-  EXPECT_EQ(cellOf(v.widget(QString("?PAYMENT"))).column, 1) << "a prompt and its value stay in the form's columns";
+  EXPECT_EQ(drawnIn(v, v.widget(QString("?PAYMENT"))).x(), drawnIn(v, v.widget(QString("?PERIODS"))).x())
+      << "a prompt and its value stay in the form's columns";
 }
 
 // Texts on the row right under a list stand under its columns, whatever the columns' widths;

@@ -63,7 +63,7 @@ struct Run {
   int problems = 0;
   int windows = 0;
   int language = 1;
-  // How near the layout model (in Qt's measures) comes to what Qt's grids draw.
+  // How near the layout model in a fresh window's measures comes to the windows as drawn.
   bool modelFigures = false;
   bool modelDiff = false;
   int modelControls = 0, modelNear = 0, modelWindows = 0, modelSameSize = 0;

@@ -95,6 +95,11 @@ bool movesControls(const ControlState& before, const ControlState& after) {
   return false;
 }
 
+// A part of a sentence shows its text without the picture's blanks.
+void showTrimmed(QLabel* label) {
+  if (label->text() != label->text().trimmed()) label->setText(label->text().trimmed());
+}
+
 long radioValue(const ControlDef& d, int index) { return d.radioValue ? d.radioValue : index + 1; }
 
 // Texts that stand under a list's columns (a total under each column), in a strip the layout
@@ -637,10 +642,9 @@ void WindowView::apply(const ControlState& s) {
     }
     default:
       ControlFactory::apply(item.widget, item.def, s, du_);
-      // A part of a sentence shows its text without the picture's blanks.
       if (auto* label = qobject_cast<QLabel*>(item.widget);
-          label && label->property(ControlFactory::sentencePart).toBool() && label->text() != label->text().trimmed())
-        label->setText(label->text().trimmed());
+          label && label->property(ControlFactory::sentencePart).toBool())
+        showTrimmed(label);
       item.widget->setVisible(!s.hidden);
       break;
   }
@@ -767,7 +771,7 @@ void WindowView::placeFromModel(QSize size) {
     if (w->minimumSize() != QSize(0, 0)) w->setMinimumSize(0, 0);
     if (auto* label = qobject_cast<QLabel*>(w); label && p.trimmed) {
       w->setProperty(ControlFactory::sentencePart, true);
-      if (label->text() != label->text().trimmed()) label->setText(label->text().trimmed());
+      showTrimmed(label);
     }
     const QRect r = rectOf(p.rect);
     QWidget* parent = w->parentWidget();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds Trevalo and runs every test: unit tests, end-to-end driver scripts and output checks;
-# then every unit-test program whole with its tests shuffled (order dependence fails there);
-# then the same tests again in a second build under the address and undefined-behaviour
-# sanitizers, where any report fails the run. Ends non-zero on any failure.
+# Builds Trevalo and runs every test: unit tests (each case, and each program whole with its tests
+# shuffled: label `whole`), end-to-end driver scripts and output checks; then the same tests
+# again in a second build under the address and undefined-behaviour sanitizers, where any report
+# fails the run. Ends non-zero on any failure.
 # TREV_BUILD_DIR and TREV_ASAN_BUILD_DIR name the two build folders (build, build-asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,8 +20,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]
 cmake --build "$build" -j"$jobs"
 stamp "tests"
 (cd "$build" && ctest -j"$jobs" --output-on-failure --timeout 300)
-stamp "each unit-test program whole, shuffled"
-bash scripts/gtest-shuffled.sh "$build"
 
 asan=${TREV_ASAN_BUILD_DIR:-build-asan}
 stamp "sanitizer build in $asan"
@@ -30,6 +28,4 @@ cmake --build "$asan" -j"$jobs"
 source scripts/sanitizer-env.sh
 stamp "tests under the sanitizers (left out: $sanitizer_excluded)"
 (cd "$asan" && ctest -j"$jobs" --output-on-failure --timeout 900 -E "$sanitizer_excluded")
-stamp "each unit-test program whole, shuffled, under the sanitizers"
-bash scripts/gtest-shuffled.sh "$asan"
 stamp "done: every test passed"

@@ -1,4 +1,4 @@
-// TranslateWindow on the application frame (control 0 down to -72) with the shipped language
+// TranslateWindow on the application frame (every menu and toolbar control) with the shipped language
 // file, per call: look-up, unpacking, collecting the window's texts and applying them.
 #include <unistd.h>
 
@@ -29,13 +29,14 @@ int main() {
   using clock = std::chrono::steady_clock;
   auto run = [&](int language, int n) {
     auto start = clock::now();
-    for (int i = 0; i < n; ++i) t.TranslateWindow(frame, "AppFrame", "Main", "Trev", kLastFrameControl, language);
+    for (int i = 0; i < n; ++i)
+      t.TranslateWindow(frame, "AppFrame", "Main", "Trev", frame.def().lastMenuField(), language);
     return std::chrono::duration<double, std::micro>(clock::now() - start).count() / n;
   };
   run(2, 50);  // warm the statements and the page cache
   const int n = 2000;
   double af = run(2, n), en = run(1, n);
-  std::printf("TranslateWindow, frame (73 control numbers), %d calls each\n", n);
+  std::printf("TranslateWindow, frame (%d control numbers), %d calls each\n", 1 - frame.def().lastMenuField(), n);
   std::printf("  to Afrikaans: %8.1f us per call\n", af);
   std::printf("  to English:   %8.1f us per call\n", en);
   constexpr double kGoalUs = 1000;

@@ -24,7 +24,4 @@ WindowDef appFrameDef(std::vector<FrameAction>& actions);
 // procedure not in the program. One line each; none when the frame can show them all.
 std::vector<std::string> toolProblems(const std::vector<ToolRecord>& tools);
 
-// The frame's lowest control number with every tool in the program: the last toolbar button.
-constexpr int kLastFrameControl = -72;
-
 }  // namespace trev

@@ -51,7 +51,8 @@ class MainFrame : public WindowManager {
  public:
   MainFrame(Window& w, std::vector<FrameAction> actions)
       : WindowManager(w, {.procedure = "Main", .label = "AppFrame", .kind = skin::Frame}),
-        actions_(std::move(actions)) {
+        actions_(std::move(actions)),
+        lastFrameControl_(w.def().lastMenuField()) {
     setWeekdays(1);
   }
 
@@ -101,7 +102,7 @@ class MainFrame : public WindowManager {
     if (UPPER(CLIP(version.view())) != UPPER(CLIP(ProgramVersion()))) RUN({companion("trevconv")}, true);
     // Translated once open; the Language menu is built after it, from the language in force.
     OpenWindow();
-    translator().TranslateWindow(window, "AppFrame", "Main", "Trev", kLastFrameControl, 0);
+    translator().TranslateWindow(window, "AppFrame", "Main", "Trev", lastFrameControl_, 0);
     language = h.getLanguage ? h.getLanguage() : 1;
     BuildLanguageMenu();
     // The window's own settings in the order every window takes them (fonts, saved position,
@@ -284,7 +285,7 @@ class MainFrame : public WindowManager {
       for (int j = 0; j < languageItems_; ++j) window.destroy(items_[j].control);
       window.destroy(languageMenu_);
       languageItems_ = 0;
-      translator().TranslateWindow(window, "AppFrame", "Main", "Trev", kLastFrameControl, LanguageNumber);
+      translator().TranslateWindow(window, "AppFrame", "Main", "Trev", lastFrameControl_, LanguageNumber);
       BuildLanguageMenu();
     } else {
       it.ticked = 1;  // the language in force stays picked
@@ -331,6 +332,8 @@ class MainFrame : public WindowManager {
   }
 
   std::vector<FrameAction> actions_;
+  // The definition's last toolbar button, before the Language menu adds its items.
+  const int lastFrameControl_;
   FString<252> rights_;
   LONG oldAllowed_ = 0;
   bool skipFocus_ = false;

@@ -1,7 +1,7 @@
 // The frame's menus and toolbar, made from the frame's own items and the tools' records, against
-// the table they must show, written out here: every control in order with its number, the menu
-// it stands in, its equate, its texts in English and Afrikaans (the latter through the shipped
-// language file) and what it starts.
+// the table they must show, written out here: every control in order with the menu it stands
+// in, its equate, its texts in English and Afrikaans (the latter through the shipped language
+// file) and what it starts. Rows carry no control numbers: a new tool renumbers none of them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <stdexcept>
 
 #include "core/frame/AppFrameDef.h"
 #include "core/lang/TranslationTarget.h"
@@ -26,7 +28,6 @@ using namespace trev;
 namespace {
 
 struct Row {
-  int number;
   const char* menu;         // the equate of the menu it stands in; "" on the menu bar or the toolbar
   const char* equate;       // "" for a separator
   const char* text;         // a button's tip
@@ -38,89 +39,86 @@ struct Row {
 
 const char* const kBar = "?MENUBAR";
 const std::vector<Row> kFrame = {
-    {-1, "", "?MENUBAR", "", ""},
-    {-2, kBar, "?FILEMENU", "&File", "&Lêer"},
-    {-3, "?FILEMENU", "?PRINTSETUP", "P&rint Setup...", "&Drukkeropstelling..."},
-    {-4, "?FILEMENU", "", "", ""},
-    {-5, "?FILEMENU", "", "", "", "", "", true},
-    {-6, "?FILEMENU", "", "", "", "", "", true},
-    {-7, "?FILEMENU", "", "", "", "", "", true},
-    {-8, "?FILEMENU", "?FILEBACKUPRESTORE", "Ba&ckup / Restore", "&Rugsteun / Herstel"},
-    {-9, "?FILEMENU", "", "", ""},
-    {-10, "?FILEMENU", "?EXIT", "E&xit", "&Verlaat"},
-    {-11, kBar, "?CALCULATIONS", "&Calculations", "&Berekeninge"},
-    {-12, "?CALCULATIONS", "?CALCULATIONSINDEXBEEF", "IndexBeef", "Vleisindeks", "IndexBeefBrowse"},
-    {-13, "?CALCULATIONS", "?CALCULATIONSMOVEMENT", "Movement", "Beweging", "Movement"},
-    {-14, "?CALCULATIONS", "?CALCULATIONSCONVERSIONS", "Conversions", "Omskakelings", "Convert"},
-    {-15, "?CALCULATIONS", "?CALCULATIONSAREAVOLUME", "Area && Volume", "Oppervlakte && volume", "AreaVolume"},
-    {-16, "?CALCULATIONS", "?CALCULATIONSSTATISTICS", "Statisti&cs", "Statisti&ek", "StatsProjects"},
-    {-17, "?CALCULATIONS", "?FINANCIALCALCULATOR", "Calc&ulator", "Sak&rekenaar", "StartCalculator"},
-    {-18, "?CALCULATIONS", "?CALCULATIONSFERTILIZERCALIBRATION", "Fertilizer calibration", "Kunsmiskalibrasie",
-     "FertCalib"},
-    {-19, "?CALCULATIONS", "?CALCULATIONSSPRAYCALIBRATION", "Spray calibration", "Spuitkalibrasie", "SprayCalib"},
-    {-20, kBar, "?DATES", "&Dates", "&Datums"},
-    {-21, "?DATES", "?DATESDATEDIFFERENCE", "Date difference", "Datumverskil", "DateDiff"},
-    {-22, "?DATES", "?DATESCALENDER", "Calender", "Kalender", "StartCalendar"},
-    {-23, kBar, "?FINANCIAL", "F&inancial", "&Finansieel"},
-    {-24, "?FINANCIAL", "?FINANCIALAMORTIZATION", "Amortization", "Amortisasie", "Amort"},
-    {-25, "?FINANCIAL", "?FINANCIALLOANS", "Loans", "Lenings", "Loans"},
-    {-26, "?FINANCIAL", "?FINANCIALINVESTMENTS", "Investments", "Beleggings"},
-    {-27, "?FINANCIALINVESTMENTS", "?FINANCIALINVESTMENTSSINGLEAMOUNT", "Single amount", "Enkelbedrag", "Single"},
-    {-28, "?FINANCIALINVESTMENTS", "?FINANCIALINVESTMENTSPERIODIC", "Annuity due", "Vooruitbetaalde annuïteit",
+    {"", "?MENUBAR", "", ""},
+    {kBar, "?FILEMENU", "&File", "&Lêer"},
+    {"?FILEMENU", "?PRINTSETUP", "P&rint Setup...", "&Drukkeropstelling..."},
+    {"?FILEMENU", "", "", ""},
+    {"?FILEMENU", "", "", "", "", "", true},
+    {"?FILEMENU", "", "", "", "", "", true},
+    {"?FILEMENU", "", "", "", "", "", true},
+    {"?FILEMENU", "?FILEBACKUPRESTORE", "Ba&ckup / Restore", "&Rugsteun / Herstel"},
+    {"?FILEMENU", "", "", ""},
+    {"?FILEMENU", "?EXIT", "E&xit", "&Verlaat"},
+    {kBar, "?CALCULATIONS", "&Calculations", "&Berekeninge"},
+    {"?CALCULATIONS", "?CALCULATIONSINDEXBEEF", "IndexBeef", "Vleisindeks", "IndexBeefBrowse"},
+    {"?CALCULATIONS", "?CALCULATIONSMOVEMENT", "Movement", "Beweging", "Movement"},
+    {"?CALCULATIONS", "?CALCULATIONSCONVERSIONS", "Conversions", "Omskakelings", "Convert"},
+    {"?CALCULATIONS", "?CALCULATIONSAREAVOLUME", "Area && Volume", "Oppervlakte && volume", "AreaVolume"},
+    {"?CALCULATIONS", "?CALCULATIONSSTATISTICS", "Statisti&cs", "Statisti&ek", "StatsProjects"},
+    {"?CALCULATIONS", "?FINANCIALCALCULATOR", "Calc&ulator", "Sak&rekenaar", "StartCalculator"},
+    {"?CALCULATIONS", "?CALCULATIONSFERTILIZERCALIBRATION", "Fertilizer calibration", "Kunsmiskalibrasie", "FertCalib"},
+    {"?CALCULATIONS", "?CALCULATIONSSPRAYCALIBRATION", "Spray calibration", "Spuitkalibrasie", "SprayCalib"},
+    {kBar, "?DATES", "&Dates", "&Datums"},
+    {"?DATES", "?DATESDATEDIFFERENCE", "Date difference", "Datumverskil", "DateDiff"},
+    {"?DATES", "?DATESCALENDER", "Calender", "Kalender", "StartCalendar"},
+    {kBar, "?FINANCIAL", "F&inancial", "&Finansieel"},
+    {"?FINANCIAL", "?FINANCIALAMORTIZATION", "Amortization", "Amortisasie", "Amort"},
+    {"?FINANCIAL", "?FINANCIALLOANS", "Loans", "Lenings", "Loans"},
+    {"?FINANCIAL", "?FINANCIALINVESTMENTS", "Investments", "Beleggings"},
+    {"?FINANCIALINVESTMENTS", "?FINANCIALINVESTMENTSSINGLEAMOUNT", "Single amount", "Enkelbedrag", "Single"},
+    {"?FINANCIALINVESTMENTS", "?FINANCIALINVESTMENTSPERIODIC", "Annuity due", "Vooruitbetaalde annuïteit",
      "PeriodicDue"},
-    {-29, "?FINANCIALINVESTMENTS", "?FINANCIALINVESTMENTSDEFERREDANNUITY", "Deferred annuity", "Uitgestelde annuïteit",
+    {"?FINANCIALINVESTMENTS", "?FINANCIALINVESTMENTSDEFERREDANNUITY", "Deferred annuity", "Uitgestelde annuïteit",
      "PeriodicDef"},
-    {-30, "?FINANCIAL", "?FINANCIALCASHFLOW", "Cashflow", "Kontantvloei"},
-    {-31, "?FINANCIALCASHFLOW", "?FINANCIALCASHFLOWNETPRESENTVALUE", "Net Present value", "Netto huidige waarde",
+    {"?FINANCIAL", "?FINANCIALCASHFLOW", "Cashflow", "Kontantvloei"},
+    {"?FINANCIALCASHFLOW", "?FINANCIALCASHFLOWNETPRESENTVALUE", "Net Present value", "Netto huidige waarde",
      "NetValue"},
-    {-32, "?FINANCIALCASHFLOW", "?FINANCIALCASHFLOWINTERNALRATEOFRETURN", "Internal rate of return",
-     "Interne opbrengskoers", "RateReturn"},
-    {-33, "?FINANCIAL", "?FINANCIALCOINAGE", "Coinage", "Muntstukke", "Change"},
-    {-34, "?FINANCIAL", "?FINANCIALVEHICLECOST", "Vehicle cost", "Voertuigkoste"},
-    {-35, "?FINANCIALVEHICLECOST", "?FINANCIALVEHICLECOSTAPPLIANCECOST", "Appliance cost", "Toestelkoste", "AppCost"},
-    {-36, "?FINANCIALVEHICLECOST", "?FINANCIALVEHICLECOSTVEHICLECOST", "Vehicle cost", "Voertuigkoste", "VehCost"},
-    {-37, "?FINANCIALVEHICLECOST", "?FINANCIALVEHICLECOSTTRAILERCOST", "Trailer cost", "Sleepwakoste", "TrailerCost"},
-    {-38, "?FINANCIALVEHICLECOST", "?FINANCIALVEHICLECOSTTRACTORCOST", "Tractor cost", "Trekkerkoste", "TractorCost"},
-    {-39, "?FINANCIAL", "?FINANCIALMACHINEREPLACEMENT", "Machine replacement", "Masjienvervanging", "MachReplace"},
-    {-40, "?FINANCIAL", "?FINANCIALCALLCOST", "Call cost", "Oproepkoste", "CallCost"},
-    {-41, "?FINANCIAL", "?FINANCIALSHARETRADING", "Share trading", "Aandeleverhandeling", "ShareTrade"},
-    {-42, kBar, "?TABLES", "&Tables", "&Tabelle"},
-    {-43, "?TABLES", "?TABLESGENERALREFERENCES", "General references", "Algemene naslaan"},
-    {-44, "?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESBROODINGTIME", "Brooding time", "Broeityd",
-     "BroodBrowse"},
-    {-45, "?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESPREGNANCY", "Pregnancy", "Dragtigheid", "Pregnancy"},
-    {-46, "?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESMARRIAGECOMMEMORATION", "Marriage commemoration",
+    {"?FINANCIALCASHFLOW", "?FINANCIALCASHFLOWINTERNALRATEOFRETURN", "Internal rate of return", "Interne opbrengskoers",
+     "RateReturn"},
+    {"?FINANCIAL", "?FINANCIALCOINAGE", "Coinage", "Muntstukke", "Change"},
+    {"?FINANCIAL", "?FINANCIALVEHICLECOST", "Vehicle cost", "Voertuigkoste"},
+    {"?FINANCIALVEHICLECOST", "?FINANCIALVEHICLECOSTAPPLIANCECOST", "Appliance cost", "Toestelkoste", "AppCost"},
+    {"?FINANCIALVEHICLECOST", "?FINANCIALVEHICLECOSTVEHICLECOST", "Vehicle cost", "Voertuigkoste", "VehCost"},
+    {"?FINANCIALVEHICLECOST", "?FINANCIALVEHICLECOSTTRAILERCOST", "Trailer cost", "Sleepwakoste", "TrailerCost"},
+    {"?FINANCIALVEHICLECOST", "?FINANCIALVEHICLECOSTTRACTORCOST", "Tractor cost", "Trekkerkoste", "TractorCost"},
+    {"?FINANCIAL", "?FINANCIALMACHINEREPLACEMENT", "Machine replacement", "Masjienvervanging", "MachReplace"},
+    {"?FINANCIAL", "?FINANCIALCALLCOST", "Call cost", "Oproepkoste", "CallCost"},
+    {"?FINANCIAL", "?FINANCIALSHARETRADING", "Share trading", "Aandeleverhandeling", "ShareTrade"},
+    {kBar, "?TABLES", "&Tables", "&Tabelle"},
+    {"?TABLES", "?TABLESGENERALREFERENCES", "General references", "Algemene naslaan"},
+    {"?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESBROODINGTIME", "Brooding time", "Broeityd", "BroodBrowse"},
+    {"?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESPREGNANCY", "Pregnancy", "Dragtigheid", "Pregnancy"},
+    {"?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESMARRIAGECOMMEMORATION", "Marriage commemoration",
      "Huweliksherdenkings", "Marriage"},
-    {-47, "?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESMASSPERUNITVOLUME", "Mass per unit volume",
+    {"?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESMASSPERUNITVOLUME", "Mass per unit volume",
      "Massa per eenheid volume", "MassVolume"},
-    {-48, "?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESTEETHING", "Teething", "Tandekry", "Teething"},
-    {-49, "?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESPUBERTYAGES", "Puberty ages", "Puberteitsouderdomme",
+    {"?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESTEETHING", "Teething", "Tandekry", "Teething"},
+    {"?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESPUBERTYAGES", "Puberty ages", "Puberteitsouderdomme",
      "Puberty"},
-    {-50, "?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESWEANAGES", "Wean ages", "Speenouderdomme", "Weaning"},
-    {-51, "?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESTEMPRATURES", "Tempratures", "Temperature",
-     "TempBrowse"},
-    {-52, "?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESGENERALVOLUMES", "General volumes", "Algemene volumes",
+    {"?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESWEANAGES", "Wean ages", "Speenouderdomme", "Weaning"},
+    {"?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESTEMPRATURES", "Tempratures", "Temperature", "TempBrowse"},
+    {"?TABLESGENERALREFERENCES", "?TABLESGENERALREFERENCESGENERALVOLUMES", "General volumes", "Algemene volumes",
      "GenVolumes"},
-    {-53, "?TABLES", "?TABLESPOSTALCODES", "Postal codes", "Poskodes", "PostCodes"},
-    {-54, "?TABLES", "?TABLESDIALINGCODES", "Dialing codes", "Skakelkodes", "DialCodes"},
-    {-55, "?TABLES", "", "", ""},
-    {-56, "?TABLES", "?TABLESREADPOSTALCODES", "Rea&d Postal Codes", "Lees &poskodes", "ReadPostalCodes"},
-    {-57, "?TABLES", "?TABLESREADTELCODES", "Read &Tel Codes", "Lees &telkodes", "ReadTelCodes"},
-    {-58, kBar, "?HELP", "&Help", "&Hulp"},
-    {-59, "?HELP", "?HELPINDEX", "&Contents", "&Inhoud"},
-    {-60, "?HELP", "?HELPSEARCH", "&Search for Help On...", "&Soek hulp oor..."},
-    {-61, "?HELP", "?HELPONHELP", "&How to Use Help", "&Hoe om Hulp te gebruik"},
-    {-62, "", "?TOOLBAR", "", ""},
-    {-63, "?TOOLBAR", "?BUTTON1", "Indexes", "Indekse", "IndexBeefBrowse", "Angus.ico"},
-    {-64, "?TOOLBAR", "?BUTTON2", "Conversions", "Omskakelings", "Convert", "123.ico"},
-    {-65, "?TOOLBAR", "?BUTTON3", "Calculator", "Sakrekenaar", "StartCalculator", "Tincalc.ico"},
-    {-66, "?TOOLBAR", "?BUTTON4", "Calendar", "Kalender", "StartCalendar", "Diary.ico"},
-    {-67, "?TOOLBAR", "?BUTTON5", "Amortization", "Amortisasie", "Amort", "Patt06e.ico"},
-    {-68, "?TOOLBAR", "?BUTTON6", "Loans", "Lenings", "Loans", "Line01m.ico"},
-    {-69, "?TOOLBAR", "?BUTTON7", "Coinage", "Muntstukke", "Change", "Betstaat.ico"},
-    {-70, "?TOOLBAR", "?BUTTON8", "Tractor/Vehicle Cost", "Trekker-/voertuigkoste", "TractorCost", "Tract00a.ico"},
-    {-71, "?TOOLBAR", "?BUTTON9", "Machine replacement", "Masjienvervanging", "MachReplace", "Mech01b.ico"},
-    {-72, "?TOOLBAR", "?BUTTON10", "Telephone call cost", "Telefoonoproepkoste", "CallCost", "Telefoon.ico"},
+    {"?TABLES", "?TABLESPOSTALCODES", "Postal codes", "Poskodes", "PostCodes"},
+    {"?TABLES", "?TABLESDIALINGCODES", "Dialing codes", "Skakelkodes", "DialCodes"},
+    {"?TABLES", "", "", ""},
+    {"?TABLES", "?TABLESREADPOSTALCODES", "Rea&d Postal Codes", "Lees &poskodes", "ReadPostalCodes"},
+    {"?TABLES", "?TABLESREADTELCODES", "Read &Tel Codes", "Lees &telkodes", "ReadTelCodes"},
+    {kBar, "?HELP", "&Help", "&Hulp"},
+    {"?HELP", "?HELPINDEX", "&Contents", "&Inhoud"},
+    {"?HELP", "?HELPSEARCH", "&Search for Help On...", "&Soek hulp oor..."},
+    {"?HELP", "?HELPONHELP", "&How to Use Help", "&Hoe om Hulp te gebruik"},
+    {"", "?TOOLBAR", "", ""},
+    {"?TOOLBAR", "?BUTTON1", "Indexes", "Indekse", "IndexBeefBrowse", "Angus.ico"},
+    {"?TOOLBAR", "?BUTTON2", "Conversions", "Omskakelings", "Convert", "123.ico"},
+    {"?TOOLBAR", "?BUTTON3", "Calculator", "Sakrekenaar", "StartCalculator", "Tincalc.ico"},
+    {"?TOOLBAR", "?BUTTON4", "Calendar", "Kalender", "StartCalendar", "Diary.ico"},
+    {"?TOOLBAR", "?BUTTON5", "Amortization", "Amortisasie", "Amort", "Patt06e.ico"},
+    {"?TOOLBAR", "?BUTTON6", "Loans", "Lenings", "Loans", "Line01m.ico"},
+    {"?TOOLBAR", "?BUTTON7", "Coinage", "Muntstukke", "Change", "Betstaat.ico"},
+    {"?TOOLBAR", "?BUTTON8", "Tractor/Vehicle Cost", "Trekker-/voertuigkoste", "TractorCost", "Tract00a.ico"},
+    {"?TOOLBAR", "?BUTTON9", "Machine replacement", "Masjienvervanging", "MachReplace", "Mech01b.ico"},
+    {"?TOOLBAR", "?BUTTON10", "Telephone call cost", "Telefoonoproepkoste", "CallCost", "Telefoon.ico"},
 };
 
 // The frame as the program shows it: its definition, what each item starts, and its texts once
@@ -154,7 +152,6 @@ std::vector<std::string> differences(const Shown& shown, const std::vector<Row>&
       if (!c.equate.empty() && a.equate == c.equate) starts = a.procedure;
     auto af = shown.textAf.find(c.number);
     const std::string textAf = af == shown.textAf.end() ? "" : af->second;
-    if (c.number != r.number) out.push_back(at + "the table has " + std::to_string(r.number) + " here");
     if (c.equate != r.equate) out.push_back(at + "the table's equate is \"" + r.equate + "\"");
     if (menu != r.menu) out.push_back(at + "stands in \"" + menu + "\", the table in \"" + r.menu + "\"");
     if (text != r.text) out.push_back(at + "shows \"" + text + "\", the table \"" + r.text + "\"");
@@ -166,62 +163,75 @@ std::vector<std::string> differences(const Shown& shown, const std::vector<Row>&
   return out;
 }
 
-class FrameMenu : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    shown_ = new Shown;
-    shown_->def = appFrameDef(shown_->actions);
-    const fs::path shipped = fs::path(TREV_BIN_DIR) / "TRVlan.tps";
-    ASSERT_TRUE(fs::exists(shipped)) << "the language file is built before this test";
-    const fs::path dir = fs::temp_directory_path() / ("trev-frame-menu-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    fs::copy_file(shipped, dir / "TRVlan.tps", fs::copy_options::overwrite_existing);
-    translator().InitTranslation(dir.string() + "/", "TRV", mode::Translate, 2, 0, 0);
-    {
-      Window w(shown_->def, "Main");
-      translator().TranslateWindow(w, "AppFrame", "Main", "Trev", kLastFrameControl, 2);
-      WindowTarget t(w);
-      for (const ControlDef& c : shown_->def.controls())
-        if (c.number < 0)
-          shown_->textAf[c.number] = c.kind == ControlKind::ToolButton ? t.tip(c.number) : t.text(c.number);
-    }
-    translator().KillTranslation();
-    fs::remove_all(dir);
+// The frame as shown, made once for the tests that read it. Made inside a test, so that what
+// cannot be made fails that test (a suite set-up that throws shows as skipped, not failed).
+const Shown* shownFrame() {
+  static std::unique_ptr<Shown> made;
+  if (made) return made.get();
+  auto shown = std::make_unique<Shown>();
+  shown->def = appFrameDef(shown->actions);
+  const fs::path shipped = fs::path(TREV_BIN_DIR) / "TRVlan.tps";
+  if (!fs::exists(shipped)) {
+    ADD_FAILURE() << "the language file is built before this test: " << shipped;
+    return nullptr;
   }
-  static void TearDownTestSuite() { delete shown_; }
-  static Shown* shown_;
-};
-Shown* FrameMenu::shown_ = nullptr;
+  const fs::path dir = fs::temp_directory_path() / ("trev-frame-menu-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(shipped, dir / "TRVlan.tps", fs::copy_options::overwrite_existing);
+  translator().InitTranslation(dir.string() + "/", "TRV", mode::Translate, 2, 0, 0);
+  {
+    Window w(shown->def, "Main");
+    translator().TranslateWindow(w, "AppFrame", "Main", "Trev", shown->def.lastMenuField(), 2);
+    WindowTarget t(w);
+    for (const ControlDef& c : shown->def.controls())
+      if (c.number < 0)
+        shown->textAf[c.number] = c.kind == ControlKind::ToolButton ? t.tip(c.number) : t.text(c.number);
+  }
+  translator().KillTranslation();
+  fs::remove_all(dir);
+  made = std::move(shown);
+  return made.get();
+}
 
-TEST_F(FrameMenu, ShowsTheTableInBothLanguages) {
-  for (const std::string& d : differences(*shown_, kFrame)) ADD_FAILURE() << d;
-  EXPECT_EQ(shown_->def.lastMenuField(), kLastFrameControl);
+// The table's row of a control, by its equate.
+Row& rowOf(std::vector<Row>& table, const std::string& equate) {
+  for (Row& r : table)
+    if (equate == r.equate) return r;
+  throw std::out_of_range("no row " + equate + " in the table");
+}
+
+TEST(FrameMenu, ShowsTheTableInBothLanguages) {
+  const Shown* shown = shownFrame();
+  ASSERT_NE(shown, nullptr);
+  for (const std::string& d : differences(*shown, kFrame)) ADD_FAILURE() << d;
 }
 
 // The comparison itself finds each kind of mismatch planted in the table.
-TEST_F(FrameMenu, APlantedMismatchIsFound) {
+TEST(FrameMenu, APlantedMismatchIsFound) {
+  const Shown* shown = shownFrame();
+  ASSERT_NE(shown, nullptr);
   struct Plant {
     const char* what;
     std::function<void(std::vector<Row>&)> plant;
-    const char* expected;  // in one of the differences
+    std::string expected;  // in one of the differences
   } plants[] = {
-      {"an English text", [](auto& t) { t[24].text = "Loan"; }, "shows \"Loans\", the table \"Loan\""},
-      {"an Afrikaans text", [](auto& t) { t[23].textAf = "Amortisering"; }, "in Afrikaans"},
+      {"an English text", [](auto& t) { rowOf(t, "?FINANCIALLOANS").text = "Loan"; },
+       "shows \"Loans\", the table \"Loan\""},
+      {"an Afrikaans text", [](auto& t) { rowOf(t, "?FINANCIALAMORTIZATION").textAf = "Amortisering"; },
+       "in Afrikaans"},
       {"two items swapped",
-       [](auto& t) {
-         std::swap(t[12], t[13]);
-         std::swap(t[12].number, t[13].number);
-       },
+       [](auto& t) { std::swap(rowOf(t, "?CALCULATIONSMOVEMENT"), rowOf(t, "?CALCULATIONSCONVERSIONS")); },
        "the table's equate is \"?CALCULATIONSCONVERSIONS\""},
-      {"an item in another menu", [](auto& t) { t[26].menu = "?FINANCIAL"; }, "stands in \"?FINANCIALINVESTMENTS\""},
-      {"what a button starts", [](auto& t) { t[69].starts = "VehCost"; }, "starts \"TractorCost\""},
-      {"a button's icon", [](auto& t) { t[62].icon = "Cow.ico"; }, "the table \"Cow.ico\""},
-      {"a missing row", [](auto& t) { t.pop_back(); }, "the table 71"},
+      {"an item in another menu", [](auto& t) { rowOf(t, "?FINANCIALINVESTMENTSSINGLEAMOUNT").menu = "?FINANCIAL"; },
+       "stands in \"?FINANCIALINVESTMENTS\""},
+      {"what a button starts", [](auto& t) { rowOf(t, "?BUTTON8").starts = "VehCost"; }, "starts \"TractorCost\""},
+      {"a button's icon", [](auto& t) { rowOf(t, "?BUTTON1").icon = "Cow.ico"; }, "the table \"Cow.ico\""},
+      {"a missing row", [](auto& t) { t.pop_back(); }, "the table " + std::to_string(kFrame.size() - 1)},
   };
   for (const Plant& p : plants) {
     std::vector<Row> table = kFrame;
     p.plant(table);
-    const std::vector<std::string> found = differences(*shown_, table);
+    const std::vector<std::string> found = differences(*shown, table);
     bool named = false;
     for (const std::string& d : found) named = named || d.find(p.expected) != std::string::npos;
     EXPECT_TRUE(named) << p.what << ": " << (found.empty() ? "no difference found" : found.front());

@@ -207,6 +207,8 @@ TEST_F(AmortCalc, PaymentInterestIsAnExactQuotientCutToTwoPlaces) {
        "10000.00",
        {2, "-1000000.00", "8333.33", "1666.67", "-998333.33"}},
       {"payment beyond the debt", "50.00", 12, "12", "100.00", {2, "-50.00", "0.50", "99.50", "49.50"}},
+      // Nothing owed: no interest and no redemption, the payment is a credit balance.
+      {"payment on a balance of exactly 0", "0", 12, "12", "100.00", {2, "0.00", "0.00", "0.00", "100.00"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,6 +222,7 @@ TEST_F(AmortCalc, PaymentInterestIsAnExactQuotientCutToTwoPlaces) {
       std::vector<Row> got = rows(1);
       ASSERT_EQ(got.size(), 2u);
       EXPECT_EQ(got[1], c.expected);
+      EXPECT_EQ(header(1).redemption, c.expected.redemption) << "the header's total redemption";
     });
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/forms/DerivedSave.h"
 #include "core/model/DataModel.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/values/Decimal.h"
@@ -76,33 +77,26 @@ class KeepCurrentEntry {
 };
 
 // Runs body inside one transaction over both files; a failure of body (or of the commit)
-// leaves them as they were. The files are opened first when they are not yet.
+// leaves them as they were. The files are opened first when they are not yet. Inside the
+// transaction of the entry's own save, the recalculation is part of it: its caller commits or
+// rolls back.
 template <class Body>
 AmortResult inTransaction(Body body) {
   for (FileManager* m : {&AccessDbAmort(), &AccessDbAEntries()}) {
     if (m->UseFile() != LevelBenign) return fileFailure(m->file().failure());
   }
-  // Inside the transaction of the entry's own save, the recalculation is part of it: its caller
-  // commits or rolls back.
-  if (FileTransaction::active() && FileTransaction::holds(DbAmort()) && FileTransaction::holds(DbAEntries())) {
-    try {
-      return body();
-    } catch (const DecimalOverflow& err) {
-      return AmortResult{AmortOutcome::TooLarge, {0, err.what()}, 0};
-    }
-  }
-  if (LOGOUT(kLockSeconds, {&DbAmort(), &DbAEntries()})) return fileFailure(lastFileFailure());
   AmortResult r;
-  try {
-    r = body();
-  } catch (const DecimalOverflow& err) {
-    r = AmortResult{AmortOutcome::TooLarge, {0, err.what()}, 0};
-  }
-  if (!r.ok()) {
-    ROLLBACK();
-    return r;
-  }
-  if (COMMIT()) return fileFailure(lastFileFailure());
+  SaveOutcome done = saveAsOne({&DbAmort(), &DbAEntries()}, [&]() -> SaveOutcome {
+    try {
+      r = body();
+    } catch (const DecimalOverflow& err) {
+      r = AmortResult{AmortOutcome::TooLarge, {0, err.what()}, 0};
+    }
+    if (r.ok()) return {};
+    return r.why.ok() ? SaveOutcome{kNotDerived, r.why.text} : r.why;
+  });
+  if (!r.ok()) return r;
+  if (!done.ok()) return fileFailure(std::move(done));
   return r;
 }
 

@@ -6,6 +6,7 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 
+#include "core/forms/DerivedSave.h"
 #include "core/model/DataModel.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/values/Maths.h"
@@ -250,42 +251,30 @@ int zeroAll(LONG machine, DbMEntriesFile& file) {
 int MachReplacementCalculate(const DbMachineRecord& machine, DbMEntriesFile& entries, MachOptimum& optimum,
                              MachFailure* failure) {
   MachFailure why;
-  if (FileTransaction::active() && FileTransaction::holds(entries)) {
-    // Part of an entry's save: its caller commits, or rolls back when a write failed.
+  bool began = false;  // a failure after this is of a write or of the commit, not of the lock
+  // Inside an entry's save, this joins its transaction: the caller commits, or rolls back when
+  // a write failed.
+  SaveOutcome done = saveAsOne({&entries}, [&]() -> SaveOutcome {
+    began = true;
     try {
       compute(machine, entries, optimum);
-      return 0;
+      return {};
     } catch (const Stop& s) {
       why = s.failure;
     }
-    if (why.cause != MachFailCause::WriteFailed)
-      if (zeroAll(machine.MachNumber, entries)) why = {MachFailCause::WriteFailed, 0, {}, entries.failure()};
-  } else if (LOGOUT(kLockSeconds, {&entries}) != 0) {
-    why = {MachFailCause::WriteFailed, 0, {}, lastFileFailure()};
-  } else {
-    try {
-      compute(machine, entries, optimum);
-      if (COMMIT() == 0) return 0;
-      why = {MachFailCause::WriteFailed, 0, {}, lastFileFailure()};
-    } catch (const Stop& s) {
-      why = s.failure;
-    } catch (...) {
-      ROLLBACK();  // nothing half-written stays, and the file is not left in a transaction
-      throw;
-    }
-    if (FileTransaction::active()) {
-      // The same transaction: no one ever sees some entries computed and others not.
-      if (zeroAll(machine.MachNumber, entries) == 0)
-        COMMIT();
-      else
-        ROLLBACK();
-    } else if (LOGOUT(kLockSeconds, {&entries}) == 0) {
-      // The commit failed and rolled back; the entries are cleared on their own.
-      if (zeroAll(machine.MachNumber, entries) == 0)
-        COMMIT();
-      else
-        ROLLBACK();
-    }
+    if (why.cause == MachFailCause::WriteFailed) return why.write;
+    // The same transaction: no one ever sees some entries computed and others not.
+    if (zeroAll(machine.MachNumber, entries) == 0) return {};
+    why = {MachFailCause::WriteFailed, 0, {}, entries.failure()};
+    return why.write;
+  });
+  if (!done.ok() && why.write.ok()) why = {MachFailCause::WriteFailed, 0, {}, std::move(done)};
+  if (why.cause == MachFailCause::None) return 0;
+  if (began && why.cause == MachFailCause::WriteFailed && !FileTransaction::active()) {
+    // A write or the commit failed and everything rolled back: the entries are cleared on their own.
+    saveAsOne({&entries}, [&]() -> SaveOutcome {
+      return zeroAll(machine.MachNumber, entries) ? entries.failure() : SaveOutcome{};
+    });
   }
   optimum.lowest = 0;
   optimum.year = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/forms/DerivedSave.h"
 #include "core/model/DataModel.h"
 #include "runtime/data/FileTransaction.h"
 
@@ -49,35 +50,31 @@ FileFailure useFile() {
 // Rewrites DBS:Diff of every band whose stored width differs, from the scale as it stands
 // when the file is locked. Nothing is written unless every width fits.
 ShareTradeResult writeWidths() {
-  if (LOGOUT(kLockSeconds, {&DbShare()})) return {ShareTradeOutcome::WidthsNotSaved, lastFileFailure()};
-  // Taken before the rollback, which clears the thread's last error.
-  auto fail = []() {
-    ShareTradeResult r{ShareTradeOutcome::WidthsNotSaved, lastFileFailure()};
-    ROLLBACK();
-    return r;
-  };
-  std::vector<Band> bands;
-  if (readBands(bands)) return fail();
-  DbShareFile& f = DbShare();
-  Number previous(0);
-  for (const Band& b : bands) {
-    Number width = b.amount - previous;
-    previous = b.amount;
-    decltype(f.rec.Diff) stored;
-    try {
-      stored = width;
-    } catch (const DecimalOverflow& err) {
-      ShareTradeResult r{ShareTradeOutcome::WidthsNotSaved,
-                         {0, "The band up to " + b.amount.text(2) + " is too wide to store its width: " + err.what()}};
-      ROLLBACK();
-      return r;
+  FileFailure tooWide;  // a width that does not fit its field: code 0 and the text
+  SaveOutcome done = saveAsOne({&DbShare()}, [&]() -> SaveOutcome {
+    std::vector<Band> bands;
+    if (readBands(bands)) return lastFileFailure();
+    DbShareFile& f = DbShare();
+    Number previous(0);
+    for (const Band& b : bands) {
+      Number width = b.amount - previous;
+      previous = b.amount;
+      decltype(f.rec.Diff) stored;
+      try {
+        stored = width;
+      } catch (const DecimalOverflow& err) {
+        tooWide = {0, "The band up to " + b.amount.text(2) + " is too wide to store its width: " + err.what()};
+        return {kNotDerived, tooWide.text};
+      }
+      if (Number(stored) == b.diff) continue;
+      if (f.getPosition(b.position)) return lastFileFailure();
+      f.rec.Diff = stored;
+      if (f.put()) return lastFileFailure();
     }
-    if (Number(stored) == b.diff) continue;
-    if (f.getPosition(b.position)) return fail();
-    f.rec.Diff = stored;
-    if (f.put()) return fail();
-  }
-  if (COMMIT()) return {ShareTradeOutcome::WidthsNotSaved, lastFileFailure()};
+    return {};
+  });
+  if (!tooWide.text.empty()) return {ShareTradeOutcome::WidthsNotSaved, tooWide};
+  if (!done.ok()) return {ShareTradeOutcome::WidthsNotSaved, done};
   return {};
 }
 
@@ -111,14 +108,10 @@ void chargeFee(ShareTradeVars& r, const Number& value, const std::vector<Band>& 
 FileFailure FillBrokerScale() {
   if (FileFailure why = useFile(); !why.ok()) return why;
   DbShareFile& f = DbShare();
-  if (LOGOUT(kLockSeconds, {&f})) return lastFileFailure();
-  std::int64_t held = f.records();
-  if (held < 0) {
-    FileFailure why = f.failure();
-    ROLLBACK();
-    return why;
-  }
-  if (held == 0) {
+  return saveAsOne({&f}, [&]() -> SaveOutcome {
+    std::int64_t held = f.records();
+    if (held < 0) return f.failure();
+    if (held > 0) return {};
     static const char* const scale[][2] = {
         {"5000", "1.4"},    {"10000", "1.1"},    {"100000", "0.78"},  {"250000", "0.68"},
         {"500000", "0.57"}, {"1000000", "0.47"}, {"1500000", "0.37"}, {"9999999.99", "0.21"},
@@ -127,15 +120,10 @@ FileFailure FillBrokerScale() {
       f.clearBuffer();
       f.rec.Amount = Number::parse(band[0]);
       f.rec.Percentage = Number::parse(band[1]);
-      if (f.add()) {
-        FileFailure why = f.failure();
-        ROLLBACK();
-        return why;
-      }
+      if (f.add()) return f.failure();
     }
-  }
-  if (COMMIT()) return lastFileFailure();
-  return {};
+    return {};
+  });
 }
 
 namespace {

@@ -135,7 +135,7 @@ int convertTable(const FileDecl& former, const FileDecl& current, const std::str
 
   int e = old.open(ReadWrite | DenyNone);
   if (e == 0) e = fresh.open(ReadWrite | DenyNone);
-  if (e == 0) e = LOGOUT(3, {&old, &fresh});
+  if (e == 0) e = LOGOUT(kLanguageLockSeconds, {&old, &fresh});
   if (e != 0) {
     say(ERROR() + "||" + clipText(name), "Remove");
     return 1;

@@ -13,6 +13,10 @@
 namespace trev {
 
 constexpr std::size_t DefinitionSize = 16384;
+// The seconds a write to the language file or a queue file waits for the locks of other
+// programs: the language file is shared by every program of the installation, and a start-up
+// translating its windows holds it only briefly.
+inline constexpr int kLanguageLockSeconds = 3;
 constexpr std::size_t FormerDefinitionSize = 8192;
 
 namespace memo_detail {

@@ -1,5 +1,6 @@
 #include "core/lang/QueueFile.h"
 
+#include "core/lang/LanguageTables.h"
 #include "core/lang/QueueViewer.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/data/FileUpgrade.h"
@@ -86,7 +87,7 @@ int WriteQueueToFile(KeyedFile& file, RecordQueue& q, bool emptyFirst) {
     return result;
   };
 
-  if (LOGOUT(3, {&file}) != 0) {
+  if (LOGOUT(kLanguageLockSeconds, {&file}) != 0) {
     say("Logout:" + ERROR(), name);
     return done(0);
   }

@@ -324,7 +324,7 @@ void Translator::StoreDefinition(int structureType, std::string_view app, const 
   if (e != 0) {
     // A new structure and its definition go in together or not at all; the number is taken
     // inside the transaction, so no other program takes it meanwhile.
-    if (LOGOUT(3, {&s, &d}) != 0) {
+    if (LOGOUT(kLanguageLockSeconds, {&s, &d}) != 0) {
       stop("Logout PRO101:" + ERROR());
       return;
     }

@@ -1,7 +1,4 @@
 // The postal-code and dialling-code importers.
-#include <cstdio>
-#include <filesystem>
-
 #include "core/model/DataModel.h"
 #include "core/model/Dictionary.h"
 #include "reference/CodeBrowses.h"
@@ -99,25 +96,28 @@ class ReadCodesWindow : public WindowManager {
     if (name.empty()) return false;
     setCursor(Cursor::Wait);
     std::size_t line = 0;
-    const ImportFault fault = importFile(name, line);
+    ImportFile file(name);
+    const ImportFault fault = importFile(file, line);
     setCursor(Cursor::Normal);
     if (fault != ImportFault::None) {
       if (FileTransaction::active()) ROLLBACK();
       message(ImportRefusal(fault, name, line, language), {}, icon::Exclamation);
       return false;
     }
-    // Renamed only after an import that worked; a file already of that name is replaced.
-    const std::string his = HistoryName(name);
-    if (his != name) {
-      std::error_code ec;
-      std::filesystem::rename(name, his, ec);
+    // Renamed only after an import that worked; a file already of that name is replaced. A
+    // file that has taken the name since the read is not the one imported: it keeps its name.
+    const std::string his = HistoryName(file.name());
+    if (his != file.name()) {
+      if (importHooks().beforeRename) importHooks().beforeRename();
+      file.renameTo(his);
     }
     return true;
   }
 
  private:
-  ImportFault importFile(const std::string& name, std::size_t& line) {
-    ImportFile file(name);
+  // Reads the whole file into the table inside one transaction, which it leaves open for the
+  // caller when it fails; commits only a file that gave a code and did not change meanwhile.
+  ImportFault importFile(ImportFile& file, std::size_t& line) {
     if (file.fault() != ImportFault::None) return file.fault();
     KeyedFile& f = postal_ ? static_cast<KeyedFile&>(TablePos()) : static_cast<KeyedFile&>(TableTel());
     if (LOGOUT(1, {&f}) != 0) return ImportFault::CannotRead;
@@ -126,15 +126,31 @@ class ReadCodesWindow : public WindowManager {
     if (postal_ && f.empty() != 0) return ImportFault::CannotRead;
     ImportLineReader lines(file.source());
     std::string text;
-    while (lines.next(text))
-      if (!(postal_ ? addPostal(text) : mergeTel(text))) return ImportFault::CannotRead;
+    bool coded = false;
+    while (lines.next(text)) {
+      bool added = false;
+      if (postal_) {
+        const PostalLine p = ReadPostalLine(text);
+        coded = coded || !p.blank();
+        added = addPostal(p);
+      } else {
+        const TelLine t = ReadTelLine(text);
+        coded = coded || !t.blank();
+        added = mergeTel(t);
+      }
+      if (!added) return ImportFault::CannotRead;
+      if (importHooks().afterLine) importHooks().afterLine(lines.line());
+    }
     line = lines.line();
+    // A file cut short ends early, one written meanwhile may mix two versions: whatever was
+    // read of a file that changed is not imported, whatever else was wrong with it.
+    if (!file.unchanged(lines.fault() == ImportFault::None)) return ImportFault::ChangedWhileRead;
     if (lines.fault() != ImportFault::None) return lines.fault();
+    if (!coded) return ImportFault::NoCodes;
     return COMMIT() == 0 ? ImportFault::None : ImportFault::CannotRead;
   }
 
-  bool addPostal(const std::string& line) {
-    const PostalLine p = ReadPostalLine(line);
+  bool addPostal(const PostalLine& p) {
     TablePosFile& f = TablePos();
     f.clearBuffer();
     f.rec.PostOffice = p.postOffice;
@@ -145,8 +161,7 @@ class ReadCodesWindow : public WindowManager {
   }
 
   // A line replaces the row of the same place (any case) and code (exact); otherwise it is added.
-  bool mergeTel(const std::string& line) {
-    const TelLine t = ReadTelLine(line);
+  bool mergeTel(const TelLine& t) {
     TableTelFile& f = TableTel();
     f.clearBuffer();
     f.rec.PlekNaam = t.place;

@@ -1,12 +1,16 @@
 #include "reference/CodeImportText.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 
 #include "runtime/values/FString.h"
+#include "runtime/values/PrintableName.h"
 
 namespace trev {
 
@@ -32,6 +36,26 @@ bool isText(std::string_view s) {
     if ((cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp < 0xA0)) return false;
   }
   return true;
+}
+
+ImportFile::Stamp stampOf(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<long long>(st.st_size),         static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ctim.tv_sec),
+          static_cast<long long>(st.st_ctim.tv_nsec)};
+}
+
+// Six letters or digits, for a name no other file has.
+std::string randomSuffix() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[6] = {};
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    const auto t = std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid();
+    for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(t >> (8 * i));
+  }
+  std::string s;
+  for (unsigned char b : bytes) s += kLetters[b % (sizeof kLetters - 1)];
+  return s;
 }
 
 std::string cut(std::string_view s, std::size_t chars) {
@@ -133,23 +157,46 @@ bool ImportLineReader::next(std::string& line) {
 }
 
 ImportFile::ImportFile(const std::string& path) {
+  if (!isPrintableName(path)) {
+    fault_ = ImportFault::NameNotPrintable;
+    return;
+  }
+  // The folder and the name in it; a path that ends in "/" names a folder, refused below.
+  const std::size_t slash = path.find_last_of('/');
+  std::string folder = ".";
+  name_ = path;
+  if (slash == path.size() - 1) {
+    folder = path;
+    name_ = ".";
+  } else if (slash != std::string::npos) {
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+    name_ = path.substr(slash + 1);
+  }
+  folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) {
+    fault_ = ImportFault::CannotRead;
+    return;
+  }
   // O_NONBLOCK: opening a fifo returns at once instead of waiting for a writer.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  fd_ = ::openat(folder_, name_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat st {};
   if (fd_ < 0) {
     // A socket cannot be opened at all; it is still no regular file.
-    fault_ =
-        ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? ImportFault::NotRegularFile : ImportFault::CannotRead;
+    fault_ = ::fstatat(folder_, name_.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode) ? ImportFault::NotRegularFile
+                                                                                    : ImportFault::CannotRead;
     return;
   }
   if (::fstat(fd_, &st) != 0)
     fault_ = ImportFault::CannotRead;
   else if (!S_ISREG(st.st_mode))
     fault_ = ImportFault::NotRegularFile;
+  else
+    stamp_ = stampOf(st);
 }
 
 ImportFile::~ImportFile() {
   if (fd_ >= 0) ::close(fd_);
+  if (folder_ >= 0) ::close(folder_);
 }
 
 ImportLineReader::Source ImportFile::source() {
@@ -157,9 +204,53 @@ ImportLineReader::Source ImportFile::source() {
     if (fault_ != ImportFault::None) return -1;
     for (;;) {
       const ssize_t n = ::read(fd_, buffer, size);
+      if (n > 0) read_ += n;
       if (n >= 0 || errno != EINTR) return n;
     }
   };
+}
+
+bool ImportFile::namesTheFile(const std::string& name) const {
+  struct stat st {};
+  return ::fstatat(folder_, name.c_str(), &st, 0) == 0 && st.st_dev == stamp_.device && st.st_ino == stamp_.inode;
+}
+
+bool ImportFile::unchanged(bool readToEnd) const {
+  if (fault_ != ImportFault::None) return false;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !(stampOf(st) == stamp_)) return false;
+  if (readToEnd && read_ != stamp_.size) return false;
+  return namesTheFile(name_);
+}
+
+bool ImportFile::renameTo(const std::string& newName) {
+  if (fault_ != ImportFault::None) return false;
+  // There is no "rename if it is still this file": the name is first moved aside under a fresh
+  // name of our own (never over anything), whatever it names then is looked at, and only the
+  // file read goes on to the new name; anything else goes back.
+  std::string aside;
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == 20) return false;
+    aside = newName + "." + randomSuffix();
+    if (::renameat2(folder_, name_.c_str(), folder_, aside.c_str(), RENAME_NOREPLACE) == 0) break;
+    if (errno == EEXIST) continue;
+    if (errno == EINVAL || errno == ENOSYS || errno == ENAMETOOLONG) {
+      // A file system without that rename, or no room for the longer name: look just before.
+      return namesTheFile(name_) && ::renameat(folder_, name_.c_str(), folder_, newName.c_str()) == 0;
+    }
+    return false;
+  }
+  if (namesTheFile(aside)) {
+    if (::renameat(folder_, aside.c_str(), folder_, newName.c_str()) == 0) return true;
+  }
+  // Back to its name, unless yet another file has taken it meanwhile: then it stays aside.
+  ::renameat2(folder_, aside.c_str(), folder_, name_.c_str(), RENAME_NOREPLACE);
+  return false;
+}
+
+ImportHooks& importHooks() {
+  static ImportHooks hooks;
+  return hooks;
 }
 
 std::string ImportRefusal(ImportFault fault, const std::string& name, std::size_t line, int language) {
@@ -176,6 +267,18 @@ std::string ImportRefusal(ImportFault fault, const std::string& name, std::size_
     case ImportFault::LineTooLong:
       return af ? "Die lêer " + name + " kan nie ingevoer word nie: reël " + n + " is langer as 1 024 000 grepe."
                 : "The file " + name + " cannot be imported: line " + n + " is longer than 1,024,000 bytes.";
+    case ImportFault::ChangedWhileRead:
+      return af ? "Die lêer " + name + " het verander terwyl dit gelees is; niks is ingevoer nie."
+                : "The file " + name + " changed while it was read; nothing was imported.";
+    case ImportFault::NoCodes:
+      return af ? "Geen kodes in " + name + " gevind nie. Niks is ingevoer nie."
+                : "No codes found in " + name + ". Nothing was imported.";
+    case ImportFault::NameNotPrintable:
+      return af ? "Die lêer " + escapedText(name) +
+                      " kan nie ingevoer word nie: sy naam is nie UTF-8 nie of bevat 'n beheer-, formaat- of "
+                      "skeidingskarakter."
+                : "The file " + escapedText(name) +
+                      " cannot be imported: its name is not UTF-8 or holds a control, format or separator character.";
     case ImportFault::CannotRead: break;
   }
   return af ? "Die lêer " + name + " kon nie gelees word nie. Niks is ingevoer nie."
@@ -217,6 +320,16 @@ PostalLine ReadPostalLine(std::string_view line) {
   p.plekNaam = withoutTrailingBlanks(place) == "-" ? p.postOffice : cut(place, 40);
   return p;
 }
+
+namespace {
+bool blankText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+}  // namespace
+
+bool PostalLine::blank() const {
+  return blankText(postOffice) && blankText(posKode) && blankText(straatKode) && blankText(plekNaam);
+}
+
+bool TelLine::blank() const { return blankText(code) && blankText(place); }
 
 TelLine ReadTelLine(std::string_view line) {
   const std::vector<std::string> f = SplitFields(withoutTrailingBlanks(line), ',');

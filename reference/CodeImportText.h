@@ -14,10 +14,13 @@ constexpr std::size_t MaxImportLine = 1024000;
 // Why an import file is refused.
 enum class ImportFault {
   None,
-  CannotRead,      // missing, not permitted, or a read failed
-  NotRegularFile,  // a folder, a fifo, a device: never read, so a fifo cannot hold the window
-  NotText,         // a line that is not valid UTF-8 or holds a control character (tab aside)
-  LineTooLong,     // a line of more than MaxImportLine bytes
+  CannotRead,        // missing, not permitted, or a read failed
+  NotRegularFile,    // a folder, a fifo, a device: never read, so a fifo cannot hold the window
+  NotText,           // a line that is not valid UTF-8 or holds a control character (tab aside)
+  LineTooLong,       // a line of more than MaxImportLine bytes
+  ChangedWhileRead,  // its size, times or identity changed, or its name names another file now
+  NoCodes,           // no line gave a field: not a file of codes (the program's settings, say)
+  NameNotPrintable,  // a name with a control, format or separator character, or not UTF-8
 };
 
 // The lines of an import file, one at a time, from a source that reads as read(2) does
@@ -45,7 +48,8 @@ class ImportLineReader {
 };
 
 // An import file opened for reading, without waiting: anything but a regular file is refused
-// before a byte is read.
+// before a byte is read. Its folder is held open, so that the name is looked up in the same
+// folder after the read and at the rename, whatever happens to the path above it.
 class ImportFile {
  public:
   explicit ImportFile(const std::string& path);
@@ -54,11 +58,39 @@ class ImportFile {
   ImportFile& operator=(const ImportFile&) = delete;
   ImportFault fault() const { return fault_; }
   ImportLineReader::Source source();
+  // The file's last path component.
+  const std::string& name() const { return name_; }
+  // Whether the file is still as it was opened: the same size, modification and change time,
+  // and its name names it still; after a read to the end, every byte of that size was read.
+  bool unchanged(bool readToEnd) const;
+  // Gives the file read the name `newName` in its folder (replacing a file of that name), only
+  // while its own name still names it: false, with nothing renamed, when another file has
+  // taken the name meanwhile (or the rename failed).
+  bool renameTo(const std::string& newName);
+
+  // What tells one state of a file from another.
+  struct Stamp {
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, mtimeS = 0, mtimeNs = 0, ctimeS = 0, ctimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
 
  private:
-  int fd_ = -1;
+  bool namesTheFile(const std::string& name) const;
+  int folder_ = -1, fd_ = -1;
+  std::string name_;
+  long long read_ = 0;
+  Stamp stamp_;
   ImportFault fault_ = ImportFault::None;
 };
+
+// Ways in for tests: called on the import's thread after each line is taken (its number) and
+// just before the imported file is renamed. Empty (the default) calls nothing.
+struct ImportHooks {
+  std::function<void(std::size_t line)> afterLine;
+  std::function<void()> beforeRename;
+};
+ImportHooks& importHooks();
 
 // The message that tells why `name` was not imported, in English or (language 2) Afrikaans.
 std::string ImportRefusal(ImportFault fault, const std::string& name, std::size_t line, int language);
@@ -78,6 +110,8 @@ std::string QuotedValue(std::string_view field);
 
 struct PostalLine {
   std::string postOffice, posKode, straatKode, plekNaam;  // cut to 40, 6, 6, 40 characters
+  // No field holds more than blanks: the line gives no code.
+  bool blank() const;
 };
 // Fields 1 to 4, each its quoted value; a place of "-" is the line's post office.
 PostalLine ReadPostalLine(std::string_view line);
@@ -85,6 +119,7 @@ PostalLine ReadPostalLine(std::string_view line);
 struct TelLine {
   std::string code;   // field 1 unchanged (quotes kept), cut to 10 characters
   std::string place;  // field 7: its quoted value when it begins with a quote, else as it is; 30
+  bool blank() const;
 };
 TelLine ReadTelLine(std::string_view line);
 

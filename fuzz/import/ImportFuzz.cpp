@@ -3,7 +3,8 @@
 // them, and each line goes through both code tables' fields. Rules: every line handed out and
 // every field stored is valid UTF-8 of its width; the lines are those of an independent split
 // of the file; a refused file is refused at the first line that is not text, with that line's
-// number. A crash, a sanitizer report or a broken rule is a finding.
+// number; the file's text taken as the name of a file to import is shown printable in its
+// refusal. A crash, a sanitizer report or a broken rule is a finding.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "reference/CodeImportText.h"
 #include "runtime/values/FString.h"
+#include "runtime/values/PrintableName.h"
 
 using namespace trev;
 
@@ -146,6 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         finding("a line within the bound is refused as too long");
       break;
     default: finding("a fault no file in memory can have");
+  }
+
+  // Whatever a name holds, the message that refuses it shows no character that hides others.
+  for (int language : {1, 2}) {
+    const std::string told = ImportRefusal(ImportFault::NameNotPrintable, text, 0, language);
+    if (!isPrintableName(told)) finding("a refused name is shown with characters that hide", escapedText(told));
   }
   return 0;
 }

@@ -1,7 +1,8 @@
 // Fuzz target for trevzip's archive reading: each input is taken as an archive, checked as
 // -test does and unpacked as -ext does, in a private folder. Refusals are expected; a crash,
-// a sanitizer report, a file written outside the folder or an archive that passes the test
-// and that extraction refuses is a finding.
+// a sanitizer report, a file written outside the folder, a name written that holds a control,
+// format or separator character, or an archive that passes the test and that extraction
+// refuses is a finding.
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "kits/zip/ZipCommands.h"
+#include "runtime/values/PrintableName.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   fs::current_path(before);
+
+  // What was written has names a restore may list and a message may show as they are.
+  for (const auto& e : fs::recursive_directory_iterator(out))
+    if (!trev::isPrintableName(e.path().filename().string())) {
+      std::fprintf(stderr, "wrote a name that hides characters: %s\n",
+                   trev::escapedText(e.path().filename().string()).c_str());
+      std::abort();
+    }
 
   // Nothing may appear beside the unpacking folder.
   for (const auto& e : fs::directory_iterator(root)) {

@@ -28,6 +28,33 @@ void tell(PasswordHash::Use use, const std::string& hash) {
   if (auto o = observer.load()) o(use, hash);
 }
 
+// Whether a stored hash asks for no more than the program's own hashes cost: Argon2id of
+// version 19 as libsodium writes it, "$argon2id$v=19$m=KIB,t=PASSES,p=1$...", at most kMem of
+// memory and kOps passes. Its parameters decide what a check costs, so one planted in the
+// tables could ask for gigabytes or years; the numbers are read here, without leading zeros
+// and bounded, before libsodium sees them.
+bool affordable(std::string_view hash) {
+  constexpr std::string_view kHead = "$argon2id$v=19$";
+  if (!hash.starts_with(kHead)) return false;
+  hash.remove_prefix(kHead.size());
+  auto number = [&](std::string_view key, unsigned long long& value) {
+    if (!hash.starts_with(key)) return false;
+    hash.remove_prefix(key.size());
+    std::size_t n = 0;
+    value = 0;
+    while (n < hash.size() && hash[n] >= '0' && hash[n] <= '9') {
+      if (n == 10 || (n == 1 && hash[0] == '0')) return false;
+      value = value * 10 + static_cast<unsigned>(hash[n] - '0');
+      ++n;
+    }
+    hash.remove_prefix(n);
+    return n > 0;
+  };
+  unsigned long long memKiB = 0, passes = 0, lanes = 0;
+  if (!number("m=", memKiB) || !number(",t=", passes) || !number(",p=", lanes) || !hash.starts_with('$')) return false;
+  return memKiB <= kMem / 1024 && passes <= kOps && lanes == 1;
+}
+
 void ready() {
   static const bool ok = sodium_init() >= 0;
   if (!ok) throw std::runtime_error("libsodium could not be initialised");
@@ -55,7 +82,7 @@ std::string PasswordHash::makeDecoy() {
 
 bool PasswordHash::verify(const std::string& hash, std::string_view password) {
   ready();
-  if (hash.empty()) return false;
+  if (!affordable(hash)) return false;  // a failed login, nothing spent
   tell(Use::Checked, hash);
   Spending spending;
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;

@@ -12,6 +12,8 @@ class PasswordHash {
   static std::string make(std::string_view password);
   // A hash of a random password that is forgotten at once: nothing ever matches it.
   static std::string makeDecoy();
+  // False, without checking, for a hash that asks for more memory or passes than make() gives
+  // or for more than one lane: what a check of it would cost is the hash's own choice.
   static bool verify(const std::string& hash, std::string_view password);
   // True when the hash was made with weaker settings than today's and should be renewed.
   static bool needsRehash(const std::string& hash);

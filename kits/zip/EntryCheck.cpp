@@ -47,7 +47,8 @@ std::string readSmallEntry(ZipHandle& zip, const CheckedEntry& e, const std::str
 }  // namespace
 
 std::string entryNameRefusal(const std::string& name) {
-  if (!isPrintableUtf8(name)) return "a name with a control character or not valid UTF-8: " + escapedText(name);
+  if (!isPrintableName(name))
+    return "a name with a control, format or separator character or not valid UTF-8: " + escapedText(name);
   if (!isSafeEntryName(name)) return "entry outside the target directory: " + name;
   return {};
 }

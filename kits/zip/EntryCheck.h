@@ -28,8 +28,9 @@ struct CheckedEntry {
   std::string linkTarget;
 };
 
-// The reason an entry name is refused, or "": it must stay inside the target, hold no control
-// character and be valid UTF-8 (the name a restore would put into its journal).
+// The reason an entry name is refused, or "": it must stay inside the target, hold no control,
+// format or separator character and be valid UTF-8 (the name a restore would put into its
+// journal and show in its messages; isPrintableName decides).
 std::string entryNameRefusal(const std::string& name);
 
 // Every entry, checked before anything is written: names (above, and each once), no

@@ -474,7 +474,7 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
   // put lines into the journal that lists it.
   try {
     for (const std::string& name : zip::entryNames(archive))
-      if (!isPrintableUtf8(name))
+      if (!isPrintableName(name))
         return fail(archive + ": the name \"" + escapedText(name) +
                     "\" holds a control character or is not valid UTF-8");
   } catch (const zip::ZipFailure& e) {

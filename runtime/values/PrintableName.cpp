@@ -1,19 +1,53 @@
 #include "runtime/values/PrintableName.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 namespace trev {
 
 namespace {
 
-// The length of the valid UTF-8 sequence starting at s[i], or 0.
-std::size_t sequenceAt(std::string_view s, std::size_t i) {
+// The C1 controls and the Unicode characters of the categories Cf (format), Zl (line
+// separator) and Zp (paragraph separator), as inclusive ranges in order.
+struct Range {
+  char32_t from, to;
+};
+constexpr Range kHidden[] = {
+    {0x0080, 0x009F},    // C1 controls (U+0085 ends a line for some)
+    {0x00AD, 0x00AD},    // soft hyphen
+    {0x0600, 0x0605},    // Arabic number signs
+    {0x061C, 0x061C},    // Arabic letter mark
+    {0x06DD, 0x06DD},    // Arabic end of ayah
+    {0x070F, 0x070F},    // Syriac abbreviation mark
+    {0x0890, 0x0891},    // Arabic pound and piastre marks above
+    {0x08E2, 0x08E2},    // Arabic disputed end of ayah
+    {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x200B, 0x200F},    // zero widths, joiners, direction marks
+    {0x2028, 0x202E},    // line and paragraph separators, embeddings and overrides
+    {0x2060, 0x2064},    // word joiner, invisible operators
+    {0x2066, 0x206F},    // isolates, deprecated format characters
+    {0xFEFF, 0xFEFF},    // zero-width no-break space (byte-order mark)
+    {0xFFF9, 0xFFFB},    // interlinear annotation
+    {0x110BD, 0x110BD},  // Kaithi number sign
+    {0x110CD, 0x110CD},  // Kaithi number sign above
+    {0x13430, 0x1343F},  // Egyptian hieroglyph format controls
+    {0x1BCA0, 0x1BCA3},  // shorthand format controls
+    {0x1D173, 0x1D17A},  // musical symbol format controls
+    {0xE0001, 0xE0001},  // language tag
+    {0xE0020, 0xE007F},  // tag characters
+};
+
+// The length of the valid UTF-8 sequence starting at s[i], or 0; its code point in cp.
+std::size_t sequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
   const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char c = b(i);
-  if (c < 0x80) return 1;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
   std::size_t n;
-  std::uint32_t cp;
   if (c >= 0xC2 && c <= 0xDF) {
     n = 2, cp = c & 0x1F;
   } else if (c >= 0xE0 && c <= 0xEF) {
@@ -35,17 +69,29 @@ std::size_t sequenceAt(std::string_view s, std::size_t i) {
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-}  // namespace
-
-bool isPrintableUtf8(std::string_view s) {
+// Valid UTF-8 without C0 controls and DEL; with hidden too, without what isHiddenCodePoint names.
+bool printable(std::string_view s, bool hidden) {
   for (std::size_t i = 0; i < s.size();) {
     if (isControl(static_cast<unsigned char>(s[i]))) return false;
-    const std::size_t n = sequenceAt(s, i);
-    if (n == 0) return false;
+    char32_t cp = 0;
+    const std::size_t n = sequenceAt(s, i, cp);
+    if (n == 0 || (hidden && isHiddenCodePoint(cp))) return false;
     i += n;
   }
   return true;
 }
+
+}  // namespace
+
+bool isHiddenCodePoint(char32_t cp) {
+  const auto after = std::upper_bound(std::begin(kHidden), std::end(kHidden), cp,
+                                      [](char32_t c, const Range& r) { return c < r.from; });
+  return after != std::begin(kHidden) && cp <= std::prev(after)->to;
+}
+
+bool isPrintableUtf8(std::string_view s) { return printable(s, false); }
+
+bool isPrintableName(std::string_view s) { return printable(s, true); }
 
 std::string escapedText(std::string_view s) {
   std::string out;
@@ -56,6 +102,7 @@ std::string escapedText(std::string_view s) {
   };
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp = 0;
     if (c == '\\') {
       out += "\\\\";
       ++i;
@@ -71,8 +118,14 @@ std::string escapedText(std::string_view s) {
     } else if (isControl(c)) {
       hex(c);
       ++i;
-    } else if (const std::size_t n = sequenceAt(s, i); n > 0) {
-      out.append(s.substr(i, n));
+    } else if (const std::size_t n = sequenceAt(s, i, cp); n > 0) {
+      if (isHiddenCodePoint(cp)) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "\\u{%04X}", static_cast<unsigned>(cp));
+        out += buf;
+      } else {
+        out.append(s.substr(i, n));
+      }
       i += n;
     } else {
       hex(c);

@@ -259,8 +259,19 @@ TEST(CodeImportText, RefusalsAreToldInBothLanguages) {
       {ImportFault::NotRegularFile, 2, "Die lêer /d/p.csv kan nie ingevoer word nie: dit is nie 'n gewone lêer nie."},
       {ImportFault::CannotRead, 1, "The file /d/p.csv could not be read. Nothing was imported."},
       {ImportFault::CannotRead, 2, "Die lêer /d/p.csv kon nie gelees word nie. Niks is ingevoer nie."},
+      {ImportFault::ChangedWhileRead, 1, "The file /d/p.csv changed while it was read; nothing was imported."},
+      {ImportFault::ChangedWhileRead, 2, "Die lêer /d/p.csv het verander terwyl dit gelees is; niks is ingevoer nie."},
+      {ImportFault::NoCodes, 1, "No codes found in /d/p.csv. Nothing was imported."},
+      {ImportFault::NoCodes, 2, "Geen kodes in /d/p.csv gevind nie. Niks is ingevoer nie."},
   };
   for (const auto& c : cases) EXPECT_EQ(ImportRefusal(c.fault, "/d/p.csv", 7, c.language), c.text);
+  // A name refused for what it holds is shown with those characters by number.
+  EXPECT_EQ(ImportRefusal(ImportFault::NameNotPrintable, "/d/p\xE2\x80\xAEvsc.xls", 0, 1),
+            "The file /d/p\\u{202E}vsc.xls cannot be imported: its name is not UTF-8 or holds a control, format or "
+            "separator character.");
+  EXPECT_EQ(ImportRefusal(ImportFault::NameNotPrintable, "/d/p\xE2\x80\xAEvsc.xls", 0, 2),
+            "Die lêer /d/p\\u{202E}vsc.xls kan nie ingevoer word nie: sy naam is nie UTF-8 nie of bevat 'n beheer-, "
+            "formaat- of skeidingskarakter.");
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // The postal and dialling-code browses and their importers, headless.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <iterator>
 
 #include "core/model/DataModel.h"
 #include "core/model/Dictionary.h"
 #include "reference/CodeBrowses.h"
+#include "reference/CodeImportText.h"
 #include "runtime/window/WindowManager.h"
 #include "tests/runtime/window/DeskFixture.h"
 
@@ -267,6 +271,197 @@ TEST_F(CodeWindowsTest, RefusedFilesLeaveTheTableAndTheName) {
     EXPECT_FALSE(fs::exists(dir_ / "codes.his"));
     std::error_code ec;
     fs::remove(dir_ / name, ec);
+  }
+}
+
+// A file that changes while it is read (cut short, grown, written over, or another file
+// renamed over its name) is refused: the table stays as it was and nothing is renamed. The
+// file is larger than the import's read buffer, so a cut shortens what is read.
+TEST_F(CodeWindowsTest, AFileThatChangesWhileItIsReadIsRefused) {
+  postal({{"Old", "1", "2", "Old"}});
+  tel({{"Pretoria", "012"}});
+  std::string postalText, telText;
+  for (int i = 0; i < 6000; ++i) {
+    postalText += "\"Office " + std::to_string(i) + "\",\"" + std::to_string(1000 + i % 9000) + "\",\"0002\",\"-\"\r\n";
+    telText += "0" + std::to_string(10 + i % 89) + ",,,,,,Place " + std::to_string(i) + "\n";
+  }
+  const std::string other = "\"Other\",\"9999\",\"9998\",\"-\"\r\n";
+  // Each change is made after line 100 of the file named `name`.
+  struct Case {
+    const char* what;
+    bool postal;
+    std::function<void(const fs::path& file)> change;
+  } cases[] = {
+      {"cut short", true, [](const fs::path& f) { fs::resize_file(f, 3000); }},
+      {"cut short", false, [](const fs::path& f) { fs::resize_file(f, 3000); }},
+      {"grown", true, [](const fs::path& f) { std::ofstream(f, std::ios::app) << "\"Late\",\"1\",\"2\",\"-\"\r\n"; }},
+      {"written over with the same bytes", true,
+       [](const fs::path& f) {
+         // The same size and bytes, a later time: in general what was read may be a mixture.
+         struct timespec now[2] = {{0, UTIME_OMIT}, {0, 0}};
+         ::clock_gettime(CLOCK_REALTIME, &now[1]);
+         now[1].tv_sec += 5;
+         ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), now, 0), 0);
+       }},
+      {"another file renamed over its name", true,
+       [&](const fs::path& f) {
+         write("other.tmp", other);
+         fs::rename(dir_ / "other.tmp", f);
+       }},
+      {"another file renamed over its name", false,
+       [&](const fs::path& f) {
+         write("other.tmp", "099,,,,,,Other\n");
+         fs::rename(dir_ / "other.tmp", f);
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.postal ? " (postal)" : " (dialling)"));
+    const std::string name = c.postal ? "codes.xls" : "codes.csv";
+    write(name, c.postal ? postalText : telText);
+    importHooks().afterLine = [&](std::size_t line) {
+      if (line == 100) c.change(dir_ / name);
+    };
+    start(c.postal ? ReadPostalCodes : ReadTelCodes);
+    chooseFile(name);
+    press(n("?UPDATETRAN"));
+    importHooks() = {};
+    auto m = desk.pendingModal();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->text, "The file " + (dir_ / name).string() + " changed while it was read; nothing was imported.");
+    answer(button::Ok);
+    EXPECT_FALSE(desk.newest().has_value());
+    EXPECT_EQ(postalRows(), std::vector<std::string>{"Old|1|2|Old"});
+    EXPECT_EQ(telRows(), std::vector<std::string>{"Pretoria|012"});
+    EXPECT_TRUE(fs::exists(dir_ / name));
+    EXPECT_FALSE(fs::exists(dir_ / "codes.his"));
+    fs::remove(dir_ / name);
+  }
+
+  // In Afrikaans.
+  frameHooks().getLanguage = [] { return 2; };
+  write("codes.xls", postalText);
+  importHooks().afterLine = [&](std::size_t line) {
+    if (line == 100) fs::resize_file(dir_ / "codes.xls", 3000);
+  };
+  start(ReadPostalCodes);
+  chooseFile("codes.xls");
+  press(n("?UPDATETRAN"));
+  importHooks() = {};
+  auto m = desk.pendingModal();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->text,
+            "Die lêer " + (dir_ / "codes.xls").string() + " het verander terwyl dit gelees is; niks is ingevoer nie.");
+  answer(button::Ok);
+  EXPECT_EQ(postalRows(), std::vector<std::string>{"Old|1|2|Old"});
+}
+
+// Between the read and the rename another file takes the name: the codes read are imported,
+// but the rename never touches the other file, nor any file of the new name.
+TEST_F(CodeWindowsTest, TheRenameLeavesAFileThatTookTheNameAfterTheRead) {
+  write("postal.csv", kPostalFile);
+  write("postal.his", "an older import");
+  importHooks().beforeRename = [&] {
+    fs::rename(dir_ / "postal.csv", dir_ / "moved.csv");
+    write("postal.csv", "another file");
+  };
+  start(ReadPostalCodes);
+  chooseFile("postal.csv");
+  press(n("?UPDATETRAN"));
+  importHooks() = {};
+  EXPECT_FALSE(desk.pendingModal().has_value());
+  EXPECT_FALSE(desk.newest().has_value());
+  EXPECT_EQ(postalRows().size(), 4u);
+  auto text = [&](const char* name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(text("postal.csv"), "another file");
+  EXPECT_EQ(text("postal.his"), "an older import");
+  EXPECT_EQ(text("moved.csv"), kPostalFile);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_))
+    if (e.path().filename().string().starts_with("postal") || e.path().filename().string().starts_with("moved"))
+      names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"moved.csv", "postal.csv", "postal.his"})) << "nothing is left aside";
+}
+
+// A file without a single code (the program's settings chosen by mistake, an empty file, blank
+// lines) is refused: the postal table is not emptied and the file keeps its name.
+TEST_F(CodeWindowsTest, AFileWithoutCodesIsRefused) {
+  postal({{"Old", "1", "2", "Old"}});
+  tel({{"Pretoria", "012"}});
+  struct {
+    const char* what;
+    bool postal;
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"the settings", true, "Marov.Ini", "[USER]\nDatadrive=/home/piet/trev\nProg=Trev\n\n[Specs]\nPath=/opt/trev\n"},
+      {"empty", true, "codes.xls", ""},
+      {"empty", false, "codes.csv", ""},
+      {"a byte-order mark alone", true, "codes.xls", "\xEF\xBB\xBF"},
+      {"blank lines", true, "codes.xls", "\r\n   \r\n,,,\r\n\"\",\" \",\"\",\"\"\r\n"},
+      {"blank lines", false, "codes.csv", "\n \n,,,,,,\n  ,,,,,,\"  \"\n"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.postal ? " (postal)" : " (dialling)"));
+    write(c.name, c.text);
+    start(c.postal ? ReadPostalCodes : ReadTelCodes);
+    chooseFile(c.name);
+    press(n("?UPDATETRAN"));
+    auto m = desk.pendingModal();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->text, "No codes found in " + (dir_ / c.name).string() + ". Nothing was imported.");
+    answer(button::Ok);
+    EXPECT_EQ(postalRows(), std::vector<std::string>{"Old|1|2|Old"});
+    EXPECT_EQ(telRows(), std::vector<std::string>{"Pretoria|012"});
+    EXPECT_TRUE(fs::exists(dir_ / c.name));
+    EXPECT_FALSE(fs::exists(dir_ / (std::string(c.name).substr(0, std::string(c.name).find('.')) + ".his")));
+    fs::remove(dir_ / c.name);
+  }
+  frameHooks().getLanguage = [] { return 2; };
+  write("leeg.csv", "");
+  start(ReadTelCodes);
+  chooseFile("leeg.csv");
+  press(n("?UPDATETRAN"));
+  auto m = desk.pendingModal();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->text, "Geen kodes in " + (dir_ / "leeg.csv").string() + " gevind nie. Niks is ingevoer nie.");
+  answer(button::Ok);
+}
+
+// A name with a format or separator character could pass for another in the message and the
+// .his name: it is refused, shown by the characters' numbers, and the file keeps its name.
+TEST_F(CodeWindowsTest, ANameThatHidesCharactersIsRefused) {
+  postal({{"Old", "1", "2", "Old"}});
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"codes\xE2\x80\xAEslx.csv", "codes\\u{202E}slx.csv"},
+      {"co\xE2\x80\x8B"
+       "des.xls",
+       "co\\u{200B}des.xls"},
+      {"codes\xE2\x80\xA8.xls", "codes\\u{2028}.xls"},
+      {"codes\x1b[2J.xls", "codes\\x1B[2J.xls"},
+      {"Z\xE9rust.xls", "Z\\xE9rust.xls"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    write(c.name, kPostalFile);
+    start(ReadPostalCodes);
+    chooseFile(c.name);
+    press(n("?UPDATETRAN"));
+    auto m = desk.pendingModal();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->text,
+              "The file " + (dir_ / c.shown).string() +
+                  " cannot be imported: its name is not UTF-8 or holds a control, format or separator character.");
+    answer(button::Ok);
+    EXPECT_EQ(postalRows(), std::vector<std::string>{"Old|1|2|Old"});
+    EXPECT_TRUE(fs::exists(dir_ / c.name));
+    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_NE(e.path().extension(), ".his") << e.path();
+    fs::remove(dir_ / c.name);
   }
 }
 

@@ -348,6 +348,64 @@ TEST(SecurityStoreDecoyTest, AStoreWithoutAFitDecoyGetsOneOnce) {
   fs::remove_all(dir);
 }
 
+// A stored hash names its own cost: one asking for more memory or passes than the program's
+// own hashes, or for other lanes, is refused before anything is spent on it (4 GiB or years of
+// passes would hold the login or end the program), and is a failed login like a wrong password.
+TEST(PasswordHashTest, AStoredHashAskingForMoreThanTheProgramGivesIsRefusedUnchecked) {
+  const std::string made = PasswordHash::make("mielies");
+  const std::string ours = limitsOf(made);  // "$argon2id$v=19$m=65536,t=2,p=1"
+  ASSERT_EQ(ours, "$argon2id$v=19$m=65536,t=2,p=1");
+  const std::string rest = made.substr(ours.size());  // "$salt$hash"
+  char weak[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(crypto_pwhash_str(weak, "mielies", 7, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN), 0);
+  struct Case {
+    std::string hash;
+    bool checked, ok;
+  } cases[] = {
+      {made, true, true},
+      {weak, true, true},  // cheaper than today's: checked (and renewed by the store)
+      {"$argon2id$v=19$m=65536,t=1,p=1" + rest, true, false},
+      {"$argon2id$v=19$m=4194304,t=2,p=1" + rest, false, false},  // 4 GiB
+      {"$argon2id$v=19$m=65537,t=2,p=1" + rest, false, false},
+      {"$argon2id$v=19$m=65536,t=3,p=1" + rest, false, false},
+      {"$argon2id$v=19$m=8,t=4294967295,p=1" + rest, false, false},
+      {"$argon2id$v=19$m=65536,t=2,p=2" + rest, false, false},
+      {"$argon2id$v=19$m=65536,t=2,p=0" + rest, false, false},
+      {"$argon2id$v=19$m=18446744073709551617,t=2,p=1" + rest, false, false},  // wraps to 1 in 64 bits
+      {"$argon2id$v=19$m=00000000000065536,t=2,p=1" + rest, false, false},
+      {"$argon2id$v=19$m=,t=2,p=1" + rest, false, false},
+      {"$argon2id$v=19$m=65536,t=2,p=1,x=1" + rest, false, false},
+      {"$argon2id$v=19$t=2,m=65536,p=1" + rest, false, false},
+      {"$argon2id$v=16$m=65536,t=2,p=1" + rest, false, false},
+      {"$argon2i$v=19$m=65536,t=2,p=1" + rest, false, false},  // the program makes Argon2id only
+      {"$argon2id$v=19$m=65536,t=2,p=1", false, false},
+      {"", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hash);
+    HashUses seen;
+    EXPECT_EQ(PasswordHash::verify(c.hash, "mielies"), c.ok);
+    EXPECT_EQ(seen.checked().size(), c.checked ? 1u : 0u);
+  }
+}
+
+// A user whose stored hash asks for 4 GiB cannot log in; the program goes on.
+TEST_F(SecurityStoreTest, AUserWithACostlyStoredHashIsAFailedLogin) {
+  ASSERT_TRUE(store.addUser("Piet", "mielies", false));
+  const std::string hash = storedHash(file, "Piet");
+  const std::string costly = "$argon2id$v=19$m=4194304,t=2,p=1" + hash.substr(limitsOf(hash).size());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  const std::string sql = "UPDATE users SET hash='" + costly + "' WHERE name='Piet'";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  HashUses seen;
+  EXPECT_FALSE(store.verify("Piet", "mielies").has_value());
+  EXPECT_FALSE(store.verify("Piet", " mielies").has_value());
+  EXPECT_TRUE(seen.checked().empty());
+  EXPECT_EQ(storedHash(file, "Piet"), costly) << "a refused hash is left as it is";
+}
+
 TEST(PasswordHashTest, SaltedSoEqualPasswordsHashDifferently) {
   std::string a = PasswordHash::make("same"), b = PasswordHash::make("same");
   EXPECT_NE(a, b);

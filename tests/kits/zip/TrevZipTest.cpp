@@ -285,11 +285,15 @@ TEST_P(UnsafeEntryTest, IsRefusedWithNothingWritten) {
   EXPECT_NE(stderr_.find("refused"), std::string::npos) << stderr_;
 }
 
-// Names leaving the target, and names whose control characters would add lines to a journal
-// that lists them.
+// Names leaving the target, names whose control characters would add lines to a journal that
+// lists them, and names whose format or separator characters would disguise them in a message.
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeEntryTest,
                          ::testing::Values("../x", "../../x", "sub/../../x", "@/x", "..\\x", "..",
-                                           "A\nf2\tTrevSec.db\nf9\tz.ini", "tab\there.tps", "del\x7f.ini", "cr\r.tps"));
+                                           "A\nf2\tTrevSec.db\nf9\tz.ini", "tab\there.tps", "del\x7f.ini", "cr\r.tps",
+                                           "db\xE2\x80\xAE"
+                                           "sbt.ini",
+                                           "Aa\xE2\x80\xA8.ini", "next\xC2\x85line.tps",
+                                           "sub/zero\xE2\x80\x8Bwidth.tps", "tag\xF3\xA0\x80\x81.ini"));
 
 TEST_F(TrevZipTest, DoesNotFollowALinkOutOfTheTarget) {
   const fs::path d = root_ / "data";

@@ -21,6 +21,7 @@
 #include "kits/zip/EntryCheck.h"
 #include "maintenance/backup/ArchiveCheck.h"
 #include "maintenance/backup/BackupJournal.h"
+#include "maintenance/backup/ReadyDataFiles.h"
 #include "runtime/data/DataSet.h"
 #include "runtime/data/FileIoHook.h"
 #include "runtime/data/RestoreJournal.h"
@@ -520,8 +521,9 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
     chosen.push_back({e.path().string(), name, up});
     if (dataset::isDataFileName(name)) dataFiles.emplace_back(e.path().string(), name);
   }
-  // Every data file checked at once, on shared threads; the first refused, in name order, told.
-  const std::vector<std::string> verdicts = checkDataFiles(dataFiles);
+  // Every data file checked at once, on shared threads, an older one converted; the first
+  // refused, in name order, told.
+  const std::vector<std::string> verdicts = readyDataFiles(dataFiles);
   std::size_t checked = 0;
   for (const Chosen& c : chosen) {
     if (dataset::isDataFileName(c.name)) {

@@ -306,6 +306,9 @@ TEST_F(ArchiveCheck, ARestoreTakesOnlyFilesTheOpenTakesAndConvertsAnOlderOne) {
        "not a whole number of pages"},
       {"an extra page the header does not count", false,
        [&](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::app) << onePage; }, "pages but it holds"},
+      {"an older structure version whose values do not fit the new layout", true,
+       [](const fs::path& f) { alter(f, "UPDATE data SET BirthdayNumber = 'many' WHERE _pos = 2"); },
+       "cannot be converted"},
       {"an older structure version", true, [](const fs::path&) {}, nullptr},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,9 @@
 // Fuzz target for the restore's check of a data file: each input is taken as the bytes of
-// DBBIRTH.tps from an archive. A file the check passes must be one the program can trust: its
-// schema holds no trigger or view, it opens through the data layer (converted when older), and
-// a record added to it is there with every record it held before. A crash, a sanitizer report
-// or a broken rule is a finding.
+// DBBIRTH.tps from an archive, made ready as a restore makes it (checked, converted when older).
+// A file that passes must be one the program can trust: its schema holds no trigger or view, it
+// opens through the data layer's plain open (no conversion left to do), and a record added to it
+// is there with every record it held before. A crash, a sanitizer report or a broken rule is a
+// finding.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -14,8 +15,7 @@
 #include <string>
 
 #include "core/model/DataModel.h"
-#include "maintenance/backup/ArchiveCheck.h"
-#include "runtime/data/FileUpgrade.h"
+#include "maintenance/backup/ReadyDataFiles.h"
 
 namespace fs = std::filesystem;
 using namespace trev;
@@ -68,16 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& e : fs::directory_iterator(root)) fs::remove_all(e.path());
   const fs::path file = root / "DBBIRTH.tps";
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  if (!backup::checkDataFile(file.string(), "DBBIRTH.tps").empty()) return 0;
+  if (!backup::readyDataFiles({{file.string(), "DBBIRTH.tps"}})[0].empty()) return 0;
 
   if (foreignObjects(file.string()) != 0) finding("passed a file with a trigger or a view");
   DbBirthFile f;
-  if (int e = ds_FileOpen(f, 0x42)) {
-    // An older file whose records do not fit the new layout is refused by the upgrade, untouched.
-    if (e == 0 || f.errorText().find("cannot be converted") == std::string::npos)
-      finding("passed a file the program does not open: " + f.errorText());
-    return 0;
-  }
+  if (f.open(0x42) != 0) finding("passed a file the program does not open: " + f.errorText());
   const long before = f.records();
   f.clearBuffer();
   f.rec.BirthdayNumber = 4000000000u;

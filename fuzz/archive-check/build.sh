@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds OUTDIR/fuzz-archive-check: the restore's check of a data file (ArchiveCheck, with the
-# data model and layer it asks) under libFuzzer with the address and undefined-behaviour
-# sanitizers. SQLite is the system's, not instrumented.
+# Builds OUTDIR/fuzz-archive-check: the restore's check of a data file (ArchiveCheck and the
+# conversion of an older one, with the data model and layer they ask) under libFuzzer with the
+# address and undefined-behaviour sanitizers. SQLite is the system's, not instrumented.
 #   fuzz/archive-check/build.sh OUTDIR
 #   OUTDIR/fuzz-archive-check -max_len=65536 COPY_OF_fuzz/archive-check/corpus
 set -euo pipefail
@@ -12,4 +12,5 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$fuzz_root
 sources=("$root"/runtime/values/*.cpp "$root"/runtime/data/*.cpp "$root"/core/model/*.cpp)
 fuzz_build "$out" archive-check "$here/ArchiveCheckFuzz.cpp" "$root/maintenance/backup/ArchiveCheck.cpp" \
+  "$root/maintenance/backup/ReadyDataFiles.cpp" \
   "${sources[@]}" -- -lsqlite3 -lz

@@ -13,6 +13,9 @@ namespace trev::zip {
 struct ArchiveLimits {
   std::uint64_t ratioAbove = std::uint64_t(1) << 30;  // 1 GiB
   std::uint64_t maxRatio = 100;
+  // For an archive this program has just written and tests for integrity: its own data may
+  // compress as well as it will, so no ratio is held against it.
+  static ArchiveLimits ownArchive() { return {~std::uint64_t(0), 0}; }
 };
 
 // The reason the archive is refused, or "" when it may be unpacked.

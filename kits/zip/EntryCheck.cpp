@@ -53,7 +53,8 @@ std::string entryNameRefusal(const std::string& name) {
   return {};
 }
 
-std::vector<CheckedEntry> checkedEntries(ZipHandle& zip, const std::string& archive, std::uint64_t freeSpace) {
+std::vector<CheckedEntry> checkedEntries(ZipHandle& zip, const std::string& archive, std::uint64_t freeSpace,
+                                         const ArchiveLimits& limits) {
   const mode_t allowed = 0777 & ~currentUmask() & ~static_cast<mode_t>(S_IWOTH);
   const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   std::vector<CheckedEntry> entries;
@@ -84,7 +85,7 @@ std::vector<CheckedEntry> checkedEntries(ZipHandle& zip, const std::string& arch
     declared += st.size;
     compressed += st.comp_size;
   }
-  const std::string refusal = sizeRefusal(declared, compressed, freeSpace);
+  const std::string refusal = sizeRefusal(declared, compressed, freeSpace, limits);
   if (!refusal.empty()) throw ZipFailure(archive + ": refused: " + refusal);
 
   for (CheckedEntry& e : entries) {

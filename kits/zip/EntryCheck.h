@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kits/zip/ArchiveLimits.h"
 #include "kits/zip/ZipHandle.h"
 
 namespace trev::zip {
@@ -37,7 +38,8 @@ std::string entryNameRefusal(const std::string& name);
 // encryption, links that point inside the target, declared sizes within the limits for
 // freeSpace bytes. Throws ZipFailure with "refused" for an archive that may not be unpacked.
 std::vector<CheckedEntry> checkedEntries(ZipHandle& zip, const std::string& archive,
-                                         std::uint64_t freeSpace = std::numeric_limits<std::uint64_t>::max());
+                                         std::uint64_t freeSpace = std::numeric_limits<std::uint64_t>::max(),
+                                         const ArchiveLimits& limits = {});
 
 // The entry names as extraction would use them, unchecked (ZipFailure when unreadable).
 std::vector<std::string> entryNames(const std::string& archive);

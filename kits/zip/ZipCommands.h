@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kits/zip/ArchiveLimits.h"
+
 namespace trev::zip {
 
 struct ZipFailure : std::runtime_error {
@@ -16,8 +18,9 @@ struct ZipFailure : std::runtime_error {
 // when the new one is complete.
 void addFiles(const std::string& archive, const std::vector<std::string>& patterns);
 
-// Reads every entry and checks its size and CRC. Returns the number of entries.
-size_t testArchive(const std::string& archive);
+// Reads every entry and checks its size and CRC, after the check extraction makes of the
+// entries (names, links, the sizes within LIMITS). Returns the number of entries.
+size_t testArchive(const std::string& archive, const ArchiveLimits& limits = {});
 
 // Extracts every entry into the current directory, replacing existing files.
 void extractArchive(const std::string& archive);

@@ -1,3 +1,4 @@
+#include <limits>
 #include <vector>
 
 #include "kits/zip/EntryCheck.h"
@@ -6,10 +7,11 @@
 
 namespace trev::zip {
 
-size_t testArchive(const std::string& archive) {
+size_t testArchive(const std::string& archive, const ArchiveLimits& limits) {
   ZipHandle zip(archive, ZIP_RDONLY | ZIP_CHECKCONS);
   // What extraction would refuse fails the test too.
-  const std::vector<CheckedEntry> entries = checkedEntries(zip, archive);
+  const std::vector<CheckedEntry> entries =
+      checkedEntries(zip, archive, std::numeric_limits<std::uint64_t>::max(), limits);
   std::vector<char> buffer(1 << 16);
   for (const CheckedEntry& e : entries) {
     // Reading to the end makes libzip compare the CRC.

@@ -21,6 +21,7 @@
 
 #include "core/model/DataModel.h"
 #include "core/model/ShippedTables.h"
+#include "runtime/data/FileHeader.h"
 #include "runtime/data/KeyedFileImpl.h"
 #include "runtime/data/Schema.h"
 #include "runtime/data/TrevCollation.h"
@@ -485,6 +486,9 @@ std::string FileCheck::verdict() const {
 std::string prepare(const std::string& path, const std::string& name, FileCheck& check) {
   const FileDecl* decl = modelFileFor(name);
   if (!decl) return "not a data file of this program";
+  // The open's own header rules, before SQLite reads the file: one it would refuse (error 36)
+  // must never replace a file that opens.
+  if (std::string why = fileHeaderFault(path); !why.empty()) return "damaged: " + why;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   struct Close {

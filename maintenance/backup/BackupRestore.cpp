@@ -19,8 +19,10 @@
 #include <thread>
 
 #include "kits/zip/EntryCheck.h"
+#include "kits/zip/ZipCommands.h"
 #include "maintenance/backup/ArchiveCheck.h"
 #include "maintenance/backup/BackupJournal.h"
+#include "maintenance/backup/ReadyDataFiles.h"
 #include "runtime/data/DataSet.h"
 #include "runtime/data/FileIoHook.h"
 #include "runtime/data/RestoreJournal.h"
@@ -374,6 +376,17 @@ void finishBackup(const std::string& drive, const std::string& prefix, const std
 
 int run(const ZipRun& zip, std::vector<std::string> args, const std::string& folder) { return zip(args, folder); }
 
+// Why the zip program's test of an archive this run wrote failed, in the test's own words (the
+// same test, run here once more): a damaged entry, a name it refuses, not "the hard disk".
+std::string testFailure(const std::string& archive, int rc) {
+  try {
+    zip::testArchive(archive, zip::ArchiveLimits::ownArchive());
+  } catch (const zip::ZipFailure& e) {
+    return e.what();
+  }
+  return archive + ": the zip program's test ended with " + std::to_string(rc);
+}
+
 std::string absolute(const std::string& p) {
   std::error_code ec;
   fs::path a = fs::absolute(p, ec);
@@ -439,13 +452,12 @@ Outcome makeBackup(const Names& names, const ZipRun& zip) {
   add.insert(add.end(), kPatterns.begin(), kPatterns.end());
   if (int rc = run(zip, add, snap); rc != 0)
     return fail(kLocalFailed, fresh + ": the zip program ended with " + std::to_string(rc));
-  if (int rc = run(zip, {"-test", fresh}, work); rc != 0)
-    return fail(kLocalFailed, fresh + ": the test ended with " + std::to_string(rc));
+  if (int rc = run(zip, {"-test", "-own", fresh}, work); rc != 0) return fail(kLocalFailed, testFailure(fresh, rc));
   if (!syncFile(fresh)) return fail(kLocalFailed, errnoText(fresh));
 
   if (std::string why = copyWhole(fresh, j.copyTemp); !why.empty()) return fail(copyFailedMessage(names.location), why);
-  if (int rc = run(zip, {"-test", j.copyTemp}, work); rc != 0)
-    return fail(copyFailedMessage(names.location), j.copyTemp + ": the test ended with " + std::to_string(rc));
+  if (int rc = run(zip, {"-test", "-own", j.copyTemp}, work); rc != 0)
+    return fail(copyFailedMessage(names.location), testFailure(j.copyTemp, rc));
 
   // Decided: from here the run completes, now or at the next start.
   for (int k = 1; k <= 3; ++k) j.had[k] = exists(gen(n.drive, n.prefix, k));
@@ -520,8 +532,9 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
     chosen.push_back({e.path().string(), name, up});
     if (dataset::isDataFileName(name)) dataFiles.emplace_back(e.path().string(), name);
   }
-  // Every data file checked at once, on shared threads; the first refused, in name order, told.
-  const std::vector<std::string> verdicts = checkDataFiles(dataFiles);
+  // Every data file checked at once, on shared threads, an older one converted; the first
+  // refused, in name order, told.
+  const std::vector<std::string> verdicts = readyDataFiles(dataFiles);
   std::size_t checked = 0;
   for (const Chosen& c : chosen) {
     if (dataset::isDataFileName(c.name)) {

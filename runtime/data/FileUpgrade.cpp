@@ -122,7 +122,17 @@ int FileUpgrade::open(KeyedFile& file, int mode) {
   return c;
 }
 
-int FileUpgrade::convert(KeyedFile& file) {
+std::string FileUpgrade::convertFile(const FileDecl& decl, const std::string& path, bool* converted) {
+  *converted = false;
+  RecordCopy record(decl.layout, nullptr);
+  KeyedFile file(decl, record.data());
+  file.impl_->path = path;
+  if (convert(file, converted) == 0) return {};
+  const std::string& why = file.errorText();
+  return why.rfind(path + ": ", 0) == 0 ? why.substr(path.size() + 2) : why;
+}
+
+int FileUpgrade::convert(KeyedFile& file, bool* converted) {
   const FileDecl& d = file.decl();
   KeyedFile::Impl& m = *file.impl_;
   std::string path = m.path;
@@ -311,6 +321,7 @@ int FileUpgrade::convert(KeyedFile& file) {
   if (!exec("COMMIT")) return fail(why);
   noteCommit();
   sqlite3_close_v2(db);
+  if (converted) *converted = true;
   return 0;
 }
 

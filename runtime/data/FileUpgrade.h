@@ -6,6 +6,7 @@
 namespace trev {
 
 class KeyedFile;
+struct FileDecl;
 
 // The file-upgrade library: files are registered with their structure version once per
 // process; opening through it converts a file of an older version, inside one transaction,
@@ -16,11 +17,16 @@ class FileUpgrade {
   static void registerFile(std::string_view prefix, std::string_view label, int version);
   static int registeredVersion(std::string_view label);  // -1 when not registered
   static int open(KeyedFile& file, int mode);
+  // Converts the data file at PATH, declared by DECL, as an open through the library would,
+  // without opening it (a restore converts a file it took from an archive before it replaces
+  // one). "" when the file now has DECL's version (*converted tells whether it was older), else
+  // why not; the file is then as it was.
+  static std::string convertFile(const FileDecl& decl, const std::string& path, bool* converted);
   // For tests: called at named steps of a conversion ("copied": rows copied, not yet committed).
   static void setStepHook(std::function<void(std::string_view step)> hook);
 
  private:
-  static int convert(KeyedFile& file);
+  static int convert(KeyedFile& file, bool* converted = nullptr);
 };
 
 // The library's entry points as the programs call them.

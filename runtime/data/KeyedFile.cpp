@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "runtime/data/DataSet.h"
+#include "runtime/data/FileHeader.h"
 #include "runtime/data/FileIoHook.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/data/KeyedFileImpl.h"
@@ -623,17 +624,10 @@ std::string KeyedFile::Impl::resolve(const std::string& name, bool* exists) {
 
 bool KeyedFile::Impl::headerIsSqlite(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  char h[100];
-  if (!in.read(h, sizeof h)) return false;
-  return std::memcmp(h, "SQLite format 3", 16) == 0 && h[18] == 1 && h[19] == 1;
+  unsigned char h[kFileHeaderBytes];
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  return headerFormatFault(h, static_cast<std::size_t>(in.gcount())).empty();
 }
-
-namespace {
-std::uint32_t bigEndian32(const unsigned char* p) {
-  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-         (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
-}
-}  // namespace
 
 int KeyedFile::Impl::checkIntact(sqlite3* db, const std::string& schema, std::string* why) {
   bool own = sqlite3_get_autocommit(db) != 0;
@@ -658,24 +652,8 @@ int KeyedFile::Impl::checkIntact(sqlite3* db, const std::string& schema, std::st
   if (rc == SQLITE_OK) rc = file->pMethods->xFileSize(file, &size);
   if (rc == SQLITE_IOERR_SHORT_READ) rc = SQLITE_CORRUPT, *why = "it is shorter than its header";
   if (rc != SQLITE_OK) return end(rc);
-  long pageSize = (h[16] << 8) | h[17];
-  if (pageSize == 1) pageSize = 65536;
-  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
-    *why = "its header is damaged";
-    return end(SQLITE_CORRUPT);
-  }
-  if (size % pageSize != 0) {
-    *why = "its size (" + std::to_string(size) + " bytes) is not a whole number of pages of " +
-           std::to_string(pageSize) + " bytes";
-    return end(SQLITE_CORRUPT);
-  }
-  // The page count in the header is valid only when written by the same change as the counter.
-  std::uint32_t pages = bigEndian32(h + 28);
-  if (pages != 0 && bigEndian32(h + 24) == bigEndian32(h + 92) && pages != size / pageSize) {
-    *why = "its header gives " + std::to_string(pages) + " pages but it holds " + std::to_string(size / pageSize);
-    return end(SQLITE_CORRUPT);
-  }
-  return end(SQLITE_OK);
+  *why = headerFault(h, sizeof h, size);
+  return end(why->empty() ? SQLITE_OK : SQLITE_CORRUPT);
 }
 
 int KeyedFile::Impl::checkOwn() {

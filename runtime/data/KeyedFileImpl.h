@@ -164,13 +164,12 @@ struct KeyedFile::Impl {
   void closeConnection();
   static std::string resolve(const std::string& name, bool* exists);
   static int readStored(sqlite3* db, const std::string& schema, const std::string& table, StoredInfo* out);
-  // A read-only look at the header, before any connection: an SQLite file that keeps its
-  // journal the rollback way, as ours always do. A file in WAL mode is foreign: opened read-write,
-  // SQLite would checkpoint and delete its -wal.
+  // A read-only look at the header, before any connection: headerFormatFault (FileHeader.h).
   static bool headerIsSqlite(const std::string& path);
   // Under a read lock, taken after SQLite has rolled back any hot journal (a file a crash left
-  // recoverable is recovered): the file's size must be a whole number of pages and match the
-  // page count in its header. Returns an SQLite code; SQLITE_CORRUPT with *why for a mismatch.
+  // recoverable is recovered): every header rule (headerFault, FileHeader.h), the size a whole
+  // number of pages and the header's page count among them. Returns an SQLite code;
+  // SQLITE_CORRUPT with *why for a broken rule.
   static int checkIntact(sqlite3* db, const std::string& schema, std::string* why);
   // checkIntact on this instance's connection; a read-only connection that meets a hot journal
   // has it rolled back by a read-write one of its own first. Sets the refusal; 0 when intact.

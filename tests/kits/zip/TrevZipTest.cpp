@@ -348,6 +348,14 @@ TEST_F(TrevZipTest, SizeLimitsRefuseTheArchiveBeforeAnythingIsWritten) {
   handzip::write(archive.string(), {handzip::stored("db1.tps", "new"), cases[0].big});
   EXPECT_EQ(trevzip({"-test", archive.string()}, root_), 1);
   EXPECT_NE(stderr_.find("to 1 above 1024 MB"), std::string::npos) << stderr_;
+  // The backup's test of an archive it wrote itself reads every byte and holds no ratio against
+  // it; damage still fails it.
+  EXPECT_EQ(trevzip({"-test", "-own", archive.string()}, root_), 0) << stderr_;
+  handzip::Entry damaged = handzip::zeros("fill.tps", 2048);
+  damaged.crc ^= 1;
+  handzip::write(archive.string(), {handzip::stored("db1.tps", "new"), damaged});
+  EXPECT_EQ(trevzip({"-test", "-own", archive.string()}, root_), 1);
+  EXPECT_NE(stderr_.find("CRC"), std::string::npos) << stderr_;
 }
 
 // Data files compress far better than ordinary files; below the ratio limit's threshold

@@ -267,6 +267,102 @@ TEST_F(ArchiveCheck, AFileOfAnEarlierVersionPassesAndTheProgramConvertsIt) {
   EXPECT_EQ(backup::checkDataFile(file.string(), "DBBIRTH.tps"), "") << "and once converted";
 }
 
+// Opens every data file of the model present in dir with the layer's plain open, as the program
+// opens them (no conversion): what does not open, with the reason, "" when all do.
+std::string filesThatDoNotOpen(const fs::path& dir) {
+  std::string out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    const FileDecl* model = backup::modelFileFor(name);
+    if (!dataset::isDataFileName(name) || !model) continue;
+    FileDecl d = *model;
+    d.nameVariable = nullptr;
+    d.physicalName = e.path().string();
+    RecordCopy rec(d.layout, nullptr);
+    KeyedFile f(d, rec.data());
+    if (int err = f.open(); err != 0)
+      out += " " + name + " (" + std::to_string(err) + ": " + f.errorText() + ")";
+    else if (f.records() < 0)
+      out += " " + name + " (cannot count its records: " + f.errorText() + ")";
+  }
+  return out;
+}
+
+// A file every open refuses must never replace the user's good one; an older one is converted
+// on its way in, since the settings restored with it may say no conversion is due.
+TEST_F(ArchiveCheck, ARestoreTakesOnlyFilesTheOpenTakesAndConvertsAnOlderOne) {
+  struct Case {
+    const char* what;
+    bool old;
+    std::function<void(const fs::path&)> craft;
+    const char* says;  // a part of the refusal; nullptr: restored, converted
+  };
+  const std::string onePage(4096, '\0');
+  const Case cases[] = {
+      {"write-ahead-log mode", false, [](const fs::path& f) { poke(f, 18, "\x02\x02"); }, "write-ahead-log mode"},
+      {"other format version bytes", false, [](const fs::path& f) { poke(f, 18, "\x03\x01"); }, "format versions"},
+      {"stray bytes after the last page", false,
+       [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::app) << "trailing"; },
+       "not a whole number of pages"},
+      {"an extra page the header does not count", false,
+       [&](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::app) << onePage; }, "pages but it holds"},
+      {"an older structure version whose values do not fit the new layout", true,
+       [](const fs::path& f) { alter(f, "UPDATE data SET BirthdayNumber = 'many' WHERE _pos = 2"); },
+       "cannot be converted"},
+      {"an older structure version", true, [](const fs::path&) {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    fs::current_path(data_);
+    for (const auto& e : fs::directory_iterator(data_)) fs::remove_all(e.path());
+    makeData(20);
+    const fs::path file = birthFile(c.old, "craft");
+    ASSERT_EQ(firstOf(file, "PRAGMA page_size"), "4096");
+    c.craft(file);
+    // As the program would meet it: refused by every open (or, the older one, not opened unconverted).
+    EXPECT_NE(filesThatDoNotOpen(file.parent_path()), "") << c.what;
+    const fs::path archive = root_ / "crafted.Zip";
+    fs::remove(archive);
+    ASSERT_EQ(backup::runZipProgram(zipProgram())({"-add", archive.string(), "*.tps"}, (root_ / "craft").string()), 0);
+    const auto before = treeOf(data_);
+    backup::Outcome o = backup::restoreArchive(data_.string(), archive.string(), backup::runZipProgram(zipProgram()));
+    if (c.says) {
+      EXPECT_FALSE(o.ok) << c.what;
+      EXPECT_EQ(o.detail.rfind("DBBIRTH.tps: ", 0), 0u) << c.what << ": " << o.detail;
+      EXPECT_NE(o.detail.find(c.says), std::string::npos) << c.what << ": " << o.detail;
+      EXPECT_EQ(differences(treeOf(data_), before), "") << c.what;
+    } else {
+      EXPECT_TRUE(o.ok) << c.what << ": " << o.detail;
+      EXPECT_EQ(firstOf(data_ / "DBBIRTH.tps", "SELECT version FROM _meta"),
+                std::to_string(DbBirthFile::declaration().version))
+          << c.what;
+      EXPECT_EQ(firstOf(data_ / "DBBIRTH.tps", "SELECT group_concat(Name, ',') FROM data"),
+                "old 1,old 2,old 3,old 4,old 5")
+          << c.what;
+    }
+    EXPECT_EQ(filesThatDoNotOpen(data_), "") << c.what;
+  }
+}
+
+TEST_F(ArchiveCheck, AfterASuccessfulRestoreEveryDataFileOfTheSetOpens) {
+  // The archive: a whole set, its DbBirth of the earlier version, its settings of today's.
+  const fs::path source = root_ / "source";
+  fs::create_directory(source);
+  fs::current_path(source);
+  makeData(3, "archived");
+  for (const char* ini : {"Marov.ini", "Trev.INI"}) fs::copy_file(data_ / ini, source / ini);
+  fs::copy_file(birthFile(true, "old"), source / "DBBIRTH.tps", fs::copy_options::overwrite_existing);
+  fs::current_path(data_);
+  const fs::path archive = root_ / "set.Zip";
+  ASSERT_EQ(backup::runZipProgram(zipProgram())(
+                {"-add", archive.string(), "db*.tps", "tab*.tps", "stats*.tps", "*.ini"}, source.string()),
+            0);
+  makeData(20);
+  backup::Outcome o = backup::restoreArchive(data_.string(), archive.string(), backup::runZipProgram(zipProgram()));
+  ASSERT_TRUE(o.ok) << o.detail;
+  EXPECT_EQ(filesThatDoNotOpen(data_), "");
+  EXPECT_EQ(bytesOf(data_ / "STATSPRO.tps"), bytesOf(source / "STATSPRO.tps")) << "a current file as archived";
+}
+
 TEST_F(ArchiveCheck, TheSetsPatternsAndTheModelAgree) {
   const auto& files = backup::modelDataFiles();
   EXPECT_FALSE(files.empty());

@@ -254,6 +254,47 @@ TEST_F(Backup, TheListHoldsTheArchivesOfTheDriveInNameOrder) {
 
 // ------------------------------------------------------------------------- restore
 
+// The backup's test of the archive it wrote is a test of its integrity: a set may compress as
+// well as it will (the ratio rule guards a restore against a stranger's archive), and what fails
+// is named, not put down to the hard disk. The zip program writes the case's archive in place of
+// the set's, so that no gigabyte is written.
+TEST_F(Backup, ItsOwnArchiveIsTestedForIntegrityNotForTheRatioAndAFailureNamesItsCause) {
+  makeData(3);
+  handzip::Entry badCrc = handzip::stored("DBBIRTH.tps", "a damaged entry");
+  badCrc.crc ^= 1;
+  struct Case {
+    const char* what;
+    std::vector<handzip::Entry> entries;
+    const char* fails;  // a part of the detail; nullptr: the backup succeeds
+  } cases[] = {
+      {"a set that compresses better than 100 to 1 above 1 GiB", {handzip::zeros("DBBIRTH.tps", 1100)}, nullptr},
+      {"an entry whose data do not match its CRC", {badCrc}, "DBBIRTH.tps: CRC error"},
+      {"a name twice, which a restore would refuse",
+       {handzip::stored("DBBIRTH.tps", "one"), handzip::stored("DBBIRTH.tps", "two")},
+       "refused: two entries have the same name"},
+  };
+  auto real = backup::runZipProgram(zipProgram());
+  for (const Case& c : cases) {
+    fs::remove_all(gens_);
+    fs::create_directory(gens_);
+    auto zip = [&](const std::vector<std::string>& args, const std::string& folder) {
+      const int rc = real(args, folder);
+      if (rc == 0 && args[0] == "-add") handzip::write(args[1], c.entries);
+      return rc;
+    };
+    Outcome o = backup::makeBackup(names(), zip);
+    if (!c.fails) {
+      EXPECT_TRUE(o.ok) << c.what << ": " << o.detail;
+      if (o.ok) EXPECT_TRUE(bytesOf(gens_ / "Trev01.Zip") == bytesOf(ext_ / "Trev.Zip")) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_EQ(o.message, backup::kLocalFailed) << c.what;
+    EXPECT_NE(o.detail.find(c.fails), std::string::npos) << c.what << ": " << o.detail;
+    EXPECT_FALSE(fs::exists(gens_ / "Trev01.Zip")) << c.what;
+  }
+}
+
 class Restore : public BackupTest {
  protected:
   // An archive of the data as they are now, then the data changed.

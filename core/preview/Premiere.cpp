@@ -5,21 +5,21 @@
 
 #include "runtime/report/PageSvg.h"
 #include "runtime/report/PageText.h"
+#include "runtime/values/Utf8.h"
 
 namespace trev {
 
 std::string foldCase(const std::string& s) {
-  std::string out = s;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
-    if (c >= 'A' && c <= 'Z') {
-      out[i] = static_cast<char>(c + 32);
-    } else if (c == 0xC3 && i + 1 < out.size()) {
-      // U+00C0..U+00DE are the capitals of U+00E0..U+00FE, except U+00D7 (the multiplication sign).
-      unsigned char d = static_cast<unsigned char>(out[i + 1]);
-      if (d >= 0x80 && d <= 0x9E && d != 0x97) out[i + 1] = static_cast<char>(d + 0x20);
-      ++i;
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const utf8::Decoded d = utf8::decode(s, i);
+    if (d.length == 0) {
+      out += s[i++];  // a byte that starts no character is kept as it is
+      continue;
     }
+    utf8::append(out, utf8::lowerLatin1(d.codePoint));
+    i += d.length;
   }
   return out;
 }

@@ -5,24 +5,11 @@
 
 #include "runtime/report/PageSvg.h"
 #include "runtime/report/PageText.h"
-#include "runtime/values/Utf8.h"
+#include "runtime/values/Strings.h"
 
 namespace trev {
 
-std::string foldCase(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const utf8::Decoded d = utf8::decode(s, i);
-    if (d.length == 0) {
-      out += s[i++];  // a byte that starts no character is kept as it is
-      continue;
-    }
-    utf8::append(out, utf8::lowerLatin1(d.codePoint));
-    i += d.length;
-  }
-  return out;
-}
+std::string foldCase(const std::string& s) { return LOWER(s); }
 
 Premiere::Premiere() { Init(); }
 

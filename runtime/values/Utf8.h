@@ -36,6 +36,12 @@ constexpr char32_t lowerLatin1(char32_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c;
 }
 
+// The capital of a small letter of ASCII or Latin-1 (U+00E0..U+00FE but the sign U+00F7);
+// any other code point as it is (ß and ÿ have no capital there).
+constexpr char32_t upperLatin1(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ? c - 0x20 : c;
+}
+
 // lowerLatin1, and the capitals of Latin Extended-A (U+0100..U+017E) too.
 char32_t lowerLatin(char32_t c);
 

@@ -99,24 +99,28 @@ TEST(Utf8, EncodesEveryValueAsItDecodes) {
 
 TEST(Utf8, FoldsTheCaseAndAccentsOfLatinLetters) {
   const struct {
-    char32_t letter, latin1, latin, base;
+    char32_t letter, lower1, upper1, lower, base;
   } cases[] = {
-      {U'A', U'a', U'a', U'a'}, {U'z', U'z', U'z', U'z'},
-      {U'@', U'@', U'@', U'@'}, {U'Ê', U'ê', U'ê', U'e'},
-      {U'ë', U'ë', U'ë', U'e'}, {U'Þ', U'þ', U'þ', U'þ'},  // a letter without a base of its own
-      {U'Æ', U'æ', U'æ', U'æ'}, {U'×', U'×', U'×', U'×'},  // between the capitals, no letter
-      {U'÷', U'÷', U'÷', U'÷'}, {U'ß', U'ß', U'ß', U'ß'},
-      {U'ÿ', U'ÿ', U'ÿ', U'y'}, {U'Ā', U'Ā', U'ā', U'a'},  // Latin Extended-A: only lowerLatin lowers it
-      {U'Ł', U'Ł', U'ł', U'l'},                            // the second run, capitals on odd code points
-      {U'Ž', U'Ž', U'ž', U'z'}, {U'Ŋ', U'Ŋ', U'ŋ', U'ŋ'},
-      {U'Œ', U'Œ', U'œ', U'œ'}, {U'İ', U'İ', U'İ', U'i'},  // no small letter of its own, an i all the same
-      {U'Ÿ', U'Ÿ', U'Ÿ', U'y'}, {U'ſ', U'ſ', U'ſ', U's'},
-      {U'Ω', U'Ω', U'Ω', U'Ω'},  // beyond the Latin letters nothing changes
+      {U'A', U'a', U'A', U'a', U'a'}, {U'z', U'z', U'Z', U'z', U'z'},
+      {U'@', U'@', U'@', U'@', U'@'}, {U'`', U'`', U'`', U'`', U'`'},
+      {U'Ê', U'ê', U'Ê', U'ê', U'e'}, {U'ë', U'ë', U'Ë', U'ë', U'e'},
+      {U'Þ', U'þ', U'Þ', U'þ', U'þ'},  // a letter without a base of its own
+      {U'þ', U'þ', U'Þ', U'þ', U'þ'}, {U'Æ', U'æ', U'Æ', U'æ', U'æ'},
+      {U'×', U'×', U'×', U'×', U'×'},                                  // between the capitals, no letter
+      {U'÷', U'÷', U'÷', U'÷', U'÷'},                                  // and between the small letters
+      {U'ß', U'ß', U'ß', U'ß', U'ß'}, {U'ÿ', U'ÿ', U'ÿ', U'ÿ', U'y'},  // its capital is beyond Latin-1
+      {U'Ā', U'Ā', U'Ā', U'ā', U'a'},                                  // Latin Extended-A: only lowerLatin lowers it
+      {U'Ł', U'Ł', U'Ł', U'ł', U'l'},                                  // the second run, capitals on odd code points
+      {U'Ž', U'Ž', U'Ž', U'ž', U'z'}, {U'Ŋ', U'Ŋ', U'Ŋ', U'ŋ', U'ŋ'},
+      {U'Œ', U'Œ', U'Œ', U'œ', U'œ'}, {U'İ', U'İ', U'İ', U'İ', U'i'},  // no small letter of its own, an i all the same
+      {U'Ÿ', U'Ÿ', U'Ÿ', U'Ÿ', U'y'}, {U'ſ', U'ſ', U'ſ', U'ſ', U's'},
+      {U'Ω', U'Ω', U'Ω', U'Ω', U'Ω'},  // beyond the Latin letters nothing changes
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<unsigned>(c.letter));
-    EXPECT_EQ(utf8::lowerLatin1(c.letter), c.latin1);
-    EXPECT_EQ(utf8::lowerLatin(c.letter), c.latin);
+    EXPECT_EQ(utf8::lowerLatin1(c.letter), c.lower1);
+    EXPECT_EQ(utf8::upperLatin1(c.letter), c.upper1);
+    EXPECT_EQ(utf8::lowerLatin(c.letter), c.lower);
     EXPECT_EQ(utf8::baseLetter(c.letter), c.base);
   }
 }

@@ -16,6 +16,10 @@ namespace trev {
 
 namespace {
 
+// The seconds the import waits for the code table's lock: it replaces the whole table under a
+// wait cursor, so a table another station is writing is refused soon rather than waited out.
+constexpr int kImportLockSeconds = 1;
+
 std::string trimmed(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -120,7 +124,7 @@ class ReadCodesWindow : public WindowManager {
   ImportFault importFile(ImportFile& file, std::size_t& line) {
     if (file.fault() != ImportFault::None) return file.fault();
     KeyedFile& f = postal_ ? static_cast<KeyedFile&>(TablePos()) : static_cast<KeyedFile&>(TableTel());
-    if (LOGOUT(1, {&f}) != 0) return ImportFault::CannotRead;
+    if (LOGOUT(kImportLockSeconds, {&f}) != 0) return ImportFault::CannotRead;
     // The old rows go only inside the import's transaction, once the file is open: Cancel and
     // a refused file leave them.
     if (postal_ && f.empty() != 0) return ImportFault::CannotRead;

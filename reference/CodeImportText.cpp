@@ -11,6 +11,7 @@
 
 #include "runtime/values/FString.h"
 #include "runtime/values/PrintableName.h"
+#include "runtime/values/Utf8.h"
 
 namespace trev {
 
@@ -19,21 +20,13 @@ namespace {
 constexpr std::size_t kReadBuffer = 64 * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The code point at s[i] of valid UTF-8, and its length in bytes.
-char32_t codePointAt(std::string_view s, std::size_t i, std::size_t& length) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  char32_t cp = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
-  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  return cp;
-}
-
 // Valid UTF-8 without control characters (C0 but the tab, DEL, C1): what a line of text holds.
 bool isText(std::string_view s) {
-  if (!IsValidUtf8(s)) return false;
-  for (std::size_t i = 0, n = 0; i < s.size(); i += n) {
-    const char32_t cp = codePointAt(s, i, n);
-    if ((cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp < 0xA0)) return false;
+  for (std::size_t i = 0; i < s.size();) {
+    const utf8::Decoded d = utf8::decode(s, i);
+    const char32_t cp = d.codePoint;
+    if (d.length == 0 || (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp < 0xA0)) return false;
+    i += d.length;
   }
   return true;
 }
@@ -68,31 +61,6 @@ std::string_view withoutTrailingBlanks(std::string_view s) {
 }
 
 }  // namespace
-
-bool IsValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t more = 0;
-    if (c < 0x80)
-      more = 0;
-    else if (c >= 0xC2 && c <= 0xDF)
-      more = 1;
-    else if (c >= 0xE0 && c <= 0xEF)
-      more = 2;
-    else if (c >= 0xF0 && c <= 0xF4)
-      more = 3;
-    else
-      return false;
-    if (s.size() - i <= more) return false;
-    for (std::size_t k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    const unsigned char d = more ? static_cast<unsigned char>(s[i + 1]) : 0;
-    if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0) || (c == 0xF0 && d < 0x90) || (c == 0xF4 && d >= 0x90))
-      return false;  // overlong forms, surrogates, beyond U+10FFFF
-    i += more + 1;
-  }
-  return true;
-}
 
 ImportLineReader::ImportLineReader(Source source) : source_(std::move(source)), buffer_(kReadBuffer) {}
 

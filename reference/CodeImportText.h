@@ -95,9 +95,6 @@ ImportHooks& importHooks();
 // The message that tells why `name` was not imported, in English or (language 2) Afrikaans.
 std::string ImportRefusal(ImportFault fault, const std::string& name, std::size_t line, int language);
 
-// Whether a text is valid UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
-bool IsValidUtf8(std::string_view s);
-
 // The fields between separators of the text without its trailing blanks: consecutive
 // separators give empty fields, a leading separator an empty first field, a separator at the
 // very end no field after it, and a blank text no fields at all.

@@ -5,24 +5,11 @@
 
 #include "runtime/report/PageSvg.h"
 #include "runtime/report/PageText.h"
+#include "runtime/values/Strings.h"
 
 namespace trev {
 
-std::string foldCase(const std::string& s) {
-  std::string out = s;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
-    if (c >= 'A' && c <= 'Z') {
-      out[i] = static_cast<char>(c + 32);
-    } else if (c == 0xC3 && i + 1 < out.size()) {
-      // U+00C0..U+00DE are the capitals of U+00E0..U+00FE, except U+00D7 (the multiplication sign).
-      unsigned char d = static_cast<unsigned char>(out[i + 1]);
-      if (d >= 0x80 && d <= 0x9E && d != 0x97) out[i + 1] = static_cast<char>(d + 0x20);
-      ++i;
-    }
-  }
-  return out;
-}
+std::string foldCase(const std::string& s) { return LOWER(s); }
 
 Premiere::Premiere() { Init(); }
 

@@ -24,6 +24,7 @@
 
 #include "core/model/DataModel.h"
 #include "core/model/ShippedTables.h"
+#include "runtime/values/Utf8.h"
 
 namespace fs = std::filesystem;
 using namespace trev;
@@ -48,18 +49,6 @@ std::vector<std::string> splitTabs(const std::string& line) {
   }
 }
 
-bool validUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (more < 0 || (more > 0 && i + more >= s.size())) return false;
-    for (int k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-    i += more + 1;
-  }
-  return true;
-}
-
 // Plain decimal text: an optional minus, digits, and an optional point with digits.
 bool plainNumber(std::string_view s) {
   std::size_t i = s.starts_with('-') ? 1 : 0;
@@ -81,7 +70,7 @@ bool plainNumber(std::string_view s) {
 // One value into its field of the record buffer; the fault, or "" when it is stored exactly.
 std::string store(const FieldDesc& f, void* rec, const std::string& text) {
   if (f.type == FieldType::String) {
-    if (!validUtf8(text)) return "not UTF-8";
+    if (!utf8::isValid(text)) return "not UTF-8";  // overlong forms and surrogates too, as an import
     if (text != fstring_detail::clip(text) || text.starts_with(' ')) return "leading or trailing blanks";
     std::size_t chars = fstring_detail::charCount(text);
     if (chars > static_cast<std::size_t>(f.size))

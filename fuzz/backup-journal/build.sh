@@ -9,4 +9,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=fuzz/common.sh
 . "$here/../common.sh"
 fuzz_build "$out" backup-journal "$here/BackupJournalFuzz.cpp" \
-  "$fuzz_root/maintenance/backup/BackupJournal.cpp" "$fuzz_root/runtime/values/PrintableName.cpp"
+  "$fuzz_root/maintenance/backup/BackupJournal.cpp" "$fuzz_root/runtime/values/PrintableName.cpp" "$fuzz_root/runtime/values/Utf8.cpp"

@@ -10,4 +10,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=fuzz/common.sh
 . "$here/../common.sh"
 fuzz_build "$out" import "$here/ImportFuzz.cpp" "$fuzz_root/reference/CodeImportText.cpp" \
-  "$fuzz_root/runtime/values/FString.cpp" "$fuzz_root/runtime/values/PrintableName.cpp"
+  "$fuzz_root/runtime/values/FString.cpp" "$fuzz_root/runtime/values/PrintableName.cpp" "$fuzz_root/runtime/values/Utf8.cpp"

@@ -13,4 +13,4 @@ read -r -a fuzz_cflags <<<"-I$fuzz_root $(pkg-config --cflags libzip)"
 read -r -a libs <<<"$(pkg-config --libs libzip)"
 fuzz_build "$out" zip "$here/ZipFuzz.cpp" \
   "$zip"/{ArchiveLimits,EntryCheck,EntryName,ZipExtract,ZipHandle,ZipTest}.cpp \
-  "$fuzz_root/runtime/values/PrintableName.cpp" -- "${libs[@]}"
+  "$fuzz_root/runtime/values/PrintableName.cpp" "$fuzz_root/runtime/values/Utf8.cpp" -- "${libs[@]}"

@@ -2,44 +2,21 @@
 
 #include <algorithm>
 
+#include "runtime/values/Utf8.h"
+
 namespace trev {
 
 namespace {
 
-// UTF-8 into code points; a byte that starts no valid sequence stands for itself.
+// UTF-8 into code points; a byte that starts no valid character stands for itself.
 std::u32string decode(std::string_view s) {
   std::u32string out;
   for (std::size_t i = 0; i < s.size();) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
-    char32_t c = b;
-    if (len > 1 && i + len <= s.size()) {
-      c = b & (0x3F >> (len - 1));
-      for (int k = 1; k < len; ++k) {
-        unsigned char t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80) {
-          len = 1;
-          c = b;
-          break;
-        }
-        c = (c << 6) | (t & 0x3F);
-      }
-    } else {
-      len = 1;
-    }
-    out.push_back(c);
-    i += static_cast<std::size_t>(len);
+    const utf8::Decoded d = utf8::decode(s, i);
+    out.push_back(d.length ? d.codePoint : static_cast<unsigned char>(s[i]));
+    i += d.length ? d.length : 1;
   }
   return out;
-}
-
-char32_t lower(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;  // Latin-1 capitals
-  // Latin Extended-A: capital and small letters alternate, the capital first.
-  if ((c >= 0x100 && c <= 0x137 && c != 0x130) || (c >= 0x14A && c <= 0x177)) return c % 2 == 0 ? c + 1 : c;
-  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c % 2 == 1 ? c + 1 : c;
-  return c;
 }
 
 bool wordChar(char32_t c) {
@@ -85,7 +62,7 @@ void FuzzyMatcher::Kill() {
 std::vector<std::u32string> FuzzyMatcher::units(std::string_view s) const {
   std::u32string text = decode(s);
   if (ignoreCase_)
-    for (char32_t& c : text) c = lower(c);
+    for (char32_t& c : text) c = utf8::lowerLatin(c);
   std::vector<std::u32string> out;
   if (!wholeWords_) {
     for (char32_t c : text) out.push_back(std::u32string(1, c));

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "runtime/values/Utf8.h"
+
 namespace trev {
 
 namespace {
@@ -39,44 +41,15 @@ constexpr Range kHidden[] = {
     {0xE0020, 0xE007F},  // tag characters
 };
 
-// The length of the valid UTF-8 sequence starting at s[i], or 0; its code point in cp.
-std::size_t sequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(i);
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  }
-  std::size_t n;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, cp = c & 0x07;
-  } else {
-    return 0;  // a continuation byte, an overlong lead (C0, C1) or beyond U+10FFFF
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i + k) & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF) return 0;
-  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-  return n;
-}
-
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 // Valid UTF-8 without C0 controls and DEL; with hidden too, without what isHiddenCodePoint names.
 bool printable(std::string_view s, bool hidden) {
   for (std::size_t i = 0; i < s.size();) {
     if (isControl(static_cast<unsigned char>(s[i]))) return false;
-    char32_t cp = 0;
-    const std::size_t n = sequenceAt(s, i, cp);
-    if (n == 0 || (hidden && isHiddenCodePoint(cp))) return false;
-    i += n;
+    const utf8::Decoded d = utf8::decode(s, i);
+    if (d.length == 0 || (hidden && isHiddenCodePoint(d.codePoint))) return false;
+    i += d.length;
   }
   return true;
 }
@@ -102,7 +75,7 @@ std::string escapedText(std::string_view s) {
   };
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp = 0;
+    const utf8::Decoded d = utf8::decode(s, i);
     if (c == '\\') {
       out += "\\\\";
       ++i;
@@ -118,15 +91,15 @@ std::string escapedText(std::string_view s) {
     } else if (isControl(c)) {
       hex(c);
       ++i;
-    } else if (const std::size_t n = sequenceAt(s, i, cp); n > 0) {
-      if (isHiddenCodePoint(cp)) {
+    } else if (d.length > 0) {
+      if (isHiddenCodePoint(d.codePoint)) {
         char buf[16];
-        std::snprintf(buf, sizeof buf, "\\u{%04X}", static_cast<unsigned>(cp));
+        std::snprintf(buf, sizeof buf, "\\u{%04X}", static_cast<unsigned>(d.codePoint));
         out += buf;
       } else {
-        out.append(s.substr(i, n));
+        out.append(s.substr(i, d.length));
       }
-      i += n;
+      i += d.length;
     } else {
       hex(c);
       ++i;

@@ -6,6 +6,7 @@
 
 #include "runtime/values/FString.h"
 #include "runtime/values/Picture.h"
+#include "runtime/values/Utf8.h"
 
 namespace trev {
 
@@ -14,24 +15,19 @@ namespace {
 // Byte offset of character index i (0-based); s.size() when past the end.
 std::size_t offsetOf(std::string_view s, std::size_t i) { return fstring_detail::bytesOfChars(s, i); }
 
-// Case mapping of ASCII and the Latin-1 letters (U+00C0..U+00FE), enough for English and Afrikaans.
+// Case mapping of ASCII and the Latin-1 letters, enough for English and Afrikaans. A byte that
+// starts no character is kept as it is, and the letter after it stays a letter.
 std::string mapCase(std::string_view s, bool upper) {
   std::string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
-    } else if (c == 0xC3 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
-      unsigned cp = 0xC0 + (static_cast<unsigned char>(s[i + 1]) & 0x3F);
-      if (upper && cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) cp -= 0x20;
-      if (!upper && cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) cp += 0x20;
-      out += static_cast<char>(0xC3);
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-      ++i;
-    } else {
-      out += static_cast<char>(c);
+  for (std::size_t i = 0; i < s.size();) {
+    const utf8::Decoded d = utf8::decode(s, i);
+    if (d.length == 0) {
+      out += s[i++];
+      continue;
     }
+    utf8::append(out, upper ? utf8::upperLatin1(d.codePoint) : utf8::lowerLatin1(d.codePoint));
+    i += d.length;
   }
   return out;
 }

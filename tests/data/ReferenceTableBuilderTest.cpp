@@ -100,6 +100,17 @@ TEST_F(TableBuilder, RefusesFaultySourcesAndWritesNothing) {
        "D\xfc"
        "ck",
        "TabBro.en.tsv:9: BRO:Animal: not UTF-8"},
+      // What the code imports refuse: an overlong form, a surrogate, a code point beyond U+10FFFF.
+      {"TabBro.en.tsv", "Duck",
+       "D\xC1\xB5"
+       "ck",
+       "TabBro.en.tsv:9: BRO:Animal: not UTF-8"},
+      {"TabBro.en.tsv", "Duck",
+       "D\xE0\x81\xB5"
+       "ck",
+       "TabBro.en.tsv:9: BRO:Animal: not UTF-8"},
+      {"TabBro.af.tsv", "Eend", "E\xED\xA0\x80nd", "TabBro.af.tsv:9: BRO:Animal: not UTF-8"},
+      {"TabBro.af.tsv", "Eend", "E\xF4\x90\x80\x80nd", "TabBro.af.tsv:9: BRO:Animal: not UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);

@@ -268,6 +268,11 @@ TEST(PremiereTest, FoldCaseMatchesLatinCapitals) {
   EXPECT_EQ(foldCase("ÊËÔÀ Abc ×"), "êëôà abc ×");
   EXPECT_EQ(foldCase("ê"), foldCase("Ê"));
   EXPECT_NE(foldCase("e"), foldCase("ê"));
+  // A byte that starts no character stays, and hides nothing after it.
+  EXPECT_EQ(foldCase("\xC3"
+                     "AB \xC9T\xC3\x89"),
+            "\xC3"
+            "ab \xC9t\xC3\xA9");
 }
 
 }  // namespace

@@ -27,7 +27,11 @@ TEST(FuzzyMatcher, ScoresHowAlikeTwoTextsAre) {
       {true, true, "CAPE town", "cape TOWN", 100},
       {false, true, "cape town", "Cape Town", 0},
       {false, false, "", "anything", 0},
-      {false, true, "...", "a b", 0},  // no words at all
+      {false, true, "...", "a b", 0},                 // no words at all
+      {false, false, "caf\xE9", "caf\xC3\xA9", 100},  // a byte that starts no character is its Latin-1 letter
+      {true, false, "ŁÓDŹ", "łódź", 100},             // Latin Extended-A too
+      {false, false, "\xE0\x81\x81", "A", 0},         // an overlong form is three bytes, not the A it spells
+      {false, false, "\xED\xA0\x80", "\xED", 50},     // nor is a surrogate one character: 2 * 1 / 4
   };
   FuzzyMatcher m;
   m.Init();

@@ -311,7 +311,7 @@ std::string keepOwnSettings(const std::string& current, const std::string& stage
   const std::string before = restored.content();
   for (const auto& [section, key] : kOwnSettings) {
     if (own.has(section, key)) {
-      if (!restored.put(section, key, own.get(section, key))) return current + ": [" + section + "] " + key;
+      restored.put(section, key, own.get(section, key));
     } else {
       // Every line of the key: the reader takes the first that is left.
       while (restored.has(section, key)) restored.remove(section, key);

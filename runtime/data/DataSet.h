@@ -6,7 +6,8 @@
 // - a restore holds it exclusively from its check to the end of its swap;
 // - the swap runs under a journal ("Trev.rst"): once the journal is in place the restore is
 //   decided and whoever comes next (an open of a file of the set, the backup program's start)
-//   finishes it; before that the old files stay and the restore's work folder is removed.
+//   finishes it, or puts every file back when it cannot be finished; before that the old files
+//   stay and the restore's work folder is removed.
 #include <string>
 #include <string_view>
 #include <vector>

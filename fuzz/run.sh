@@ -3,7 +3,8 @@
 # reading, the code imports' lines, the restore's and the backup's journals, the restore's check
 # of a data file) into a temporary folder and runs each for SECONDS (default 10) on a copy of its
 # seed corpus in the tree. Exits non-zero when a target does not build or finds a fault; the
-# input that shows the fault is printed in base64 (the folder goes when the run ends).
+# input that shows the fault is printed in base64, and then the run keeps its work files where
+# the targets found it (the folders are named at the end); a run that finds nothing removes them.
 #   bash fuzz/run.sh [SECONDS]          e.g. bash fuzz/run.sh 600 for a longer run
 # CXX chooses the compiler (default clang++, through ccache when it is installed).
 set -euo pipefail
@@ -17,7 +18,15 @@ fi
 work=$(mktemp -d /tmp/trev-fuzz-XXXXXX)
 # The targets' own files (written for every input) go to memory where the system offers it.
 scratch=$(mktemp -d /dev/shm/trev-fuzz-XXXXXX 2>/dev/null || mktemp -d "$work/scratch-XXXXXX")
-trap 'rm -rf -- "$work" "$scratch"' EXIT
+failed=0
+finish() {
+  if ((failed)); then
+    echo "== kept for the findings: $work (inputs in found-*, logs *.log) and the targets' files in $scratch"
+  else
+    rm -rf -- "$work" "$scratch"
+  fi
+}
+trap finish EXIT
 
 targets=(picture ini definition zip import restore-journal backup-journal archive-check)
 declare -A maxlen=([picture]=256 [ini]=4096 [definition]=4096 [zip]=65536 [import]=4096 [restore-journal]=4096
@@ -27,7 +36,6 @@ for t in "${targets[@]}"; do
   bash "$here/$t/build.sh" "$work"
 done
 
-failed=0
 for t in "${targets[@]}"; do
   echo "== fuzz-$t for ${seconds}s"
   mkdir -p "$work/corpus-$t" "$work/found-$t"

@@ -203,13 +203,19 @@ class MainFrame : public WindowManager {
 
  private:
   void tellRefusedRestores() {
-    for (const std::string& why : dataset::takeRefusedRestores())
-      message(std::string(bilingual(LanguageNumber,
-                                    "Die laaste herstel het nie voltooi nie en kon nie voltooi word nie; geen "
-                                    "datalêer is vervang nie.",
-                                    "The last restore did not finish and could not be completed; no data file was "
-                                    "replaced.")) +
-                  "|" + why,
+    for (const dataset::RestoreNotice& n : dataset::takeRestoreNotices())
+      message(std::string(n.replaced
+                              ? bilingual(LanguageNumber,
+                                          "Die laaste herstel kon nie voltooi word nie, en nie elke datalêer kon "
+                                          "teruggesit word soos dit was nie; die volgende begin probeer weer.",
+                                          "The last restore could not be completed, and not every data file could be "
+                                          "put back as it was; the next start tries again.")
+                              : bilingual(LanguageNumber,
+                                          "Die laaste herstel het nie voltooi nie en kon nie voltooi word nie; geen "
+                                          "datalêer is vervang nie.",
+                                          "The last restore did not finish and could not be completed; no data file "
+                                          "was replaced.")) +
+                  "|" + n.why,
               {}, icon::None, button::Ok);
   }
 

@@ -1,10 +1,10 @@
 // The queue viewer's exports: CSV (RFC 4180 quoting) and XML (UTF-8, as the texts are).
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cctype>
 
 #include "core/lang/QueueViewer.h"
+#include "runtime/data/WholeFile.h"
 #include "runtime/window/Events.h"
 
 namespace trev {
@@ -45,8 +45,14 @@ int fieldPositions(const ReflectedQueue& q) {
 }  // namespace
 
 int WriteLinesToFile(const std::vector<std::string>& lines, const std::string& file, bool clip) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  // Written whole beside the chosen name, then renamed over it: a link or a folder there is
+  // never written through or replaced, and a failed export leaves the old file.
+  const std::string folder = wholefile::folderOf(file);
+  wholefile::NewFile temp;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (!wholefile::replaceable(file).empty() ||
+      !temp.createUnique(folder + "/.trev-export-XXXXXX", 0644 & ~mask).empty()) {
     say("Error Open");
     return 0;
   }
@@ -55,18 +61,8 @@ int WriteLinesToFile(const std::vector<std::string>& lines, const std::string& f
     buffer += clip ? clipText(l) : l;
     buffer += "\r\n";
   }
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    ssize_t w = ::write(fd, buffer.data() + done, buffer.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      say("Error WriteFile");
-      ::close(fd);
-      return 0;
-    }
-    done += static_cast<std::size_t>(w);
-  }
-  if (::close(fd) != 0) {
+  if (!temp.write(buffer).empty() || !temp.finish().empty() || !wholefile::replace(temp.path(), file).empty()) {
+    wholefile::remove(temp.path());
     say("Error WriteFile");
     return 0;
   }

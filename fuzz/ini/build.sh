@@ -9,4 +9,5 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
 values="$fuzz_root/runtime/values"
 fuzz_build "$out" ini "$here/IniFuzz.cpp" \
-  "$values"/{Number,Decimal,Date,FString,Var,Locale,Picture,Ini,Strings,Maths,Utf8}.cpp -- -lz
+  "$values"/{Number,Decimal,Date,FString,Var,Locale,Picture,Ini,Strings,Maths,Utf8}.cpp \
+  "$fuzz_root"/runtime/data/{WholeFile,FileIoHook}.cpp -- -lz -lsqlite3

@@ -3,8 +3,9 @@
 // (none twice, and written back the same), or it is refused with a reason. Then it is planted in
 // a private data directory beside staged files and the finishing runs: a refused journal
 // replaces no file and is kept aside; an accepted one moves staged files onto names of the set
-// only. Nothing may appear outside the folder. A crash, a sanitizer report or a broken rule
-// is a finding.
+// only, all of them or none (a swap that cannot finish, or an undo journal, puts every file back
+// and leaves nothing of the restore). Nothing may appear outside the folder. A crash, a
+// sanitizer report or a broken rule is a finding.
 #include <unistd.h>
 
 #include <cstdint>
@@ -66,7 +67,7 @@ void checkReading(const std::string& text, const dataset::RestoreJournalRead& r)
     if (++targets[up] > 1) finding("accepted a target twice: " + escapedText(e.target));
   }
   // An accepted journal is exactly what the restore writes for its lines.
-  if (dataset::restoreJournalText(r.entries) != text) finding("an accepted journal that is not written so");
+  if (dataset::restoreJournalText(r.entries, r.undo) != text) finding("an accepted journal that is not written so");
 }
 
 }  // namespace
@@ -86,15 +87,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* staged : {"f1", "f2", "f3"}) std::ofstream(work / staged) << "staged " << staged;
   std::ofstream(dir / dataset::kRestoreJournal, std::ios::binary) << text;
   std::string why;
-  const bool done = dataset::finishInterruptedRestore(dir.string(), &why);
-  if (done != r.ok) finding("the finishing and the reading disagree: " + why);
+  bool replaced = false;
+  const bool done = dataset::finishInterruptedRestore(dir.string(), &why, &replaced);
+  if (done && (!r.ok || r.undo)) finding("finished a journal that is refused or undone: " + why);
+  if (replaced) finding("files left that could not be put back: " + why);
   std::map<std::string, std::string> left;
   for (const auto& e : fs::directory_iterator(dir))
     left[e.path().filename().string()] = e.is_regular_file() ? bytesOf(e.path()) : "";
   if (!done) {
     for (const char* name : {"DBBIRTH.tps", "Marov.ini", "notes.txt"})
-      if (left[name] != std::string("old ") + name) finding(std::string("a refused journal replaced ") + name);
-    if (!left.count(std::string(dataset::kRestoreJournal) + ".refused")) finding("a refused journal was not kept");
+      if (left[name] != std::string("old ") + name) finding(std::string("a restore not done replaced ") + name);
+    const bool kept = left.count(std::string(dataset::kRestoreJournal) + ".refused");
+    if (kept == r.ok) finding(r.ok ? "an undone swap was kept as refused" : "a refused journal was not kept");
+    if (r.ok && (left.count(dataset::kRestoreJournal) || left.count(dataset::kRestoreWork)))
+      finding("an undone swap left its journal or work folder: " + why);
+    for (const auto& [name, bytes] : left)
+      if (dataset::isSetName(name) && name != "DBBIRTH.tps" && name != "Marov.ini")
+        finding("a restore not done made " + escapedText(name));
   } else {
     if (left.count(dataset::kRestoreJournal) || left.count(dataset::kRestoreWork)) finding("a journal left behind");
     for (const auto& [name, bytes] : left)

@@ -10,4 +10,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
 data="$fuzz_root/runtime/data"
 fuzz_build "$out" restore-journal "$here/RestoreJournalFuzz.cpp" \
-  "$data"/{DataSet,RestoreJournal,FileIoHook,FileError}.cpp "$fuzz_root/runtime/values/PrintableName.cpp" "$fuzz_root/runtime/values/Utf8.cpp" -- -lsqlite3
+  "$data"/{DataSet,RestoreJournal,WholeFile,FileIoHook,FileError}.cpp "$fuzz_root/runtime/values/PrintableName.cpp" "$fuzz_root/runtime/values/Utf8.cpp" -- -lsqlite3

@@ -26,7 +26,9 @@
 #include "runtime/data/DataSet.h"
 #include "runtime/data/FileIoHook.h"
 #include "runtime/data/RestoreJournal.h"
+#include "runtime/data/WholeFile.h"
 #include "runtime/values/Date.h"
+#include "runtime/values/Ini.h"
 #include "runtime/values/PrintableName.h"
 #include "runtime/window/Thread.h"
 
@@ -48,100 +50,24 @@ bool exists(const std::string& p) {
 }
 std::string errnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-void removeFile(const std::string& p) {
-  if (!exists(p)) return;
-  file_io::note(file_io::Event::Remove, p);
-  ::unlink(p.c_str());
-}
+void removeFile(const std::string& p) { wholefile::remove(p); }
 void removeTree(const std::string& p) {
   if (!exists(p)) return;
   file_io::note(file_io::Event::Remove, p);
   std::error_code ec;
-  fs::remove_all(p, ec);
+  fs::remove_all(p, ec);  // a link in its place goes, never what it names
 }
 bool renameFile(const std::string& from, const std::string& to) {
   file_io::note(file_io::Event::Rename, to);
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
+// A private folder, made new: one that stands already (or a link in its place) is not used.
 bool makeFolder(const std::string& p) {
   file_io::note(file_io::Event::Create, p);
-  return ::mkdir(p.c_str(), 0700) == 0 || errno == EEXIST;
+  return ::mkdir(p.c_str(), 0700) == 0;
 }
-bool syncFile(const std::string& p) {
-  file_io::note(file_io::Event::Sync, p);
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-std::string folderOf(const std::string& p) {
-  std::string d = fs::path(p).parent_path().string();
-  return d.empty() ? "." : d;
-}
-
-// Writes bytes to a new file and syncs it; "" or the reason.
-std::string writeWhole(const std::string& path, const std::string& bytes) {
-  file_io::note(file_io::Event::Create, path);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return errnoText(path);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    std::size_t piece = std::min<std::size_t>(bytes.size() - done, 1 << 20);
-    file_io::note(file_io::Event::Write, path);
-    ssize_t n = ::write(fd, bytes.data() + done, piece);
-    if (n <= 0) {
-      std::string why = errnoText(path);
-      ::close(fd);
-      return why;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  file_io::note(file_io::Event::Sync, path);
-  bool ok = ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  return ok ? std::string() : errnoText(path);
-}
-
-// Copies a file by content (a link followed) in pieces, so a file of any size takes little
-// memory; the copy is synced. "" or the reason, naming the file that failed.
-std::string copyWhole(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errnoText(from);
-  file_io::note(file_io::Event::Create, to);
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    std::string why = errnoText(to);
-    ::close(in);
-    return why;
-  }
-  std::string why;
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = errnoText(from);
-      break;
-    }
-    if (n == 0) break;
-    file_io::note(file_io::Event::Write, to);
-    for (ssize_t done = 0; done < n && why.empty();) {
-      ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) why = errnoText(to);
-      if (w > 0) done += w;
-    }
-    if (!why.empty()) break;
-  }
-  ::close(in);
-  if (why.empty()) {
-    file_io::note(file_io::Event::Sync, to);
-    if (::fsync(out) != 0) why = errnoText(to);
-  }
-  if (::close(out) != 0 && why.empty()) why = errnoText(to);
-  return why;
-}
+bool syncFile(const std::string& p) { return wholefile::sync(p).empty(); }
+std::string folderOf(const std::string& p) { return wholefile::folderOf(p); }
 
 // An advisory lock held for one run, across processes.
 class RunLock {
@@ -258,7 +184,7 @@ std::string snapshot(const std::string& dataDir, const std::string& into) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   for (const std::string& name : ini)
-    if (std::string why = copyWhole(join(dataDir, name), join(into, name)); !why.empty()) return why;
+    if (std::string why = wholefile::copyWhole(join(dataDir, name), join(into, name)); !why.empty()) return why;
   if (data.empty()) return dataDir + ": no data file to back up";
   return {};
 }
@@ -300,16 +226,14 @@ std::string keepAside(const std::string& p) {
 // Written aside, synced, then renamed into place: a journal is whole or absent.
 std::string writeJournal(const std::string& drive, const BackupJournal& j) {
   const std::string path = join(drive, kJournal), temp = path + ".new";
-  if (std::string why = writeWhole(temp, backupJournalText(j)); !why.empty()) {
+  if (std::string why = wholefile::writeWhole(temp, backupJournalText(j)); !why.empty()) {
     removeFile(temp);
     return why;
   }
-  if (!renameFile(temp, path)) {
-    std::string why = errnoText(path);
+  if (std::string why = wholefile::replace(temp, path); !why.empty()) {
     removeFile(temp);
     return why;
   }
-  dataset::syncDirectory(drive);
   return {};
 }
 
@@ -320,10 +244,8 @@ std::string gen(const std::string& drive, const std::string& prefix, int k) {
 // Completes a decided run, whatever part of it was done: each rename is made only while its
 // source is still there and its target free, so running it again changes nothing.
 void rollForward(const std::string& drive, const BackupJournal& j) {
-  if (!j.copyTemp.empty() && exists(j.copyTemp)) {
-    renameFile(j.copyTemp, j.copy);  // over the old copy, never removed first
-    dataset::syncDirectory(folderOf(j.copy));
-  }
+  if (!j.copyTemp.empty() && wholefile::kindOf(j.copyTemp) == wholefile::Kind::Plain)
+    wholefile::replace(j.copyTemp, j.copy);  // over the old copy, never removed first
   const std::string fresh = join(join(drive, kWork), "new.Zip");
   const std::string g1 = gen(drive, j.prefix, 1), g2 = gen(drive, j.prefix, 2), g3 = gen(drive, j.prefix, 3);
   const std::string old3 = join(drive, j.prefix + "03.Old");
@@ -372,6 +294,35 @@ void finishBackup(const std::string& drive, const std::string& prefix, const std
     removeFile(path);
     dataset::syncDirectory(drive);
   }
+}
+
+// The installation's own settings, which a restore keeps: where the settings are, where the
+// backups go and their prefix. An archive may come from another installation, or be made to
+// send every later backup (and the rotation's removals) elsewhere.
+constexpr std::pair<const char*, const char*> kOwnSettings[] = {
+    {"Specs", "Path"}, {"USER", "Datadrive"}, {"USER", "Prog"}};
+constexpr const char* kSettingsFile = "Marov.Ini";
+
+// Writes the installation's own values, or their absence, into the staged settings file;
+// "" or why not.
+std::string keepOwnSettings(const std::string& current, const std::string& staged) {
+  IniFile own(current), restored(staged);
+  if (wholefile::kindOf(current) != wholefile::Kind::Absent && !own.load())
+    return errnoText(current) + ": the settings this installation keeps cannot be read";
+  if (!restored.load()) return errnoText(staged);
+  const std::string before = restored.content();
+  for (const auto& [section, key] : kOwnSettings) {
+    if (own.has(section, key)) {
+      restored.put(section, key, own.get(section, key));
+    } else {
+      // Every line of the key: the reader takes the first that is left.
+      while (restored.has(section, key)) restored.remove(section, key);
+    }
+    if (restored.has(section, key) != own.has(section, key) || restored.get(section, key) != own.get(section, key))
+      return staged + ": [" + section + "] " + key + " cannot be kept as it was";
+  }
+  if (restored.content() == before) return {};
+  return restored.save() ? std::string() : errnoText(staged);
 }
 
 int run(const ZipRun& zip, std::vector<std::string> args, const std::string& folder) { return zip(args, folder); }
@@ -428,6 +379,10 @@ Outcome makeBackup(const Names& names, const ZipRun& zip) {
   if (!lock.take(n.dataDir)) return {false, kBusy, {}};
   std::vector<std::string> notices;
   finishBackup(n.drive, n.prefix, {lock.remembered(), folderOf(copy)}, &notices);
+  // The location may be anyone's disk: a copy there that is not a plain file (a link, a folder)
+  // is never written through or replaced.
+  if (std::string why = wholefile::replaceable(copy); !why.empty())
+    return {false, copyFailedMessage(names.location), why, notices};
   // Before the journal can name it.
   lock.remember(folderOf(copy));
 
@@ -455,7 +410,9 @@ Outcome makeBackup(const Names& names, const ZipRun& zip) {
   if (int rc = run(zip, {"-test", "-own", fresh}, work); rc != 0) return fail(kLocalFailed, testFailure(fresh, rc));
   if (!syncFile(fresh)) return fail(kLocalFailed, errnoText(fresh));
 
-  if (std::string why = copyWhole(fresh, j.copyTemp); !why.empty()) return fail(copyFailedMessage(names.location), why);
+  // A stale temporary, or a link put there under its name, is removed and the copy made new.
+  if (std::string why = wholefile::copyWhole(fresh, j.copyTemp); !why.empty())
+    return fail(copyFailedMessage(names.location), why);
   if (int rc = run(zip, {"-test", "-own", j.copyTemp}, work); rc != 0)
     return fail(copyFailedMessage(names.location), testFailure(j.copyTemp, rc));
 
@@ -552,6 +509,10 @@ Outcome restoreArchive(const std::string& dataDirIn, const std::string& archiveI
   if (!anyData) return fail(archive + ": the archive holds no data file");
   removeTree(unpacked);
   for (const auto& e : entries)
+    if (strcasecmp(e.target.c_str(), kSettingsFile) == 0)
+      if (std::string why = keepOwnSettings(join(dataDir, e.target), join(work, e.staged)); !why.empty())
+        return fail(why);
+  for (const auto& e : entries)
     if (!syncFile(join(work, e.staged))) return fail(errnoText(e.staged));
 
   // A crash may have left a file of the set half written: rolled back now, against the old
@@ -576,8 +537,9 @@ std::vector<std::string> finishInterrupted(const Names& n) {
   finishBackup(absolute(n.drive), n.prefix, {lock.remembered()}, &messages);
   dataset::ExclusiveHold hold;
   std::string why;
-  if (hold.acquire(dataDir) && !dataset::finishInterruptedRestore(dataDir, &why))
-    messages.push_back(std::string(kRestoreNotFinished) + "|" + why);
+  bool replaced = false;
+  if (hold.acquire(dataDir) && !dataset::finishInterruptedRestore(dataDir, &why, &replaced))
+    messages.push_back(std::string(replaced ? kRestoreNotUndone : kRestoreNotFinished) + "|" + why);
   return messages;
 }
 

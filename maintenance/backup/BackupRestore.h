@@ -46,15 +46,21 @@ inline constexpr const char* kRestoreFailed = "Error - Restore was unsuccessful"
 inline constexpr const char* kLocalFailed = "Error in ZIP file on harddisk";
 inline constexpr const char* kRestoreNotFinished =
     "The last restore did not finish and could not be completed; no data file was replaced.";
+inline constexpr const char* kRestoreNotUndone =
+    "The last restore could not be completed, and not every data file could be put back as it was; the next "
+    "start tries again.";
 std::string copyFailedMessage(const std::string& location);  // "Error with ZIP file on disk " & L
 
 Outcome makeBackup(const Names& n, const ZipRun& zip);
 
-// Restores the archive into the data directory.
+// Restores the archive into the data directory: every file of the set it holds or none. The
+// installation's own settings (its settings folder, where its backups go and their prefix)
+// stay as they were; every other setting is restored as archived.
 Outcome restoreArchive(const std::string& dataDir, const std::string& archive, const ZipRun& zip);
 
 // What a killed backup left in D: completed when its journal had decided it, else the
-// temporaries removed. A killed restore of dataDir likewise. Called at the program's start;
+// temporaries removed. A killed restore of dataDir likewise (its swap undone when it cannot be
+// finished; the user is told, as when files could not all be put back). Called at the program's start;
 // does nothing while another backup or restore runs. A journal that cannot be read, or names
 // anything a run of this prefix does not write (a backup's: its copy P ".Zip" in D or the last
 // chosen location, the temporary that copy ".new"; a restore's: staged files and files of the

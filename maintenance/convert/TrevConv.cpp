@@ -36,8 +36,12 @@ class ConvFrame : public WindowManager {
   int OpenFiles() override {
     const int l = OpenConvertedFiles();
     // The first open finishes an interrupted restore; one whose journal was refused is told.
-    for (const std::string& why : dataset::takeRefusedRestores())
-      message("The last restore did not finish and could not be completed; no data file was replaced.|" + why,
+    for (const dataset::RestoreNotice& n : dataset::takeRestoreNotices())
+      message(std::string(n.replaced ? "The last restore could not be completed, and not every data file could be put "
+                                       "back as it was; the next start tries again."
+                                     : "The last restore did not finish and could not be completed; no data file was "
+                                       "replaced.") +
+                  "|" + n.why,
               "Vesk File Integrity Checker", icon::None, button::Ok);
     return l;
   }

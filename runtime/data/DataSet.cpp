@@ -17,6 +17,7 @@
 #include "runtime/data/FileError.h"
 #include "runtime/data/FileIoHook.h"
 #include "runtime/data/RestoreJournal.h"
+#include "runtime/data/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -67,8 +68,16 @@ std::string keyOf(const std::string& dir) {
   return p.empty() ? dir : p.string();
 }
 
-std::mutex refusedMutex;
-std::vector<std::string> refused;
+std::mutex noticesMutex;
+std::vector<RestoreNotice> notices;
+
+void tell(RestoreNotice n) {
+  std::lock_guard l(noticesMutex);
+  // A swap that cannot be put back is met by every start until it can: told once a process.
+  for (const RestoreNotice& o : notices)
+    if (o == n) return;
+  notices.push_back(std::move(n));
+}
 
 constexpr std::size_t kJournalLimit = 1 << 20;  // far above any set's journal
 
@@ -117,9 +126,175 @@ void keepAside(const std::string& p) {
 void removeWork(const std::string& dir) {
   const std::string work = join(dir, kRestoreWork);
   std::error_code ec;
-  if (!fs::exists(work, ec)) return;
+  if (!fs::exists(fs::symlink_status(work, ec))) return;
   file_io::note(file_io::Event::Remove, work);
-  fs::remove_all(work, ec);
+  fs::remove_all(work, ec);  // a link in its place goes, never what it names
+}
+
+using wholefile::Kind;
+using wholefile::kindOf;
+
+bool present(const std::string& p) { return kindOf(p) != Kind::Absent; }
+
+bool renameNoted(const std::string& from, const std::string& to, std::string* why) {
+  file_io::note(file_io::Event::Rename, to);
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (why->empty()) *why = to + ": " + std::strerror(errno);
+  return false;
+}
+
+// The places of one entry: the staged file; where the file it replaces is kept until the swap
+// is done, or a mark that there was none; the target. Each rename of the swap and of its
+// undoing moves one file between them, so what has been done is read from which exist. A
+// target is moved back only when the kept file or the mark shows that the swap put it there.
+struct Places {
+  std::string staged, kept, none, target;
+};
+Places placesOf(const std::string& dir, const SwapEntry& e) {
+  const std::string work = join(dir, kRestoreWork);
+  return {join(work, e.staged), join(work, keptName(e.staged)), join(work, "n" + e.staged.substr(1)),
+          join(dir, e.target)};
+}
+
+// Why the swap cannot go on, or "": an entry still to move needs a target that is absent or a
+// plain file (absent once its old file is kept aside) and a name the file system takes.
+std::string swapFault(const std::string& dir, const std::vector<SwapEntry>& entries) {
+  for (const SwapEntry& e : entries) {
+    const Places p = placesOf(dir, e);
+    if (!present(p.staged)) continue;
+    if (std::string why = wholefile::fits(p.target); !why.empty()) return why;
+    const Kind k = kindOf(p.target);
+    if (present(p.kept) ? k != Kind::Absent : k != Kind::Absent && k != Kind::Plain) {
+      const std::string why = wholefile::replaceable(p.target);
+      return why.empty() ? p.target + ": something new stands under this name" : why;
+    }
+  }
+  return {};
+}
+
+// Moves every staged file into place, the file it replaces kept aside first; "" when all moved.
+std::string swapIn(const std::string& dir, const std::vector<SwapEntry>& entries) {
+  std::string why;
+  for (const SwapEntry& e : entries) {
+    const Places p = placesOf(dir, e);
+    if (!present(p.staged)) continue;  // moved before an interruption
+    if (present(p.target) && !present(p.kept)) {
+      // A rollback journal of the old file must never meet the restored one.
+      const std::string hot = p.target + "-journal";
+      if (present(hot)) {
+        file_io::note(file_io::Event::Remove, hot);
+        ::unlink(hot.c_str());
+      }
+      if (!renameNoted(p.target, p.kept, &why)) return why;
+    } else if (!present(p.target) && !present(p.kept) && !present(p.none)) {
+      if (std::string fault = wholefile::writeWhole(p.none, {}); !fault.empty()) return fault;
+      syncDirectory(join(dir, kRestoreWork));
+    }
+    if (!renameNoted(p.staged, p.target, &why)) return why;
+  }
+  return {};
+}
+
+// Puts every file back, the last moved first; "" when all are back, else what stays in place.
+std::string swapOut(const std::string& dir, const std::vector<SwapEntry>& entries) {
+  std::string why;
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    const Places p = placesOf(dir, *it);
+    const bool ours = present(p.kept) || present(p.none);
+    if (ours && !present(p.staged) && present(p.target) && !renameNoted(p.target, p.staged, &why)) continue;
+    if (present(p.kept)) {
+      if (present(p.target)) {
+        if (why.empty()) why = p.target + ": something stands where the old file goes back";
+        continue;
+      }
+      renameNoted(p.kept, p.target, &why);
+    }
+  }
+  return why;
+}
+
+// The journal rewritten in place (whole or not at all).
+std::string writeJournal(const std::string& dir, const std::string& body) {
+  const std::string journal = join(dir, kRestoreJournal), temp = journal + ".new";
+  if (std::string why = wholefile::writeWhole(temp, body); !why.empty()) {
+    wholefile::remove(temp);
+    return why;
+  }
+  if (std::string why = wholefile::replace(temp, journal); !why.empty()) {
+    wholefile::remove(temp);
+    return why;
+  }
+  return {};
+}
+
+// The end of a restore, done or undone: nothing of it is left. The journal goes first, so one
+// that stays always finds every file it names.
+void clearRestore(const std::string& dir) {
+  wholefile::remove(join(dir, kRestoreJournal));
+  syncDirectory(dir);
+  removeWork(dir);
+}
+
+struct Finished {
+  bool done = false;
+  bool replaced = false;  // not done, and files of the restore still in place
+  std::string why;
+};
+
+Finished finishSwap(const std::string& dir) {
+  const std::string journal = join(dir, kRestoreJournal), work = join(dir, kRestoreWork);
+  wholefile::remove(journal + ".new");
+  if (!present(journal)) {
+    removeWork(dir);
+    return {true, false, {}};
+  }
+  std::string text, why;
+  RestoreJournalRead j;
+  if (readWhole(journal, &text, &why)) {
+    j = parseRestoreJournal(text);
+    if (!j.ok) why = journal + ": refused: " + j.why;
+  }
+  // Every file still to move must be a plain file the restore made or moved: a link would put
+  // whatever it points at in place of a data file.
+  for (const SwapEntry& e : j.entries) {
+    const Places p = placesOf(dir, e);
+    for (const std::string& f : {p.staged, p.kept, p.none}) {
+      const Kind k = kindOf(f);
+      if (k != Kind::Absent && k != Kind::Plain) {
+        j.ok = false;
+        why = journal + ": refused: " + f.substr(work.size() + 1) + " in the work folder is not a plain file";
+      }
+    }
+  }
+  if (!j.ok) {
+    // Nothing replaced: the old files stay; what the restore left is kept for inspection.
+    keepAside(journal);
+    keepAside(work);
+    syncDirectory(dir);
+    return {false, false, why};
+  }
+  if (!j.undo) {
+    why = swapFault(dir, j.entries);
+    if (why.empty()) why = swapIn(dir, j.entries);
+    if (why.empty()) {
+      syncDirectory(dir);
+      clearRestore(dir);
+      return {true, false, {}};
+    }
+    // It cannot finish: from here it is undone, whoever comes next. A journal that cannot be
+    // rewritten leaves the swap to be tried again from the start, which is as whole.
+    writeJournal(dir, restoreJournalText(j.entries, true));
+  } else {
+    why = journal + ": the swap of the last restore could not finish";
+  }
+  if (std::string stuck = swapOut(dir, j.entries); !stuck.empty()) {
+    syncDirectory(dir);
+    return {false, true, why + "; " + stuck};
+  }
+  syncDirectory(dir);
+  syncDirectory(work);
+  clearRestore(dir);
+  return {false, false, why};
 }
 
 }  // namespace
@@ -131,13 +306,7 @@ bool isDataFileName(std::string_view name) {
 
 bool isSetName(std::string_view name) { return isDataFileName(name) || endsWithNoCase(name, ".ini"); }
 
-void syncDirectory(const std::string& dir) {
-  file_io::note(file_io::Event::Sync, dir);
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+void syncDirectory(const std::string& dir) { wholefile::syncFolder(dir); }
 
 int enterShared(const std::string& dir, int waitMs) {
   const std::string key = keyOf(dir);
@@ -216,92 +385,36 @@ void ExclusiveHold::release() {
 std::string commitRestore(const std::string& dir, const std::vector<SwapEntry>& entries) {
   const std::string body = restoreJournalText(entries);
   if (body.empty()) return dir + ": a restore may replace only files of the set by files it staged";
-  const std::string journal = join(dir, kRestoreJournal), temp = journal + ".new";
-  file_io::note(file_io::Event::JournalCreate, temp);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return temp + ": " + std::strerror(errno);
-  file_io::note(file_io::Event::Write, temp);
-  bool ok = ::write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
-  file_io::note(file_io::Event::Sync, temp);
-  ok = ok && ::fsync(fd) == 0;
-  ::close(fd);
-  if (ok) {
-    file_io::note(file_io::Event::Rename, journal);
-    ok = ::rename(temp.c_str(), journal.c_str()) == 0;
-  }
-  if (!ok) {
-    std::string why = journal + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return why;
-  }
-  // The restore counts from here.
-  syncDirectory(dir);
-  std::string why;
-  return finishInterruptedRestore(dir, &why) ? std::string() : why;
-}
-
-bool finishInterruptedRestore(const std::string& dir, std::string* whyOut) {
-  const std::string journal = join(dir, kRestoreJournal), work = join(dir, kRestoreWork);
-  std::error_code ec;
-  if (fs::exists(journal + ".new", ec)) {
-    file_io::note(file_io::Event::Remove, journal + ".new");
-    ::unlink((journal + ".new").c_str());
-  }
-  if (!fs::exists(fs::symlink_status(journal, ec))) {
-    removeWork(dir);
-    return true;
-  }
-  std::string text, why;
-  RestoreJournalRead j;
-  if (readWhole(journal, &text, &why)) {
-    j = parseRestoreJournal(text);
-    if (!j.ok) why = journal + ": refused: " + j.why;
-  }
-  // Every staged file still to move must be a plain file the restore wrote: a link would
-  // put whatever it points at in place of a data file.
-  for (const SwapEntry& e : j.entries) {
-    const fs::file_status st = fs::symlink_status(join(work, e.staged), ec);
-    if (fs::exists(st) && !fs::is_regular_file(st)) {
-      j.ok = false;
-      why = journal + ": refused: the staged file " + e.staged + " is not a plain file";
+  // Every target checked before the journal makes the restore count.
+  for (const SwapEntry& e : entries) {
+    if (std::string why = wholefile::replaceable(join(dir, e.target)); !why.empty()) {
+      removeWork(dir);
+      return why + "; no data file was replaced";
     }
   }
-  if (!j.ok) {
-    // Nothing replaced: the old files stay; what the restore left is kept for inspection.
-    keepAside(journal);
-    keepAside(work);
-    syncDirectory(dir);
-    if (whyOut) *whyOut = why;
-    std::lock_guard l(refusedMutex);
-    refused.push_back(why);
-    return false;
+  if (std::string why = writeJournal(dir, body); !why.empty()) {
+    removeWork(dir);
+    return why + "; no data file was replaced";
   }
-  bool done = true;
-  for (const SwapEntry& e : j.entries) {
-    const std::string from = join(work, e.staged), to = join(dir, e.target);
-    if (!fs::exists(fs::symlink_status(from, ec))) continue;  // moved before the interruption
-    // A rollback journal of the old file must never meet the restored one.
-    file_io::note(file_io::Event::Remove, to + "-journal");
-    ::unlink((to + "-journal").c_str());
-    file_io::note(file_io::Event::Rename, to);
-    if (::rename(from.c_str(), to.c_str()) != 0) done = false;
-  }
-  syncDirectory(dir);
-  if (!done) {
-    if (whyOut) *whyOut = journal + ": the swap did not finish";
-    return false;
-  }
-  removeWork(dir);
-  file_io::note(file_io::Event::Remove, journal);
-  ::unlink(journal.c_str());
-  syncDirectory(dir);
-  return true;
+  // The restore counts from here.
+  const Finished f = finishSwap(dir);
+  if (f.done) return {};
+  if (f.replaced) return f.why + "; not every data file could be put back as it was: the next start tries again";
+  return f.why + "; every file was put back as it was, no data file was replaced";
 }
 
-std::vector<std::string> takeRefusedRestores() {
-  std::lock_guard l(refusedMutex);
-  std::vector<std::string> out;
-  out.swap(refused);
+bool finishInterruptedRestore(const std::string& dir, std::string* whyOut, bool* replacedOut) {
+  const Finished f = finishSwap(dir);
+  if (whyOut) *whyOut = f.why;
+  if (replacedOut) *replacedOut = f.replaced;
+  if (!f.done) tell({f.why, f.replaced});
+  return f.done;
+}
+
+std::vector<RestoreNotice> takeRestoreNotices() {
+  std::lock_guard l(noticesMutex);
+  std::vector<RestoreNotice> out;
+  out.swap(notices);
   return out;
 }
 

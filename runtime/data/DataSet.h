@@ -6,7 +6,8 @@
 // - a restore holds it exclusively from its check to the end of its swap;
 // - the swap runs under a journal ("Trev.rst"): once the journal is in place the restore is
 //   decided and whoever comes next (an open of a file of the set, the backup program's start)
-//   finishes it; before that the old files stay and the restore's work folder is removed.
+//   finishes it, or puts every file back when it cannot be finished; before that the old files
+//   stay and the restore's work folder is removed.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,23 +54,38 @@ struct SwapEntry {
   std::string staged, target;
 };
 
-// Writes the journal (synced before it counts), then swaps: each target's rollback journal
-// removed, the staged file renamed over it; last the work folder and the journal go.
-// The caller holds the exclusive lock. Empty string on success, else what failed (a failure
-// before the journal counts leaves every old file; after it, the next open finishes).
+// A restore is all or nothing. Every target is checked first (a plain file or absent, its name
+// one the file system takes); then the journal is written (synced before it counts) and the
+// swap runs: each target's rollback journal removed, the target kept aside in the work folder,
+// the staged file renamed into its place; only when every rename has succeeded do the kept
+// files, the work folder and the journal go. When one fails, the journal is turned into an
+// undo journal and every file moved is put back. The caller holds the exclusive lock. Empty
+// string on success, else what failed and what was left: no file replaced (before the journal
+// counts, or every file put back), or files of the restore still in place that the next open
+// tries again to put back.
 std::string commitRestore(const std::string& dir, const std::vector<SwapEntry>& entries);
 
-// Finishes a journal left in dir, or removes a work folder left without one. The caller holds
-// the lock exclusively (enterShared takes it so when it finds a journal). True when nothing
-// is left to do. A journal that cannot be read or names anything but staged files of the
-// restore and files of the set is refused: no file is replaced, the journal and the work
-// folder are kept aside for inspection ("Trev.rst.refused", ".TrevRestore.refused"), the
-// reason goes to *why and to this process's notices, and the result is false.
-bool finishInterruptedRestore(const std::string& dir, std::string* why = nullptr);
+// Finishes a journal left in dir (or undoes its swap when it cannot be finished, or finishes
+// the undoing it records), or removes a work folder left without one. The caller holds the
+// lock exclusively (enterShared takes it so when it finds a journal). True when nothing is
+// left to do and the restore is complete. A journal that cannot be read or names anything but
+// files of the restore's work folder and files of the set is refused: no file is replaced, the
+// journal and the work folder are kept aside for inspection ("Trev.rst.refused",
+// ".TrevRestore.refused"). Whenever the result is false, the reason goes to *why, whether files
+// of the restore stay in place to *replaced (see RestoreNotice), and a notice to this process's
+// list.
+bool finishInterruptedRestore(const std::string& dir, std::string* why = nullptr, bool* replaced = nullptr);
 
-// The refusals of interrupted restores met in this process since the last call, each a reason;
-// the program tells the user of them.
-std::vector<std::string> takeRefusedRestores();
+// What the user is told of a restore that did not finish.
+struct RestoreNotice {
+  std::string why;
+  // False: no data file was replaced (every file is as before the restore). True: files of
+  // the restore are in place and could not all be put back; the next start tries again.
+  bool replaced = false;
+  bool operator==(const RestoreNotice&) const = default;
+};
+// The notices of restores met in this process since the last call; the program tells the user.
+std::vector<RestoreNotice> takeRestoreNotices();
 
 // Syncs a folder's entries (after renames and removals that must count).
 void syncDirectory(const std::string& dir);

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kHeader = "TREV-RESTORE 1";
 constexpr std::string_view kEnd = "END";
+constexpr std::string_view kUndo = "UNDO";  // just before the end: the swap is being undone
 
 std::string upper(std::string_view s) {
   std::string o(s);
@@ -44,13 +45,19 @@ bool isStagedName(std::string_view name) {
 
 std::string stagedName(int n) { return "f" + std::to_string(n); }
 
-std::string restoreJournalText(const std::vector<SwapEntry>& entries) {
+std::string keptName(std::string_view staged) { return "o" + std::string(staged.substr(1)); }
+
+std::string restoreJournalText(const std::vector<SwapEntry>& entries, bool undo) {
   std::set<std::string> staged, targets;
   std::string text(kHeader);
   text += '\n';
   for (const SwapEntry& e : entries) {
     if (!entryFault(e, staged, targets).empty()) return {};
     text += e.staged + '\t' + e.target + '\n';
+  }
+  if (undo) {
+    text += kUndo;
+    text += '\n';
   }
   text += kEnd;
   text += '\n';
@@ -61,6 +68,7 @@ RestoreJournalRead parseRestoreJournal(std::string_view text) {
   RestoreJournalRead r;
   auto refuse = [&](std::string why) {
     r.entries.clear();
+    r.undo = false;
     r.why = std::move(why);
     return r;
   };
@@ -81,6 +89,11 @@ RestoreJournalRead parseRestoreJournal(std::string_view text) {
     }
     if (line == kEnd) {
       ended = true;
+      continue;
+    }
+    if (r.undo) return refuse(where + "text between the undo and the end");
+    if (line == kUndo) {
+      r.undo = true;
       continue;
     }
     const std::size_t tab = line.find('\t');

@@ -17,13 +17,18 @@ bool isRestoreTarget(std::string_view name);
 // A staged file's name as the restore makes it in its work folder: "f1", "f2", ...
 bool isStagedName(std::string_view name);
 std::string stagedName(int n);
+// The name in the work folder under which the file a staged one replaces is kept until every
+// file is swapped: "o1" for "f1".
+std::string keptName(std::string_view staged);
 
 // The journal's text for these entries; "" when an entry fails the checks above or a target
-// (without regard to case) or staged name appears twice.
-std::string restoreJournalText(const std::vector<SwapEntry>& entries);
+// (without regard to case) or staged name appears twice. An undo journal says the swap could
+// not finish: every file it moved is to be put back.
+std::string restoreJournalText(const std::vector<SwapEntry>& entries, bool undo = false);
 
 struct RestoreJournalRead {
   bool ok = false;
+  bool undo = false;
   std::vector<SwapEntry> entries;
   std::string why;  // when refused
 };

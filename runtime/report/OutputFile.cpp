@@ -1,5 +1,6 @@
 #include "runtime/report/OutputFile.h"
 
+#include "runtime/data/WholeFile.h"
 #include "runtime/report/PageSvg.h"
 
 #include <sys/stat.h>
@@ -15,31 +16,38 @@ OutputFile::~OutputFile() {
 }
 
 std::string OutputFile::open(const std::string& target, bool overwrite) {
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return "A folder has that name: " + target;
-    if (!overwrite) return "The file exists already: " + target;
+  // A link or anything but a plain file under the name is never written through or replaced.
+  switch (wholefile::kindOf(target)) {
+    case wholefile::Kind::Folder: return "A folder has that name: " + target;
+    case wholefile::Kind::Plain:
+      if (!overwrite) return "The file exists already: " + target;
+      break;
+    default: break;
   }
+  if (std::string why = wholefile::replaceable(target); !why.empty()) return "Cannot write " + why;
   // A short name in the target's folder: the target's own name and a suffix would be too long
   // for a name near the file system's limit of 255 bytes.
   const std::size_t slash = target.rfind('/');
-  std::string pattern =
+  const std::string pattern =
       (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".trev-export-XXXXXX";
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return "Cannot write " + target + ": " + std::strerror(errno);
-  ::close(fd);
+  wholefile::NewFile temp;
+  if (std::string why = temp.createUnique(pattern); !why.empty())
+    return "Cannot write " + target + ": " + why.substr(why.rfind(": ") + 2);
+  // The export's writer fills it by name.
+  if (std::string why = temp.finish(false); !why.empty()) return "Cannot write " + target + ": " + why;
   target_ = target;
-  temp_ = pattern;
+  temp_ = temp.path();
   return {};
 }
 
 ExportResult OutputFile::commit() {
-  // mkstemp made the file 0600; give the finished file the usual mode under the umask.
+  // The temporary was made 0600; give the finished file the usual mode under the umask.
   mode_t mask = ::umask(0);
   ::umask(mask);
   ::chmod(temp_.c_str(), 0666 & ~mask);
-  if (::rename(temp_.c_str(), target_.c_str()) != 0)
-    return ExportResult::failure("Cannot write " + target_ + ": " + std::strerror(errno));
+  std::string why = wholefile::sync(temp_);
+  if (why.empty()) why = wholefile::replace(temp_, target_);
+  if (!why.empty()) return ExportResult::failure("Cannot write " + why);
   temp_.clear();
   return ExportResult::success(target_);
 }

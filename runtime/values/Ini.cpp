@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 
+#include "runtime/data/WholeFile.h"
 #include "runtime/values/Strings.h"
 
 namespace trev {
@@ -181,10 +182,8 @@ std::string IniFile::content() const {
 }
 
 bool IniFile::save() const {
-  // Write beside the file, then rename over it: a reader never sees half a file.
-  std::string tmp = file_ + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
+  // Write beside the file, then rename over it: a reader never sees half a file. A link or a
+  // folder under the file's name is never written through or replaced.
   struct stat st;
   mode_t mode = 0;
   if (::stat(file_.c_str(), &st) == 0) {
@@ -194,22 +193,12 @@ bool IniFile::save() const {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string data = content();
-  bool ok = ::fchmod(fd, mode) == 0;
-  std::size_t done = 0;
-  while (ok && done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(tmp.c_str(), file_.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  wholefile::NewFile tmp;
+  if (!tmp.createUnique(file_ + ".XXXXXX", mode).empty()) return false;
+  if (!tmp.write(content()).empty() || !tmp.finish().empty()) return false;
+  if (wholefile::replace(tmp.path(), file_).empty()) return true;
+  wholefile::remove(tmp.path());
+  return false;
 }
 
 bool IniFile::has(std::string_view section, std::string_view key) const {

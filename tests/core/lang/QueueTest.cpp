@@ -13,6 +13,8 @@
 namespace trev {
 namespace {
 
+namespace fs = std::filesystem;
+
 // A queue given as field names and rows of texts.
 class TableQueue : public ReflectedQueue {
  public:
@@ -122,6 +124,27 @@ TEST_F(Queues, CsvAndXmlExports) {
   EXPECT_EQ(shown[0].text, "Error Open");
   EXPECT_EQ(WriteLinesToFile({"a  ", ""}, csv, false), 1);
   EXPECT_EQ(slurp(csv), "a  \r\n\r\n");
+}
+
+// An export onto a name that is a link (to a file of the user's, or to none yet) or a folder
+// writes nothing through it: "Error Open", and what the name leads to stays as it was.
+TEST_F(Queues, AnExportNeverWritesThroughALinkOrOntoAFolder) {
+  TableQueue q({"VQ:NO"}, {{"1"}});
+  const std::string mine = folder + "/mine.txt", made = folder + "/made.txt";
+  std::ofstream(mine) << "mine";
+  fs::create_symlink(mine, folder + "/to-mine.csv");
+  fs::create_symlink(made, folder + "/to-made.csv");
+  fs::create_directory(folder + "/folder.csv");
+  for (const char* name : {"to-mine.csv", "to-made.csv", "folder.csv"}) {
+    shown.clear();
+    EXPECT_EQ(ExportQueueCsv(q, folder + "/" + name, "t", true), 0) << name;
+    ASSERT_EQ(shown.size(), 1u) << name;
+    EXPECT_EQ(shown[0].text, "Error Open");
+  }
+  EXPECT_EQ(slurp(mine), "mine");
+  EXPECT_FALSE(fs::exists(made));
+  EXPECT_TRUE(fs::is_empty(folder + "/folder.csv"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder + "/to-mine.csv")));
 }
 
 struct ItemRecord {

@@ -18,14 +18,16 @@
 namespace trev::test {
 namespace {
 
-// Runs fn in a child killed at hook step k (0: never). True when it ran to its end.
+// Runs fn in a child killed at hook step k (0: never), each step shown to also first. True when
+// it ran to its end.
 template <class Fn>
-bool runKilledAt(int k, Fn fn) {
+bool runKilledAt(int k, Fn fn, file_io::Hook also = {}) {
   pid_t pid = fork();
   if (pid == 0) {
     int step = 0;
-    if (k > 0)
-      file_io::setHook([&](file_io::Event, std::string_view) {
+    if (k > 0 || also)
+      file_io::setHook([&](file_io::Event e, std::string_view path) {
+        if (also) also(e, path);
         if (++step == k) ::raise(SIGKILL);
       });
     _exit(fn() ? 0 : 1);
@@ -221,6 +223,50 @@ TEST_F(KilledRestore, ARestoreKilledAtAnyStepLeavesTheOldSetOrTheArchives) {
       EXPECT_TRUE(state == "old" || state == "archive's") << "killed at step " << k << ": " << state;
   }
   EXPECT_TRUE(finished);
+  EXPECT_GT(k, 10);
+}
+
+// A swap that fails midway (a folder made under a new file's name just as it is renamed into
+// place) is undone: killed at any step of the restore, the swap or its undoing, the next start
+// leaves the old set or the archive's, whole.
+TEST_F(KilledRestore, ARestoreWhoseSwapFailsKilledAtAnyStepLeavesTheOldSetOrTheArchives) {
+  // The archive holds a file the data directory lacks, swapped in second.
+  const fs::path craft = root_ / "craft";
+  fs::create_directory(craft);
+  archived_["Extra.ini"] = "[Extra]\nA=1\n";
+  for (const auto& [name, bytes] : archived_) writeText(craft / name, bytes);
+  auto zip = backup::runZipProgram(zipProgram());
+  const std::string archive = (root_ / "extra.Zip").string();
+  ASSERT_EQ(zip({"-add", archive, "*"}, craft.string()), 0);
+  const fs::path extra = data_ / "Extra.ini";
+  auto folderInTheWay = [&](file_io::Event e, std::string_view path) {
+    if (e == file_io::Event::Rename && fs::path(path) == extra) fs::create_directory(extra);
+  };
+  bool finished = false, undone = false;
+  int k = 1;
+  for (; !finished && k < 1000 && !HasFailure(); ++k) {
+    resetData();
+    finished = runKilledAt(
+        k,
+        [&] {
+          backup::restoreArchive(data_.string(), archive, zip);
+          return true;
+        },
+        folderInTheWay);
+    ASSERT_TRUE(noZipLeft(root_));
+    backup::finishInterrupted(names());  // the next start, with the folder still in the way
+    if (fs::is_directory(fs::symlink_status(extra))) {
+      fs::remove(extra);
+      undone = true;
+    }
+    std::string state = restoreState();
+    if (finished)
+      EXPECT_EQ(state, "old");
+    else
+      EXPECT_TRUE(state == "old" || state == "archive's") << "killed at step " << k << ": " << state;
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(undone);
   EXPECT_GT(k, 10);
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/data/FileIoHook.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/data/RestoreJournal.h"
+#include "runtime/values/Ini.h"
 #include "runtime/values/PrintableName.h"
 #include "tests/kits/zip/HandZip.h"
 #include "tests/maintenance/backup/BackupFixture.h"
@@ -109,6 +110,58 @@ void crashInsideACommit(const fs::path& data) {
     if (fs::exists(data / "DBBIRTH.tps-journal") && bytesOf(data / "DBBIRTH.tps") != before) return;
   }
   ADD_FAILURE() << "no kill left DbBirth written with its hot journal";
+}
+
+// The chosen location is a removable disk that may come from anyone: what stands there under
+// the copy's names is never written through. A stale temporary (a plain file or a link) is
+// removed and made new; a temporary that is a folder, or a copy that is not a plain file,
+// refuses the run before any archive changes.
+TEST_F(Backup, NothingPlantedAtTheLocationIsWrittenThrough) {
+  makeData(3);
+  const fs::path thesis = root_ / "Thesis.odt", unmade = root_ / "Made.odt";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"the temporary a link to a document", [&] { fs::create_symlink(thesis, ext_ / "Trev.Zip.new"); }, true},
+      {"the temporary a link to nothing yet", [&] { fs::create_symlink(unmade, ext_ / "Trev.Zip.new"); }, true},
+      {"the temporary a folder",
+       [&] {
+         fs::create_directory(ext_ / "Trev.Zip.new");
+         writeText(ext_ / "Trev.Zip.new" / "mine.txt", "mine");
+       },
+       false},
+      {"the copy a link to a document", [&] { fs::create_symlink(thesis, ext_ / "Trev.Zip"); }, false},
+      {"the copy a folder", [&] { fs::create_directory(ext_ / "Trev.Zip"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const fs::path& p : {gens_, ext_}) {
+      fs::remove_all(p);
+      fs::create_directory(p);
+    }
+    writeText(thesis, "the user's thesis");
+    fs::remove(unmade);
+    c.plant();
+    const auto gens0 = treeOf(gens_), ext0 = treeOf(ext_);
+    Outcome o = backup::makeBackup(names(), backup::runZipProgram(zipProgram()));
+    EXPECT_TRUE(bytesOf(thesis) == "the user's thesis");
+    EXPECT_FALSE(fs::exists(unmade));
+    if (c.ok) {
+      ASSERT_TRUE(o.ok) << o.message << "\n" << o.detail;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ext_ / "Trev.Zip")));
+      EXPECT_TRUE(bytesOf(ext_ / "Trev.Zip") == bytesOf(gens_ / "Trev01.Zip"));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(ext_ / "Trev.Zip.new")));
+    } else {
+      EXPECT_FALSE(o.ok);
+      EXPECT_EQ(o.message, backup::copyFailedMessage(ext_.string()));
+      EXPECT_NE(o.detail.find("Trev.Zip"), std::string::npos) << o.detail;
+      EXPECT_EQ(differences(treeOf(gens_), gens0), "");
+      EXPECT_EQ(differences(treeOf(ext_), ext0), "");
+    }
+  }
 }
 
 TEST_F(Backup, AFileLeftHalfWrittenByACrashIsBackedUpAsItWasBeforeTheCommit) {
@@ -508,6 +561,84 @@ TEST_F(Restore, AnEntryNameWithAControlCharacterIsRefusedBeforeAnythingIsExtract
   }
 }
 
+// An archive's settings file may come from another installation (or its author): a restore
+// keeps this one's own folder of settings, where its backups go and their prefix, as they were,
+// and says nothing of it; every other setting is restored as archived.
+TEST_F(Restore, TheInstallationKeepsItsSettingsFolderAndWhereItsBackupsGo) {
+  makeData(2, "archived");
+  const std::string elsewhere = (root_ / "elsewhere").string();
+  writeText(data_ / "Marov.ini", "[Specs]\nPath=" + elsewhere + "\nVersion=1.0b\n[user]\ndatadrive=" + elsewhere +
+                                     "\nDatadrive=" + elsewhere + "2\nLanguage=2\n");
+  ASSERT_TRUE(backup::makeBackup(names(), backup::runZipProgram(zipProgram())).ok);
+  makeData(3, "later");
+  writeText(data_ / "Marov.ini",
+            "[USER]\nProg=Trev\nLanguage=1\n\n[Specs]\nPath=" + data_.string() + "\nVersion=1.0a\n");
+  Outcome o =
+      backup::restoreArchive(data_.string(), (gens_ / "Trev01.Zip").string(), backup::runZipProgram(zipProgram()));
+  ASSERT_TRUE(o.ok) << o.detail;
+  const std::string marov = (data_ / "Marov.ini").string();
+  EXPECT_EQ(GETINI("Specs", "Path", "none", marov), data_.string());
+  EXPECT_EQ(GETINI("USER", "Datadrive", "none", marov), "none") << bytesOf(marov);
+  EXPECT_EQ(GETINI("USER", "Prog", "none", marov), "Trev");
+  EXPECT_EQ(GETINI("USER", "Language", "", marov), "2") << "restored as archived";
+  EXPECT_EQ(GETINI("Specs", "Version", "", marov), "1.0b") << "restored as archived";
+  DbBirthFile f;
+  ASSERT_EQ(f.open(), 0) << f.errorText();
+  EXPECT_EQ(f.records(), 2);
+}
+
+// The restore's journal is written under a temporary name in the data directory: a link put
+// there (to a file of the user's, or to none yet) is removed, never written through.
+TEST_F(Restore, ALinkUnderTheJournalsTemporaryNameIsNeverWrittenThrough) {
+  fs::path archive = archiveThenChange();
+  const fs::path mine = root_ / "mine.txt", made = root_ / "made.txt";
+  for (const fs::path& to : {mine, made}) {
+    SCOPED_TRACE(to.filename().string());
+    writeText(mine, "mine");
+    fs::create_symlink(to, data_ / (std::string(dataset::kRestoreJournal) + ".new"));
+    Outcome o = backup::restoreArchive(data_.string(), archive.string(), backup::runZipProgram(zipProgram()));
+    EXPECT_TRUE(o.ok) << o.detail;
+    EXPECT_TRUE(bytesOf(data_ / "DBBIRTH.tps") == archived_["DBBIRTH.tps"]);
+    EXPECT_EQ(bytesOf(mine), "mine");
+    EXPECT_FALSE(fs::exists(made));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(data_ / (std::string(dataset::kRestoreJournal) + ".new"))));
+  }
+}
+
+// A restore is all or nothing: a file of the set that is not a plain file (a folder, or a link
+// to a file of the user's) is never replaced, and then no other file is either.
+TEST_F(Restore, ATargetThatIsNotAPlainFileReplacesNothing) {
+  makeData(4, "archived");
+  writeText(data_ / "Aa.ini", "[A]\nB=archived\n");
+  ASSERT_TRUE(backup::makeBackup(names(), backup::runZipProgram(zipProgram())).ok);
+  makeData(9, "later");
+  const fs::path mine = root_ / "mine.ini";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { fs::create_directory(data_ / "Aa.ini"); }},
+      {"a link", [&] { fs::create_symlink(mine, data_ / "Aa.ini"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data_ / "Aa.ini");
+    writeText(mine, "[A]\nB=mine\n");
+    c.plant();
+    const auto before = treeOf(data_);
+    Outcome o =
+        backup::restoreArchive(data_.string(), (gens_ / "Trev01.Zip").string(), backup::runZipProgram(zipProgram()));
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, backup::kRestoreFailed);
+    EXPECT_NE(o.detail.find("Aa.ini"), std::string::npos) << o.detail;
+    EXPECT_EQ(differences(treeOf(data_), before), "");
+    EXPECT_EQ(bytesOf(mine), "[A]\nB=mine\n");
+    EXPECT_FALSE(fs::exists(data_ / dataset::kRestoreJournal));
+    EXPECT_FALSE(fs::exists(data_ / dataset::kRestoreWork));
+  }
+}
+
 // A journal left in the data directory (by a restore killed midway, or planted) that cannot be
 // read or names anything but the restore's staged files and files of the set: at the next
 // start, whoever meets it, no data file is replaced, the journal and the staged files are kept
@@ -538,6 +669,8 @@ TEST_F(Restore, AJournalThatCannotBeObeyedReplacesNoFileAndIsKeptAsideWhoeverMee
       {"a staged file no restore makes", "TREV-RESTORE 1\nx\tDBBIRTH.tps\nEND\n", "x"},
       {"a staged file twice", "TREV-RESTORE 1\nf1\tDBBIRTH.tps\nf1\tMarov.ini\nEND\n", nullptr},
       {"a staged link", "TREV-RESTORE 1\nf1\tDBBIRTH.tps\nf3\tMarov.ini\nEND\n", "f3"},
+      {"an entry after the undo", "TREV-RESTORE 1\nf1\tDBBIRTH.tps\nUNDO\nf2\tTrevSec.db\nEND\n", nullptr},
+      {"a kept file that is a link", "TREV-RESTORE 1\nf1\tDBBIRTH.tps\nf3\tMarov.ini\nEND\n", "o3"},
       {"a folder for a journal", "", nullptr},
   };
   for (const Case& c : cases) {
@@ -549,7 +682,10 @@ TEST_F(Restore, AJournalThatCannotBeObeyedReplacesNoFileAndIsKeptAsideWhoeverMee
       }
       fs::create_directory(data_ / work);
       writeText(data_ / work / "f1", archived_["DBBIRTH.tps"]);
-      if (c.staged && std::string(c.staged) == "f3")
+      if (c.staged && std::string(c.staged) == "o3") {
+        writeText(data_ / work / "f3", "[x]\n");
+        fs::create_symlink(data_ / "TrevSec.db", data_ / work / "o3");
+      } else if (c.staged && std::string(c.staged) == "f3")
         fs::create_symlink(data_ / "TrevSec.db", data_ / work / "f3");
       else if (c.staged)
         writeText(data_ / work / c.staged, archived_["DBBIRTH.tps"]);
@@ -557,7 +693,7 @@ TEST_F(Restore, AJournalThatCannotBeObeyedReplacesNoFileAndIsKeptAsideWhoeverMee
         fs::create_directory(data_ / journal);
       else
         writeText(data_ / journal, c.text);
-      dataset::takeRefusedRestores();
+      dataset::takeRestoreNotices();
 
       if (way == 0) {
         auto told = backup::finishInterrupted(names());
@@ -567,7 +703,7 @@ TEST_F(Restore, AJournalThatCannotBeObeyedReplacesNoFileAndIsKeptAsideWhoeverMee
         DbBirthFile f;
         ASSERT_EQ(f.open(), 0) << f.errorText();
         EXPECT_EQ(f.records(), 9) << "the file as it was";
-        EXPECT_EQ(dataset::takeRefusedRestores().size(), 1u);
+        EXPECT_EQ(dataset::takeRestoreNotices().size(), 1u);
       } else {
         Outcome o = backup::restoreArchive(data_.string(), (gens_ / "Trev01.Zip").string(),
                                            backup::runZipProgram(zipProgram()));

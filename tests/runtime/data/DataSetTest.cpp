@@ -4,6 +4,10 @@
 #include "runtime/data/DataSet.h"
 
 #include <fstream>
+#include <functional>
+#include <map>
+
+#include "runtime/data/FileIoHook.h"
 
 #include "tests/runtime/data/DataFixture.h"
 
@@ -115,6 +119,117 @@ TEST_F(DataSetLock, AJournalLeftBehindIsFinishedByTheNextOpenAWorkFolderAloneIsR
   EXPECT_FALSE(fs::exists(dir_ / dataset::kRestoreJournal));
   EXPECT_FALSE(fs::exists(dir_ / dataset::kRestoreWork));
   EXPECT_FALSE(fs::exists(dir_ / "DBITEMS.tps-journal"));
+}
+
+// Every name in dir with its bytes ("<folder>", "<link>" for what is not a file).
+std::map<std::string, std::string> namesIn(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const auto st = e.symlink_status();
+    out[e.path().filename().string()] = fs::is_symlink(st)     ? "<link>"
+                                        : fs::is_directory(st) ? "<folder>"
+                                                               : bytesOf(e.path());
+  }
+  return out;
+}
+
+// A swap that cannot finish puts every file back, whatever stops it: a target that is a folder
+// or a link, a name too long for the file system (the restore journal's fuzz target found it), or
+// a folder made under a name while the files are swapped. The old files are all there as they
+// were and nothing of the restore is left.
+TEST_F(DataSetLock, ASwapThatCannotFinishPutsEveryFileBack) {
+  const std::string tooLong = std::string(260, 'a') + ".ini";  // 264 bytes
+  const fs::path outside = dir_ / "outside";
+  struct Case {
+    const char* what;
+    std::string target;
+    std::function<void()> plant;
+    bool midway;
+  };
+  const Case cases[] = {
+      {"a name too long", tooLong, [] {}, false},
+      {"a folder", "Aa.ini", [&] { fs::create_directory(dir_ / "Aa.ini"); }, false},
+      {"a link to a file of the user's", "Aa.ini", [&] { fs::create_symlink(outside / "mine.ini", dir_ / "Aa.ini"); },
+       false},
+      {"a folder made while the files are swapped", "Aa.ini", [] {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    fs::create_directory(outside);
+    std::ofstream(outside / "mine.ini") << "mine";
+    std::ofstream(dir_ / "DBITEMS.tps") << "old items";
+    std::ofstream(dir_ / "Marov.ini") << "old settings";
+    c.plant();
+    auto before = namesIn(dir_);
+    if (c.midway) before["Aa.ini"] = "<folder>";  // made by someone else: it stays
+    const fs::path work = dir_ / dataset::kRestoreWork;
+    fs::create_directory(work);
+    std::ofstream(work / "f1") << "new items";
+    std::ofstream(work / "f2") << "new settings";
+    std::ofstream(work / "f3") << "new a";
+    std::ofstream(dir_ / dataset::kRestoreJournal)
+        << "TREV-RESTORE 1\nf1\tDBITEMS.tps\nf2\tMarov.ini\nf3\t" + c.target + "\nEND\n";
+    bool made = false;
+    if (c.midway)
+      file_io::setHook([&](file_io::Event e, std::string_view path) {
+        if (e == file_io::Event::Rename && !made && fs::path(path) == dir_ / "Aa.ini")
+          made = fs::create_directory(dir_ / "Aa.ini");
+      });
+    std::string why;
+    EXPECT_FALSE(dataset::finishInterruptedRestore(dir_.string(), &why));
+    file_io::setHook(nullptr);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(made, c.midway);
+    const auto after = namesIn(dir_);
+    EXPECT_TRUE(after == before) << "left: " << [&] {
+      std::string names;
+      for (const auto& [n, b] : after) names += " " + n.substr(0, 20) + "=" + b.substr(0, 20);
+      return names;
+    }();
+    EXPECT_EQ(bytesOf(outside / "mine.ini"), "mine");
+  }
+}
+
+// An undoing that cannot put a file back (something took its place meanwhile) says so, and the
+// next start tries again until every file is back.
+TEST_F(DataSetLock, AnUndoingThatCannotFinishIsToldAndTriedAgainAtTheNextStart) {
+  std::ofstream(dir_ / "DBITEMS.tps") << "old items";
+  const fs::path work = dir_ / dataset::kRestoreWork;
+  fs::create_directory(work);
+  std::ofstream(work / "f1") << "new items";
+  std::ofstream(work / "f2") << "new a";
+  std::ofstream(dir_ / dataset::kRestoreJournal) << "TREV-RESTORE 1\nf1\tDBITEMS.tps\nf2\tAa.ini\nEND\n";
+  dataset::takeRestoreNotices();
+  // A folder comes under the second name as it is swapped in, and under the first as its old
+  // file goes back.
+  int renamesToItems = 0;
+  file_io::setHook([&](file_io::Event e, std::string_view path) {
+    if (e != file_io::Event::Rename) return;
+    if (fs::path(path) == dir_ / "Aa.ini") fs::create_directory(dir_ / "Aa.ini");
+    if (fs::path(path) == dir_ / "DBITEMS.tps" && ++renamesToItems == 2) fs::create_directory(dir_ / "DBITEMS.tps");
+  });
+  std::string why;
+  bool replaced = false;
+  EXPECT_FALSE(dataset::finishInterruptedRestore(dir_.string(), &why, &replaced));
+  file_io::setHook(nullptr);
+  EXPECT_TRUE(replaced) << why;
+  EXPECT_NE(why.find("DBITEMS.tps"), std::string::npos) << why;
+  auto told = dataset::takeRestoreNotices();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].replaced);
+  EXPECT_TRUE(fs::exists(dir_ / dataset::kRestoreJournal)) << "kept for the next start";
+
+  // The folder gone, the next start puts the old file back.
+  fs::remove(dir_ / "DBITEMS.tps");
+  EXPECT_FALSE(dataset::finishInterruptedRestore(dir_.string(), &why, &replaced));
+  EXPECT_FALSE(replaced) << why;
+  told = dataset::takeRestoreNotices();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_FALSE(told[0].replaced);
+  EXPECT_EQ(bytesOf(dir_ / "DBITEMS.tps"), "old items");
+  EXPECT_FALSE(fs::exists(dir_ / dataset::kRestoreJournal));
+  EXPECT_FALSE(fs::exists(work));
 }
 
 TEST_F(DataSetLock, AJournalNamingAPathOutsideTheFolderIsNotFollowedButKeptAside) {

@@ -73,6 +73,23 @@ TEST(OutputFile, Refusals) {
   EXPECT_NE(out.open("/nonexistent/dir/r.pdf", false), "");  // no such folder
 }
 
+// An export's target that is a link (to a file of the user's, or to none yet) is never written
+// through or replaced, even when overwriting is allowed; the linked file stays as it was.
+TEST(OutputFile, ALinkUnderTheNameIsNeitherWrittenThroughNorReplaced) {
+  PageFolder dir;
+  const std::string mine = dir.path() + "/mine.pdf", made = dir.path() + "/made.pdf";
+  std::ofstream(mine) << "mine";
+  for (const std::string& to : {mine, made}) {
+    const std::string target = dir.path() + "/r-" + fs::path(to).filename().string();
+    fs::create_symlink(to, target);
+    OutputFile out;
+    EXPECT_NE(out.open(target, true), "") << target;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target)));
+  }
+  EXPECT_EQ(slurp(mine), "mine");
+  EXPECT_FALSE(fs::exists(made));
+}
+
 TEST(OutputFile, ExportStartRefusals) {
   PageFolder dir;
   std::string page = dir.path() + "/p1.svg";

@@ -175,6 +175,24 @@ TEST_F(Ini, AFileThatCannotBeReadIsNotReplaced) {
   EXPECT_EQ(entries, 2);  // no temporary file left behind
 }
 
+// A settings file that is a link (to a file of the user's, or to one not there yet) is never
+// written through, nor replaced by a file of its own: the write is refused and both stay.
+TEST_F(Ini, ALinkUnderTheNameIsNeitherWrittenThroughNorReplaced) {
+  write("mine.txt", "[Mine]\nA=1\n");
+  fs::create_symlink(dir / "mine.txt", dir / "Trev.INI");
+  fs::create_symlink(dir / "made.txt", dir / "Other.ini");
+  for (const char* name : {"Trev.INI", "Other.ini"}) {
+    EXPECT_FALSE(PUTINI("Main", "X", "2", (dir / name).string())) << name;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / name))) << name;
+  }
+  EXPECT_EQ(GETINI("Mine", "A", "", (dir / "mine.txt").string()), "1");
+  EXPECT_EQ(GETINI("Main", "X", "none", (dir / "mine.txt").string()), "none");
+  EXPECT_FALSE(fs::exists(dir / "made.txt"));
+  int entries = 0;
+  for ([[maybe_unused]] auto& entry : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 3) << "no temporary file left behind";
+}
+
 // What PUTINI writes, GETINI gives back; what could not be given back (a line break would
 // start a section or key of its own) is refused and the file left as it was.
 TEST_F(Ini, WritesReadBackOrAreRefused) {

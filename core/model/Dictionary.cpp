@@ -1,6 +1,8 @@
 #include "core/model/Dictionary.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "core/model/ModelFileManagers.h"
 #include "core/model/ReferenceTableNames.h"
@@ -9,14 +11,14 @@
 namespace trev {
 
 struct ModelManagers {
-#define TREV_MODEL_FILE(label, member)         \
-  std::unique_ptr<FileManager> member##Access; \
+#define TREV_MODEL_FILE(label, member, conversion) \
+  std::unique_ptr<FileManager> member##Access;     \
   std::unique_ptr<RelationManager> member##Relate;
 #include "core/model/ModelFiles.def"
 #undef TREV_MODEL_FILE
   // Relation managers first: they refer to the file managers.
   ~ModelManagers() {
-#define TREV_MODEL_FILE(label, member) member##Relate.reset();
+#define TREV_MODEL_FILE(label, member, conversion) member##Relate.reset();
 #include "core/model/ModelFiles.def"
 #undef TREV_MODEL_FILE
   }
@@ -69,7 +71,7 @@ void DictionaryInit() {
   ModelThread& t = modelThread();
   if (t.managers) return;
   auto m = std::make_unique<ModelManagers>();
-#define TREV_MODEL_FILE(label, member)                                       \
+#define TREV_MODEL_FILE(label, member, conversion)                           \
   m->member##Access = makeAccess(t.member);                                  \
   m->member##Access->FILENAME = nameVariable(#label);                        \
   m->member##Relate = std::make_unique<RelationManager>(*m->member##Access); \
@@ -86,7 +88,7 @@ void DictionaryInit() {
 
 void DictionaryKill() { modelThread().managers.reset(); }
 
-#define TREV_MODEL_FILE(label, member)              \
+#define TREV_MODEL_FILE(label, member, conversion)  \
   FileManager& Access##label() {                    \
     DictionaryInit();                               \
     return *modelThread().managers->member##Access; \
@@ -115,19 +117,15 @@ void RegisterDataFiles() {
   static std::once_flag once;
   std::call_once(once, [] {
     ModelThread& t = modelThread();
-    struct Entry {
-      const char* prefix;
-      KeyedFile* file;
+    std::vector<KeyedFile*> order = {
+#define TREV_MODEL_FILE(label, member, conversion) &t.member,
+#include "core/model/ModelFiles.def"
+#undef TREV_MODEL_FILE
     };
-    const Entry order[] = {
-        {"DAE", &t.dbAEntries},   {"DBA", &t.dbAmort},       {"DBE", &t.dbBeefEntries}, {"DBI", &t.dbBeefGroups},
-        {"DBB", &t.dbBirth},      {"DCC", &t.dbCoinage},     {"DBC", &t.dbCoins},       {"DCO", &t.dbConv},
-        {"DME", &t.dbMEntries},   {"DBM", &t.dbMachine},     {"DMO", &t.dbMonth},       {"DBS", &t.dbShare},
-        {"STE", &t.statsEntries}, {"STP", &t.statsProjects}, {"TMV", &t.tMasVol},       {"BRO", &t.tabBro},
-        {"MAR", &t.tabMar},       {"PRG", &t.tabPre},        {"PUB", &t.tabPub},        {"TTE", &t.tabTee},
-        {"TMP", &t.tabTem},       {"TGV", &t.tabVol},        {"TWA", &t.tabWea},        {"POS", &t.tablePos},
-        {"TEL", &t.tableTel}};
-    for (const Entry& e : order) ds_UsingFileEx(e.prefix, e.file->decl().label, *e.file, e.file->decl().version, 0);
+    // The upgrade library takes the files in the order of their labels.
+    std::sort(order.begin(), order.end(),
+              [](const KeyedFile* a, const KeyedFile* b) { return a->decl().label < b->decl().label; });
+    for (KeyedFile* f : order) ds_UsingFileEx(f->decl().prefix, f->decl().label, *f, f->decl().version, 0);
   });
 }
 

@@ -12,8 +12,8 @@ void DictionaryInit();
 void DictionaryKill();
 
 // This thread's managers of each file: AccessDbAmort(), RelateDbAmort(), ...
-#define TREV_MODEL_FILE(label, member) \
-  FileManager& Access##label();        \
+#define TREV_MODEL_FILE(label, member, conversion) \
+  FileManager& Access##label();                    \
   RelationManager& Relate##label();
 #include "core/model/ModelFiles.def"
 #undef TREV_MODEL_FILE

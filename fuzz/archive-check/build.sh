@@ -10,6 +10,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=fuzz/common.sh
 . "$here/../common.sh"
 root=$fuzz_root
+# The header that includes every record of the model, made from its list as the build makes it.
+bash "$root/core/model/record-headers.sh" "$root/core/model/ModelFiles.def" "$out/generated/core/model/ModelFileRecords.h"
+fuzz_cflags=(-I"$out/generated")
 sources=("$root"/runtime/values/*.cpp "$root"/runtime/data/*.cpp "$root"/core/model/*.cpp)
 fuzz_build "$out" archive-check "$here/ArchiveCheckFuzz.cpp" "$root/maintenance/backup/ArchiveCheck.cpp" \
   "$root/maintenance/backup/ReadyDataFiles.cpp" \

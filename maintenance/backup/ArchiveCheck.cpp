@@ -40,7 +40,7 @@ const std::vector<ModelDataFile>& modelDataFiles() {
         if (strcasecmp(t.label, d.label.c_str()) == 0)
           for (const char* letter : {"E", "A"}) out.push_back({std::string(t.stem) + letter + ".tps", &d});
     };
-#define TREV_MODEL_FILE(l, member) add(l##File::declaration());
+#define TREV_MODEL_FILE(l, member, conversion) add(l##File::declaration());
 #include "core/model/ModelFiles.def"
 #undef TREV_MODEL_FILE
     return out;

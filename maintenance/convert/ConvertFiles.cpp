@@ -1,6 +1,7 @@
 #include "maintenance/convert/ConvertFiles.h"
 
-#include <functional>
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "core/model/Dictionary.h"
@@ -10,43 +11,53 @@ namespace trev::conv {
 
 namespace {
 
-struct Opened {
+enum class Conversion { None, Open, OpenRelated, Use };
+
+struct Converted {
+  std::string_view label;
   RelationManager& (*relate)();
-  bool forceRelated;
+  FileManager& (*access)();
+  Conversion how;
 };
 
-const std::vector<Opened>& order() {
-  static const std::vector<Opened> files = {
-      {RelateDbAEntries, true}, {RelateDbBeefEntries, true}, {RelateDbBirth, false},   {RelateDbCoinage, false},
-      {RelateDbCoins, false},   {RelateDbConv, false},       {RelateDbMEntries, true}, {RelateDbMonth, false},
-      {RelateDbShare, false},   {RelateStatsEntries, true},  {RelateTablePos, false},  {RelateTableTel, false},
-  };
-  return files;
+// The files TrevConv opens, in the order of their labels.
+const std::vector<Converted>& files() {
+  static const std::vector<Converted> list = [] {
+    std::vector<Converted> all = {
+#define TREV_MODEL_FILE(label, member, conversion) {#label, Relate##label, Access##label, Conversion::conversion},
+#include "core/model/ModelFiles.def"
+#undef TREV_MODEL_FILE
+    };
+    std::erase_if(all, [](const Converted& f) { return f.how == Conversion::None; });
+    std::sort(all.begin(), all.end(), [](const Converted& a, const Converted& b) { return a.label < b.label; });
+    return all;
+  }();
+  return list;
 }
 
-// How many of the twelve were opened, so that closing leaves alone what never opened.
-thread_local int opened = 0;
+// The files opened so far, in the list's order, so that closing leaves alone what never opened.
+thread_local std::vector<const Converted*> opened;
 
 }  // namespace
 
 int OpenConvertedFiles() {
-  opened = 0;
-  for (const Opened& f : order()) {
+  opened.clear();
+  for (const Converted& f : files()) {
+    if (f.how == Conversion::Use) continue;
     RelationManager& r = f.relate();
-    if (f.forceRelated) r.ForceOpenRelated();
+    if (f.how == Conversion::OpenRelated) r.ForceOpenRelated();
     if (int l = r.Open(); l != level::Benign) return l;
-    ++opened;
+    opened.push_back(&f);
   }
-  AccessDbAmort().UseFile();
-  AccessDbBeefGroups().UseFile();
-  AccessDbMachine().UseFile();
-  AccessStatsProjects().UseFile();
+  // The parents, once their children have opened them through their relations.
+  for (const Converted& f : files())
+    if (f.how == Conversion::Use) f.access().UseFile();
   return level::Benign;
 }
 
 void CloseConvertedFiles() {
-  for (int i = 0; i < opened; ++i) order()[i].relate().Close();
-  opened = 0;
+  for (const Converted* f : opened) f->relate().Close();
+  opened.clear();
 }
 
 }  // namespace trev::conv

@@ -40,7 +40,7 @@ const trev::FileDecl* modelFile(std::string_view name) {
              return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
            });
   };
-#define TREV_MODEL_FILE(Label, member)                                                                   \
+#define TREV_MODEL_FILE(Label, member, conversion)                                                       \
   {                                                                                                      \
     const trev::FileDecl& d = trev::Label##File::declaration();                                          \
     if (same(name, d.label) || same(name, fs::path(d.physicalNameNow()).filename().string())) return &d; \

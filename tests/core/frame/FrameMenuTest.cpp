@@ -268,7 +268,7 @@ TEST(ToolRecords, PlaceEveryToolOnce) {
 // A tool's data files are files of the program, and its help anchor a section of both help files.
 TEST(ToolRecords, NameFilesAndHelpThatExist) {
   std::set<std::string> labels;
-#define TREV_MODEL_FILE(label, member) labels.insert(#label);
+#define TREV_MODEL_FILE(label, member, conversion) labels.insert(#label);
 #include "core/model/ModelFiles.def"
 #undef TREV_MODEL_FILE
   std::set<std::string> kept;

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include "runtime/data/FileUpgrade.h"
 #include "tests/core/model/ModelFixture.h"
 
 namespace trev::test {
@@ -43,6 +44,18 @@ TEST(DataModelLayout, EveryFileHasItsNamesSizeAndVersion) {
 }
 
 class DataModelFiles : public ModelTest {};
+
+// A file of the model that is not registered is never upgraded: an old copy would be refused.
+TEST(DataModelLayout, EveryFileIsRegisteredForUpgradingAtItsVersion) {
+  RegisterDataFiles();
+  std::vector<const FileDecl*> model = {
+#define TREV_MODEL_FILE(label, member, conversion) &label##File::declaration(),
+#include "core/model/ModelFiles.def"
+#undef TREV_MODEL_FILE
+  };
+  ASSERT_FALSE(model.empty());
+  for (const FileDecl* d : model) EXPECT_EQ(FileUpgrade::registeredVersion(d->label), d->version) << d->label;
+}
 
 TEST_F(DataModelFiles, KeysBehaveAsDeclared) {
   onThread([] {

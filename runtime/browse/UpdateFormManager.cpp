@@ -129,7 +129,9 @@ int UpdateFormManager::ConfirmDelete() {
   // Another user changed the record since it was read, or deleted it: told as a change is.
   const KeyedFile& f = update_->file();
   if (l == level::Notify && f.error() == RecordChangedErr) {
-    message(recordChangedText(language), {}, icon::Exclamation, button::Ok);
+    // Asked before the window opens: the language is not yet kept in `language`.
+    const FrameHooks& h = frameHooks();
+    message(recordChangedText(h.getLanguage ? h.getLanguage() : language), {}, icon::Exclamation, button::Ok);
   } else if (l == level::Notify && f.error() == RecordNotFoundErr) {
     update_->errors().setError(RecordNotFoundErr, f.errorText());
     update_->errors().setFile(update_->FILENAMEVALUE);

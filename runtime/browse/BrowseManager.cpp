@@ -528,6 +528,12 @@ void BrowseManager::refreshOnBuffer() {
   loaded();
 }
 
+void BrowseManager::showStoredRow() {
+  if (!RecordAvailable()) return;
+  readEntry(q_[sel_]);
+  show();
+}
+
 int BrowseManager::readHighlightedAsShown() {
   if (int e = UpdateBuffer()) return e;
   const ListEntry& row = q_[sel_];

@@ -130,6 +130,8 @@ class BrowseManager : public WindowComponent {
   void insertBlankRow();
   void dropBlankRow();  // the blank row goes; the row above it is highlighted again
   int deleteHighlighted();
+  // The highlighted row as the record in the buffer (read as stored now) shows it.
+  void showStoredRow();
   // The highlighted row's record into the buffer as stored now: 0 when it is the record the row
   // shows, 89 when another user changed it or put another in its place, else UpdateBuffer's error.
   int readHighlightedAsShown();

@@ -11,6 +11,8 @@
 #include "desktop/pages/QtPageOutput.h"
 #include "kits/skin/QtSkin.h"
 #include "kits/skin/SkinKit.h"
+#include "runtime/report/PageFolder.h"
+#include "runtime/values/Ini.h"
 #include "runtime/window/IniManager.h"
 
 namespace trev {
@@ -18,6 +20,11 @@ namespace trev {
 StartupOptions mainProgramStartup() { return {"Trevalo", "picker.ico", true, true, false}; }
 StartupOptions backupStartup() { return {"TrevBack", "Backup.ico", false, true, false}; }
 StartupOptions convertStartup() { return {"TrevConv", "", false, false, false}; }
+
+void removeLeftoversOfKilledRuns() {
+  removeStaleIniTemporaries(".");
+  removeStalePageFolders();
+}
 
 void startDesktop(QtDesktop& desk, const StartupOptions& options) {
   QApplication::setApplicationName(options.application);
@@ -30,6 +37,7 @@ void startDesktop(QtDesktop& desk, const StartupOptions& options) {
   setPageOutput(next.get());
   output = std::move(next);
   if (!options.programLook) return;
+  removeLeftoversOfKilledRuns();
   // Window positions and the font override are read from the data directory's INI file.
   // (The translator's hooks come with its library, linked whole into every such program.)
   iniManager().Init(".\\Trev.INI");

@@ -36,6 +36,11 @@ StartupOptions mainProgramStartup();
 StartupOptions backupStartup();
 StartupOptions convertStartup();
 
+// What runs of the program that were killed left: temporaries of settings writes in the data
+// folder (the current one) and report page folders in $TMPDIR; never what a live run, of this
+// instance or another, still uses. Part of the main program's start-up (startDesktop).
+void removeLeftoversOfKilledRuns();
+
 // Sets up the desktop `desk` draws on, and the page output (printers and PDF files) of reports. Call on the GUI thread
 // once the QApplication exists and before the first program thread starts.
 void startDesktop(QtDesktop& desk, const StartupOptions& options);

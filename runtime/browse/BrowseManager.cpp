@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/browse/EditInPlaceManager.h"
+#include "runtime/browse/RecordChanged.h"
 #include "runtime/values/Picture.h"
 #include "runtime/window/Thread.h"
 
@@ -481,8 +482,11 @@ int BrowseManager::Ask(int request, int column) {
     file().clearBuffer();
   } else if (!RecordAvailable()) {
     return response::Cancelled;
-  } else if (UpdateBuffer()) {
-    Refill();  // the row's record went meanwhile: the list drops it
+  } else if (int e = request == request::Delete ? readHighlightedAsShown() : UpdateBuffer()) {
+    // The row's record went meanwhile: the list drops it. Another user changed it: a delete
+    // is not made on a record the user has not seen.
+    if (e == RecordChangedErr) tellChangedMeanwhile();
+    Refill();
     return response::Cancelled;
   }
   int response = wm_->RunUpdateProcedure(1, request);
@@ -524,16 +528,52 @@ void BrowseManager::refreshOnBuffer() {
   loaded();
 }
 
+void BrowseManager::showStoredRow() {
+  if (!RecordAvailable()) return;
+  readEntry(q_[sel_]);
+  show();
+}
+
+int BrowseManager::readHighlightedAsShown() {
+  if (int e = UpdateBuffer()) return e;
+  const ListEntry& row = q_[sel_];
+  KeyedFile& f = file();
+  // A page-loaded row holds its record; a file-loaded one what it shows.
+  if (!row.record.empty()) return sameRecord(f.decl().layout, f.record(), row.record.data()) ? 0 : RecordChangedErr;
+  ListEntry now;
+  FillQueueEntry(now);
+  return now.texts == row.texts ? 0 : RecordChangedErr;
+}
+
+void BrowseManager::tellChangedMeanwhile() {
+  message(recordChangedText(wm_->language), {}, icon::Exclamation, button::Ok);
+}
+
 int BrowseManager::deleteHighlighted() {
   if (!RecordAvailable()) return response::Cancelled;
-  if (UpdateBuffer()) {
-    Refill();
+  if (int e = readHighlightedAsShown()) {
+    if (e == RecordChangedErr) tellChangedMeanwhile();
+    Refill();  // the stored rows, the record as it is now among them
     return response::Cancelled;
   }
-  // DELETEACTION 1 deletes at once; otherwise the relation manager asks first.
-  int l = primary_->Delete(DELETEACTION != 1);
+  // DELETEACTION 1 deletes at once; otherwise the relation manager asks first. Still only the
+  // record read: another user may change it while the question is open.
+  int l = primary_->Delete(DELETEACTION != 1, false);
+  if (l == level::Notify) tellRefusedDelete();
   Refill();
   return l == level::Benign ? response::Completed : response::Cancelled;
+}
+
+void BrowseManager::tellRefusedDelete() {
+  KeyedFile& f = file();
+  if (f.error() == RecordChangedErr) {
+    tellChangedMeanwhile();
+  } else if (f.error() == RecordNotFoundErr) {
+    FileManager& fm = primary_->Me;
+    fm.errors().setError(RecordNotFoundErr, f.errorText());
+    fm.errors().setFile(fm.FILENAMEVALUE);
+    fm.errors().throwMessage(Msg::DeleteFailed);
+  }
 }
 
 void BrowseManager::insertBlankRow() {

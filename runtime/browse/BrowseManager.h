@@ -130,6 +130,14 @@ class BrowseManager : public WindowComponent {
   void insertBlankRow();
   void dropBlankRow();  // the blank row goes; the row above it is highlighted again
   int deleteHighlighted();
+  // The highlighted row as the record in the buffer (read as stored now) shows it.
+  void showStoredRow();
+  // The highlighted row's record into the buffer as stored now: 0 when it is the record the row
+  // shows, 89 when another user changed it or put another in its place, else UpdateBuffer's error.
+  int readHighlightedAsShown();
+  void tellChangedMeanwhile();
+  // After a delete refused without a message (level 5): why, as a change refused says it.
+  void tellRefusedDelete();
   int columnAtX(int x) const;  // 1-based list column under a mouse x (dialog units), at least 1
   // The column's picture, read once while its text stays the same; null for none.
   const Picture* pictureOf(std::size_t column, const std::string& text);

@@ -131,10 +131,12 @@ bool EditInPlaceManager::save() {
   int l = request_ == request::Insert ? fm.Insert() : b.primary_->Update(false);
   if (l == LevelBenign) return true;
   if (request_ == request::Change && fm.file().error() == RecordChangedErr) {
-    // The row shows the record as stored now and stays open for the change to be made again.
-    message(recordChangedText(b.windowManager().language), {}, icon::Exclamation, button::Ok);
+    // The row shows the record as stored now, its editors and the list's row under them alike,
+    // and stays open for the change to be made again.
     original_ = b.file().saveBuffer();
+    b.showStoredRow();
     showEditors();
+    message(recordChangedText(b.windowManager().language), {}, icon::Exclamation, button::Ok);
   } else if (request_ == request::Change && fm.file().error() == RecordNotFoundErr) {
     // Deleted meanwhile: told, and the row goes from the list.
     fm.errors().setError(RecordNotFoundErr, fm.file().errorText());

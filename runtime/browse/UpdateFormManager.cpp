@@ -123,8 +123,20 @@ int UpdateFormManager::SaveChange() {
 int UpdateFormManager::ConfirmDelete() {
   if (!update_) return level::Benign;
   RelationManager* rm = PRIMARY;
-  int l = rm ? rm->Delete(true)
-             : (update_->errors().throwMessage(Msg::ConfirmDelete) == LevelBenign ? update_->Delete() : level::Cancel);
+  int l =
+      rm ? rm->Delete(true, false)
+         : (update_->errors().throwMessage(Msg::ConfirmDelete) == LevelBenign ? update_->Delete(false) : level::Cancel);
+  // Another user changed the record since it was read, or deleted it: told as a change is.
+  const KeyedFile& f = update_->file();
+  if (l == level::Notify && f.error() == RecordChangedErr) {
+    // Asked before the window opens: the language is not yet kept in `language`.
+    const FrameHooks& h = frameHooks();
+    message(recordChangedText(h.getLanguage ? h.getLanguage() : language), {}, icon::Exclamation, button::Ok);
+  } else if (l == level::Notify && f.error() == RecordNotFoundErr) {
+    update_->errors().setError(RecordNotFoundErr, f.errorText());
+    update_->errors().setFile(update_->FILENAMEVALUE);
+    update_->errors().throwMessage(Msg::DeleteFailed);
+  }
   return l;
 }
 

@@ -183,9 +183,10 @@ int FileManager::doUpdate(bool reportIt, bool reportChanged) {
 int FileManager::Update(bool reportChanged) { return doUpdate(true, reportChanged); }
 int FileManager::TryUpdate() { return doUpdate(false, false); }
 
-int FileManager::Delete() {
+int FileManager::Delete(bool reportChanged) {
   if (int l = UseFile()) return l;
   int e = file_.del();
+  if ((e == RecordChangedErr || e == RecordNotFoundErr) && !reportChanged) return LevelNotify;
   return e ? report(Msg::DeleteFailed) : LevelBenign;
 }
 

@@ -62,7 +62,9 @@ class FileManager {
   // record as stored now.
   int Update(bool reportChanged = true);
   int TryUpdate();
-  int Delete();           // the current record, no cascade (see RelationManager)
+  // The current record, no cascade (see RelationManager); only the record as read (see
+  // KeyedFile::del), reportChanged as for Update.
+  int Delete(bool reportChanged = true);
   int Fetch(int key);     // by the buffer's key fields; with a message when missing
   int TryFetch(int key);  // without; a miss clears the buffer
   int Next();             // errors other than the end are reported

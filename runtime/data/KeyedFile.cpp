@@ -439,7 +439,7 @@ int KeyedFile::Impl::unchangedSinceRead() {
     clearImage();
     return refuse(RecordNotFoundErr, "the record at position " + std::to_string(was) +
                                          " was deleted by another program or window since it was read; nothing "
-                                         "was written");
+                                         "was written or deleted");
   }
   if (rc != SQLITE_ROW) return sqliteError(rc, "put");
   if (scratch.empty()) scratch = RecordCopy(f.decl_.layout, nullptr);
@@ -451,7 +451,7 @@ int KeyedFile::Impl::unchangedSinceRead() {
   setImage(scratch.data(), pos);
   return refuse(RecordChangedErr, "the record at position " + std::to_string(pos) +
                                       " was changed by another program or window since it was read; nothing was "
-                                      "written");
+                                      "written or deleted");
 }
 
 namespace {
@@ -1478,10 +1478,30 @@ int KeyedFile::del() {
   TREV_NEED_OPEN;
   Impl& m = *impl_;
   if (!current_) return refuse(RecordNotAvailErr);
-  sqlite3_stmt* s = m.stmt(S_DELETE);
-  if (!s) return error_;
-  sqlite3_bind_int64(s, 1, current_);
-  return removed(s, "delete");
+  auto remove = [&]() -> int {
+    sqlite3_stmt* s = m.stmt(S_DELETE);
+    if (!s) return error_;
+    sqlite3_bind_int64(s, 1, current_);
+    return removed(s, "delete");
+  };
+  // As put: a record read here goes only while it is what is stored, or another user's record
+  // that took its position (or their correction of it) would go with it.
+  if (m.imagePos != current_) return remove();
+  bool own = !m.txn && !m.streaming;
+  if (own && stream()) return error_;
+  int e = m.unchangedSinceRead();
+  if (e == 0) e = remove();
+  if (own) {
+    if (e) {
+      int code = error_;
+      std::string text = errorText_;
+      sqlite3_exec(m.own, "ROLLBACK", nullptr, nullptr, nullptr);
+      m.streaming = false;
+      return fail(code, text);
+    }
+    if (int fe = flush()) return fe;
+  }
+  return e ? e : succeed();
 }
 
 int KeyedFile::removed(sqlite3_stmt* s, const char* what) {

@@ -101,7 +101,10 @@ class KeyedFile {
   // current record; its other fields stay as stored. For a pass that read the records in the
   // same transaction and changes a few computed fields of many.
   int putFields(std::int64_t position, std::initializer_list<std::string_view> fields);
-  int del();     // deletes the current record
+  // Deletes the current record; one this instance read only while the stored record still equals
+  // it, as put: otherwise nothing is deleted and del returns 89 with the stored record in the
+  // buffer (now the record read), or 35 when it is gone already.
+  int del();
   int empty();   // deletes every record
   int stream();  // starts a batch: writes until flush() go in one transaction
   int flush();

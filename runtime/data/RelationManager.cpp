@@ -233,7 +233,7 @@ int RelationManager::Update(bool reportChanged) {
       reportChanged);
 }
 
-int RelationManager::Delete(bool ask) {
+int RelationManager::Delete(bool ask, bool reportChanged) {
   if (int l = Me.UseFile()) return l;
   KeyedFile& f = Me.file();
   if (!f.hasCurrent()) {
@@ -241,14 +241,21 @@ int RelationManager::Delete(bool ask) {
     return Me.errors().throwFile(Msg::DeleteFailed, Me.FILENAMEVALUE);
   }
   if (ask && Me.errors().throwMessage(Msg::ConfirmDelete) != LevelBenign) return LevelCancel;
-  return run(true, Msg::DeleteFailed, [&]() -> int {
-    RecordCopy me = f.saveBuffer();
-    std::int64_t pos = f.position();
-    if (int e = cascadeDelete(me.data())) return e;
-    f.restoreBuffer(me);
-    if (int e = f.getPosition(pos)) return e;
-    return f.del();
-  });
+  return run(
+      true, Msg::DeleteFailed,
+      [&]() -> int {
+        RecordCopy me = f.saveBuffer();
+        std::int64_t pos = f.position();
+        // Read again below (the cascade may move this file), the record still goes only while it
+        // is the one read before: another user's record in its place stays, with its children.
+        RecordCopy read = f.recordAsRead() ? RecordCopy(f.decl().layout, f.recordAsRead()) : RecordCopy();
+        if (int e = cascadeDelete(me.data())) return e;
+        f.restoreBuffer(me);
+        if (int e = f.getPosition(pos)) return e;
+        f.takeAsRead(read);
+        return f.del();
+      },
+      reportChanged);
 }
 
 }  // namespace trev

@@ -40,7 +40,9 @@ class RelationManager {
   // Writes the current record back, carrying link changes to the children. Only over the
   // record as read: see FileManager::Update for reportChanged.
   int Update(bool reportChanged = true);
-  int Delete(bool ask = true);  // deletes the current record and, by the rules, its children
+  // Deletes the current record and, by the rules, its children; only the record as read (see
+  // KeyedFile::del), reportChanged as for Update.
+  int Delete(bool ask = true, bool reportChanged = true);
 
  private:
   struct Relation {

@@ -33,7 +33,13 @@ class PageFolder {
  private:
   std::string path_;
   std::unique_ptr<PageStore> store_;
+  int lock_ = -1;  // held while the folder is this run's
 };
+
+// At a start: removes the page folders of report runs that were killed (in $TMPDIR or /tmp, this
+// user's, named as PageFolder names them), never one of a run alive in another process, nor one
+// made less than minimumAgeSeconds ago (its run may not hold it yet). Returns how many went.
+int removeStalePageFolders(int minimumAgeSeconds = 300);
 
 // Deletes the file of every named page (a page store once, however many of its pages are named);
 // a file that cannot be deleted is skipped.

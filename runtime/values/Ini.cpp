@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -91,6 +93,44 @@ std::string storedValue(std::string_view value) {
 bool existsPath(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0;
+}
+
+// The lock every write of a settings file holds from its load to its rename: an flock on
+// "NAME.lck" beside it, so that it holds across processes (the program, TrevBack, a second
+// user's program on the same folder). The lock file stays: removing it would let two writers
+// lock two different files.
+class IniWriteLock {
+ public:
+  IniWriteLock(const std::string& file, bool wait) {
+    fd_ = ::open((file + ".lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0) return;
+    int rc;
+    while ((rc = ::flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~IniWriteLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  IniWriteLock(const IniWriteLock&) = delete;
+  IniWriteLock& operator=(const IniWriteLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// "NAME.XXXXXX" as save() makes it beside NAME: mkstemp's six letters and digits.
+constexpr std::size_t kTempSuffix = 7;
+bool isSaveTemporaryOf(std::string_view entry, std::string_view& ini) {
+  if (entry.size() <= kTempSuffix + 4 || entry[entry.size() - kTempSuffix] != '.') return false;
+  for (char c : entry.substr(entry.size() - kTempSuffix + 1))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  ini = entry.substr(0, entry.size() - kTempSuffix);
+  return equalNoCase(ini.substr(ini.size() - 4), ".ini");
 }
 
 }  // namespace
@@ -263,18 +303,46 @@ std::string GETINI(std::string_view section, std::string_view key, std::string_v
   return f.get(section, key, deflt);
 }
 
-bool PUTINI(std::string_view section, std::string_view key, std::string_view value, const std::string& file) {
+bool changeIni(const std::string& name, const std::function<bool(IniFile&)>& change) {
   std::lock_guard lock(iniMutex);
-  std::string name = resolveFileName(file);
+  IniWriteLock across(name, true);
+  if (!across.held()) return false;
   IniFile f(name);
   // A file that exists but cannot be read is never replaced by one holding a single key.
   const bool existed = existsPath(name);
   if (existed && !f.load()) return false;
-  // The value it holds already: nothing is written (a write is a synced file, and the start
+  // The values it holds already: nothing is written (a write is a synced file, and the start
   // of the program writes the same few values each time).
   const std::string before = existed ? f.content() : std::string();
-  if (!f.put(section, key, value)) return false;
+  if (!change(f)) return false;
   return (existed && f.content() == before) || f.save();
+}
+
+bool PUTINI(std::string_view section, std::string_view key, std::string_view value, const std::string& file) {
+  return changeIni(resolveFileName(file), [&](IniFile& f) { return f.put(section, key, value); });
+}
+
+int removeStaleIniTemporaries(const std::string& folder) {
+  int removed = 0;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return 0;
+  std::vector<std::string> names;
+  while (dirent* ent = ::readdir(d)) names.emplace_back(ent->d_name);
+  ::closedir(d);
+  const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  for (const std::string& name : names) {
+    std::string_view ini;
+    if (!isSaveTemporaryOf(name, ini)) continue;
+    const std::string path = dir + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A write of NAME makes its temporary and renames or removes it under NAME's lock: with
+    // the lock held here, none is under way and the temporary is a killed write's.
+    IniWriteLock owner(dir + std::string(ini), false);
+    if (!owner.held()) continue;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace trev

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +45,15 @@ std::string resolveFileName(std::string_view name);
 // returns false when it could not, or when GETINI could not give the value back (see put).
 std::string GETINI(std::string_view section, std::string_view key, std::string_view deflt, const std::string& file);
 bool PUTINI(std::string_view section, std::string_view key, std::string_view value, const std::string& file);
+
+// Every write of a settings file: loads it, lets `change` change it (false: refused, nothing
+// written) and replaces it, all under a lock that holds across processes, so that two programs
+// writing at once never lose each other's keys. False when it could not be read or written.
+bool changeIni(const std::string& file, const std::function<bool(IniFile&)>& change);
+
+// At a start: removes the temporaries that writes of settings files in `folder` left when they
+// were killed ("NAME.ini.XXXXXX", plain files only), never one of a write under way in another
+// process. Returns how many went.
+int removeStaleIniTemporaries(const std::string& folder);
 
 }  // namespace trev

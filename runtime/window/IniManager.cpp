@@ -78,17 +78,16 @@ void IniManager::SaveWindow(std::string_view procedure, const Window& w) {
   WindowGeometry g = w.geometry();
   std::lock_guard l(m_);
   if (file_.empty()) return;
-  IniFile ini(file_);
   const std::pair<const char*, std::string> values[] = {
       {"Maximize", g.maximized ? "1" : "0"}, {"Minimize", g.minimized ? "1" : "0"},
       {"XPos", std::to_string(g.x)},         {"YPos", std::to_string(g.y)},
       {"Width", std::to_string(g.width)},    {"Height", std::to_string(g.height)}};
-  // A long chain of windows closing at one place must not rewrite (and sync) the file each time.
-  bool same = true;
-  for (const auto& [key, value] : values) same = same && ini.has(procedure, key) && ini.get(procedure, key) == value;
-  if (same) return;
-  for (const auto& [key, value] : values) ini.put(procedure, key, value);
-  ini.save();
+  // Under the settings lock, as every write: another program's keys written meanwhile stay. A
+  // long chain of windows closing at one place does not rewrite (and sync) the file each time.
+  changeIni(file_, [&](IniFile& ini) {
+    for (const auto& [key, value] : values) ini.put(procedure, key, value);
+    return true;
+  });
 }
 
 IniManager& iniManager() {

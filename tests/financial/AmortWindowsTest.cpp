@@ -274,5 +274,49 @@ TEST_F(AmortWindows, AnEntrySavedWithoutItsBalancesIsNotSavedAtAll) {
   }
 }
 
+// Another user corrected the payment while the question to delete it was open: the delete with
+// its recalculation is refused as one, told as a refused change, and the correction stays.
+TEST_F(AmortWindows, ADeleteOfAnEntryAnotherUserCorrectedIsRefused) {
+  loan();
+  START([] {
+    AccessDbAmort().Open();
+    DbAmort().rec.AmortNumber = 1;
+    DbAmort().get(DbAmortFile::KeyNumber);
+    AEntriesBrowse(1, 12);
+    AccessDbAmort().Close();
+  });
+  rest();
+  ASSERT_EQ(caption(), "Amortization entries");
+  UserInput pick = ui(InputKind::Choose, n("?LIST"));
+  pick.row = 2;
+  input(pick);
+  press(n("?DELETE"));
+  ASSERT_TRUE(desk.pendingModal().has_value()) << "the question to delete";
+  {
+    DbAEntriesFile other;
+    ASSERT_EQ(other.open(), 0);
+    other.set(DbAEntriesFile::KeyDate);
+    while (other.next() == 0 && other.rec.Type != amortEntry::Payment) {
+    }
+    ASSERT_EQ(other.rec.Type, amortEntry::Payment);
+    other.rec.Amount = 120;
+    ASSERT_EQ(other.put(), 0);
+  }
+  answer(button::Yes);
+  EXPECT_EQ(answerAll(),
+            "This record was changed by another user. Your change was not saved; the record is shown as it is now.\n");
+  EXPECT_EQ(caption(), "Amortization entries");
+  EXPECT_EQ(stored().entries, 2);
+  EXPECT_EQ(stored().openingAmount, "1000.00");
+  auto w = desk.newest();
+  ASSERT_TRUE(w.has_value());
+  const auto& rows = w->control(n("?LIST"))->rows;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[1][3].find("120.00"), std::string::npos) << "the list shows the stored rows: " << rows[1][3];
+  press(n("?CLOSE"));
+  answerAll();
+  ASSERT_TRUE(joinAll(10000));
+}
+
 }  // namespace
 }  // namespace trev

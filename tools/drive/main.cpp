@@ -20,6 +20,7 @@
 #include "core/frame/ProgramGlobals.h"
 #include "core/model/DataModel.h"
 #include "core/model/ShippedTables.h"
+#include "desktop/Startup.h"
 #include "desktop/pages/QtPageOutput.h"
 #endif
 #include "runtime/window/IniManager.h"
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
     setenv("TMPDIR", (fs::current_path() / "tmp").c_str(), 1);
   }
 
+  // As the program's start-up: what killed runs left in a data directory given (--data).
+  trev::removeLeftoversOfKilledRuns();
   trev::iniManager().Init(".\\Trev.INI");
 #ifdef TREV_DRIVE_MAIN_PROGRAM
   trev::startFontOverride();  // as the program does: a script's Trev.INI may change the fonts

@@ -451,6 +451,62 @@ TEST_F(BrowseTest, AChangeOverAnotherUsersChangeIsRefusedAndTheFormShowsTheStore
   frameHooks().getLanguage = nullptr;
 }
 
+// Two users and one record: a Delete on the row as shown does not remove what another user
+// made of it meanwhile, whether that was before the Delete or while its question was open.
+TEST_F(BrowseTest, ADeleteOfARecordAnotherUserChangedIsRefusedAndTheListShowsTheStoredRows) {
+  struct Case {
+    const char* what;
+    bool whileAsked;  // the other user renames while the question to delete is open
+    int language;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"before the Delete", false, 1,
+       "This record was changed by another user. Your change was not saved; the record is shown as it is now."},
+      {"while the question is open", true, 2,
+       "Hierdie rekord is intussen deur 'n ander gebruiker verander. Jou verandering is nie gestoor nie; die rekord "
+       "word gewys soos dit nou is."},
+  };
+  auto rename = [] {
+    ASSERT_EQ(AccessDbAmort().Open(), 0);
+    DbAmort().rec.AmortNumber = 1;
+    ASSERT_EQ(DbAmort().get(DbAmortFile::KeyNumber), 0);
+    DbAmort().rec.Desciption = "Tractor";
+    ASSERT_EQ(DbAmort().put(), 0);
+    AccessDbAmort().Close();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frameHooks().getLanguage = [&c] { return c.language; };
+    amort(1, "Plough", 100);
+    amort(2, "Truck", 200);
+    start(AmortBrowse);
+    ASSERT_EQ(firstColumn(), (std::vector<std::string>{"1", "2"}));
+    if (!c.whileAsked) rename();
+    press(n("?DELETE"));
+    if (c.whileAsked) {
+      ASSERT_TRUE(desk.pendingModal().has_value()) << "the question to delete";
+      rename();
+      answer(button::Yes);
+    }
+    auto m = desk.pendingModal();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->text, c.text);
+    answer(button::Ok);
+    EXPECT_FALSE(desk.pendingModal().has_value()) << messageText();
+    EXPECT_EQ(caption(), "Amortizations");
+    EXPECT_EQ(firstColumn(), (std::vector<std::string>{"1", "2"})) << "nothing was deleted";
+    ASSERT_EQ(AccessDbAmort().Open(), 0);
+    DbAmort().rec.AmortNumber = 1;
+    ASSERT_EQ(DbAmort().get(DbAmortFile::KeyNumber), 0);
+    EXPECT_EQ(DbAmort().rec.Desciption.trimmed(), "Tractor");
+    DbAmort().empty();
+    AccessDbAmort().Close();
+    press(n("?CLOSE"));
+  }
+  frameHooks().getLanguage = nullptr;
+}
+
 TEST_F(BrowseTest, AChangeToARecordDeletedMeanwhileIsToldAndNothingIsAdded) {
   amort(1, "Plough", 100);
   amort(2, "Truck", 200);

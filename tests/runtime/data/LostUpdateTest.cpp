@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "runtime/data/FileTransaction.h"
 #include "runtime/data/KeyedFile.h"
@@ -130,6 +132,129 @@ TEST_F(LostUpdateTest, AnotherProcessesChangeIsSeenToo) {
   EXPECT_EQ(a.put(), RecordChangedErr);
   EXPECT_EQ(stored(1).Name.trimmed(), "Annie");
   EXPECT_EQ(stored(1).Amount.text(), "1.00");
+}
+
+// A reads record 2 (Ben, the last), then the other writer does something, then A deletes what
+// it read. A delete, like a change, goes ahead only over the record as read.
+TEST_F(LostUpdateTest, ADeleteRemovesOnlyTheRecordItWasMadeOn) {
+  struct Case {
+    const char* what;
+    std::function<void(ItemFile&)> meanwhile;  // by the other writer, after A read
+    int del;                                   // what A's delete gives
+    std::vector<std::string> storedNames;      // the file afterwards, by number
+  };
+  const Case cases[] = {
+      {"nothing happened", [](ItemFile&) {}, 0, {"Anna"}},
+      {"another deleted it and added a record that took its position",
+       [](ItemFile& o) {
+         ASSERT_EQ(readNumber(o, 2), 0);
+         ASSERT_EQ(o.del(), 0);
+         addItem(o, 3, "Ostrich", "3.00", 3);
+         ASSERT_EQ(o.position(), 2) << "the new record has the freed position";
+       },
+       RecordChangedErr,
+       {"Anna", "Ostrich"}},
+      {"another corrected it",
+       [](ItemFile& o) {
+         ASSERT_EQ(readNumber(o, 2), 0);
+         o.rec.Amount = Number::parse("2.50");
+         ASSERT_EQ(o.put(), 0);
+       },
+       RecordChangedErr,
+       {"Anna", "Ben"}},
+      {"another deleted it",
+       [](ItemFile& o) {
+         ASSERT_EQ(readNumber(o, 2), 0);
+         ASSERT_EQ(o.del(), 0);
+       },
+       RecordNotFoundErr,
+       {"Anna"}},
+      {"another wrote the same values back",
+       [](ItemFile& o) {
+         ASSERT_EQ(readNumber(o, 2), 0);
+         ASSERT_EQ(o.put(), 0);
+       },
+       0,
+       {"Anna"}},
+      {"another changed a different record",
+       [](ItemFile& o) {
+         ASSERT_EQ(readNumber(o, 1), 0);
+         o.rec.Group = 5;
+         ASSERT_EQ(o.put(), 0);
+       },
+       0,
+       {"Anna"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Anna and Ben again before each case, Ben last.
+    ASSERT_EQ(a.empty(), 0);
+    addItem(a, 1, "Anna", "1.00", 1);
+    addItem(a, 2, "Ben", "2.00", 2);
+    ASSERT_EQ(readNumber(a, 2), 0);
+    c.meanwhile(b);
+    EXPECT_EQ(a.del(), c.del) << a.errorText();
+    EXPECT_EQ(a.records(), static_cast<std::int64_t>(c.storedNames.size()));
+    std::vector<std::string> names;
+    a.set(KeyNumber);
+    while (a.next() == 0) names.push_back(std::string(a.rec.Name.trimmed()));
+    EXPECT_EQ(names, c.storedNames);
+  }
+}
+
+// The refused delete leaves the stored record in the buffer as the record read: a second
+// delete, made on what is now shown, removes it.
+TEST_F(LostUpdateTest, ARefusedDeleteShowsTheStoredRecordAndMayBeMadeAgain) {
+  ASSERT_EQ(readNumber(a, 2), 0);
+  ASSERT_EQ(readNumber(b, 2), 0);
+  b.rec.Name = "Benjamin";
+  ASSERT_EQ(b.put(), 0);
+  EXPECT_EQ(a.del(), RecordChangedErr);
+  EXPECT_EQ(a.rec.Name.trimmed(), "Benjamin");
+  EXPECT_TRUE(a.hasCurrent());
+  EXPECT_EQ(a.del(), 0) << a.errorText();
+  EXPECT_EQ(a.records(), 1);
+}
+
+// The second user in another process: Goose deleted there and Ostrich added in its place.
+TEST_F(LostUpdateTest, AnotherProcessesDeleteAndAddIsSeenByADelete) {
+  a.set(KeyNumber);
+  ASSERT_EQ(a.next(), 0);
+  ASSERT_EQ(a.next(), 0);  // read in a walk, as lists read
+  ASSERT_EQ(a.rec.Name.trimmed(), "Ben");
+  pid_t child = fork();
+  if (child == 0) {
+    ItemFile o{itemDecl()};
+    if (o.open() != 0 || readNumber(o, 2) != 0 || o.del() != 0) _exit(1);
+    o.clearBuffer();
+    o.rec.Number = 3;
+    o.rec.Name = "Ostrich";
+    if (o.add() != 0) _exit(2);
+    _exit(o.position() == 2 ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(a.del(), RecordChangedErr);
+  EXPECT_EQ(a.records(), 2);
+  EXPECT_EQ(stored(3).Name.trimmed(), "Ostrich");
+}
+
+// Inside a transaction a delete compares too, and what it removed comes back with a rollback.
+TEST_F(LostUpdateTest, ADeleteInsideATransactionCompares) {
+  ASSERT_EQ(readNumber(a, 1), 0);
+  ASSERT_EQ(readNumber(b, 1), 0);
+  b.rec.Name = "Annie";
+  ASSERT_EQ(b.put(), 0);
+  ASSERT_EQ(LOGOUT(2, {&a}), 0);
+  EXPECT_EQ(a.del(), RecordChangedErr);
+  EXPECT_EQ(a.del(), 0) << "made again on the record shown: " << a.errorText();
+  ASSERT_EQ(ROLLBACK(), 0);
+  EXPECT_EQ(stored(1).Name.trimmed(), "Annie");
+  // Emptying a file by reading and deleting each record still works, in a batch and without.
+  a.set(KeyNumber);
+  while (a.next() == 0) ASSERT_EQ(a.del(), 0) << a.errorText();
+  EXPECT_EQ(a.records(), 0);
 }
 
 // Inside a transaction the comparison runs under the transaction's lock; a rollback puts

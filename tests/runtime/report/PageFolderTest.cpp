@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -45,6 +51,58 @@ TEST(DeletePreviewFiles, DeletesEachAndSkipsFailures) {
   DeletePreviewFiles({folder.pagePath(1), folder.pagePath(2), folder.pagePath(3)});  // page 2 never existed
   EXPECT_FALSE(fs::exists(folder.pagePath(1)));
   EXPECT_FALSE(fs::exists(folder.pagePath(3)));
+}
+
+// A report run that was killed leaves its folder of pages; the next start removes such folders,
+// and only those: not a live run's (its own or another instance's), not one made a moment ago,
+// not a folder of another name, never through a link.
+TEST(PageFolder, AStartRemovesOnlyTheFoldersOfKilledRuns) {
+  std::string base = (fs::temp_directory_path() / "trev-stale-pages-XXXXXX").string();
+  ASSERT_TRUE(::mkdtemp(base.data()));
+  const fs::path tmp = base;
+  const char* was = std::getenv("TMPDIR");
+  const std::string saved = was ? was : "";
+  ::setenv("TMPDIR", base.c_str(), 1);
+  auto old = [](const fs::path& p) {
+    const timespec times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
+  };
+  auto made = [&](const char* name, bool aged) {
+    fs::create_directory(tmp / name);
+    std::ofstream(tmp / name / "pages") << "page";
+    if (aged) old(tmp / name);
+  };
+  {
+    PageFolder live;  // a run alive now, an hour old
+    std::ofstream(live.pagePath(1)) << "x";
+    old(live.path());
+    made("trev-pages-K1lled", true);
+    made("trev-pages-Fresh1", false);  // just made by a starting run, not locked yet
+    made("trev-pages-short", true);
+    made("report-pages-Ab12Cd", true);
+    made("elsewhere", true);
+    fs::create_directory_symlink(tmp / "elsewhere", tmp / "trev-pages-L1nked");
+    old(tmp / "trev-pages-L1nked");
+
+    EXPECT_EQ(removeStalePageFolders(), 1);
+    EXPECT_FALSE(fs::exists(tmp / "trev-pages-K1lled"));
+    EXPECT_TRUE(fs::exists(live.pagePath(1)));
+    for (const char* kept : {"trev-pages-Fresh1", "trev-pages-short", "report-pages-Ab12Cd", "elsewhere"})
+      EXPECT_TRUE(fs::exists(tmp / kept / "pages")) << kept;
+    EXPECT_TRUE(fs::is_symlink(tmp / "trev-pages-L1nked"));
+    // Another process's start sees the live run's folder held too.
+    pid_t child = ::fork();
+    if (child == 0) _exit(removeStalePageFolders(0) == 1 && !fs::exists(tmp / "trev-pages-Fresh1") ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(live.pagePath(1)));
+  }
+  if (saved.empty())
+    ::unsetenv("TMPDIR");
+  else
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  fs::remove_all(tmp);
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "runtime/values/Ini.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace trev {
 namespace {
@@ -89,9 +94,10 @@ TEST_F(Ini, WritesKeepEverythingElse) {
             "[USER]\n"
             "Prog=Trev\n");
   EXPECT_EQ(GETINI("SPECS", "PATH", "1", f), "/data/trev");
-  // nothing left behind by the atomic write
+  // nothing left behind by the atomic write but the lock beside the file
   int files = 0;
-  for (auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
+  for (auto& entry : fs::directory_iterator(dir))
+    files += entry.is_regular_file() && entry.path().extension() != ".lck";
   EXPECT_EQ(files, 1);
 }
 
@@ -171,8 +177,8 @@ TEST_F(Ini, AFileThatCannotBeReadIsNotReplaced) {
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "device.ini")));
   EXPECT_EQ(fs::read_symlink(dir / "device.ini"), "/proc/self/mem");
   int entries = 0;
-  for ([[maybe_unused]] auto& entry : fs::directory_iterator(dir)) ++entries;
-  EXPECT_EQ(entries, 2);  // no temporary file left behind
+  for (auto& entry : fs::directory_iterator(dir)) entries += entry.path().extension() != ".lck";
+  EXPECT_EQ(entries, 2);  // no temporary file left behind (the writes' locks aside)
 }
 
 // A settings file that is a link (to a file of the user's, or to one not there yet) is never
@@ -251,6 +257,89 @@ TEST_F(Ini, IniFileListsSectionsAndKeys) {
   ini.remove("Other", "keep");
   EXPECT_FALSE(ini.has("Other", "Keep"));
   EXPECT_EQ(ini.get("Other", "Keep", "gone"), "gone");
+}
+
+// Two programs writing one settings file at once (the program and TrevBack, two users' programs
+// on one data folder): each write loads, changes one key and replaces the file, so without a lock
+// between the processes one would replace the other's new key with the file it loaded before.
+TEST_F(Ini, TwoProcessesWritingAtOnceLoseNoKey) {
+  const std::string file = write("Marov.Ini", "[Specs]\nPath=/data\n");
+  constexpr int kKeys = 150;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < 2; ++w) {
+    pid_t p = ::fork();
+    ASSERT_GE(p, 0);
+    if (p == 0) {
+      ::close(go[1]);
+      char c;
+      if (::read(go[0], &c, 1) != 0) _exit(3);  // both start together when the pipe closes
+      for (int k = 0; k < kKeys; ++k)
+        if (!PUTINI("Writer" + std::to_string(w), "Key" + std::to_string(k), std::to_string(k * 7 + w), file)) _exit(1);
+      _exit(0);
+    }
+    writers.push_back(p);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (pid_t p : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(p, &status, 0), p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "every write reported success";
+  }
+  IniFile ini(file);
+  int missing = 0;
+  for (int w = 0; w < 2; ++w)
+    for (int k = 0; k < kKeys; ++k)
+      if (ini.get("Writer" + std::to_string(w), "Key" + std::to_string(k), "gone") != std::to_string(k * 7 + w))
+        ++missing;
+  EXPECT_EQ(missing, 0) << "of " << 2 * kKeys << " keys written";
+  EXPECT_EQ(ini.get("Specs", "Path"), "/data");
+  // Nothing else of the writes is left beside the file but their lock.
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_TRUE(e.path().filename() == "Marov.Ini" || e.path().filename() == "Marov.Ini.lck") << e.path();
+}
+
+// A write killed between its temporary and its rename leaves "NAME.XXXXXX" beside the file;
+// the next start removes those, and only those: not a write under way in another process
+// (its lock is held), not a file of another name, not a folder or a link.
+TEST_F(Ini, AStartRemovesOnlyTheTemporariesOfKilledWrites) {
+  write("Marov.Ini", "[Specs]\nPath=/data\n");
+  write("Trev.INI", "[Frame]\nX=1\n");
+  struct Case {
+    const char* name;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"Marov.Ini.Ab12Cd", false},   // a killed write
+      {"Secwin.ini.x9Y8z7", false},  // another settings file's, its own file gone
+      {"Trev.INI.Qq11Ww", true},     // a write of Trev.INI under way elsewhere (its lock held below)
+      {"notes.txt.Ab12Cd", true},    // not a settings file's
+      {"Marov.Ini.Ab12C", true},     // not a temporary's name
+      {"Marov.Ini.Ab-2Cd", true},   {"Marov.Ini", true},
+  };
+  for (const Case& c : cases)
+    if (!fs::exists(dir / c.name)) write(c.name, "[Half]\nwritten=");
+  fs::create_directory(dir / "Marov.Ini.Fo1der");
+  write("target.txt", "a document");
+  fs::create_symlink(dir / "target.txt", dir / "Marov.Ini.L1nk00");
+  // Another process writing Trev.INI holds its lock.
+  int held = ::open((dir / "Trev.INI.lck").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  EXPECT_EQ(removeStaleIniTemporaries(dir.string()), 2);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), c.stays) << c.name;
+  EXPECT_TRUE(fs::is_directory(dir / "Marov.Ini.Fo1der"));
+  EXPECT_TRUE(fs::is_symlink(dir / "Marov.Ini.L1nk00"));
+  EXPECT_EQ(read("target.txt"), "a document");
+  ::close(held);
+  // The writer gone, its temporary is a leftover too.
+  EXPECT_EQ(removeStaleIniTemporaries(dir.string()), 1);
+  EXPECT_FALSE(fs::exists(dir / "Trev.INI.Qq11Ww"));
+  EXPECT_EQ(read("Marov.Ini"), "[Specs]\nPath=/data\n");
 }
 
 }  // namespace

@@ -195,8 +195,8 @@ TEST_F(Ini, ALinkUnderTheNameIsNeitherWrittenThroughNorReplaced) {
   EXPECT_EQ(GETINI("Main", "X", "none", (dir / "mine.txt").string()), "none");
   EXPECT_FALSE(fs::exists(dir / "made.txt"));
   int entries = 0;
-  for ([[maybe_unused]] auto& entry : fs::directory_iterator(dir)) ++entries;
-  EXPECT_EQ(entries, 3) << "no temporary file left behind";
+  for (auto& entry : fs::directory_iterator(dir)) entries += entry.path().extension() != ".lck";
+  EXPECT_EQ(entries, 3) << "no temporary file left behind (the writes' locks aside)";
 }
 
 // What PUTINI writes, GETINI gives back; what could not be given back (a line break would

@@ -19,6 +19,7 @@
 #include "desktop/ControlFactory.h"
 #include "desktop/ListControl.h"
 #include "desktop/WindowView.h"
+#include "runtime/window/DefaultButton.h"
 
 namespace trev {
 
@@ -183,6 +184,19 @@ class Checker {
     }
     checkOverlaps(shown);
     checkModel(view);
+    checkDefaultButton(view);
+  }
+
+  // An update form's OK is its default button, in the definition and as drawn.
+  void checkDefaultButton(WindowView& view) {
+    QWidget* host = hostOf(&view);
+    const std::string caption = (host ? host->windowTitle() : view.windowTitle()).toStdString();
+    for (const std::string& p : defaultButtonProblems(view.def(), caption))
+      add(QString::fromStdString(p.substr(p.find(": ") + 2)));
+    for (const ControlDef* d : view.controls())
+      if (d->defaultButton)
+        if (auto* b = qobject_cast<QPushButton*>(view.widget(d->number)); b && !b->isDefault())
+          add(QString("%1 is the window's default button but is not drawn as one").arg(nameOf(*d)));
   }
 
   void checkInsideContainer(WindowView& view, const ControlDef& d, QWidget* w) {

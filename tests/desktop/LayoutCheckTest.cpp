@@ -70,6 +70,16 @@ TEST_F(LayoutCheckTest, BrokenDefinitionsAreNamed) {
          return d;
        },
        {"\"Two at once\"", "?OK", "?CANCEL", "overlap"}},
+      {"an update form whose OK is not its default button",
+       [] {
+         WindowDef d("Payment");
+         d.prompt("&Amount :").at(0, 0);
+         d.entry("AMOUNT", Var(), "@N12.2").at(0, 1);
+         d.button("OK").equate("?OK").at(1, 0);
+         d.button("Cancel").equate("?CANCEL").at(1, 1);
+         return d;
+       },
+       {"\"Payment\"", "update form", "?OK", "not its default button"}},
       {"a caption too long for its designed size",
        [] {
          WindowDef d("Too long");
@@ -171,7 +181,7 @@ TEST_F(LayoutCheckTest, SoundWindowsPass) {
          d.prompt("&Rate :");
          d.entry("RATE", Var(), "@N7.3");
          d.check("&Monthly");
-         d.button("&Calculate").equate("?OK");
+         d.button("&Calculate").equate("?OK").defaultButton();
          d.button("E&xit").equate("?CANCEL");
          return d;
        }},
@@ -214,7 +224,7 @@ TEST_F(LayoutCheckTest, SoundWindowsPass) {
          list.column({"Units", 56, 'R', "@n-14.2"});
          for (int i = 1; i < 15; ++i) list.column({std::to_string(i), 40, 'R', "@n12"});
          for (int i = 1; i < 15; ++i) d.string("T" + std::to_string(i), Var(), "@n12").at(2, i);
-         d.button("Calculate").equate("?OK").at(3, 0);
+         d.button("Calculate").equate("?OK").defaultButton().at(3, 0);
          d.button("Exit").equate("?CANCEL").at(3, 3);
          return d;
        }},
@@ -395,7 +405,7 @@ TEST_F(LayoutCheckTest, WindowsBrokenAfterOpeningAreNamed) {
     d.entry("DATE", Var(), "@d6").at(0, 1);
     d.prompt("&Amount :").at(1, 0);
     d.entry("AMOUNT", Var(), "@n12.2").at(1, 1);
-    d.button("OK").equate("?OK").at(2, 0);
+    d.button("OK").equate("?OK").defaultButton().at(2, 0);
     d.button("Cancel").equate("?CANCEL").at(2, 1);
     return d;
   };
@@ -418,6 +428,13 @@ TEST_F(LayoutCheckTest, WindowsBrokenAfterOpeningAreNamed) {
        false,
        [](QWidget* h) { h->move(10, -15); },
        {"title bar", "outside the frame's area"}},
+      {"an OK drawn as a plain button where the form makes it the default",
+       false,
+       [](QWidget* h) {
+         for (auto* b : h->findChildren<QPushButton*>())
+           if (b->text() == "OK") b->setDefault(false);
+       },
+       {"?OK is the window's default button but is not drawn as one"}},
       {"a window of its own with its title bar off the screen",
        true,
        [](QWidget* h) { h->move(-40, -30); },

@@ -258,7 +258,8 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonOrMovesOn) {
     int wantAccepted;  // button accepted, 0 none
     int wantFocus;     // the model's focus afterwards
   };
-  // Controls: 1 prompt, 2 entry A, 3 entry B, 4 Calculate (the default when marked), 5 Close.
+  // Controls: 1 prompt, 2 entry A, 3 entry B, 4 Calculate (the default when marked), 5 Close,
+  // 6 a list, 7 a multi-line text.
   const Case cases[] = {
       {"default pressed from an entry", true, false, false, false, 2, 4, 2},
       {"a focused button is pressed, not the default", true, false, false, false, 5, 5, 5},
@@ -267,6 +268,8 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonOrMovesOn) {
       {"no default: nothing", false, false, false, false, 2, 0, 2},
       {"no default, moving on: the next field", false, false, false, true, 2, 0, 3},
       {"the default wins over moving on", true, false, false, true, 2, 4, 2},
+      {"a list keeps Enter for its rows", true, false, false, false, 6, 0, 6},
+      {"a multi-line text keeps Enter for a new line", true, false, false, false, 7, 0, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,6 +286,8 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonOrMovesOn) {
       d.entry("B", B, "@n6");
       d.button("Calculate").defaultButton(now.hasDefault).hidden(now.defaultHidden).disabled(now.defaultDisabled);
       d.button("Close");
+      d.list("?LIST").column({"Name", 40});
+      d.text("NOTE", Var());
       Window w(d);
       w.open();
       while (w.accept()) {

@@ -8,6 +8,7 @@
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
 #include "runtime/window/Window.h"
+#include "runtime/window/WindowManager.h"
 
 namespace trev {
 namespace {
@@ -393,6 +394,43 @@ TEST_F(WindowTest, AModalRequestBlocksOnlyItsOwnThread) {
   EXPECT_EQ(answered, 0);
   answer(button::No);
   EXPECT_EQ(answered, button::No);
+}
+
+// A dialog's own texts (its buttons, a file dialog's labels) follow the language the program
+// asks in: every modal request carries it.
+TEST_F(WindowTest, ModalRequestsCarryTheProgramsLanguage) {
+  FrameHooks& hooks = frameHooks();
+  const auto before = hooks.getLanguage;
+  static std::atomic<int> language{2};
+  hooks.getLanguage = [] { return language.load(); };
+  for (int l : {2, 1}) {
+    SCOPED_TRACE(l);
+    language = l;
+    START([] {
+      WindowDef d("Import");
+      d.button("Ask");
+      d.button("File");
+      Window w(d);
+      w.open();
+      while (w.accept()) {
+        if (w.accepted() == 1) message("Sure?", "A", icon::Question, button::Yes | button::No);
+        if (w.accepted() == 2) fileDialog({.title = "Select the Import File"});
+      }
+    });
+    rest();
+    press(1);
+    ASSERT_TRUE(desk.pendingModal().has_value());
+    EXPECT_EQ(desk.pendingModal()->language, l);
+    answer(button::No);
+    press(2);
+    ASSERT_TRUE(desk.pendingModal().has_value());
+    EXPECT_EQ(desk.pendingModal()->kind, ModalKind::FileOpen);
+    EXPECT_EQ(desk.pendingModal()->language, l);
+    answer(button::Cancel);
+    input(ui(InputKind::CloseBox));
+    ASSERT_TRUE(joinAll(10000));
+  }
+  hooks.getLanguage = before;
 }
 
 TEST_F(WindowTest, CloseCanBeRefusedAndTimersTick) {

@@ -187,6 +187,40 @@ class Checker {
     checkDefaultButton(view);
   }
 
+  // In a skinned window a group's caption stands on its frame's top line or inside it, never
+  // above the frame as a text of its own. The frame's top line is read from the group as drawn (a style sheet's
+  // answer for the frame's place is not where the style under it draws it): the first row whose
+  // middle third differs all along from what lies above it.
+  void checkGroupCaption(const ControlDef& d, QGroupBox& g) {
+    if (g.title().trimmed().isEmpty() || g.isFlat() || g.width() < 9 || g.height() < 4) return;
+    // Judged where a skin draws the window; the bare style's own look is left as it is.
+    bool skinned = !qApp->styleSheet().isEmpty();
+    for (const QWidget* p = &g; p && !skinned; p = p->parentWidget()) skinned = !p->styleSheet().isEmpty();
+    if (!skinned) return;
+    QStyleOptionGroupBox o;
+    o.initFrom(&g);
+    o.text = g.title();
+    o.lineWidth = 1;
+    o.textAlignment = g.alignment();
+    o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = g.style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, &g);
+    const QImage picture = g.grab().toImage();
+    if (label.isEmpty() || picture.isNull()) return;
+    const qreal ratio = picture.devicePixelRatio();
+    const int from = picture.width() / 3, to = 2 * picture.width() / 3;
+    const QRgb above = picture.pixel(picture.width() / 2, 0);
+    int line = -1;
+    for (int y = 1; y < picture.height() / 2 && line < 0; ++y) {
+      int differ = 0;
+      for (int x = from; x < to; ++x) differ += picture.pixel(x, y) != above;
+      if (differ * 10 >= (to - from) * 9) line = static_cast<int>(y / ratio);
+    }
+    if (line > label.bottom())
+      add(QString("caption of %1 \"%2\" %3 stands above its frame, whose top line is at %4")
+              .arg(nameOf(d), shown(g.title()), rectText(label))
+              .arg(line));
+  }
+
   // An update form's OK is its default button, in the definition and as drawn.
   void checkDefaultButton(WindowView& view) {
     QWidget* host = hostOf(&view);
@@ -293,6 +327,7 @@ class Checker {
       if (text.trimmed().isEmpty()) return;
       const int need = fm.horizontalAdvance(text) + 2 * fm.averageCharWidth() + 8;
       if (need > g->width()) cut("caption of", text, need, g->width());
+      checkGroupCaption(d, *g);
       return;
     }
     if (auto* list = qobject_cast<ListControl*>(w)) {

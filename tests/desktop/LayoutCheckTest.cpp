@@ -462,6 +462,38 @@ TEST_F(LayoutCheckTest, WindowsBrokenAfterOpeningAreNamed) {
   }
 }
 
+// In a skinned window a group's caption stands on its frame: a sheet that leaves group boxes
+// to the style under it draws the caption above the frame as a text of its own.
+TEST_F(LayoutCheckTest, AGroupCaptionAboveItsFrameIsNamed) {
+  WindowDef d("Trading");
+  d.option("Buy / Sell", "RADIOVALUE", Var()).equate("?RADIOVALUE").at(0, 0);
+  d.radio("Buy");
+  d.radio("Sell");
+  d.end();
+  d.button("Exit").equate("?CLOSE").at(1, 0);
+  const struct {
+    const char* sheet;
+    bool above;
+  } cases[] = {
+      {"QWidget { background: #f6f7f1; }", true},
+      {"QWidget { background: #f6f7f1; } QGroupBox { border: 1px solid #c4c9b4; margin-top: 8px; } "
+       "QGroupBox::title { subcontrol-origin: margin; left: 6px; }",
+       false},
+  };
+  for (const auto& c : cases) {
+    open(snapshot(++lastId, 2, d));
+    QWidget* host = desk->host(lastId);
+    host->setStyleSheet(c.sheet);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const std::string all = joined(layoutProblems(*host));
+    EXPECT_EQ(all.find("caption of ?RADIOVALUE \"Buy / Sell\"") != std::string::npos &&
+                  all.find("stands above its frame") != std::string::npos,
+              c.above)
+        << c.sheet << "\n"
+        << all;
+  }
+}
+
 // Keys typed into a field leave the window's size alone; a window that follows its text is named.
 TEST_F(LayoutCheckTest, TypingThatResizesAWindowIsNamed) {
   WindowDef d("Typing");

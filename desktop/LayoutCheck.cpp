@@ -207,18 +207,24 @@ class Checker {
     const QImage picture = g.grab().toImage();
     if (label.isEmpty() || picture.isNull()) return;
     const qreal ratio = picture.devicePixelRatio();
-    const int from = picture.width() / 3, to = 2 * picture.width() / 3;
-    const QRgb above = picture.pixel(picture.width() / 2, 0);
-    int line = -1;
-    for (int y = 1; y < picture.height() / 2 && line < 0; ++y) {
+    // The columns right of the caption, where the top line runs unbroken.
+    const int from = static_cast<int>((label.right() + 4) * ratio), to = picture.width() - static_cast<int>(4 * ratio);
+    if (to - from < 8) return;
+    auto lineAt = [&](int y) {
       int differ = 0;
-      for (int x = from; x < to; ++x) differ += picture.pixel(x, y) != above;
-      if (differ * 10 >= (to - from) * 9) line = static_cast<int>(y / ratio);
-    }
-    if (line > label.bottom())
-      add(QString("caption of %1 \"%2\" %3 stands above its frame, whose top line is at %4")
-              .arg(nameOf(d), shown(g.title()), rectText(label))
-              .arg(line));
+      for (int x = from; x < to; ++x) differ += picture.pixel(x, y) != picture.pixel(x, 0);
+      return differ * 10 >= (to - from) * 9;
+    };
+    const int bottom = static_cast<int>((label.bottom() + 1) * ratio);
+    for (int y = 1; y < bottom && y < picture.height(); ++y)
+      if (lineAt(y)) return;  // the line runs beside the caption
+    for (int y = bottom; y < std::min(picture.height(), bottom + static_cast<int>(label.height() * ratio)); ++y)
+      if (lineAt(y)) {
+        add(QString("caption of %1 \"%2\" %3 stands above its frame, whose top line is at %4")
+                .arg(nameOf(d), shown(g.title()), rectText(label))
+                .arg(static_cast<int>(y / ratio)));
+        return;
+      }
   }
 
   // An update form's OK is its default button, in the definition and as drawn.

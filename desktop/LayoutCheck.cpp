@@ -19,6 +19,7 @@
 #include "desktop/ControlFactory.h"
 #include "desktop/ListControl.h"
 #include "desktop/WindowView.h"
+#include "runtime/window/DefaultButton.h"
 
 namespace trev {
 
@@ -183,6 +184,59 @@ class Checker {
     }
     checkOverlaps(shown);
     checkModel(view);
+    checkDefaultButton(view);
+  }
+
+  // In a skinned window a group's caption stands on its frame's top line or inside it, never
+  // above the frame as a text of its own. The frame's top line is read from the group as drawn (a style sheet's
+  // answer for the frame's place is not where the style under it draws it): the first row whose
+  // middle third differs all along from what lies above it.
+  void checkGroupCaption(const ControlDef& d, QGroupBox& g) {
+    if (g.title().trimmed().isEmpty() || g.isFlat() || g.width() < 9 || g.height() < 4) return;
+    // Judged where a skin draws the window; the bare style's own look is left as it is.
+    bool skinned = !qApp->styleSheet().isEmpty();
+    for (const QWidget* p = &g; p && !skinned; p = p->parentWidget()) skinned = !p->styleSheet().isEmpty();
+    if (!skinned) return;
+    QStyleOptionGroupBox o;
+    o.initFrom(&g);
+    o.text = g.title();
+    o.lineWidth = 1;
+    o.textAlignment = g.alignment();
+    o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = g.style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, &g);
+    const QImage picture = g.grab().toImage();
+    if (label.isEmpty() || picture.isNull()) return;
+    const qreal ratio = picture.devicePixelRatio();
+    // The columns right of the caption, where the top line runs unbroken.
+    const int from = static_cast<int>((label.right() + 4) * ratio), to = picture.width() - static_cast<int>(4 * ratio);
+    if (to - from < 8) return;
+    auto lineAt = [&](int y) {
+      int differ = 0;
+      for (int x = from; x < to; ++x) differ += picture.pixel(x, y) != picture.pixel(x, 0);
+      return differ * 10 >= (to - from) * 9;
+    };
+    const int bottom = static_cast<int>((label.bottom() + 1) * ratio);
+    for (int y = 1; y < bottom && y < picture.height(); ++y)
+      if (lineAt(y)) return;  // the line runs beside the caption
+    for (int y = bottom; y < std::min(picture.height(), bottom + static_cast<int>(label.height() * ratio)); ++y)
+      if (lineAt(y)) {
+        add(QString("caption of %1 \"%2\" %3 stands above its frame, whose top line is at %4")
+                .arg(nameOf(d), shown(g.title()), rectText(label))
+                .arg(static_cast<int>(y / ratio)));
+        return;
+      }
+  }
+
+  // An update form's OK is its default button, in the definition and as drawn.
+  void checkDefaultButton(WindowView& view) {
+    QWidget* host = hostOf(&view);
+    const std::string caption = (host ? host->windowTitle() : view.windowTitle()).toStdString();
+    for (const std::string& p : defaultButtonProblems(view.def(), caption))
+      add(QString::fromStdString(p.substr(p.find(": ") + 2)));
+    for (const ControlDef* d : view.controls())
+      if (d->defaultButton)
+        if (auto* b = qobject_cast<QPushButton*>(view.widget(d->number)); b && !b->isDefault())
+          add(QString("%1 is the window's default button but is not drawn as one").arg(nameOf(*d)));
   }
 
   void checkInsideContainer(WindowView& view, const ControlDef& d, QWidget* w) {
@@ -279,6 +333,7 @@ class Checker {
       if (text.trimmed().isEmpty()) return;
       const int need = fm.horizontalAdvance(text) + 2 * fm.averageCharWidth() + 8;
       if (need > g->width()) cut("caption of", text, need, g->width());
+      checkGroupCaption(d, *g);
       return;
     }
     if (auto* list = qobject_cast<ListControl*>(w)) {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "desktop/DialogTexts.h"
 #include "desktop/FrameWindow.h"
 #include "desktop/GuiHandOff.h"
 #include "desktop/ImageFinder.h"
@@ -557,6 +558,7 @@ void QtDesktop::message(const ModalRequest& r) {
     icon = QMessageBox::Critical;
   auto* box = new MessageDialog(QString::fromStdString(r.text), QString::fromStdString(r.caption), icon, buttons,
                                 r.defaultButton, dialogParent());
+  labelMessageButtons(*box, r.language);
   if (icon == QMessageBox::NoIcon && !iconName.isEmpty()) {
     const QIcon other = ImageFinder::icon(r.icon);
     if (!other.isNull()) box->setIconPixmap(other.pixmap(box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize)));
@@ -676,6 +678,7 @@ void QtDesktop::fileDialog(const ModalRequest& r) {
     }
     if (!r.fileName.empty()) dialog->selectFile(QString::fromStdString(r.fileName));
   }
+  labelFileDialog(*dialog, r.kind, r.language);
   const RequestId id = r.id;
   connect(dialog, &QDialog::finished, this, [this, id, dialog](int result) {
     const QStringList files = dialog->selectedFiles();

@@ -19,9 +19,10 @@ namespace trev {
 
 namespace {
 
-// Grid geometry in dialog units: a cell is 12 by 10, 14 apart across and 12 down.
+// Grid geometry in dialog units: a cell is 12 by 10, 15 apart across and 14 down, so that the
+// ring around a day (15 square, from one unit above and left of it) covers no other day.
 constexpr long kDayColour = 0xC06000;  // BGR: a mid blue
-constexpr int kGridX = 6, kGridY = 36, kPitchX = 14, kPitchY = 12, kCellW = 12, kCellH = 10;
+constexpr int kGridX = 6, kGridY = 36, kPitchX = 15, kPitchY = 14, kCellW = 12, kCellH = 10;
 
 struct CalendarState {
   LONG date = 0;

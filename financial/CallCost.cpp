@@ -65,6 +65,9 @@ class CallCostManager : public FormManager {
         window.unhide(c_.landLine);
         window.hide(c_.cellphone);
       }
+      // A result belongs to the call type that gave it: the other type shows none.
+      v_.ACTIONMESSAGE = "";
+      window.display(c_.result);
     }
     return level::Benign;
   }

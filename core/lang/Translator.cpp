@@ -6,6 +6,7 @@
 
 #include "core/lang/DefinitionPacking.h"
 #include "core/lang/QueueViewer.h"
+#include "runtime/data/ErrorManager.h"
 #include "runtime/data/FileTransaction.h"
 #include "runtime/window/Window.h"
 #include "runtime/window/WindowManager.h"
@@ -463,6 +464,10 @@ void installTranslatorHooks() {
     return l ? l : 1;
   };
   h.setLanguage = [ready](int n) { ready()->SetLanguage(n); };
+  // The program's own questions and messages are single texts of the main procedure.
+  ErrorManager::instance().setTextHook([ready](std::string_view name, std::string_view english) {
+    return ready()->TranslateText(english, name, "Main", "Trev", 0);
+  });
 }
 
 namespace {

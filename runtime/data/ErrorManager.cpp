@@ -97,7 +97,7 @@ int ErrorManager::threadTag() {
 }
 
 std::string ErrorManager::messageText(int id) const {
-  MessageEntry e = entry(id);
+  MessageEntry e = shownEntry(id);
   std::string s = e.text;
   replaceAll(s, "%Field", ph.field);
   replaceAll(s, "%Message", ph.message);
@@ -109,7 +109,7 @@ std::string ErrorManager::messageText(int id) const {
 }
 
 int ErrorManager::throwMessage(int id) {
-  MessageEntry e = entry(id);
+  MessageEntry e = shownEntry(id);
   ShownMessage m;
   m.id = id;
   m.title = e.title;
@@ -178,6 +178,27 @@ std::string ErrorManager::currentProcedure() const {
   for (auto it = procedures_.rbegin(); it != procedures_.rend(); ++it)
     if (it->threadTag == tag) return it->name;
   return {};
+}
+
+void ErrorManager::setTextHook(TextHook hook) {
+  std::lock_guard lock(mutex_);
+  textHook_ = std::move(hook);
+}
+
+MessageEntry ErrorManager::shownEntry(int id) const {
+  MessageEntry e = entry(id);
+  TextHook hook;
+  {
+    std::lock_guard lock(mutex_);
+    hook = textHook_;
+  }
+  // Outside the lock: the hook reads the language file.
+  if (hook) {
+    const std::string name = "Message" + std::to_string(id);
+    e.title = hook(name + "Caption", e.title);
+    e.text = hook(name, e.text);
+  }
+  return e;
 }
 
 void ErrorManager::setDisplayHook(DisplayHook hook) {

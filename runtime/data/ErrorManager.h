@@ -92,11 +92,17 @@ class ErrorManager {
   static int threadTag();                // small number of the calling thread
 
   void setDisplayHook(DisplayHook hook);  // empty: the headless default (record, default button)
+  // The messages in the user's language: given a message's text or caption and its name
+  // ("Message10", "Message10Caption"), the text to show; empty: the table's English.
+  using TextHook = std::function<std::string(std::string_view name, std::string_view english)>;
+  void setTextHook(TextHook hook);
   std::vector<ShownMessage> recorded() const;
   void clearRecorded();
 
   void setEntry(int id, MessageEntry e);
   MessageEntry entry(int id) const;
+  // The entry as the user reads it: its caption and text through the text hook.
+  MessageEntry shownEntry(int id) const;
 
  private:
   ErrorManager();
@@ -104,6 +110,7 @@ class ErrorManager {
   std::map<int, MessageEntry> table_;
   std::vector<ProcedureEntry> procedures_;
   DisplayHook hook_;
+  TextHook textHook_;
   std::vector<ShownMessage> recorded_;
 };
 

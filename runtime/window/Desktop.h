@@ -98,6 +98,7 @@ struct ModalRequest {
   int thread = 0;
   WindowId window = 0;  // the thread's top window (0 when it has none)
   ModalKind kind = ModalKind::Message;
+  int language = 1;  // the program's language when it asked (2 Afrikaans): the dialog's own texts follow it
   // Message
   std::string text;  // "|" starts a new line ("||" leaves an empty one)
   std::string caption;

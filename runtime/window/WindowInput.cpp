@@ -127,8 +127,11 @@ void WindowState::takeInput(const UserInput& in) {
     }
     CtlRec* f = ctl(at);
     // Enter elsewhere than on a button: the window's default button, or on to the next control.
+    // A list and a multi-line text keep Enter for themselves (a row's action, a new line).
     int pressed = 0;
-    if (code == key::Enter && !(f && f->def.kind == ControlKind::Button)) {
+    const bool ownEnter = f && (f->def.kind == ControlKind::Button || f->def.kind == ControlKind::List ||
+                                f->def.kind == ControlKind::Text);
+    if (code == key::Enter && !ownEnter) {
       for (const auto& r : ctls)
         if (r.def.defaultButton && r.def.kind == ControlKind::Button && !owner->isHidden(r.def.number) &&
             !owner->isDisabled(r.def.number)) {
@@ -214,7 +217,8 @@ void WindowState::takeInput(const UserInput& in) {
       return;
     }
     case InputKind::Press:
-      focus = d.number;
+      // A radio's option holds the focus for it, as Tab gives it: Tab and Shift+Tab go on from the group.
+      focus = d.kind == ControlKind::Radio && d.parent ? d.parent : d.number;
       switch (d.kind) {
         case ControlKind::Radio: {
           CtlRec* opt = ctl(d.parent);

@@ -4,6 +4,7 @@
 
 #include "runtime/data/ErrorManager.h"
 #include "runtime/values/ValueError.h"
+#include "runtime/window/DefaultButton.h"
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"
 
@@ -144,6 +145,8 @@ int WindowManager::Init() {
   } else {
     OKCONTROL = info.okControl;
   }
+  // One rule for every form, whatever its definition says: Enter in a field presses its OK.
+  if (form && info.okControl) makeDefaultButton(window, info.okControl);
   if (int l = OpenWindow(); l != level::Benign) return l;
   // Translated once open (the translator works on the window's controls) and before the
   // procedure's opening routine, which picks its own texts by the language kept here.

@@ -1,6 +1,7 @@
 #include "runtime/window/Window.h"
 
 #include "runtime/window/Thread.h"
+#include "runtime/window/WindowManager.h"
 #include "runtime/window/WindowState.h"
 
 namespace trev {
@@ -16,6 +17,7 @@ ModalAnswer ask(ModalRequest r) {
   r.id = runtime::newRequestId();
   r.thread = t.number;
   r.window = t.windows.empty() ? 0 : t.windows.back()->id;
+  if (const auto& language = frameHooks().getLanguage) r.language = language();
   t.pending.push_back(r.id);
   runtime::routeRequest(r.id, &t);
   runtime::flushThread(t);

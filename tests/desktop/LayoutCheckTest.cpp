@@ -70,6 +70,16 @@ TEST_F(LayoutCheckTest, BrokenDefinitionsAreNamed) {
          return d;
        },
        {"\"Two at once\"", "?OK", "?CANCEL", "overlap"}},
+      {"an update form whose OK is not its default button",
+       [] {
+         WindowDef d("Payment");
+         d.prompt("&Amount :").at(0, 0);
+         d.entry("AMOUNT", Var(), "@N12.2").at(0, 1);
+         d.button("OK").equate("?OK").at(1, 0);
+         d.button("Cancel").equate("?CANCEL").at(1, 1);
+         return d;
+       },
+       {"\"Payment\"", "update form", "?OK", "not its default button"}},
       {"a caption too long for its designed size",
        [] {
          WindowDef d("Too long");
@@ -171,7 +181,7 @@ TEST_F(LayoutCheckTest, SoundWindowsPass) {
          d.prompt("&Rate :");
          d.entry("RATE", Var(), "@N7.3");
          d.check("&Monthly");
-         d.button("&Calculate").equate("?OK");
+         d.button("&Calculate").equate("?OK").defaultButton();
          d.button("E&xit").equate("?CANCEL");
          return d;
        }},
@@ -214,7 +224,7 @@ TEST_F(LayoutCheckTest, SoundWindowsPass) {
          list.column({"Units", 56, 'R', "@n-14.2"});
          for (int i = 1; i < 15; ++i) list.column({std::to_string(i), 40, 'R', "@n12"});
          for (int i = 1; i < 15; ++i) d.string("T" + std::to_string(i), Var(), "@n12").at(2, i);
-         d.button("Calculate").equate("?OK").at(3, 0);
+         d.button("Calculate").equate("?OK").defaultButton().at(3, 0);
          d.button("Exit").equate("?CANCEL").at(3, 3);
          return d;
        }},
@@ -395,7 +405,7 @@ TEST_F(LayoutCheckTest, WindowsBrokenAfterOpeningAreNamed) {
     d.entry("DATE", Var(), "@d6").at(0, 1);
     d.prompt("&Amount :").at(1, 0);
     d.entry("AMOUNT", Var(), "@n12.2").at(1, 1);
-    d.button("OK").equate("?OK").at(2, 0);
+    d.button("OK").equate("?OK").defaultButton().at(2, 0);
     d.button("Cancel").equate("?CANCEL").at(2, 1);
     return d;
   };
@@ -418,6 +428,13 @@ TEST_F(LayoutCheckTest, WindowsBrokenAfterOpeningAreNamed) {
        false,
        [](QWidget* h) { h->move(10, -15); },
        {"title bar", "outside the frame's area"}},
+      {"an OK drawn as a plain button where the form makes it the default",
+       false,
+       [](QWidget* h) {
+         for (auto* b : h->findChildren<QPushButton*>())
+           if (b->text() == "OK") b->setDefault(false);
+       },
+       {"?OK is the window's default button but is not drawn as one"}},
       {"a window of its own with its title bar off the screen",
        true,
        [](QWidget* h) { h->move(-40, -30); },
@@ -442,6 +459,38 @@ TEST_F(LayoutCheckTest, WindowsBrokenAfterOpeningAreNamed) {
     const std::string all = joined(layoutProblems(*host));
     for (const std::string& e : c.expected)
       EXPECT_NE(all.find(e), std::string::npos) << c.what << ": " << e << " in\n" << all;
+  }
+}
+
+// In a skinned window a group's caption stands on its frame: a sheet that leaves group boxes
+// to the style under it draws the caption above the frame as a text of its own.
+TEST_F(LayoutCheckTest, AGroupCaptionAboveItsFrameIsNamed) {
+  WindowDef d("Trading");
+  d.option("Buy / Sell", "RADIOVALUE", Var()).equate("?RADIOVALUE").at(0, 0);
+  d.radio("Buy");
+  d.radio("Sell");
+  d.end();
+  d.button("Exit").equate("?CLOSE").at(1, 0);
+  const struct {
+    const char* sheet;
+    bool above;
+  } cases[] = {
+      {"QWidget { background: #f6f7f1; }", true},
+      {"QWidget { background: #f6f7f1; } QGroupBox { border: 1px solid #c4c9b4; margin-top: 8px; } "
+       "QGroupBox::title { subcontrol-origin: margin; left: 6px; }",
+       false},
+  };
+  for (const auto& c : cases) {
+    open(snapshot(++lastId, 2, d));
+    QWidget* host = desk->host(lastId);
+    host->setStyleSheet(c.sheet);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const std::string all = joined(layoutProblems(*host));
+    EXPECT_EQ(all.find("caption of ?RADIOVALUE \"Buy / Sell\"") != std::string::npos &&
+                  all.find("stands above its frame") != std::string::npos,
+              c.above)
+        << c.sheet << "\n"
+        << all;
   }
 }
 

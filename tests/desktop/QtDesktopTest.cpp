@@ -902,6 +902,64 @@ TEST_F(QtDesktopTest, FileDialogAnswersAFullPathAndKeepsTheCurrentDirectory) {
   EXPECT_TRUE(waitFor([&] { return enabled(10); }));
 }
 
+// A file dialog's own labels and a message box's buttons are in the language the program asked
+// in: Afrikaans ones for language 2, never the toolkit's English.
+TEST_F(QtDesktopTest, DialogsSpeakTheProgramsLanguage) {
+  open(snapshot(10, 2, formDef("Import")));
+  struct Case {
+    ModalKind kind;
+    int language;
+    const char *lookIn, *fileName, *fileType, *accept, *reject;
+  };
+  const Case cases[] = {
+      {ModalKind::FileOpen, 2, "Kyk in:", "Lêernaam:", "Lêertipe:", "&Maak oop", "Kanselleer"},
+      {ModalKind::FileSave, 2, "Kyk in:", "Lêernaam:", "Lêertipe:", "&Stoor", "Kanselleer"},
+      {ModalKind::Folder, 2, "Kyk in:", "Gids:", "Lêertipe:", "&Kies", "Kanselleer"},
+      {ModalKind::FileOpen, 1, "Look in:", "File name:", "Files of type:", "&Open", "Cancel"},
+  };
+  for (const Case& c : cases) {
+    ModalRequest r;
+    r.id = ++lastRequest;
+    r.thread = 2;
+    r.window = 10;
+    r.kind = c.kind;
+    r.language = c.language;
+    r.title = "Select the Import File";
+    test::fromProgramThread([&] { desk->modal(r); });
+    ASSERT_TRUE(waitFor([&] { return desk->requestWidget(r.id) != nullptr; }));
+    auto* dialog = qobject_cast<QFileDialog*>(desk->requestWidget(r.id));
+    ASSERT_NE(dialog, nullptr);
+    const QString what = QString("kind %1 language %2").arg(static_cast<int>(c.kind)).arg(c.language);
+    EXPECT_EQ(dialog->labelText(QFileDialog::LookIn), QString::fromUtf8(c.lookIn)) << what.toStdString();
+    EXPECT_EQ(dialog->labelText(QFileDialog::FileName), QString::fromUtf8(c.fileName)) << what.toStdString();
+    EXPECT_EQ(dialog->labelText(QFileDialog::FileType), QString::fromUtf8(c.fileType)) << what.toStdString();
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QString::fromUtf8(c.accept)) << what.toStdString();
+    EXPECT_EQ(dialog->labelText(QFileDialog::Reject), QString::fromUtf8(c.reject)) << what.toStdString();
+    static_cast<QDialog*>(dialog)->reject();
+    ModalAnswer ans;
+    ASSERT_TRUE(waitFor([&] { return program.answered(r.id, &ans); }));
+  }
+  // A question's buttons.
+  ModalRequest q;
+  q.id = ++lastRequest;
+  q.thread = 2;
+  q.window = 10;
+  q.kind = ModalKind::Message;
+  q.language = 2;
+  q.text = "Wil jy die veranderinge aan hierdie rekord stoor?";
+  q.buttons = button::Yes | button::No | button::Cancel;
+  test::fromProgramThread([&] { desk->modal(q); });
+  ASSERT_TRUE(waitFor([&] { return desk->requestWidget(q.id) != nullptr; }));
+  auto* box = static_cast<MessageDialog*>(desk->requestWidget(q.id));
+  EXPECT_EQ(box->buttonFor(button::Yes)->text(), "&Ja");
+  EXPECT_EQ(box->buttonFor(button::No)->text(), "&Nee");
+  EXPECT_EQ(box->buttonFor(button::Cancel)->text(), "Kanselleer");
+  ASSERT_TRUE(box->press(button::No));
+  ModalAnswer ans;
+  ASSERT_TRUE(waitFor([&] { return program.answered(q.id, &ans); }));
+  EXPECT_EQ(ans.button, button::No);
+}
+
 TEST_F(QtDesktopTest, WaitCursorIsPerThread) {
   open(snapshot(10, 2, formDef("Busy")));
   open(snapshot(20, 3, formDef("Idle")));

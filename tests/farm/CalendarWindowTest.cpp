@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 
 #include "farm/Calendar.h"
 #include "runtime/values/Date.h"
 #include "runtime/window/HeadlessDesktop.h"
+#include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
 
 namespace trev {
@@ -86,6 +88,36 @@ TEST_F(CalendarWindow, ClosedByTheProgramEndingItReturnsNothing) {
   ProgramPort::closeDown();
   EXPECT_TRUE(joinAll(10000));
   EXPECT_EQ(result.load(), 0);
+}
+
+// The ring (15 units square, one unit up and left of its cell, as the calendar puts it) lies
+// around one day only, whichever day: it never covers a neighbour's number, and the numbers
+// keep room between them.
+TEST(CalendarGrid, TheRingAroundADayLeavesEveryOtherDayClear) {
+  std::optional<WindowDef> def;
+  for (const RegisteredWindow& r : windowDefinitions())
+    if (r.procedure == "DiaryCalendar") def = r.make();
+  ASSERT_TRUE(def.has_value());
+  struct Box {
+    std::string equate;
+    int x, y, w, h;
+  };
+  std::vector<Box> days;
+  for (const ControlDef& d : def->controls())
+    if (d.equate == "?FIRSTDAY" || d.equate == "?LASTDAY" || d.equate.rfind("?DV:LOCDAY_", 0) == 0)
+      days.push_back({d.equate, d.layout.x, d.layout.y, d.layout.width, d.layout.height});
+  ASSERT_EQ(days.size(), 42u);
+  auto apart = [](const Box& a, const Box& b, int gap) {
+    return a.x + a.w + gap <= b.x || b.x + b.w + gap <= a.x || a.y + a.h + gap <= b.y || b.y + b.h + gap <= a.y;
+  };
+  for (const Box& day : days) {
+    const Box ring{"ring", day.x - 1, day.y - 1, 15, 15};
+    for (const Box& other : days) {
+      if (&other == &day) continue;
+      EXPECT_TRUE(apart(ring, other, 0)) << "the ring around " << day.equate << " covers " << other.equate;
+      EXPECT_TRUE(apart(day, other, 2)) << day.equate << " and " << other.equate << " touch";
+    }
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "runtime/values/Date.h"
 #include "runtime/values/Ini.h"
 #include "runtime/values/Number.h"
+#include "runtime/window/DefaultButton.h"
 #include "runtime/window/Layout.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"
@@ -304,6 +305,8 @@ std::vector<std::string> Script::modelProblems() {
     if (w.snap.def.type == WindowType::Frame) continue;
     const WindowLayout l = layOut(w.snap.def, w.snap.controls, metrics);
     for (const std::string& p : layoutProblems(w.snap.def, w.snap.controls, l, metrics, w.snap.caption, language_))
+      if (modelReported_.insert(p).second) found.push_back("layout model: " + p);
+    for (const std::string& p : defaultButtonProblems(w.snap.def, w.snap.caption, language_))
       if (modelReported_.insert(p).second) found.push_back("layout model: " + p);
   }
   return found;
@@ -857,6 +860,17 @@ bool Script::expectFocus(const std::string& rest) {
   if (!s) return false;
   const int at = surface_ ? surface_->focus(s->w) : s->w.snap.focus;
   const ControlDef* f = s->w.snap.def.find(at);
+  // Headless an option holds the focus for its radios: a radio has it when it is the chosen one.
+  if (const ControlDef* want = s->w.snap.def.find(s->n);
+      !surface_ && want && want->kind == ControlKind::Radio && want->parent == at && at)
+    for (const ControlState& c : s->w.snap.controls)
+      if (c.number == at) {
+        long value = want->radioValue;
+        if (!value)
+          for (const ControlDef& d : s->w.snap.def.controls())
+            if (d.kind == ControlKind::Radio && d.parent == at && d.number <= want->number) ++value;
+        if (c.value == value) return check(true, "");
+      }
   return check(at == s->n, "the focus is on " + (f ? f->equate.empty() ? std::to_string(f->number) : f->equate
                                                    : std::string("nothing")));
 }

@@ -200,4 +200,20 @@ void SampleOverlap() {
 }
 TREV_PROCEDURE(SampleOverlap);
 
+// A broken update form for the layout check: its OK and Cancel, but OK is not its default
+// button (the window runs without the forms' window manager, which would make it so).
+void SampleNoDefault() {
+  static Dec<9, 2> AMOUNT;
+  WindowDef def("Sample Payment");
+  def.prompt("Amount :").at(0, 0);
+  def.entry("AMOUNT", AMOUNT, "@N9.2").at(0, 1);
+  def.button("OK").equate("?OK").at(1, 0);
+  def.button("Cancel").equate("?CANCEL").standard("close").at(1, 1);
+  Window window(def, "SampleNoDefault");
+  window.open();
+  while (window.accept()) {
+  }
+}
+TREV_PROCEDURE(SampleNoDefault);
+
 }  // namespace trev

@@ -8,6 +8,7 @@
 #include "runtime/values/Decimal.h"
 #include "runtime/values/FString.h"
 #include "runtime/window/Window.h"
+#include "runtime/window/WindowManager.h"
 
 namespace trev {
 namespace {
@@ -258,7 +259,8 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonOrMovesOn) {
     int wantAccepted;  // button accepted, 0 none
     int wantFocus;     // the model's focus afterwards
   };
-  // Controls: 1 prompt, 2 entry A, 3 entry B, 4 Calculate (the default when marked), 5 Close.
+  // Controls: 1 prompt, 2 entry A, 3 entry B, 4 Calculate (the default when marked), 5 Close,
+  // 6 a list, 7 a multi-line text.
   const Case cases[] = {
       {"default pressed from an entry", true, false, false, false, 2, 4, 2},
       {"a focused button is pressed, not the default", true, false, false, false, 5, 5, 5},
@@ -267,6 +269,8 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonOrMovesOn) {
       {"no default: nothing", false, false, false, false, 2, 0, 2},
       {"no default, moving on: the next field", false, false, false, true, 2, 0, 3},
       {"the default wins over moving on", true, false, false, true, 2, 4, 2},
+      {"a list keeps Enter for its rows", true, false, false, false, 6, 0, 6},
+      {"a multi-line text keeps Enter for a new line", true, false, false, false, 7, 0, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,6 +287,8 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonOrMovesOn) {
       d.entry("B", B, "@n6");
       d.button("Calculate").defaultButton(now.hasDefault).hidden(now.defaultHidden).disabled(now.defaultDisabled);
       d.button("Close");
+      d.list("?LIST").column({"Name", 40});
+      d.text("NOTE", Var());
       Window w(d);
       w.open();
       while (w.accept()) {
@@ -388,6 +394,43 @@ TEST_F(WindowTest, AModalRequestBlocksOnlyItsOwnThread) {
   EXPECT_EQ(answered, 0);
   answer(button::No);
   EXPECT_EQ(answered, button::No);
+}
+
+// A dialog's own texts (its buttons, a file dialog's labels) follow the language the program
+// asks in: every modal request carries it.
+TEST_F(WindowTest, ModalRequestsCarryTheProgramsLanguage) {
+  FrameHooks& hooks = frameHooks();
+  const auto before = hooks.getLanguage;
+  static std::atomic<int> language{2};
+  hooks.getLanguage = [] { return language.load(); };
+  for (int l : {2, 1}) {
+    SCOPED_TRACE(l);
+    language = l;
+    START([] {
+      WindowDef d("Import");
+      d.button("Ask");
+      d.button("File");
+      Window w(d);
+      w.open();
+      while (w.accept()) {
+        if (w.accepted() == 1) message("Sure?", "A", icon::Question, button::Yes | button::No);
+        if (w.accepted() == 2) fileDialog({.title = "Select the Import File"});
+      }
+    });
+    rest();
+    press(1);
+    ASSERT_TRUE(desk.pendingModal().has_value());
+    EXPECT_EQ(desk.pendingModal()->language, l);
+    answer(button::No);
+    press(2);
+    ASSERT_TRUE(desk.pendingModal().has_value());
+    EXPECT_EQ(desk.pendingModal()->kind, ModalKind::FileOpen);
+    EXPECT_EQ(desk.pendingModal()->language, l);
+    answer(button::Cancel);
+    input(ui(InputKind::CloseBox));
+    ASSERT_TRUE(joinAll(10000));
+  }
+  hooks.getLanguage = before;
 }
 
 TEST_F(WindowTest, CloseCanBeRefusedAndTimersTick) {

@@ -3,9 +3,10 @@
 #include "desktop/pages/PagePainter.h"
 #include "kits/office/PdfSecurity.h"
 #include "runtime/report/OutputFile.h"
+#include "runtime/report/PageFolder.h"
 #include "runtime/report/PageSvg.h"
 
-#include <QBuffer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -27,33 +28,47 @@ QPageLayout layoutFor(const Page& page) {
 
 ExportResult exportPdf(const std::vector<std::string>& pageFiles, const std::string& target,
                        const PdfSettings& settings) {
-  std::vector<Page> pages;
+  Page first;
   OutputFile out;
-  if (std::string why = beginExport(pageFiles, target, settings.overwrite, pages, out); !why.empty())
+  if (std::string why = beginExport(pageFiles, target, settings.overwrite, first, out); !why.empty())
     return ExportResult::failure(why);
 
-  QByteArray bytes;
+  // Each page is read, drawn and dropped in turn, the PDF going to a file as it grows: a long
+  // report costs its pages' time, not their memory.
+  PageFolder work;  // the plain PDF, private until the last step has finished it
+  const std::string plain = work.path() + "/plain.pdf";
   {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
+    QFile file(QString::fromStdString(plain));
+    if (!file.open(QIODevice::WriteOnly)) return ExportResult::failure("Cannot write " + plain);
+    QPdfWriter writer(&file);
     writer.setResolution(1000);  // one device unit per mil
-    writer.setPageLayout(layoutFor(pages.front()));
+    writer.setPageLayout(layoutFor(first));
     QPainter painter;
     if (!painter.begin(&writer)) return ExportResult::failure("Cannot start the PDF");
-    for (size_t i = 0; i < pages.size(); ++i) {
-      if (i > 0) {
-        QPageLayout layout = layoutFor(pages[i]);
-        if (!layout.isEquivalentTo(writer.pageLayout())) writer.setPageLayout(layout);
-        writer.newPage();
-      }
-      drawPage(painter, pages[i], QRectF(0, 0, pages[i].width, pages[i].height));
-    }
+    PageDrawer drawer;
+    bool started = false;
+    std::string error;
+    const bool read = readPagesInTurn(
+        pageFiles,
+        [&](const Page& page) {
+          if (started) {
+            QPageLayout layout = layoutFor(page);
+            if (!layout.isEquivalentTo(writer.pageLayout())) writer.setPageLayout(layout);
+            writer.newPage();
+          }
+          started = true;
+          drawer.draw(painter, page, QRectF(0, 0, page.width, page.height));
+          return true;
+        },
+        error);
     painter.end();
+    file.close();
+    if (!read) return ExportResult::failure(error);
+    if (file.error() != QFileDevice::NoError)
+      return ExportResult::failure("Cannot write " + plain + ": " + file.errorString().toStdString());
   }
   PdfInfo info{settings.title, settings.creator, settings.producer, settings.subject};
-  if (std::string why =
-          finishPdf(bytes.toStdString(), info, settings.userPassword, settings.permissions, out.tempPath());
+  if (std::string why = finishPdf(plain, info, settings.userPassword, settings.permissions, out.tempPath());
       !why.empty())
     return ExportResult::failure(why);
   return out.commit();

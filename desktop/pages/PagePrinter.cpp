@@ -4,6 +4,7 @@
 #include "runtime/report/PageSvg.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include <QPageLayout>
@@ -96,8 +97,10 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
         },
         error);
     if (!read) {
-      printer.abort();  // a page missing halfway: no part of the job goes out
+      // A page missing halfway: no part of the job goes out, and no half file stays.
+      printer.abort();
       painter.end();
+      if (!outputFile.empty()) std::remove(outputFile.c_str());
       result.status = ExportResult::failure(error);
       return result;
     }

@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
   bool flatMet = true;
   if (argc <= 1) {
     const int sizes[] = {1000, 5000, 10000};
-    const std::vector<std::string> scaled = {"pdf", "alone", "print", "xlsx", "docx"};
+    const std::vector<std::string> scaled = {"pdf", "alone", "pdf-password", "print", "xlsx", "docx"};
     std::map<std::string, std::map<int, double>> secs, peak;
     std::printf("\nscaling (%d lines a page; each output in its own process): seconds, peak resident MB\n", lines);
     for (int n : sizes)
@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
         peak[o][n] = p;
       }
     std::printf("%-8s", "pages");
-    for (const std::string& o : scaled) std::printf(" %17s", o.c_str());
+    for (const std::string& o : scaled) std::printf(" %18s", o.c_str());
     std::printf(" %10s\n", "pdf/alone");
     for (int n : sizes) {
       std::printf("%-8d", n);
@@ -313,11 +313,15 @@ int main(int argc, char** argv) {
     // Growth of the peak from 1,000 to 10,000 pages, per page: what a long report costs held.
     for (const std::string& o : scaled) {
       const double kbPerPage = (peak[o][10000] - peak[o][1000]) * 1024.0 / 9000.0;
-      const bool judged = o != "alone";
+      // The encrypted PDF is printed, not judged: its encryption (qpdf) holds every object of the file.
+      const bool judged = o != "alone" && o != "pdf-password";
       const bool met = kbPerPage < 2.0;
       if (judged) flatMet &= met;
-      std::printf("%-6s peak grows %.2f KB a page from 1,000 to 10,000 pages%s\n", o.c_str(), kbPerPage,
-                  judged ? (met ? " (goal: under 2) met" : " (goal: under 2) MISSED") : " (the reference)");
+      std::printf("%-12s peak grows %.2f KB a page from 1,000 to 10,000 pages%s\n", o.c_str(), kbPerPage,
+                  o == "alone" ? " (the reference)"
+                  : !judged    ? " (not judged: the encryption holds the file's objects)"
+                  : met        ? " (goal: under 2) met"
+                               : " (goal: under 2) MISSED");
     }
   }
   if (!ok) std::printf("an output FAILED\n");

@@ -1,6 +1,7 @@
 #include "desktop/pages/PdfExport.h"
 
 #include "desktop/pages/PagePainter.h"
+#include "desktop/pages/PdfInfoUpdate.h"
 #include "kits/office/PdfSecurity.h"
 #include "runtime/report/OutputFile.h"
 #include "runtime/report/PageFolder.h"
@@ -13,6 +14,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <optional>
 
 namespace trev {
 namespace {
@@ -34,12 +36,16 @@ ExportResult exportPdf(const std::vector<std::string>& pageFiles, const std::str
     return ExportResult::failure(why);
 
   // Each page is read, drawn and dropped in turn, the PDF going to a file as it grows: a long
-  // report costs its pages' time, not their memory.
-  PageFolder work;  // the plain PDF, private until the last step has finished it
-  const std::string plain = work.path() + "/plain.pdf";
+  // report costs its pages' time, not their memory. A plain PDF is drawn into the output's own
+  // file and its information appended; one to encrypt is drawn in a private folder, and the
+  // encryption reads it from there.
+  const bool encrypt = !settings.userPassword.empty();
+  std::optional<PageFolder> work;
+  if (encrypt) work.emplace();
+  const std::string drawn = encrypt ? work->path() + "/plain.pdf" : out.tempPath();
   {
-    QFile file(QString::fromStdString(plain));
-    if (!file.open(QIODevice::WriteOnly)) return ExportResult::failure("Cannot write " + plain);
+    QFile file(QString::fromStdString(drawn));
+    if (!file.open(QIODevice::WriteOnly)) return ExportResult::failure("Cannot write " + drawn);
     QPdfWriter writer(&file);
     writer.setResolution(1000);  // one device unit per mil
     writer.setPageLayout(layoutFor(first));
@@ -65,12 +71,12 @@ ExportResult exportPdf(const std::vector<std::string>& pageFiles, const std::str
     file.close();
     if (!read) return ExportResult::failure(error);
     if (file.error() != QFileDevice::NoError)
-      return ExportResult::failure("Cannot write " + plain + ": " + file.errorString().toStdString());
+      return ExportResult::failure("Cannot write " + drawn + ": " + file.errorString().toStdString());
   }
   PdfInfo info{settings.title, settings.creator, settings.producer, settings.subject};
-  if (std::string why = finishPdf(plain, info, settings.userPassword, settings.permissions, out.tempPath());
-      !why.empty())
-    return ExportResult::failure(why);
+  const std::string why = encrypt ? finishPdf(drawn, info, settings.userPassword, settings.permissions, out.tempPath())
+                                  : appendPdfInfo(drawn, info);
+  if (!why.empty()) return ExportResult::failure(why);
   return out.commit();
 }
 

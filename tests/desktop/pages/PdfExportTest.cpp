@@ -56,6 +56,25 @@ TEST(PdfExport, SelectedPagesAsTextWithDocumentInformation) {
   EXPECT_NE(text.out.find("1,234.52"), std::string::npos);
 }
 
+// The information is what the user gave, whatever its characters; fields left empty are absent.
+TEST(PdfExport, InformationKeepsEveryCharacterAndLeavesOutEmptyFields) {
+  PageFolder pages, out;
+  auto files = writeReport(pages, 2);
+  PdfSettings s;
+  s.title = "Lening (R) \\ Ünïcode) (";
+  s.creator = "Trev";
+  s.producer = "AmortReport";
+  std::string target = out.path() + "/info.pdf";
+  ASSERT_TRUE(exportPdf(files, target, s).ok);
+  EXPECT_EQ(shell("qpdf --check " + q(target)).status, 0) << shell("qpdf --check " + q(target)).out;
+  Shell info = shell("pdfinfo " + q(target));
+  EXPECT_NE(info.out.find("Title:           Lening (R) \\ Ünïcode) (\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Producer:        AmortReport\n"), std::string::npos) << info.out;
+  EXPECT_EQ(info.out.find("Subject:"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("CreationDate:"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
+}
+
 TEST(PdfExport, LandscapePagesStayLandscape) {
   PageFolder pages, out;
   auto files = writeReport(pages, 1, Orientation::Landscape);

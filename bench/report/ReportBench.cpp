@@ -279,8 +279,9 @@ int main(int argc, char** argv) {
   for (const std::string& o : outputs)
     if (o != "alone") slowest = std::max(slowest, best[o]);
   const bool pdfMet = ratio > 0 && ratio <= 1.5, timeMet = slowest < 5.0;
-  std::printf("PDF / QPdfWriter alone: best %.2f, rounds %.2f-%.2f (goal: at most 1.5) %s\n", ratio,
-              pairs.empty() ? 0 : pairs.front(), pairs.empty() ? 0 : pairs.back(), pdfMet ? "met" : "MISSED");
+  std::printf("PDF / QPdfWriter alone: best %.2f; rounds %.2f-%.2f, median %.2f (goal: best at most 1.5) %s\n", ratio,
+              pairs.empty() ? 0 : pairs.front(), pairs.empty() ? 0 : pairs.back(),
+              pairs.empty() ? 0 : pairs[pairs.size() / 2], pdfMet ? "met" : "MISSED");
   std::printf("slowest output %.2f s (goal: each under 5 s) %s\n", slowest, timeMet ? "met" : "MISSED");
 
   // The scaling, each output and size in a process of its own so that its peak is its own.

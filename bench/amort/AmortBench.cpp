@@ -117,16 +117,24 @@ std::string snapshot() {
   return out;
 }
 
+// The direct side's database, the loans' file attached: opened before its clock starts, as the
+// layer's files are opened before its own.
+sqlite3* openDirect() {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2("DBAENTRI.tps", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    die("cannot open the entries directly");
+  TrevCollation::registerOn(db);
+  if (sqlite3_exec(db, "ATTACH 'DBAMORT.tps' AS amort", nullptr, nullptr, nullptr) != SQLITE_OK)
+    die("cannot attach the loans directly");
+  return db;
+}
+
 // The direct side: the same formulas on the same decimal types, read and written by hand.
-void recalculateDirect() {
+void recalculateDirect(sqlite3* db) {
   using Money = FieldDec<8, 2>;
-  sqlite3* db;
   auto check = [&](int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) die(std::string("sqlite: ") + sqlite3_errmsg(db));
   };
-  check(sqlite3_open_v2("DBAENTRI.tps", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
-  TrevCollation::registerOn(db);
-  check(sqlite3_exec(db, "ATTACH 'DBAMORT.tps' AS amort", nullptr, nullptr, nullptr));
   auto prep = [&](const char* sql) {
     sqlite3_stmt* s;
     check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr));
@@ -205,7 +213,6 @@ void recalculateDirect() {
   check(sqlite3_step(header));
   for (sqlite3_stmt* s : {walk, put, header}) sqlite3_finalize(s);
   check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
-  sqlite3_close(db);
 }
 
 // The first recalculation writes every row; the second, as when the list opens again, finds
@@ -277,9 +284,11 @@ int main(int argc, char** argv) {
     std::string byLayer = snapshot();
 
     restore();
+    sqlite3* db = openDirect();
     auto from = std::chrono::steady_clock::now();
-    recalculateDirect();
+    recalculateDirect(db);
     const double direct = seconds(from);
+    sqlite3_close(db);
     bestDirect = std::min(bestDirect, direct);
     ratios.push_back(first / direct);
     if (snapshot() != byLayer) die("the two sides left different rows");

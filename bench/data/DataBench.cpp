@@ -91,11 +91,18 @@ int main(int argc, char** argv) {
   double layer[4] = {1e9, 1e9, 1e9, 1e9}, direct[4] = {1e9, 1e9, 1e9, 1e9};
   std::vector<double> ratios[4];
   long long sumLayer[4] = {}, sumDirect[4] = {};
+  // The scan's rows in the order read (number and amount): the two sides must read the same rows
+  // in the same key order, which a sum would not tell.
+  std::vector<std::pair<long long, long long>> scanLayer, scanDirect;
+  scanLayer.reserve(N);
+  scanDirect.reserve(N);
   for (int round = 0; round < ROUNDS; ++round) {
     double lay[4], dir[4];
     std::filesystem::remove("BENCH.tps");
     std::filesystem::remove("direct.db");
-    sumLayer[1] = sumLayer[2] = sumLayer[3] = sumDirect[1] = sumDirect[2] = sumDirect[3] = 0;
+    sumLayer[2] = sumLayer[3] = sumDirect[2] = sumDirect[3] = 0;
+    scanLayer.clear();
+    scanDirect.clear();
 
     // ---- through the keyed-file layer
     {
@@ -116,7 +123,7 @@ int main(int argc, char** argv) {
 
       t = std::chrono::steady_clock::now();
       f.set(1);
-      while (f.next() == 0) sumLayer[1] += f.rec.Number + static_cast<long long>(f.rec.Amount.scaled());
+      while (f.next() == 0) scanLayer.emplace_back(f.rec.Number, static_cast<long long>(f.rec.Amount.scaled()));
       lay[1] = seconds(t);
 
       t = std::chrono::steady_clock::now();
@@ -196,7 +203,7 @@ int main(int argc, char** argv) {
       t = std::chrono::steady_clock::now();
       while (sqlite3_step(scan) == SQLITE_ROW) {
         read(scan);
-        sumDirect[1] += row.number + row.amount;
+        scanDirect.emplace_back(row.number, row.amount);
       }
       sqlite3_reset(scan);
       dir[1] = seconds(t);
@@ -242,7 +249,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; ++i) {
     std::sort(ratios[i].begin(), ratios[i].end());
     double median = ratios[i][ratios[i].size() / 2];
-    const bool same = i == 0 || sumLayer[i] == sumDirect[i];
+    const bool same = i == 0 || (i == 1 ? scanLayer.size() == std::size_t(N) && scanLayer == scanDirect
+                                        : sumLayer[i] == sumDirect[i]);
     met = met && same && median <= kGoal;
     std::printf("%-26s %10d %12.4f %12.4f %7.2f %7.2f%s%s\n", what[i], counts[i], layer[i], direct[i],
                 layer[i] / direct[i], median, median <= kGoal ? "" : "  MISSED", same ? "" : "  (results differ!)");

@@ -107,8 +107,9 @@ double openBrowse(HeadlessDesktop& desk, std::size_t* shown) {
 }
 
 double readDirect(const std::string& path, std::size_t* rows) {
-  const char* pictures[] = {"@s40", "@s4", "@s6", "@s50"};
   auto at = Clock::now();
+  // Each picture read once, as a careful direct program (and the list) reads them.
+  const Picture pictures[] = {Picture("@s40"), Picture("@s4"), Picture("@s6"), Picture("@s50")};
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   TrevCollation::registerOn(db);
@@ -124,7 +125,7 @@ double readDirect(const std::string& path, std::size_t* rows) {
     Row r{sqlite3_column_int64(s, 0), {}};
     for (int c = 0; c < 4; ++c) {
       const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c + 1));
-      r.texts.push_back(Picture(pictures[c]).format(std::string_view(t ? t : "")));
+      r.texts.push_back(pictures[c].format(std::string_view(t ? t : "")));
     }
     out.push_back(std::move(r));
   }

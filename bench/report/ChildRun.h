@@ -12,12 +12,13 @@
 
 namespace trev::bench {
 
-inline double residentMb() {
+// A figure of /proc/self/status in MB: VmRSS (resident now) or VmHWM (the peak so far).
+inline double statusMb(const char* field) {
   std::ifstream in("/proc/self/status");
   std::string key;
   long kb = 0;
   while (in >> key) {
-    if (key == "VmRSS:") {
+    if (key == field) {
       in >> kb;
       break;
     }
@@ -25,6 +26,9 @@ inline double residentMb() {
   }
   return kb / 1024.0;
 }
+
+inline double residentMb() { return statusMb("VmRSS:"); }
+inline double peakResidentMb() { return statusMb("VmHWM:"); }
 
 // Runs this program with `argument`, passing its output through; the text after the last
 // "figures:" in it, or empty when the child failed.

@@ -2,12 +2,16 @@
 // program; then, in the running program, a second main window with a menu bar, a tool bar and
 // a status bar, made and painted. Prints the steady clock (ns) when the first was painted, when
 // main() began, and how long the second took from its making to its first paint; then ends.
+// With --text the first window draws a line of text, so its paint waits for a font as a login
+// window's does.
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "FirstPaint.h"
@@ -17,6 +21,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   FirstPaintApp app(argc, argv);
   QMainWindow window;
+  if (argc > 1 && std::strcmp(argv[1], "--text") == 0) window.setCentralWidget(new QLabel("User name and password"));
   std::unique_ptr<QMainWindow> second;
   long long at = 0, secondMade = 0, secondAt = 0;
   app.painted = [&](QWindow* w, long long t) {

@@ -31,13 +31,11 @@
 
 #include "FirstPaint.h"
 #include "core/frame/ProgramMain.h"
-#include "desktop/HelpWindow.h"
-#include "desktop/ImageFinder.h"
 #include "desktop/QtDesktop.h"
+#include "desktop/Startup.h"
 #include "desktop/WindowView.h"
 #include "kits/login/PasswordHash.h"
 #include "kits/login/SecurityStore.h"
-#include "kits/skin/QtSkin.h"
 #include "runtime/values/Ini.h"
 #include "runtime/window/Thread.h"
 
@@ -70,16 +68,14 @@ int once(int argc, char** argv) {
   const long long mainAt = nowNs();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   FirstPaintApp app(argc, argv);
-  // As app/main.cpp: the font database read while the rest is set up.
+  // From here as app/main.cpp, step for step: the font database read while the rest is set up,
+  // then the program's own start-up of its desktop.
   std::thread fonts([] { QFontDatabase::families(); });
-  QApplication::setApplicationName("Trevalo");
-  QApplication::setWindowIcon(ImageFinder::icon("picker.ico"));
-  long long loginPainted = 0, okPressed = 0, frameShown = 0, hashAtOk = 0, hash = 0;
-  long rss = 0, hwm = 0;
   QtDesktop desk;
   setDesktop(&desk);
-  installQtSkin(desk);
-  installHelpWindow();
+  startDesktop(desk, mainProgramStartup());
+  long long loginPainted = 0, okPressed = 0, frameShown = 0, hashAtOk = 0, hash = 0;
+  long rss = 0, hwm = 0;
   QObject::connect(&desk, &QtDesktop::requestShown, &app, [&desk](quint64 id) {
     QTimer::singleShot(0, [&desk, id] {
       if (QWidget* w = desk.requestWidget(id))
@@ -152,7 +148,7 @@ int once(int argc, char** argv) {
 }
 
 struct Run {
-  double toLogin = 0, toFrame = 0, bare = 0;
+  double toLogin = 0, toFrame = 0, bare = 0, bareText = 0;  // bareText: the bare window drawing a line of text
   double hash = 0, bareFrame = 0;     // one password check; the second bare window made to painted
   double toMain = 0, bareToMain = 0;  // process start to main()
   long rss = 0, hwm = 0;
@@ -189,6 +185,17 @@ bool spawnRun(const std::string& self, const fs::path& data, Run& r) {
   r.toLogin = (login - start) / 1e6;
   r.hash = hash / 1e6;
   r.toFrame = (frame - ok - hash) / 1e6;
+  return true;
+}
+
+bool spawnBareText(const std::string& bare, const fs::path& data, Run& r) {
+  const std::string out = (data / "bare-text.out").string();
+  const long long start = spawnTo(bare, {"--text"}, out);
+  std::ifstream in(out);
+  long long painted = 0, mainAt = 0, second = 0;
+  in >> painted >> mainAt >> second;
+  if (!start || !painted) return false;
+  r.bareText = (painted - start) / 1e6;
   return true;
 }
 
@@ -257,11 +264,12 @@ int main(int argc, char** argv) {
   PUTINI("SPECS", "Version", "1.0b", (data / "Marov.ini").string());  // no data conversion on the way
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const std::string bare = (self.parent_path() / "trev_startup_bare").string();
-  std::vector<double> login, bareTimes, ratio, frame, toMain, bareToMain, bareFrame, frameRatio, hash;
+  std::vector<double> login, bareTimes, ratio, textTimes, textRatio, frame, toMain, bareToMain, bareFrame, frameRatio,
+      hash;
   std::vector<Run> all;
   std::printf(
-      "run  bare Qt painted  start->login painted  ratio  OK->frame shown, no hash  bare 2nd window  ratio  hash  RSS "
-      "at frame  peak RSS (MiB)\n");
+      "run  bare Qt painted  with text  start->login painted  ratio  to text  OK->frame shown, no hash  bare 2nd "
+      "window  ratio  hash  RSS at frame  peak RSS (MiB)\n");
   // One start untimed: the first start in a data directory copies the shipped reference tables
   // into it and writes its settings; every later start finds them.
   {
@@ -274,18 +282,24 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < runs; ++i) {
     Run r;
-    // Alternating, the order swapped each run, so that a loaded machine weighs on both alike.
-    const bool ok = i % 2 ? spawnRun(self.string(), data, r) && spawnBare(bare, data, r)
-                          : spawnBare(bare, data, r) && spawnRun(self.string(), data, r);
+    // In turn, the order rotated each run, so that a loaded machine weighs on all alike.
+    bool ok = true;
+    for (int k = 0; k < 3 && ok; ++k) switch ((i + k) % 3) {
+        case 0: ok = spawnBare(bare, data, r); break;
+        case 1: ok = spawnRun(self.string(), data, r); break;
+        default: ok = spawnBareText(bare, data, r);
+      }
     if (!ok) {
       std::fprintf(stderr, "run %d: a window was not painted (is %s built?)\n", i + 1, bare.c_str());
       fs::remove_all(data);
       return 1;
     }
-    std::printf("%3d  %15.1f  %20.1f  %5.2f  %24.1f  %15.1f  %5.2f  %4.0f  %12.1f  %14.1f\n", i + 1, r.bare, r.toLogin,
-                r.toLogin / r.bare, r.toFrame, r.bareFrame, r.toFrame / r.bareFrame, r.hash, r.rss / 1024.0,
-                r.hwm / 1024.0);
+    std::printf("%3d  %15.1f  %9.1f  %20.1f  %5.2f  %7.2f  %24.1f  %15.1f  %5.2f  %4.0f  %12.1f  %14.1f\n", i + 1,
+                r.bare, r.bareText, r.toLogin, r.toLogin / r.bare, r.toLogin / r.bareText, r.toFrame, r.bareFrame,
+                r.toFrame / r.bareFrame, r.hash, r.rss / 1024.0, r.hwm / 1024.0);
     login.push_back(r.toLogin);
+    textTimes.push_back(r.bareText);
+    textRatio.push_back(r.toLogin / r.bareText);
     bareTimes.push_back(r.bare);
     ratio.push_back(r.toLogin / r.bare);
     frame.push_back(r.toFrame);
@@ -301,6 +315,10 @@ int main(int argc, char** argv) {
       "median: start->login painted %.1f ms against bare Qt %.1f ms: ratio %.2f (median of pairs; goal at "
       "most %.1f) %s\n",
       median(login), median(bareTimes), startRatio, kStartGoal, startRatio <= kStartGoal ? "met" : "MISSED");
+  std::printf(
+      "median: beside it, a bare window drawing a line of text painted at %.1f ms: login painted %.2f of it (median "
+      "of pairs)\n",
+      median(textTimes), median(textRatio));
   std::printf("median: process start to main() %.1f ms (loading and static set-up), bare Qt %.1f ms\n", median(toMain),
               median(bareToMain));
   const double frameRatioMedian = median(frameRatio);

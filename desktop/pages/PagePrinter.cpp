@@ -4,6 +4,8 @@
 #include "runtime/report/PageSvg.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -40,10 +42,10 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
     result.status = ExportResult::failure("No page is selected");
     return result;
   }
-  std::vector<Page> pages;
-  std::string error;
-  if (!readPageFiles(pageFiles, pages, error)) {
-    result.status = ExportResult::failure(error);
+  // The first page sets the paper; the pages are read, drawn and dropped in turn, one held at a time.
+  std::optional<Page> first = readPageSvg(pageFiles.front());
+  if (!first) {
+    result.status = ExportResult::failure("Cannot read the page file " + pageFiles.front());
     return result;
   }
   const bool toJobFiles = job.outputFile.empty() && jobFile;
@@ -70,21 +72,37 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
     printer.setDocName(QString::fromStdString(job.jobTitle));
     printer.setCopyCount(1);
     printer.setFullPage(true);
-    printer.setPageLayout(layoutFor(pages.front(), job.orientation));
+    printer.setPageLayout(layoutFor(*first, job.orientation));
 
     QPainter painter;
     if (!painter.begin(&printer)) {
       result.status = ExportResult::failure("The printer could not start the job");
       return result;
     }
-    for (size_t i = 0; i < pages.size(); ++i) {
-      if (i > 0) {
-        // A page of another size or orientation changes the paper before it starts.
-        QPageLayout layout = layoutFor(pages[i], job.orientation);
-        if (!layout.isEquivalentTo(printer.pageLayout())) printer.setPageLayout(layout);
-        printer.newPage();
-      }
-      drawPage(painter, pages[i], fitted(pages[i], printer.paperRect(QPrinter::DevicePixel)));
+    PageDrawer drawer;
+    bool started = false;
+    std::string error;
+    const bool read = readPagesInTurn(
+        pageFiles,
+        [&](const Page& page) {
+          if (started) {
+            // A page of another size or orientation changes the paper before it starts.
+            QPageLayout layout = layoutFor(page, job.orientation);
+            if (!layout.isEquivalentTo(printer.pageLayout())) printer.setPageLayout(layout);
+            printer.newPage();
+          }
+          started = true;
+          drawer.draw(painter, page, fitted(page, printer.paperRect(QPrinter::DevicePixel)));
+          return true;
+        },
+        error);
+    if (!read) {
+      // A page missing halfway: no part of the job goes out, and no half file stays.
+      printer.abort();
+      painter.end();
+      if (!outputFile.empty()) std::remove(outputFile.c_str());
+      result.status = ExportResult::failure(error);
+      return result;
     }
     if (!painter.end()) {
       result.status = ExportResult::failure("The printer could not finish the job");
@@ -92,7 +110,7 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
     }
     ++result.jobs;
   }
-  result.pagesPerJob = static_cast<int>(pages.size());
+  result.pagesPerJob = static_cast<int>(pageFiles.size());
   result.status = ExportResult::success(job.outputFile.empty() ? job.printer : job.outputFile);
   return result;
 }

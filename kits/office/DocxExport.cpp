@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace trev {
@@ -39,12 +40,15 @@ struct Font {
   double size = 10;
 };
 
+using FontUses = std::map<std::pair<std::string, double>, size_t>;
+
+void countFonts(const Page& page, FontUses& uses) {
+  for (const PageItem& item : page.items)
+    if (const TextRun* t = std::get_if<TextRun>(&item)) uses[{t->font, t->size}] += t->text.size();
+}
+
 // The font most of the text uses, unless the caller named one.
-Font documentFont(const std::vector<Page>& pages, const OfficeSettings& settings) {
-  std::map<std::pair<std::string, double>, size_t> uses;
-  for (const Page& p : pages)
-    for (const PageItem& item : p.items)
-      if (const TextRun* t = std::get_if<TextRun>(&item)) uses[{t->font, t->size}] += t->text.size();
+Font documentFont(const FontUses& uses, const OfficeSettings& settings) {
   Font f{"Arial", 10};
   size_t best = 0;
   for (const auto& [font, count] : uses)
@@ -64,21 +68,23 @@ int charCount(const std::string& s) {
 int halfPoints(double size) { return static_cast<int>(std::lround(size * 2)); }
 
 // Column edges in mils: each column starts where its leftmost text starts (widths estimated
-// from the text), at least a tenth of an inch after the one before.
-std::vector<int> columnEdges(const ReportGrid& grid, int pageWidth) {
-  size_t n = grid.columns.size();
-  std::vector<int> lefts(grid.columns);
-  for (const auto& page : grid.pages)
-    for (const GridRow& row : page)
-      for (size_t c = 0; c < n; ++c)
-        if (const TextRun* r = row[c].run) {
-          // Generous: a column too narrow wraps its text, one too wide costs nothing.
-          int width = static_cast<int>(charCount(row[c].text) * r->size * 1000.0 / 72.0 * 0.65) + 50;
-          int left = r->align == TextAlign::Right    ? r->x - width
-                     : r->align == TextAlign::Center ? r->x - width / 2
-                                                     : r->x;
-          lefts[c] = std::min(lefts[c], left);
-        }
+// from the text), at least a tenth of an inch after the one before. lefts starts as the columns'
+// positions and takes each page's rows in turn.
+void widenLefts(const std::vector<GridRow>& rows, std::vector<int>& lefts) {
+  for (const GridRow& row : rows)
+    for (size_t c = 0; c < lefts.size(); ++c)
+      if (const TextRun* r = row[c].run) {
+        // Generous: a column too narrow wraps its text, one too wide costs nothing.
+        int width = static_cast<int>(charCount(row[c].text) * r->size * 1000.0 / 72.0 * 0.65) + 50;
+        int left = r->align == TextAlign::Right    ? r->x - width
+                   : r->align == TextAlign::Center ? r->x - width / 2
+                                                   : r->x;
+        lefts[c] = std::min(lefts[c], left);
+      }
+}
+
+std::vector<int> columnEdges(const std::vector<int>& lefts, int pageWidth) {
+  size_t n = lefts.size();
   std::vector<int> edges(n + 1);
   for (size_t c = 0; c < n; ++c) edges[c] = std::max(c ? edges[c - 1] + 100 : 0, lefts[c]);
   edges[n] = std::max(pageWidth - 250, edges[n ? n - 1 : 0] + 100);
@@ -170,30 +176,43 @@ struct DocumentWriter {
   }
 };
 
-std::string documentXml(const std::vector<Page>& pages, const ReportGrid& grid, const Font& font) {
-  const Page& first = pages.front();
-  std::vector<int> edges = columnEdges(grid, first.width);
+// Writes word/document.xml to path, each page's table written out as it is made; why it failed, or "".
+std::string writeDocumentXml(const ExportPages& pages, const GridColumns& columns, const std::vector<int>& edges,
+                             const Font& font, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return "Cannot write " + path;
+  bool written = true;
   DocumentWriter w{font, {}};
-  w.xml.reserve(pages.size() * 40000);
+  auto flush = [&] {
+    written = written && std::fwrite(w.xml.data(), 1, w.xml.size(), file) == w.xml.size();
+    w.xml.clear();
+  };
   w.xml +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
-  for (size_t p = 0; p < grid.pages.size(); ++p) {
-    if (p > 0)  // tables need a paragraph between them; this one carries the break and is tiny
+  bool later = false;
+  std::string why = pages.each([&](const Page& page) {
+    if (later)  // tables need a paragraph between them; this one carries the break and is tiny
       w.xml += "<w:p><w:pPr><w:rPr><w:sz w:val=\"2\"/></w:rPr></w:pPr><w:r><w:br w:type=\"page\"/></w:r></w:p>";
-    if (grid.columns.empty()) continue;
-    w.table(grid.pages[p], edges);
-  }
+    later = true;
+    if (!columns.positions().empty()) w.table(columns.rows(page), edges);
+    flush();
+  });
+  const Page& first = pages.first();
   bool landscape = first.orientation == Orientation::Landscape;
   // Margins follow the table; pages without text keep a quarter inch.
-  int left = grid.columns.empty() ? 250 : edges.front();
-  int right = grid.columns.empty() ? 250 : std::max(0, first.width - edges.back());
+  const bool noText = columns.positions().empty();
+  int left = noText ? 250 : edges.front();
+  int right = noText ? 250 : std::max(0, first.width - edges.back());
   w.xml += "<w:p/><w:sectPr><w:pgSz w:w=\"" + std::to_string(twips(first.width)) + "\" w:h=\"" +
            std::to_string(twips(first.height)) + "\"" + (landscape ? " w:orient=\"landscape\"" : "") +
            "/><w:pgMar w:top=\"360\" w:right=\"" + std::to_string(twips(right)) + "\" w:bottom=\"360\" w:left=\"" +
            std::to_string(twips(left)) +
            "\" w:header=\"0\" w:footer=\"0\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
-  return std::move(w.xml);
+  flush();
+  written = std::fclose(file) == 0 && written;
+  if (!why.empty()) return why;
+  return written ? std::string() : "Cannot write " + path;
 }
 
 std::string stylesXml(const Font& f) {
@@ -259,13 +278,22 @@ const char* const kDocumentRels =
     "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" "
     "Target=\"settings.xml\"/></Relationships>";
 
-std::string writePackage(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts) {
+// A part of the package: its bytes, or the file that holds them.
+struct Part {
+  std::string name;
+  std::string data;
+  std::string file;
+};
+
+std::string writePackage(const std::string& path, const std::vector<Part>& parts) {
   int err = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   if (!zip) return "Cannot write " + path;
-  for (const auto& [name, data] : parts) {
-    zip_source_t* src = zip_source_buffer(zip, data.data(), data.size(), 0);
-    zip_int64_t index = src ? zip_file_add(zip, name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+  for (const Part& part : parts) {
+    // A file part is read to its end (-1) when the package is written.
+    zip_source_t* src = part.file.empty() ? zip_source_buffer(zip, part.data.data(), part.data.size(), 0)
+                                          : zip_source_file(zip, part.file.c_str(), 0, -1);
+    zip_int64_t index = src ? zip_file_add(zip, part.name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
       if (src) zip_source_free(src);
       zip_discard(zip);
@@ -284,22 +312,39 @@ std::string writePackage(const std::string& path, const std::vector<std::pair<st
 
 ExportResult exportDocx(const std::vector<std::string>& pageFiles, const std::string& target,
                         const OfficeSettings& settings) {
-  return exportOfficeFile(pageFiles, target, settings,
-                          [&](const std::vector<Page>& pages, const std::string& plain, const std::string&) {
-                            Font font = documentFont(pages, settings);
-                            ReportGrid grid = layoutGrid(pages);
-                            std::vector<std::pair<std::string, std::string>> parts = {
-                                {"[Content_Types].xml", kContentTypes},
-                                {"_rels/.rels", kRootRels},
-                                {"word/_rels/document.xml.rels", kDocumentRels},
-                                {"word/document.xml", documentXml(pages, grid, font)},
-                                {"word/styles.xml", stylesXml(font)},
-                                // edit protection inside any encryption
-                                {"word/settings.xml", settingsXml(settings.editPassword)},
-                                {"docProps/core.xml", coreXml(settings.reportName)},
-                            };
-                            return writePackage(plain, parts);
-                          });
+  return exportOfficeFile(
+      pageFiles, target, settings, [&](const ExportPages& pages, const std::string& plain, const std::string& work) {
+        // Three readings of the pages, one page held at a time: the font and the
+        // columns, then the columns' edges, then the document written out.
+        FontUses uses;
+        GridColumns columns;
+        if (std::string why = pages.each([&](const Page& page) {
+              countFonts(page, uses);
+              columns.add(page);
+            });
+            !why.empty())
+          return why;
+        columns.finish();
+        std::vector<int> lefts = columns.positions();
+        if (std::string why = pages.each([&](const Page& page) { widenLefts(columns.rows(page), lefts); });
+            !why.empty())
+          return why;
+        const std::vector<int> edges = columnEdges(lefts, pages.first().width);
+        const Font font = documentFont(uses, settings);
+        const std::string document = work + "/document.xml";
+        if (std::string why = writeDocumentXml(pages, columns, edges, font, document); !why.empty()) return why;
+        std::vector<Part> parts = {
+            {"[Content_Types].xml", kContentTypes, {}},
+            {"_rels/.rels", kRootRels, {}},
+            {"word/_rels/document.xml.rels", kDocumentRels, {}},
+            {"word/document.xml", {}, document},
+            {"word/styles.xml", stylesXml(font), {}},
+            // edit protection inside any encryption
+            {"word/settings.xml", settingsXml(settings.editPassword), {}},
+            {"docProps/core.xml", coreXml(settings.reportName), {}},
+        };
+        return writePackage(plain, parts);
+      });
 }
 
 }  // namespace trev

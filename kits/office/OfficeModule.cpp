@@ -71,11 +71,11 @@ ExportResult exportDocx(const std::vector<std::string>& pageFiles, const std::st
   return c ? c->exportDocx(pageFiles, target, settings) : ExportResult::failure(why);
 }
 
-std::string finishPdf(const std::string& pdf, const PdfInfo& info, const std::string& userPassword, long permissions,
-                      const std::string& path) {
+std::string finishPdf(const std::string& plainPath, const PdfInfo& info, const std::string& userPassword,
+                      long permissions, const std::string& path) {
   std::string why;
   const OfficeCalls* c = officeCalls(why);
-  return c ? c->finishPdf(pdf, info, userPassword, permissions, path) : why;
+  return c ? c->finishPdf(plainPath, info, userPassword, permissions, path) : why;
 }
 
 }  // namespace trev

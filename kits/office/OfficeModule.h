@@ -15,7 +15,7 @@ namespace trev {
 
 struct OfficeCalls {
   // Changes with the table, so that a module from another build is refused, not misused.
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
   int version = kVersion;
   ExportResult (*exportXlsx)(const std::vector<std::string>&, const std::string&, const OfficeSettings&) = nullptr;
   ExportResult (*exportDocx)(const std::vector<std::string>&, const std::string&, const OfficeSettings&) = nullptr;

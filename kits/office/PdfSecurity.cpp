@@ -32,12 +32,12 @@ void setInfo(QPDF& pdf, const PdfInfo& info) {
 
 }  // namespace
 
-std::string finishPdf(const std::string& bytes, const PdfInfo& info, const std::string& userPassword, long permissions,
-                      const std::string& path) {
+std::string finishPdf(const std::string& plainPath, const PdfInfo& info, const std::string& userPassword,
+                      long permissions, const std::string& path) {
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("report", bytes.data(), bytes.size());
+    pdf.processFile(plainPath.c_str());
     setInfo(pdf, info);
     QPDFWriter writer(pdf, path.c_str());
     std::string owner;

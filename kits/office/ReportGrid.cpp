@@ -3,49 +3,68 @@
 #include "runtime/report/PageText.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace trev {
 
-ReportGrid layoutGrid(const std::vector<Page>& pages, int tolerance) {
-  std::vector<std::vector<TextLine>> lines;
-  std::vector<int> anchors;
-  for (const Page& page : pages) {
-    lines.push_back(textLines(page));
-    for (const TextLine& line : lines.back())
-      for (const TextRun* r : line.runs) anchors.push_back(r->x);
-  }
-  std::sort(anchors.begin(), anchors.end());
+void GridColumns::add(const Page& page) {
+  // Only distinct anchors are kept: a long report repeats a few positions on every line.
+  std::vector<int> fresh;
+  for (const TextLine& line : textLines(page))
+    for (const TextRun* r : line.runs)
+      if (!std::binary_search(anchors_.begin(), anchors_.end(), r->x)) fresh.push_back(r->x);
+  if (fresh.empty()) return;
+  std::sort(fresh.begin(), fresh.end());
+  fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+  std::vector<int> merged;
+  merged.reserve(anchors_.size() + fresh.size());
+  std::merge(anchors_.begin(), anchors_.end(), fresh.begin(), fresh.end(), std::back_inserter(merged));
+  anchors_ = std::move(merged);
+}
+
+void GridColumns::finish() {
   // Each column starts where the gap to the previous anchor exceeds the tolerance; a
   // column's position is its first anchor, and upper bounds find a run's column.
-  ReportGrid grid;
-  std::vector<int> lastOfColumn;
-  for (int a : anchors) {
-    if (lastOfColumn.empty() || a - lastOfColumn.back() > tolerance) {
-      grid.columns.push_back(a);
-      lastOfColumn.push_back(a);
+  columns_.clear();
+  lastOfColumn_.clear();
+  for (int a : anchors_) {
+    if (lastOfColumn_.empty() || a - lastOfColumn_.back() > tolerance_) {
+      columns_.push_back(a);
+      lastOfColumn_.push_back(a);
     } else {
-      lastOfColumn.back() = a;
+      lastOfColumn_.back() = a;
     }
   }
+}
+
+std::vector<GridRow> GridColumns::rows(const Page& page) const {
   auto columnOf = [&](int x) {
-    return static_cast<size_t>(std::lower_bound(lastOfColumn.begin(), lastOfColumn.end(), x) - lastOfColumn.begin());
+    return static_cast<size_t>(std::lower_bound(lastOfColumn_.begin(), lastOfColumn_.end(), x) - lastOfColumn_.begin());
   };
-  for (const auto& pageLines : lines) {
-    std::vector<GridRow>& rows = grid.pages.emplace_back();
-    for (const TextLine& line : pageLines) {
-      GridRow row(grid.columns.size());
-      for (const TextRun* r : line.runs) {
-        GridCell& cell = row[columnOf(r->x)];
-        if (cell.run) {
-          cell.text += ' ';
-        } else {
-          cell.run = r;
-        }
-        cell.text += r->text;
+  std::vector<GridRow> rows;
+  for (const TextLine& line : textLines(page)) {
+    GridRow row(columns_.size());
+    for (const TextRun* r : line.runs) {
+      GridCell& cell = row[columnOf(r->x)];
+      if (cell.run) {
+        cell.text += ' ';
+      } else {
+        cell.run = r;
       }
-      rows.push_back(std::move(row));
+      cell.text += r->text;
     }
+    rows.push_back(std::move(row));
   }
+  return rows;
+}
+
+ReportGrid layoutGrid(const std::vector<Page>& pages, int tolerance) {
+  GridColumns columns(tolerance);
+  for (const Page& page : pages) columns.add(page);
+  columns.finish();
+  ReportGrid grid;
+  grid.columns = columns.positions();
+  for (const Page& page : pages) grid.pages.push_back(columns.rows(page));
   return grid;
 }
 

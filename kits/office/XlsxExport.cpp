@@ -64,21 +64,23 @@ int charCount(const std::string& s) {
   return n;
 }
 
-// Writes the workbook to path; returns why it failed, or "".
-std::string writeWorkbook(const ReportGrid& grid, const std::string& path, const std::string& reportName,
-                          const std::string& tmpdir) {
+// Writes the workbook to path, the pages' rows into the columns, each page read in turn and each
+// row written out as it is done; returns why it failed, or "".
+std::string writeWorkbook(const ExportPages& pages, const GridColumns& columns, const std::string& path,
+                          const std::string& reportName, const std::string& tmpdir) {
   lxw_workbook_options options{};
   options.tmpdir = const_cast<char*>(tmpdir.c_str());
+  options.constant_memory = LXW_TRUE;  // rows go to the file in order, not held until the end
   lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
   if (!wb) return "Cannot create the workbook";
   lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName(reportName).c_str());
   Formats formats(wb);
-  std::vector<int> widths(grid.columns.size(), 2);
+  std::vector<int> widths(columns.positions().size(), 2);
   lxw_row_t row = 0;
   std::vector<lxw_row_t> pageBreaks;
-  for (const auto& page : grid.pages) {
+  std::string why = pages.each([&](const Page& page) {
     if (row > 0) pageBreaks.push_back(row);
-    for (const GridRow& cells : page) {
+    for (const GridRow& cells : columns.rows(page)) {
       for (size_t c = 0; c < cells.size(); ++c) {
         const GridCell& cell = cells[c];
         if (!cell.run) continue;
@@ -90,6 +92,10 @@ std::string writeWorkbook(const ReportGrid& grid, const std::string& path, const
       }
       ++row;
     }
+  });
+  if (!why.empty()) {
+    workbook_close(wb);
+    return why;
   }
   for (size_t c = 0; c < widths.size(); ++c)
     worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c] + 2.0, nullptr);
@@ -187,15 +193,16 @@ std::string protectWorkbook(const std::string& path, const std::string& password
 
 ExportResult exportXlsx(const std::vector<std::string>& pageFiles, const std::string& target,
                         const OfficeSettings& settings) {
-  return exportOfficeFile(pageFiles, target, settings,
-                          [&](const std::vector<Page>& pages, const std::string& plain, const std::string& work) {
-                            ReportGrid grid = layoutGrid(pages);
-                            if (std::string why = writeWorkbook(grid, plain, settings.reportName, work); !why.empty())
-                              return why;
-                            // Edit protection belongs to the workbook itself, so it goes in before any encryption.
-                            if (settings.editPassword.empty()) return std::string();
-                            return protectWorkbook(plain, settings.editPassword);
-                          });
+  return exportOfficeFile(
+      pageFiles, target, settings, [&](const ExportPages& pages, const std::string& plain, const std::string& work) {
+        GridColumns columns;
+        if (std::string why = pages.each([&](const Page& page) { columns.add(page); }); !why.empty()) return why;
+        columns.finish();
+        if (std::string why = writeWorkbook(pages, columns, plain, settings.reportName, work); !why.empty()) return why;
+        // Edit protection belongs to the workbook itself, so it goes in before any encryption.
+        if (settings.editPassword.empty()) return std::string();
+        return protectWorkbook(plain, settings.editPassword);
+      });
 }
 
 }  // namespace trev

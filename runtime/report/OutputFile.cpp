@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace trev {
 
@@ -53,11 +54,12 @@ ExportResult OutputFile::commit() {
 }
 
 std::string beginExport(const std::vector<std::string>& pageFiles, const std::string& target, bool overwrite,
-                        std::vector<Page>& pages, OutputFile& out) {
+                        Page& first, OutputFile& out) {
   if (pageFiles.empty()) return "No page is selected";
   if (target.empty()) return "No file name";
-  std::string error;
-  if (!readPageFiles(pageFiles, pages, error)) return error;
+  std::optional<Page> page = readPageSvg(pageFiles.front());
+  if (!page) return "Cannot read the page file " + pageFiles.front();
+  first = std::move(*page);
   return out.open(target, overwrite);
 }
 

@@ -30,9 +30,11 @@ class OutputFile {
 
 struct Page;
 
-// The common start of every export: refuses an empty selection or name, reads the pages
-// and opens the output; empty when the export may go on, otherwise why not.
+// The common start of every export: refuses an empty selection or name, reads the first page
+// (which sets the output's paper) and opens the output; empty when the export may go on,
+// otherwise why not. The export reads the pages in turn after it (readPagesInTurn), never all
+// at once: a long report is held one page at a time.
 std::string beginExport(const std::vector<std::string>& pageFiles, const std::string& target, bool overwrite,
-                        std::vector<Page>& pages, OutputFile& out);
+                        Page& first, OutputFile& out);
 
 }  // namespace trev

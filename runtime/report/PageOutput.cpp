@@ -28,10 +28,15 @@ std::atomic<PageOutput*> installed{nullptr};
 // The pages' texts, or why they cannot be read.
 ExportResult readTexts(const std::vector<std::string>& pageFiles, std::vector<std::string>& texts) {
   if (pageFiles.empty()) return ExportResult::failure("No page is selected");
-  std::vector<Page> pages;
   std::string error;
-  if (!readPageFiles(pageFiles, pages, error)) return ExportResult::failure(error);
-  for (const Page& p : pages) texts.push_back(pageText(p));
+  if (!readPagesInTurn(
+          pageFiles,
+          [&](const Page& p) {
+            texts.push_back(pageText(p));
+            return true;
+          },
+          error))
+    return ExportResult::failure(error);
   return ExportResult::success({});
 }
 

@@ -372,4 +372,17 @@ bool readPageFiles(const std::vector<std::string>& files, std::vector<Page>& pag
   return true;
 }
 
+bool readPagesInTurn(const std::vector<std::string>& files, const std::function<bool(const Page&)>& use,
+                     std::string& error) {
+  for (const std::string& f : files) {
+    auto page = readPageSvg(f);
+    if (!page) {
+      error = "Cannot read the page file " + f;
+      return false;
+    }
+    if (!use(*page)) return false;
+  }
+  return true;
+}
+
 }  // namespace trev

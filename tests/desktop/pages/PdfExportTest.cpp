@@ -56,6 +56,25 @@ TEST(PdfExport, SelectedPagesAsTextWithDocumentInformation) {
   EXPECT_NE(text.out.find("1,234.52"), std::string::npos);
 }
 
+// The information is what the user gave, whatever its characters; fields left empty are absent.
+TEST(PdfExport, InformationKeepsEveryCharacterAndLeavesOutEmptyFields) {
+  PageFolder pages, out;
+  auto files = writeReport(pages, 2);
+  PdfSettings s;
+  s.title = "Lening (R) \\ Ünïcode) (";
+  s.creator = "Trev";
+  s.producer = "AmortReport";
+  std::string target = out.path() + "/info.pdf";
+  ASSERT_TRUE(exportPdf(files, target, s).ok);
+  EXPECT_EQ(shell("qpdf --check " + q(target)).status, 0) << shell("qpdf --check " + q(target)).out;
+  Shell info = shell("pdfinfo " + q(target));
+  EXPECT_NE(info.out.find("Title:           Lening (R) \\ Ünïcode) (\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Producer:        AmortReport\n"), std::string::npos) << info.out;
+  EXPECT_EQ(info.out.find("Subject:"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("CreationDate:"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
+}
+
 TEST(PdfExport, LandscapePagesStayLandscape) {
   PageFolder pages, out;
   auto files = writeReport(pages, 1, Orientation::Landscape);
@@ -63,6 +82,57 @@ TEST(PdfExport, LandscapePagesStayLandscape) {
   ASSERT_TRUE(exportPdf(files, target, amortSettings()).ok);
   Shell info = shell("pdfinfo " + q(target));
   EXPECT_NE(info.out.find("792 x 612 pts"), std::string::npos) << info.out;
+}
+
+// Each page keeps its own paper and turn, and its own text, as the pages are drawn one by one,
+// plain and through the encryption step.
+TEST(PdfExport, PagesOfDifferentPapersKeepTheirsInOrder) {
+  struct Paper {
+    int width, height;  // as the paper stands upright, mils
+    Orientation turn;
+    const char* size;  // as pdfinfo gives it
+  };
+  const Paper papers[] = {{8500, 11000, Orientation::Portrait, "612 x 792 pts"},
+                          {8500, 14000, Orientation::Landscape, "1008 x 612 pts"},
+                          {8500, 11000, Orientation::Portrait, "612 x 792 pts"},
+                          {11000, 17000, Orientation::Portrait, "792 x 1224 pts"},
+                          {8500, 11000, Orientation::Landscape, "792 x 612 pts"}};
+  PageFolder pages, out;
+  std::vector<std::string> files;
+  for (int n = 1; n <= 5; ++n) {
+    const Paper& paper = papers[n - 1];
+    Page page(paper.width, paper.height, paper.turn);
+    page.add(TextRun{500, 1000, "sheet" + std::to_string(n) + "here", "Arial", 10, {}, 0, TextAlign::Left});
+    page.add(TextRun{
+        page.width - 500, page.height - 500, "corner" + std::to_string(n), "Arial", 10, {}, 0, TextAlign::Right});
+    files.push_back(pages.pagePath(n));
+    ASSERT_TRUE(writePageSvg(page, files.back()));
+  }
+  for (const std::string password : {"", "Koei 12!"}) {
+    PdfSettings s = amortSettings();
+    s.userPassword = password;
+    std::string target = out.path() + "/mixed" + std::to_string(password.size()) + ".pdf";
+    ExportResult r = exportPdf(files, target, s);
+    ASSERT_TRUE(r.ok) << r.error;
+    std::string plain = target;
+    if (!password.empty()) {
+      EXPECT_NE(shell("qpdf --check " + q(target)).status, 0) << "encrypted";
+      plain = target + ".plain.pdf";
+      Shell dec = shell("qpdf --password=" + q(password) + " --decrypt " + q(target) + " " + q(plain));
+      ASSERT_EQ(dec.status, 0) << dec.out;
+    }
+    Shell info = shell("pdfinfo -f 1 -l 5 " + q(plain));
+    ASSERT_EQ(info.status, 0) << info.out;
+    EXPECT_NE(info.out.find("Pages:           5"), std::string::npos) << info.out;
+    for (int n = 1; n <= 5; ++n) {
+      const std::string line = "Page    " + std::to_string(n) + " size:  " + papers[n - 1].size;
+      EXPECT_NE(info.out.find(line), std::string::npos) << password << ": " << line << "\n" << info.out;
+      // Both texts on their own page: the far corner is drawn on that page's paper, not the first's.
+      Shell text = shell("pdftotext -f " + std::to_string(n) + " -l " + std::to_string(n) + " " + q(plain) + " -");
+      EXPECT_NE(text.out.find("sheet" + std::to_string(n) + "here"), std::string::npos) << n << text.out;
+      EXPECT_NE(text.out.find("corner" + std::to_string(n)), std::string::npos) << n << text.out;
+    }
+  }
 }
 
 TEST(PdfExport, PasswordEncryptsWithMappedPermissionsAndASecretOwner) {

@@ -102,10 +102,11 @@ TEST(OutputFile, ExportStartRefusals) {
   };
   for (const Case& c : {Case{{}, target, true}, Case{{page}, "", true},
                         Case{{dir.path() + "/missing.svg"}, target, true}, Case{{page}, target, false}}) {
-    std::vector<Page> pages;
+    Page first;
+    first.width = 1;
     OutputFile out;
-    EXPECT_EQ(beginExport(c.pages, c.target, false, pages, out).empty(), !c.refused) << c.target;
-    EXPECT_EQ(pages.size(), c.refused ? pages.size() : 1u);
+    EXPECT_EQ(beginExport(c.pages, c.target, false, first, out).empty(), !c.refused) << c.target;
+    if (!c.refused) EXPECT_EQ(first, Page{}) << "the first page is read";
   }
   EXPECT_FALSE(fs::exists(target));  // nothing written before the export commits
 }

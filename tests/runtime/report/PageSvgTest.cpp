@@ -149,5 +149,49 @@ TEST(PageSvg, ReadPageFilesNamesTheBadFile) {
   EXPECT_EQ(pages.size(), 2u);
 }
 
+// Pages come one at a time in the order named; reading stops at a bad file, which the error
+// names, with the pages before it already used, or when the user of the pages says stop.
+TEST(PageSvg, PagesInTurnComeInOrderAndStopAtABadFileOrWhenAsked) {
+  PageFolder folder;
+  std::vector<std::string> files;
+  for (int n = 1; n <= 3; ++n) {
+    Page p;
+    p.width = 1000 * n;
+    files.push_back(folder.pagePath(n));
+    ASSERT_TRUE(writePageSvg(p, files.back()));
+  }
+  std::ofstream(folder.pagePath(4)) << "broken";
+  struct Case {
+    std::vector<std::string> files;
+    int stopAfter;  // pages used before use says stop; 0 never
+    bool ok;
+    std::vector<int> widths;  // of the pages used, in turn
+    std::string named;        // in the error
+  };
+  const Case cases[] = {
+      {{files[2], files[0], files[1]}, 0, true, {3000, 1000, 2000}, ""},
+      {{files[0], folder.pagePath(4), files[1]}, 0, false, {1000}, folder.pagePath(4)},
+      {{files[0], files[1], files[2]}, 2, false, {1000, 2000}, ""},
+      {{}, 0, true, {}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> widths;
+    std::string error;
+    const bool ok = readPagesInTurn(
+        c.files,
+        [&](const Page& p) {
+          widths.push_back(p.width);
+          return c.stopAfter == 0 || int(widths.size()) < c.stopAfter;
+        },
+        error);
+    EXPECT_EQ(ok, c.ok) << c.files.size();
+    EXPECT_EQ(widths, c.widths);
+    if (c.named.empty())
+      EXPECT_EQ(error, "");
+    else
+      EXPECT_NE(error.find(c.named), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace trev

@@ -57,8 +57,13 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
     return result;
   }
 
-  long copies = effectiveCopies(job.copies);
-  for (long copy = 0; copy < copies; ++copy) {
+  const long copies = effectiveCopies(job.copies);
+  // A file takes every copy as one job: copies printed one after another into the same name
+  // would each overwrite the one before. A printer (or the driver's job files) gets a job a copy.
+  const bool oneFile = !job.outputFile.empty();
+  const long jobs = oneFile ? 1 : copies;
+  const long copiesPerJob = oneFile ? copies : 1;
+  for (long n = 0; n < jobs; ++n) {
     QPrinter printer(QPrinter::HighResolution);
     const std::string outputFile = toJobFiles ? jobFile() : job.outputFile;
     if (!outputFile.empty()) {
@@ -77,14 +82,18 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
       result.status = ExportResult::failure("The printer could not start the job");
       return result;
     }
-    for (size_t i = 0; i < pages.size(); ++i) {
-      if (i > 0) {
-        // A page of another size or orientation changes the paper before it starts.
-        QPageLayout layout = layoutFor(pages[i], job.orientation);
-        if (!layout.isEquivalentTo(printer.pageLayout())) printer.setPageLayout(layout);
-        printer.newPage();
+    bool first = true;
+    for (long copy = 0; copy < copiesPerJob; ++copy) {
+      for (const Page& page : pages) {
+        if (!first) {
+          // A page of another size or orientation changes the paper before it starts.
+          QPageLayout layout = layoutFor(page, job.orientation);
+          if (!layout.isEquivalentTo(printer.pageLayout())) printer.setPageLayout(layout);
+          printer.newPage();
+        }
+        first = false;
+        drawPage(painter, page, fitted(page, printer.paperRect(QPrinter::DevicePixel)));
       }
-      drawPage(painter, pages[i], fitted(pages[i], printer.paperRect(QPrinter::DevicePixel)));
     }
     if (!painter.end()) {
       result.status = ExportResult::failure("The printer could not finish the job");
@@ -92,7 +101,7 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
     }
     ++result.jobs;
   }
-  result.pagesPerJob = static_cast<int>(pages.size());
+  result.pagesPerJob = static_cast<int>(pages.size() * copiesPerJob);
   result.status = ExportResult::success(job.outputFile.empty() ? job.printer : job.outputFile);
   return result;
 }

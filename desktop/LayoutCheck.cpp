@@ -394,6 +394,9 @@ class Checker {
       if (area && (sub->y() < 0 || sub->x() < 0 || sub->x() >= area->width() || sub->y() >= area->height()))
         add(QString("its title bar %1 lies outside the frame's area %2")
                 .arg(rectText(sub->geometry()), rectText(area->rect())));
+      else if (area && !area->rect().contains(sub->geometry()))
+        add(QString("the window %1 runs over the edge of the frame's area %2")
+                .arg(rectText(sub->geometry()), rectText(area->rect())));
       return;
     }
     if (!host.isWindow() || !host.screen()) return;

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -579,6 +580,8 @@ class QtSurface : public Surface {
       for (QWidget* top : QApplication::topLevelWidgets()) {
         look(qobject_cast<MessageDialog*>(top));
         for (MessageDialog* box : top->findChildren<MessageDialog*>()) look(box);
+        // File, folder and printer dialogs: where they open (their title bar on the screen).
+        look(qobject_cast<QDialog*>(top));
       }
       return found;
     });

@@ -248,6 +248,7 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
     while (taken(at)) at += QPoint(step, step);
     sub->move(at);
   }
+  keepInside(o);
   if (s.def.maximize || s.geometry.maximized)
     host->showMaximized();
   else
@@ -292,6 +293,44 @@ void QtDesktop::placeOnScreen(Open& o) {
   host->move(r.topLeft());
 }
 
+// A window grown by anything (its content, a font, a size the program restores) stays where
+// the user can reach it: a tool inside the frame's area (one larger than the area at its top
+// left edge, the area scrolling to the rest); a window of its own inside the screen's available
+// area with its title bar, made smaller to fit when it may be resized (its content then
+// scrolls).
+void QtDesktop::keepInside(Open& o) {
+  QWidget* h = o.host;
+  if (o.frame || !h || h->isMaximized() || h->isMinimized()) return;
+  auto fit = [](int from, int size, int start, int room) {
+    return size >= room ? start : std::clamp(from, start, start + room - size);
+  };
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(h)) {
+    const QRect area = frame_ ? frame_->area()->viewport()->rect() : QRect();
+    if (!area.isEmpty()) {
+      const QPoint to(fit(sub->x(), sub->width(), area.x(), area.width()),
+                      fit(sub->y(), sub->height(), area.y(), area.height()));
+      if (to != sub->pos()) sub->move(to);
+    }
+  } else if (h->isWindow() && h->screen()) {
+    const QRect avail = h->screen()->availableGeometry();
+    const QRect drawn = h->frameGeometry();
+    // Before the window manager framed it, room for the title bar it will get.
+    const QSize border = drawn.size() - h->size();
+    const int titleBar = border.height() > 0 ? 0 : h->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    const QSize room(avail.width() - border.width(), avail.height() - border.height() - titleBar);
+    if (h->minimumSize() != h->maximumSize() && (h->width() > room.width() || h->height() > room.height())) {
+      const QSize fitted = h->size().boundedTo(room);
+      h->setMinimumSize(h->minimumSize().boundedTo(fitted));
+      h->resize(fitted);
+    }
+    const QRect now = h->frameGeometry();
+    const QRect framed(now.x(), now.y() - titleBar, now.width(), now.height() + titleBar);
+    const QPoint to = h->pos() + QPoint(fit(framed.x(), framed.width(), avail.x(), avail.width()) - framed.x(),
+                                        fit(framed.y(), framed.height(), avail.y(), avail.height()) - framed.y());
+    if (to != h->pos()) h->move(to);
+  }
+}
+
 void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
   if (!o.host || !o.view) return;
   const DialogUnits& du = o.view->units();
@@ -314,6 +353,8 @@ void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
     o.host->showMaximized();
   else if (g.minimized)
     o.host->showMinimized();
+  else
+    keepInside(o);
   o.host->blockSignals(false);
   // A place the desktop gave the window on opening (centred) may have been reported after the
   // program wrote its own and before that reached here: the place read back now is the one
@@ -358,6 +399,7 @@ void QtDesktop::fitToContent(WindowId id) {
     if (grown == h->size()) return;
     h->blockSignals(true);
     h->resize(grown);
+    keepInside(*it);
     h->blockSignals(false);
     reportGeometry(id, true);
     return;
@@ -374,16 +416,8 @@ void QtDesktop::fitToContent(WindowId id) {
     h->setMinimumSize(want);
     h->resize(want);
   }
-  // A window of its own that grew keeps within the screen.
-  if (h == v && h->isWindow() && h->screen()) {
-    const QRect avail = h->screen()->availableGeometry();
-    const QRect drawn = h->frameGeometry();
-    QPoint to = h->pos();
-    if (drawn.right() > avail.right()) to.rx() -= std::min(drawn.right() - avail.right(), drawn.left() - avail.left());
-    if (drawn.bottom() > avail.bottom())
-      to.ry() -= std::min(drawn.bottom() - avail.bottom(), drawn.top() - avail.top());
-    if (to != h->pos()) h->move(to);
-  }
+  // A window that grew keeps within the screen, a tool within the frame's area.
+  keepInside(*it);
   h->blockSignals(false);
   reportGeometry(id, true);
 }
@@ -476,6 +510,11 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize: {
       auto* w = static_cast<QWidget*>(watched);
       if (event->type() == QEvent::Resize && w->isVisible() && !w->signalsBlocked()) open_[id].sized = true;
+      // Grown by its own layout (a font, its content): kept where the user can reach it.
+      if (event->type() == QEvent::Resize && w->isVisible())
+        QTimer::singleShot(0, this, [this, id] {
+          if (auto it = open_.find(id); it != open_.end()) keepInside(*it);
+        });
       if (w->isVisible() && !w->signalsBlocked() && !geometryPending_.contains(id)) {
         geometryPending_.insert(id);
         QTimer::singleShot(0, this, [this, id] { reportGeometry(id); });
@@ -600,6 +639,8 @@ QWidget* QtDesktop::requestHost(QWidget* request) const {
 // A request shows over the window that asked, not over the middle of the frame.
 void QtDesktop::centreOver(QWidget* dialog, WindowId window) {
   QWidget* over = host(window);
+  // A request of a window not shown yet (or of none) shows over the frame.
+  if ((!over || !over->isVisible()) && frame_ && frame_->isVisible()) over = frame_;
   if (!over || !over->isVisible()) return;
   if (!dialog->isWindow() && dialog->parentWidget() == over->parentWidget()) {
     // Both in the frame's window area: centred over the tool, kept inside the area.
@@ -613,11 +654,15 @@ void QtDesktop::centreOver(QWidget* dialog, WindowId window) {
   }
   const QRect area(over->mapToGlobal(QPoint(0, 0)), over->size());
   QRect r = dialog->frameGeometry();
+  // Before the window manager framed it, the title bar it will get is not counted yet.
+  const int titleBar =
+      dialog->isVisible() && r != dialog->geometry() ? 0 : dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
   r.moveCenter(area.center());
-  if (QScreen* screen = dialog->screen()) {
+  if (QScreen* screen = over->screen()) {
     const QRect avail = screen->availableGeometry();
     r.moveLeft(std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() - r.width())));
-    r.moveTop(std::clamp(r.top(), avail.top(), std::max(avail.top(), avail.bottom() - r.height())));
+    r.moveTop(
+        std::clamp(r.top(), avail.top() + titleBar, std::max(avail.top() + titleBar, avail.bottom() - r.height())));
   }
   dialog->move(r.topLeft());
 }
@@ -684,8 +729,10 @@ void QtDesktop::fileDialog(const ModalRequest& r) {
   });
   requests_.insert(id, dialog);
   modality_.addModal(dialog, r.thread);
-  dialog->show();
+  // Placed before it shows: a window manager places a dialog moved once it is mapped as it likes.
+  dialog->adjustSize();
   centreOver(dialog, r.window);
+  dialog->show();
 }
 
 void QtDesktop::printerDialog(const ModalRequest& r) {
@@ -711,8 +758,10 @@ void QtDesktop::printerDialog(const ModalRequest& r) {
   });
   requests_.insert(id, dialog);
   modality_.addModal(dialog, r.thread);
-  dialog->show();
+  // Placed before it shows: a window manager places a dialog moved once it is mapped as it likes.
+  dialog->adjustSize();
   centreOver(dialog, r.window);
+  dialog->show();
 }
 
 }  // namespace trev

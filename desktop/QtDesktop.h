@@ -88,6 +88,7 @@ class QtDesktop : public QObject, public Desktop {
   void place(Open& o, const WindowSnapshot& s);
   void setGeometry(Open& o, const WindowGeometry& g);
   void placeOnScreen(Open& o);
+  void keepInside(Open& o);
   void fitToContent(WindowId id);
   QSize frameExtra(const Open& o) const;
   static QSize clientNeed(WindowView* v);

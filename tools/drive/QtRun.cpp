@@ -6,10 +6,10 @@
 #include <xcb/xcb.h>
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>

@@ -168,6 +168,8 @@ void QtDesktop::openNow(const WindowSnapshot& s) {
   place(o, s);
   open_.insert(id, o);
   if (o.host) hostIds_.insert(o.host.data(), id);
+  // The frame's size and place as it shows them, not its design: what it saves when it closes.
+  if (o.frame) reportGeometry(id, true);
   applyCursor(s.thread);
   if (s.focus) v->focusControl(s.focus);
   emit windowOpened(id);
@@ -248,6 +250,7 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
     while (taken(at)) at += QPoint(step, step);
     sub->move(at);
   }
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(host)) growFrameFor(sub);
   keepInside(o);
   if (s.def.maximize || s.geometry.maximized)
     host->showMaximized();
@@ -293,6 +296,27 @@ void QtDesktop::placeOnScreen(Open& o) {
   host->move(r.topLeft());
 }
 
+// A frame never holds a tool in less room than the tool needs: it grows (within the screen's
+// available area) until its area shows the tool whole.
+void QtDesktop::growFrameFor(QMdiSubWindow* sub) {
+  if (!frame_ || frame_->isMaximized() || frame_->isFullScreen() || !frame_->screen()) return;
+  const QSize area = frame_->area()->viewport()->size();
+  const QSize short_ = (sub->size() - area).expandedTo(QSize(0, 0));
+  if (short_.width() == 0 && short_.height() == 0) return;
+  const QRect avail = frame_->screen()->availableGeometry();
+  const QSize border = frame_->frameGeometry().size() - frame_->size();
+  const QSize room = avail.size() - border;
+  const QSize grown = (frame_->size() + short_).boundedTo(room);
+  if (grown == frame_->size()) return;
+  frame_->resize(grown);
+  QRect drawn = frame_->frameGeometry();
+  const QPoint to(std::clamp(drawn.x(), avail.x(), std::max(avail.x(), avail.right() + 1 - drawn.width())),
+                  std::clamp(drawn.y(), avail.y(), std::max(avail.y(), avail.bottom() + 1 - drawn.height())));
+  if (to != drawn.topLeft()) frame_->move(frame_->pos() + (to - drawn.topLeft()));
+  // The area takes its new size now: the tool is placed in it next.
+  if (QLayout* l = frame_->layout()) l->activate();
+}
+
 // A window grown by anything (its content, a font, a size the program restores) stays where
 // the user can reach it: a tool inside the frame's area (one larger than the area at its top
 // left edge, the area scrolling to the rest); a window of its own inside the screen's available
@@ -300,7 +324,7 @@ void QtDesktop::placeOnScreen(Open& o) {
 // scrolls).
 void QtDesktop::keepInside(Open& o) {
   QWidget* h = o.host;
-  if (o.frame || !h || h->isMaximized() || h->isMinimized()) return;
+  if (!h || h->isMaximized() || h->isMinimized()) return;
   auto fit = [](int from, int size, int start, int room) {
     return size >= room ? start : std::clamp(from, start, start + room - size);
   };

@@ -9,6 +9,7 @@
 #include "desktop/ThreadModality.h"
 #include "runtime/window/Desktop.h"
 
+class QMdiSubWindow;
 class QPrinter;
 
 namespace trev {
@@ -89,6 +90,7 @@ class QtDesktop : public QObject, public Desktop {
   void setGeometry(Open& o, const WindowGeometry& g);
   void placeOnScreen(Open& o);
   void keepInside(Open& o);
+  void growFrameFor(QMdiSubWindow* sub);
   void fitToContent(WindowId id);
   QSize frameExtra(const Open& o) const;
   static QSize clientNeed(WindowView* v);

@@ -43,7 +43,21 @@ QtDesktop::QtDesktop(Port port, QObject* parent) : QObject(parent), port_(std::m
         port_.input(frameId_, in);
         return true;
       },
-      [this]() -> WindowView* { return frameId_ ? view(frameId_) : nullptr; }, this);
+      [this]() -> WindowView* { return frameId_ ? view(frameId_) : nullptr; },
+      [this](WindowView* v, QWidget* focus, int code) {
+        if (!code) return false;
+        for (auto it = open_.begin(); it != open_.end(); ++it) {
+          if (it->view != v) continue;
+          if (!it->alerts.contains(code) || (it->host && !it->host->isEnabled())) return false;
+          UserInput in{InputKind::Key};
+          in.control = v->numberOf(focus);
+          in.code = code;
+          port_.input(it.key(), in);
+          return true;
+        }
+        return false;
+      },
+      this);
   qApp->installEventFilter(keys_);
 }
 
@@ -119,6 +133,7 @@ WindowId QtDesktop::idOfHost(const QObject* host) const { return hostIds_.value(
 void QtDesktop::openNow(const WindowSnapshot& s) {
   Open o;
   o.thread = s.thread;
+  for (int code : s.alerts) o.alerts.insert(code);
   if (s.def.type == WindowType::Frame) {
     if (!frame_) {
       frame_ = new FrameWindow;
@@ -391,6 +406,7 @@ void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
 void QtDesktop::changeNow(const WindowChanges& c) {
   auto it = open_.find(c.id);
   if (it == open_.end() || !it->view) return;
+  if (c.alertsChanged) it->alerts = QSet<int>(c.alerts.begin(), c.alerts.end());
   // Texts that changed (a translation, a value) may ask for more room as much as controls shown.
   const bool reshaped = it->view->applyChanges(c);
   if (!it->frame && (reshaped || !c.controls.empty())) fitToContent(c.id);

@@ -73,6 +73,7 @@ class QtDesktop : public QObject, public Desktop {
     bool frame = false;
     bool closing = false;  // closed by the program: the close event must pass
     bool sized = false;    // the user or the program gave it a size: content changes keep it
+    QSet<int> alerts;      // the window's alert keys
   };
 
   void openNow(const WindowSnapshot& s);

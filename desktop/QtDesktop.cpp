@@ -271,6 +271,8 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
     host->showMaximized();
   else
     host->show();
+  // A frame known as it shows (no window manager to add it later) is not waited for.
+  o.framed = host->frameGeometry().size() != host->size();
   host->raise();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(host); sub && !modality_.isBlocked(sub))
     frame_->area()->setActiveSubWindow(sub);
@@ -354,8 +356,10 @@ void QtDesktop::keepInside(Open& o) {
     const QRect avail = h->screen()->availableGeometry();
     const QRect drawn = h->frameGeometry();
     // Before the window manager framed it, room for the title bar it will get.
-    const QSize border = drawn.size() - h->size();
-    const int titleBar = border.height() > 0 ? 0 : h->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    const bool framed = drawn.size() != h->size();
+    // Unframed yet: room for the title bar and the edges it will get.
+    const QSize border = framed ? drawn.size() - h->size() : QSize(8, 8);
+    const int titleBar = framed ? 0 : h->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
     const QSize room(avail.width() - border.width(), avail.height() - border.height() - titleBar);
     if (h->minimumSize() != h->maximumSize() && (h->width() > room.width() || h->height() > room.height())) {
       const QSize fitted = h->size().boundedTo(room);
@@ -363,9 +367,11 @@ void QtDesktop::keepInside(Open& o) {
       h->resize(fitted);
     }
     const QRect now = h->frameGeometry();
-    const QRect framed(now.x(), now.y() - titleBar, now.width(), now.height() + titleBar);
-    const QPoint to = h->pos() + QPoint(fit(framed.x(), framed.width(), avail.x(), avail.width()) - framed.x(),
-                                        fit(framed.y(), framed.height(), avail.y(), avail.height()) - framed.y());
+    const QRect whole = framed ? now
+                               : QRect(now.x() - border.width() / 2, now.y() - titleBar, now.width() + border.width(),
+                                       now.height() + titleBar + border.height());
+    const QPoint to = h->pos() + QPoint(fit(whole.x(), whole.width(), avail.x(), avail.width()) - whole.x(),
+                                        fit(whole.y(), whole.height(), avail.y(), avail.height()) - whole.y());
     if (to != h->pos()) h->move(to);
   }
 }
@@ -550,8 +556,12 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize: {
       auto* w = static_cast<QWidget*>(watched);
       if (event->type() == QEvent::Resize && w->isVisible() && !w->signalsBlocked()) open_[id].sized = true;
-      // Grown by its own layout (a font, its content): kept where the user can reach it.
-      if (event->type() == QEvent::Resize && w->isVisible())
+      // Grown by its own layout (a font, its content), or framed by the window manager at last:
+      // kept where the user can reach it.
+      const bool framedNow =
+          event->type() == QEvent::Move && w->isWindow() && !open_[id].framed && w->frameGeometry().size() != w->size();
+      if (framedNow) open_[id].framed = true;
+      if ((event->type() == QEvent::Resize || framedNow) && w->isVisible())
         QTimer::singleShot(0, this, [this, id] {
           if (auto it = open_.find(id); it != open_.end()) keepInside(*it);
         });

@@ -74,6 +74,7 @@ class QtDesktop : public QObject, public Desktop {
     bool closing = false;  // closed by the program: the close event must pass
     bool sized = false;    // the user or the program gave it a size: content changes keep it
     QSet<int> alerts;      // the window's alert keys
+    bool framed = false;   // the window manager's frame is known
   };
 
   void openNow(const WindowSnapshot& s);

@@ -368,7 +368,7 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
           return it == s.extra.end() ? 0 : std::atoi(it->second.c_str());
         };
         i->setPage(QString::fromStdString(file), QSize(du.px(num(prop::NoWidth)), du.py(num(prop::NoHeight))),
-                   num(prop::VScrollPos));
+                   num(prop::VScrollPos), num(prop::HScrollPos));
       } else {
         i->setPixmap(ImageFinder::pixmap(file));
       }

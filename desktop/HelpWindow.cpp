@@ -8,10 +8,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -88,9 +91,33 @@ void HelpWindow::showFile(const QString& file, int command) {
     case HelpCommand::Search: find_->setFocus(); break;
     case HelpCommand::HowToUse: text_->scrollToAnchor("using-help"); break;
   }
+  if (!isVisible()) placeOverCaller();
   show();
   raise();
   activateWindow();
+}
+
+// Opens centred over the window it was asked from, inside the screen's available area with
+// room for its title bar; never larger than that area.
+void HelpWindow::placeOverCaller() {
+  QWidget* caller = QApplication::activeWindow();
+  if (caller == this) caller = nullptr;
+  QScreen* screen = caller ? caller->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect avail = screen->availableGeometry();
+  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+  resize(size().boundedTo(QSize(avail.width(), avail.height() - titleBar)));
+  // Over a frame: over its window area, leaving its menu bar and toolbar in sight.
+  QRect over = caller ? caller->frameGeometry() : avail;
+  if (auto* main = qobject_cast<QMainWindow*>(caller); main && main->centralWidget())
+    over = QRect(main->centralWidget()->mapToGlobal(QPoint(0, 0)), main->centralWidget()->size());
+  QRect r(QPoint(0, 0), size());
+  r.moveCenter(over.center());
+  if (r.top() < over.top()) r.moveTop(over.top());
+  r.moveLeft(std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - r.width())));
+  r.moveTop(
+      std::clamp(r.top(), avail.top() + titleBar, std::max(avail.top() + titleBar, avail.bottom() + 1 - r.height())));
+  move(r.topLeft());
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* event) {

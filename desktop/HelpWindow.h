@@ -20,6 +20,7 @@ class HelpWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void placeOverCaller();
   void fillContents();
   void search(const QString& word);
   QString file_;

@@ -19,11 +19,17 @@ class ImageControl : public RegionControl {
   void setPixmap(const QPixmap& pixmap);
   const QPixmap& pixmap() const { return pixmap_; }
   // A report page file (SVG) drawn by the renderer at `picture` pixels (an empty size fits the
-  // control), scrolled down by `scroll` of 255 when taller than the control.
-  void setPage(const QString& path, QSize picture, int scroll);
+  // control), scrolled down by `scroll` of 255 when taller than the control and across by
+  // `across` of 255 when wider.
+  void setPage(const QString& path, QSize picture, int scroll, int across = 0);
   bool showsPage() const { return bool(page_); }
   // The bar beside a page taller than the control: its thumb shows and moves the part in view.
   QScrollBar* pageBar() const { return bar_; }
+  // The bar under a page wider than the control, likewise.
+  QScrollBar* pageAcrossBar() const { return across_bar_; }
+  // Where the page is scrolled to now, 0..255 down and across.
+  int scrolledDown() const { return scroll_; }
+  int scrolledAcross() const { return across_; }
   QSize sizeHint() const override;
 
  protected:
@@ -37,8 +43,11 @@ class ImageControl : public RegionControl {
   std::unique_ptr<QSvgRenderer> page_;
   QSize picture_;
   int scroll_ = 0;
+  int across_ = 0;
   QScrollBar* bar_ = nullptr;
+  QScrollBar* across_bar_ = nullptr;
   void placeBar();
+  QSize view() const;  // the part of the control the page shows in, the bars left out
 };
 
 }  // namespace trev

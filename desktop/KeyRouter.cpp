@@ -1,5 +1,6 @@
 #include "desktop/KeyRouter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -9,8 +10,12 @@
 
 namespace trev {
 
-KeyRouter::KeyRouter(std::function<bool(int)> frameKey, std::function<WindowView*()> frameView, QObject* parent)
-    : QObject(parent), frameKey_(std::move(frameKey)), frameView_(std::move(frameView)) {}
+KeyRouter::KeyRouter(std::function<bool(int)> frameKey, std::function<WindowView*()> frameView,
+                     std::function<bool(WindowView*, QWidget*, int)> alertKey, QObject* parent)
+    : QObject(parent),
+      frameKey_(std::move(frameKey)),
+      frameView_(std::move(frameView)),
+      alertKey_(std::move(alertKey)) {}
 
 bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
@@ -23,6 +28,17 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
     if (press && !frameKey_(accessKey)) return false;
     event->accept();
     return true;
+  }
+  // A button uses the arrows (and Space) itself; the window's alert keys are the program's first.
+  if (press && alertKey_ && w == QApplication::focusWidget() && qobject_cast<QAbstractButton*>(w) &&
+      !QApplication::activePopupWidget()) {
+    WindowView* view = nullptr;
+    for (QWidget* p = w; p && !view; p = p->isWindow() ? nullptr : p->parentWidget())
+      view = qobject_cast<WindowView*>(p);
+    if (view && view != frameView_() && alertKey_(view, w, KeyCodes::fromEvent(key))) {
+      event->accept();
+      return true;
+    }
   }
   const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
   const int k = key->key();

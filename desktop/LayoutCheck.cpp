@@ -440,6 +440,15 @@ class Checker {
     }
   }
 
+  // Over the area's right or bottom edge where it would fit inside; one larger than the area
+  // starts at its edge and the area scrolls to the rest.
+  static bool overEdge(const QRect& r, const QRect& area) {
+    auto across = [](int from, int size, int start, int room) {
+      return size <= room ? from < start || from + size > start + room : from > start;
+    };
+    return across(r.x(), r.width(), area.x(), area.width()) || across(r.y(), r.height(), area.y(), area.height());
+  }
+
   // A window opens where the user can reach it: a window of its own inside the screen's
   // available area (its title bar on the screen), a tool inside the frame's area.
   void checkPlacement(QWidget& host) {
@@ -448,6 +457,9 @@ class Checker {
       QWidget* area = sub->parentWidget();  // the MDI area's viewport
       if (area && (sub->y() < 0 || sub->x() < 0 || sub->x() >= area->width() || sub->y() >= area->height()))
         add(QString("its title bar %1 lies outside the frame's area %2")
+                .arg(rectText(sub->geometry()), rectText(area->rect())));
+      else if (area && overEdge(sub->geometry(), area->rect()))
+        add(QString("the window %1 runs over the edge of the frame's area %2")
                 .arg(rectText(sub->geometry()), rectText(area->rect())));
       return;
     }

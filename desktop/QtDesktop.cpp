@@ -44,7 +44,21 @@ QtDesktop::QtDesktop(Port port, QObject* parent) : QObject(parent), port_(std::m
         port_.input(frameId_, in);
         return true;
       },
-      [this]() -> WindowView* { return frameId_ ? view(frameId_) : nullptr; }, this);
+      [this]() -> WindowView* { return frameId_ ? view(frameId_) : nullptr; },
+      [this](WindowView* v, QWidget* focus, int code) {
+        if (!code) return false;
+        for (auto it = open_.begin(); it != open_.end(); ++it) {
+          if (it->view != v) continue;
+          if (!it->alerts.contains(code) || (it->host && !it->host->isEnabled())) return false;
+          UserInput in{InputKind::Key};
+          in.control = v->numberOf(focus);
+          in.code = code;
+          port_.input(it.key(), in);
+          return true;
+        }
+        return false;
+      },
+      this);
   qApp->installEventFilter(keys_);
 }
 
@@ -120,6 +134,7 @@ WindowId QtDesktop::idOfHost(const QObject* host) const { return hostIds_.value(
 void QtDesktop::openNow(const WindowSnapshot& s) {
   Open o;
   o.thread = s.thread;
+  for (int code : s.alerts) o.alerts.insert(code);
   if (s.def.type == WindowType::Frame) {
     if (!frame_) {
       frame_ = new FrameWindow;
@@ -169,6 +184,8 @@ void QtDesktop::openNow(const WindowSnapshot& s) {
   place(o, s);
   open_.insert(id, o);
   if (o.host) hostIds_.insert(o.host.data(), id);
+  // The frame's size and place as it shows them, not its design: what it saves when it closes.
+  if (o.frame) reportGeometry(id, true);
   applyCursor(s.thread);
   if (s.focus) v->focusControl(s.focus);
   emit windowOpened(id);
@@ -249,10 +266,14 @@ void QtDesktop::place(Open& o, const WindowSnapshot& s) {
     while (taken(at)) at += QPoint(step, step);
     sub->move(at);
   }
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(host)) growFrameFor(sub);
+  keepInside(o);
   if (s.def.maximize || s.geometry.maximized)
     host->showMaximized();
   else
     host->show();
+  // A frame known as it shows (no window manager to add it later) is not waited for.
+  o.framed = host->frameGeometry().size() != host->size();
   host->raise();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(host); sub && !modality_.isBlocked(sub))
     frame_->area()->setActiveSubWindow(sub);
@@ -293,6 +314,69 @@ void QtDesktop::placeOnScreen(Open& o) {
   host->move(r.topLeft());
 }
 
+// A frame never holds a tool in less room than the tool needs: it grows (within the screen's
+// available area) until its area shows the tool whole.
+void QtDesktop::growFrameFor(QMdiSubWindow* sub) {
+  if (!frame_ || frame_->isMaximized() || frame_->isFullScreen() || !frame_->screen()) return;
+  const QSize area = frame_->area()->viewport()->size();
+  const QSize short_ = (sub->size() - area).expandedTo(QSize(0, 0));
+  if (short_.width() == 0 && short_.height() == 0) return;
+  const QRect avail = frame_->screen()->availableGeometry();
+  const QSize border = frame_->frameGeometry().size() - frame_->size();
+  const QSize room = avail.size() - border;
+  const QSize grown = (frame_->size() + short_).boundedTo(room);
+  if (grown == frame_->size()) return;
+  frame_->resize(grown);
+  QRect drawn = frame_->frameGeometry();
+  const QPoint to(std::clamp(drawn.x(), avail.x(), std::max(avail.x(), avail.right() + 1 - drawn.width())),
+                  std::clamp(drawn.y(), avail.y(), std::max(avail.y(), avail.bottom() + 1 - drawn.height())));
+  if (to != drawn.topLeft()) frame_->move(frame_->pos() + (to - drawn.topLeft()));
+  // The area takes its new size now: the tool is placed in it next.
+  if (QLayout* l = frame_->layout()) l->activate();
+}
+
+// A window grown by anything (its content, a font, a size the program restores) stays where
+// the user can reach it: a tool inside the frame's area (one larger than the area at its top
+// left edge, the area scrolling to the rest); a window of its own inside the screen's available
+// area with its title bar, made smaller to fit when it may be resized (its content then
+// scrolls).
+void QtDesktop::keepInside(Open& o) {
+  QWidget* h = o.host;
+  if (!h || h->isMaximized() || h->isMinimized()) return;
+  auto fit = [](int from, int size, int start, int room) {
+    return size >= room ? start : std::clamp(from, start, start + room - size);
+  };
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(h)) {
+    const QRect area = frame_ ? frame_->area()->viewport()->rect() : QRect();
+    if (!area.isEmpty()) {
+      const QPoint to(fit(sub->x(), sub->width(), area.x(), area.width()),
+                      fit(sub->y(), sub->height(), area.y(), area.height()));
+      if (to != sub->pos()) sub->move(to);
+    }
+  } else if (h->isWindow() && h->screen()) {
+    const QRect avail = h->screen()->availableGeometry();
+    const QRect drawn = h->frameGeometry();
+    // Before the window manager framed it, room for the title bar it will get.
+    const bool framed = drawn.size() != h->size();
+    // Unframed yet: room for the title bar and the edges it will get.
+    const QSize border = framed ? drawn.size() - h->size() : QSize(8, 8);
+    const int titleBar = framed ? 0 : h->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    const QSize room(avail.width() - border.width(), avail.height() - border.height() - titleBar);
+    if (h->minimumSize() != h->maximumSize() && (h->width() > room.width() || h->height() > room.height())) {
+      const QSize fitted = h->size().boundedTo(room);
+      h->setMinimumSize(h->minimumSize().boundedTo(fitted));
+      h->resize(fitted);
+    }
+    const QRect now = h->frameGeometry();
+    const QRect whole = framed ? now
+                               : QRect(now.x() - border.width() / 2, now.y() - titleBar, now.width() + border.width(),
+                                       now.height() + titleBar + border.height());
+    const QPoint to = h->pos() + QPoint(fit(whole.x(), whole.width(), avail.x(), avail.width()) - whole.x(),
+                                        fit(whole.y(), whole.height(), avail.y(), avail.height()) - whole.y());
+    if (to != h->pos()) h->move(to);
+  }
+}
+
 void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
   if (!o.host || !o.view) return;
   const DialogUnits& du = o.view->units();
@@ -315,6 +399,8 @@ void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
     o.host->showMaximized();
   else if (g.minimized)
     o.host->showMinimized();
+  else
+    keepInside(o);
   o.host->blockSignals(false);
   // A place the desktop gave the window on opening (centred) may have been reported after the
   // program wrote its own and before that reached here: the place read back now is the one
@@ -327,6 +413,7 @@ void QtDesktop::setGeometry(Open& o, const WindowGeometry& g) {
 void QtDesktop::changeNow(const WindowChanges& c) {
   auto it = open_.find(c.id);
   if (it == open_.end() || !it->view) return;
+  if (c.alertsChanged) it->alerts = QSet<int>(c.alerts.begin(), c.alerts.end());
   // Texts that changed (a translation, a value) may ask for more room as much as controls shown.
   const bool reshaped = it->view->applyChanges(c);
   if (!it->frame && (reshaped || !c.controls.empty())) fitToContent(c.id);
@@ -359,6 +446,7 @@ void QtDesktop::fitToContent(WindowId id) {
     if (grown == h->size()) return;
     h->blockSignals(true);
     h->resize(grown);
+    keepInside(*it);
     h->blockSignals(false);
     reportGeometry(id, true);
     return;
@@ -375,16 +463,8 @@ void QtDesktop::fitToContent(WindowId id) {
     h->setMinimumSize(want);
     h->resize(want);
   }
-  // A window of its own that grew keeps within the screen.
-  if (h == v && h->isWindow() && h->screen()) {
-    const QRect avail = h->screen()->availableGeometry();
-    const QRect drawn = h->frameGeometry();
-    QPoint to = h->pos();
-    if (drawn.right() > avail.right()) to.rx() -= std::min(drawn.right() - avail.right(), drawn.left() - avail.left());
-    if (drawn.bottom() > avail.bottom())
-      to.ry() -= std::min(drawn.bottom() - avail.bottom(), drawn.top() - avail.top());
-    if (to != h->pos()) h->move(to);
-  }
+  // A window that grew keeps within the screen, a tool within the frame's area.
+  keepInside(*it);
   h->blockSignals(false);
   reportGeometry(id, true);
 }
@@ -477,6 +557,15 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize: {
       auto* w = static_cast<QWidget*>(watched);
       if (event->type() == QEvent::Resize && w->isVisible() && !w->signalsBlocked()) open_[id].sized = true;
+      // Grown by its own layout (a font, its content), or framed by the window manager at last:
+      // kept where the user can reach it.
+      const bool framedNow =
+          event->type() == QEvent::Move && w->isWindow() && !open_[id].framed && w->frameGeometry().size() != w->size();
+      if (framedNow) open_[id].framed = true;
+      if ((event->type() == QEvent::Resize || framedNow) && w->isVisible())
+        QTimer::singleShot(0, this, [this, id] {
+          if (auto it = open_.find(id); it != open_.end()) keepInside(*it);
+        });
       if (w->isVisible() && !w->signalsBlocked() && !geometryPending_.contains(id)) {
         geometryPending_.insert(id);
         QTimer::singleShot(0, this, [this, id] { reportGeometry(id); });
@@ -602,6 +691,8 @@ QWidget* QtDesktop::requestHost(QWidget* request) const {
 // A request shows over the window that asked, not over the middle of the frame.
 void QtDesktop::centreOver(QWidget* dialog, WindowId window) {
   QWidget* over = host(window);
+  // A request of a window not shown yet (or of none) shows over the frame.
+  if ((!over || !over->isVisible()) && frame_ && frame_->isVisible()) over = frame_;
   if (!over || !over->isVisible()) return;
   if (!dialog->isWindow() && dialog->parentWidget() == over->parentWidget()) {
     // Both in the frame's window area: centred over the tool, kept inside the area.
@@ -615,11 +706,15 @@ void QtDesktop::centreOver(QWidget* dialog, WindowId window) {
   }
   const QRect area(over->mapToGlobal(QPoint(0, 0)), over->size());
   QRect r = dialog->frameGeometry();
+  // Before the window manager framed it, the title bar it will get is not counted yet.
+  const int titleBar =
+      dialog->isVisible() && r != dialog->geometry() ? 0 : dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
   r.moveCenter(area.center());
-  if (QScreen* screen = dialog->screen()) {
+  if (QScreen* screen = over->screen()) {
     const QRect avail = screen->availableGeometry();
     r.moveLeft(std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() - r.width())));
-    r.moveTop(std::clamp(r.top(), avail.top(), std::max(avail.top(), avail.bottom() - r.height())));
+    r.moveTop(
+        std::clamp(r.top(), avail.top() + titleBar, std::max(avail.top() + titleBar, avail.bottom() - r.height())));
   }
   dialog->move(r.topLeft());
 }
@@ -687,8 +782,10 @@ void QtDesktop::fileDialog(const ModalRequest& r) {
   });
   requests_.insert(id, dialog);
   modality_.addModal(dialog, r.thread);
-  dialog->show();
+  // Placed before it shows: a window manager places a dialog moved once it is mapped as it likes.
+  dialog->adjustSize();
   centreOver(dialog, r.window);
+  dialog->show();
 }
 
 void QtDesktop::printerDialog(const ModalRequest& r) {
@@ -714,8 +811,10 @@ void QtDesktop::printerDialog(const ModalRequest& r) {
   });
   requests_.insert(id, dialog);
   modality_.addModal(dialog, r.thread);
-  dialog->show();
+  // Placed before it shows: a window manager places a dialog moved once it is mapped as it likes.
+  dialog->adjustSize();
   centreOver(dialog, r.window);
+  dialog->show();
 }
 
 }  // namespace trev

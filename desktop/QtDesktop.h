@@ -9,6 +9,7 @@
 #include "desktop/ThreadModality.h"
 #include "runtime/window/Desktop.h"
 
+class QMdiSubWindow;
 class QPrinter;
 
 namespace trev {
@@ -72,6 +73,8 @@ class QtDesktop : public QObject, public Desktop {
     bool frame = false;
     bool closing = false;  // closed by the program: the close event must pass
     bool sized = false;    // the user or the program gave it a size: content changes keep it
+    QSet<int> alerts;      // the window's alert keys
+    bool framed = false;   // the window manager's frame is known
   };
 
   void openNow(const WindowSnapshot& s);
@@ -88,6 +91,8 @@ class QtDesktop : public QObject, public Desktop {
   void place(Open& o, const WindowSnapshot& s);
   void setGeometry(Open& o, const WindowGeometry& g);
   void placeOnScreen(Open& o);
+  void keepInside(Open& o);
+  void growFrameFor(QMdiSubWindow* sub);
   void fitToContent(WindowId id);
   QSize frameExtra(const Open& o) const;
   static QSize clientNeed(WindowView* v);

@@ -79,6 +79,7 @@ void Premiere::HideView(int view, bool hide) {
   if (!hide) {
     s.background = 0xFFFFFF;
     s.scroll = 0;
+    s.across = 0;
   }
 }
 
@@ -123,6 +124,7 @@ void Premiere::SetZoom(int view) {
     s.pictureHeight = static_cast<int>(f * w / (ASPECTRATIO > 0 ? ASPECTRATIO : 1.0));
   }
   s.scrollable = w == 0 || s.pictureWidth == 0 || w < s.pictureWidth || s.image.height < s.pictureHeight;
+  if (s.pictureWidth <= w) s.across = 0;
 }
 
 void Premiere::EnableNavigation() {
@@ -322,5 +324,11 @@ void Premiere::ThumbScroll(int position) {
 }
 
 void Premiere::ScrollView1(int delta) { views[0].scroll = std::clamp(views[0].scroll + delta, 0, ScrollRange); }
+
+void Premiere::ScrollView1Across(int delta) {
+  PageViewState& s = views[0];
+  if (s.page == 0 || s.pictureWidth <= s.image.width) return;
+  s.across = std::clamp(s.across + delta, 0, ScrollRange);
+}
 
 }  // namespace trev

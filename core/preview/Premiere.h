@@ -28,6 +28,7 @@ struct PageViewState {
   int pictureWidth = 0, pictureHeight = 0;  // the page drawn at the zoom
   bool scrollable = false;
   int scroll = 0;  // vertical scroll position, 0..255
+  int across = 0;  // horizontal scroll position, 0..255, while the picture is wider than the view
 };
 
 struct LayoutEntry {
@@ -111,6 +112,8 @@ class Premiere {
 
   // Up and Down keys: view 1 scrolls by 25.
   void ScrollView1(int delta);
+  // Left and Right keys: view 1 scrolls across by 25 while its page is wider than the view.
+  void ScrollView1Across(int delta);
 
  private:
   std::string tr(const std::string& s) const { return translate ? translate(s) : s; }

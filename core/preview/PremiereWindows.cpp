@@ -200,6 +200,9 @@ class PremiereManager : public WindowManager {
     if (int l = WindowManager::Init(); l != level::Benign) return l;
     window.alert(key::Up);
     window.alert(key::Down);
+    // A page zoomed wider than its view moves sideways as well.
+    window.alert(key::Left);
+    window.alert(key::Right);
     // The keys the buttons' tips name: "+" and "-" from the keypad or the main keys.
     for (int k : pageKeys) window.alert(k);
     createViews();
@@ -237,6 +240,11 @@ class PremiereManager : public WindowManager {
   int OnAlertKey(int control, int keycode) override {
     if (keycode == key::Up || keycode == key::Down) {
       p_.ScrollView1(keycode == key::Up ? -25 : 25);
+      show();
+      return level::Benign;
+    }
+    if (keycode == key::Left || keycode == key::Right) {
+      p_.ScrollView1Across(keycode == key::Left ? -25 : 25);
       show();
       return level::Benign;
     }
@@ -389,6 +397,7 @@ class PremiereManager : public WindowManager {
       window.setProp(c.image, prop::NoWidth, static_cast<long>(s.pictureWidth));
       window.setProp(c.image, prop::NoHeight, static_cast<long>(s.pictureHeight));
       window.setProp(c.image, prop::VScrollPos, static_cast<long>(s.scroll));
+      window.setProp(c.image, prop::HScrollPos, static_cast<long>(s.across));
       window.setProp(c.check, prop::Value, s.checked ? 1L : 0L);
       for (int control : {c.region, c.box, c.image, c.check}) {
         if (s.hidden)

@@ -113,6 +113,8 @@ void runReport(const char* procedure, const ReportRun& run, Extra&&... extra) {
   Window progress(ReportProgressWindow(), procedure);
   FrameInfo info{procedure, "ProgressWindow", skin::Form};
   info.primary = run.primary;
+  // A report's start-up has no font step: the progress window keeps its own font.
+  info.fontOverride = false;
   Manager manager(progress, std::move(info), process, run.report, std::forward<Extra>(extra)...);
   process.printOn(manager);
   manager.whenStarting(run.starting);

@@ -59,8 +59,13 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
     return result;
   }
 
-  long copies = effectiveCopies(job.copies);
-  for (long copy = 0; copy < copies; ++copy) {
+  const long copies = effectiveCopies(job.copies);
+  // A file takes every copy as one job: copies printed one after another into the same name
+  // would each overwrite the one before. A printer (or the driver's job files) gets a job a copy.
+  const bool oneFile = !job.outputFile.empty();
+  const long jobs = oneFile ? 1 : copies;
+  const long copiesPerJob = oneFile ? copies : 1;
+  for (long n = 0; n < jobs; ++n) {
     QPrinter printer(QPrinter::HighResolution);
     const std::string outputFile = toJobFiles ? jobFile() : job.outputFile;
     if (!outputFile.empty()) {
@@ -82,20 +87,23 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
     PageDrawer drawer;
     bool started = false;
     std::string error;
-    const bool read = readPagesInTurn(
-        pageFiles,
-        [&](const Page& page) {
-          if (started) {
-            // A page of another size or orientation changes the paper before it starts.
-            QPageLayout layout = layoutFor(page, job.orientation);
-            if (!layout.isEquivalentTo(printer.pageLayout())) printer.setPageLayout(layout);
-            printer.newPage();
-          }
-          started = true;
-          drawer.draw(painter, page, fitted(page, printer.paperRect(QPrinter::DevicePixel)));
-          return true;
-        },
-        error);
+    bool read = true;
+    for (long copy = 0; read && copy < copiesPerJob; ++copy) {
+      read = readPagesInTurn(
+          pageFiles,
+          [&](const Page& page) {
+            if (started) {
+              // A page of another size or orientation changes the paper before it starts.
+              QPageLayout layout = layoutFor(page, job.orientation);
+              if (!layout.isEquivalentTo(printer.pageLayout())) printer.setPageLayout(layout);
+              printer.newPage();
+            }
+            started = true;
+            drawer.draw(painter, page, fitted(page, printer.paperRect(QPrinter::DevicePixel)));
+            return true;
+          },
+          error);
+    }
     if (!read) {
       // A page missing halfway: no part of the job goes out, and no half file stays.
       printer.abort();
@@ -110,7 +118,7 @@ PrintResult printPages(const std::vector<std::string>& pageFiles, const PrintJob
     }
     ++result.jobs;
   }
-  result.pagesPerJob = static_cast<int>(pageFiles.size());
+  result.pagesPerJob = static_cast<int>(pageFiles.size() * copiesPerJob);
   result.status = ExportResult::success(job.outputFile.empty() ? job.printer : job.outputFile);
   return result;
 }

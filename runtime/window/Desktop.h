@@ -68,6 +68,7 @@ struct WindowSnapshot {
   WindowGeometry geometry;
   std::vector<std::string> status;  // texts of the status-bar zones
   int focus = 0;                    // the control that should have the focus
+  std::vector<int> alerts;          // the window's alert keys: the program's before any control's
 };
 
 // A batch of changes to one window, sent when the thread next waits (accept, modal answer).
@@ -89,6 +90,8 @@ struct WindowChanges {
   int focusRow = 0;                   // with a list: also select this row
   std::vector<int> added, removed;    // controls created or destroyed at run time (state in `controls`)
   std::vector<ControlDef> addedDefs;  // definitions of `added`, same order (Var unbound)
+  bool alertsChanged = false;         // the window's alert keys, all of them
+  std::vector<int> alerts;
 };
 
 enum class ModalKind { Message, Popup, FileOpen, FileSave, Folder, Printer };

@@ -127,6 +127,8 @@ constexpr int Text = 30001, Tip = 30002, Msg = 30003, Icon = 30004, Hide = 30005
 // A graph's output for the desktop to make from what it draws: "N|copy", "N|save|PATH" or
 // "N|print|PRINTER", N counting up so that each is made once.
 constexpr int GraphOutput = 30027;
+// A picture wider than its control (a report page zoomed in): how far it is scrolled across, 0..255.
+constexpr int HScrollPos = 30028;
 
 // True for every number above; any other is kept when set but reported once (see setProp).
 bool isKnown(int number);

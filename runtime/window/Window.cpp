@@ -145,6 +145,7 @@ WindowSnapshot WindowState::snapshot() const {
   s.geometry = geo;
   s.status = status;
   s.focus = focus;
+  s.alerts.assign(alerts.begin(), alerts.end());
   return s;
 }
 
@@ -163,6 +164,7 @@ void WindowState::flush() {
   if (geoDirty) ch.geometryChanged = true, ch.geometry = geo, geoDirty = false;
   if (fontDirty) ch.fontChanged = true, ch.font = def.font, fontDirty = false;
   if (focusReq) ch.focus = focusReq, ch.focusRow = focusRow, focusReq = 0, focusRow = 0;
+  if (alertsDirty) ch.alertsChanged = true, ch.alerts.assign(alerts.begin(), alerts.end()), alertsDirty = false;
   ch.added.swap(added);
   for (int n : ch.added)
     if (const ControlDef* d = def.find(n)) {
@@ -171,7 +173,7 @@ void WindowState::flush() {
     }
   ch.removed.swap(removed);
   bool any = !ch.controls.empty() || ch.captionChanged || ch.iconChanged || ch.statusChanged || ch.geometryChanged ||
-             ch.fontChanged || ch.focus || !ch.added.empty() || !ch.removed.empty();
+             ch.fontChanged || ch.focus || !ch.added.empty() || !ch.removed.empty() || ch.alertsChanged;
   if (any)
     if (Desktop* d = desktop()) d->changed(ch);
 }
@@ -612,12 +614,20 @@ void Window::setTimer(int hundredths) {
     s_->nextTimer.reset();
 }
 int Window::timer() const { return s_->timer; }
-void Window::alert(int code) { s_->alerts.insert(code); }
+// The desktop hears of them: a key registered here reaches the program before a control uses it.
+void Window::alert(int code) {
+  if (s_->alerts.insert(code).second) {
+    s_->alertsDirty = true;
+    s_->touch();
+  }
+}
 void Window::clearAlert(int code) {
   if (code)
     s_->alerts.erase(code);
   else
     s_->alerts.clear();
+  s_->alertsDirty = true;
+  s_->touch();
 }
 bool Window::isAlert(int code) const { return s_->alerts.count(code) > 0; }
 

@@ -157,7 +157,7 @@ int WindowManager::Init() {
   if (!Opening()) return level::Benign;
   // Fonts before the saved position: the position and size saved last time were of the
   // window with these fonts.
-  if (h.fontOverrideOpen) h.fontOverrideOpen(*this);
+  if (h.fontOverrideOpen && info.fontOverride) h.fontOverrideOpen(*this);
   // A browse fills its list before the window takes its saved size.
   if (browse) BrowseSetup();
   iniManager().RestoreWindow(info.procedure, window);
@@ -188,7 +188,7 @@ int WindowManager::Kill() {
   // Only a window that was opened has a position worth keeping; a failed opening must not
   // overwrite the one saved last time.
   if (OPENED) iniManager().SaveWindow(info.procedure, window);
-  if (OPENED && h.fontOverrideClose) h.fontOverrideClose(*this);
+  if (OPENED && h.fontOverrideClose && info.fontOverride) h.fontOverrideClose(*this);
   if (OPENED && TARGET() == &window) SETTARGET(formerTarget_);
   // Last, so that a message of any closing step still names this procedure.
   if (tracked_) ErrorManager::instance().TrackProcedureName(info.procedure, false);

@@ -73,6 +73,9 @@ struct FrameInfo {
   // The primary file's relation manager on this thread (forms): opened with the window's
   // files and closed with them; a form with a record request works on it.
   std::function<RelationManager&()> primary = {};
+  // False for a window that keeps its designed font whatever the user's font override says (a
+  // report's progress window: only its preview takes the override).
+  bool fontOverride = true;
 };
 
 // The frame of a form: its OK (or Calculate) and Cancel (or Exit) controls and its primary file.

@@ -53,7 +53,8 @@ struct WindowState {
   std::map<int, std::string> props;  // window properties without a field of their own
   bool touched = false;              // on the thread's list of windows to flush
   void touch();
-  bool captionDirty = false, iconDirty = false, statusDirty = false, geoDirty = false, fontDirty = false;
+  bool captionDirty = false, iconDirty = false, statusDirty = false, geoDirty = false, fontDirty = false,
+       alertsDirty = false;
   std::vector<int> added, removed;
 
   CtlRec* ctl(int number);

@@ -56,5 +56,55 @@ TEST(ImageControlTest, APageScrollsToItsFoot) {
   EXPECT_FALSE(image.showsPage());
 }
 
+// A page zoomed wider than its image control: its right edge (a black band) shows once scrolled
+// across, by the program's position, by a sideways wheel, by Shift with the wheel or by the bar
+// under it; a page as wide as the control has no bar across.
+TEST(ImageControlTest, AWidePageScrollsAcrossToItsRightEdge) {
+  test::app();
+  PageFolder folder;
+  Page page;
+  page.add(PageFill{7500, 0, 1000, 11000, 0x000000});
+  std::string why;
+  const QString path = QString::fromStdString(folder.addPage(pageToSvg(page), why));
+  ASSERT_FALSE(path.isEmpty()) << why;
+
+  ImageControl image;
+  image.resize(200, 200);
+  image.show();
+  auto right = [&] { return QColor(image.grab().toImage().pixel(185, 100)); };
+  const QSize wide(400, 518);
+  image.setPage(path, wide, 0, 0);
+  EXPECT_EQ(right(), QColor(Qt::white));
+  image.setPage(path, wide, 0, 255);
+  EXPECT_EQ(right(), QColor(Qt::black));
+  EXPECT_EQ(image.scrolledAcross(), 255);
+
+  struct Wheel {
+    const char* what;
+    QPoint delta;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Wheel& w : {Wheel{"a sideways wheel", QPoint(-120, 0), Qt::NoModifier},
+                         Wheel{"Shift with the wheel", QPoint(0, -120), Qt::ShiftModifier}}) {
+    image.setPage(path, wide, 0, 0);
+    for (int notch = 0; notch < 11; ++notch) {
+      QWheelEvent wheel(QPointF(100, 100), image.mapToGlobal(QPointF(100, 100)), QPoint(), w.delta, Qt::NoButton,
+                        w.modifiers, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(&image, &wheel);
+    }
+    EXPECT_EQ(right(), QColor(Qt::black)) << w.what;
+    EXPECT_EQ(image.scrolledDown(), 0) << w.what << " leaves the page's height alone";
+  }
+
+  image.setPage(path, wide, 0, 0);
+  QScrollBar* bar = image.pageAcrossBar();
+  ASSERT_TRUE(bar->isVisible()) << "a page wider than its view has a bar across";
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(right(), QColor(Qt::black)) << "dragged to its end";
+  image.setPage(path, QSize(200, 259), 0, 255);
+  EXPECT_FALSE(bar->isVisible()) << "a page as wide as its view has nothing to scroll across";
+  EXPECT_EQ(image.scrolledAcross(), 0);
+}
+
 }  // namespace
 }  // namespace trev

@@ -1,4 +1,4 @@
-// trev-layout-check [--shots FOLDER] [--only NAME]: runs the main program on the Qt desktop
+// trev-layout-check [--shots FOLDER] [--only NAME] [--font-size N]: runs the main program on the Qt desktop
 // (offscreen) in a fresh data directory and opens every registered window in language 1 and
 // then in language 2, switched through the frame's Language menu; a tool through its item in
 // the frame's menus. Each window is checked as
@@ -7,7 +7,10 @@
 // Prints one line per problem and a last line "N windows, N problems"; exit status 1 when
 // there is a problem. With --shots it also saves a picture of every window, box and the
 // frame, a window after its fixture's steps, the calculator after a calculation, and an
-// index page showing them side by side.
+// index page showing them side by side. With --font-size the user's font override gives every
+// window that size ([AnyFont] FontSize in the data directory's Trev.INI), as the user's would;
+// --placement-only prints only windows and dialogs that do not lie inside the screen's available
+// area (a tool: the frame's area).
 #include <unistd.h>
 
 #include <fstream>
@@ -93,8 +96,14 @@ struct Run {
     std::printf("%s\n", qPrintable(what));
   }
 
+  // Only where windows lie on the screen (a run under a font override's sizes).
+  bool placementOnly = false;
+
   void report(const std::vector<std::string>& found, const QString& context = {}) {
-    for (const auto& p : found) fail(QString::fromStdString(p) + context);
+    for (const auto& p : found)
+      if (!placementOnly || p.find("available area") != std::string::npos ||
+          p.find("frame's area") != std::string::npos)
+        fail(QString::fromStdString(p) + context);
   }
 
   QList<MessageDialog*> boxes() const {
@@ -180,7 +189,7 @@ struct Run {
     pump();
     if (!desk.view(id)) return;
     report(layoutProblems(*host, language), " (its hidden controls shown)");
-    if (host->width() != before.width())
+    if (host->width() != before.width() && !placementOnly)
       fail(QString("\"%1\" language %2: the window is %3 wide with its hidden controls shown, %4 without")
                .arg(name)
                .arg(language)
@@ -191,7 +200,7 @@ struct Run {
     desk.changed(hide);
     pump();
     if (!desk.view(id)) return;
-    if (host->size() != before)
+    if (host->size() != before && !placementOnly)
       fail(QString("\"%1\" language %2: the window is %3x%4 after its controls hid again, %5x%6 before")
                .arg(name)
                .arg(language)
@@ -385,6 +394,8 @@ int main(int argc, char** argv) {
     fs::remove(screenDir);
   }
   QString shots, only;
+  long fontSize = -1;
+  bool placementOnly = false;
   bool modelFigures = false, modelDiff = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -396,8 +407,14 @@ int main(int argc, char** argv) {
       modelFigures = modelDiff = true;
     else if (a == "--only" && i + 1 < argc)
       only = QString::fromLocal8Bit(argv[++i]);
+    else if (a == "--font-size" && i + 1 < argc)
+      fontSize = std::atol(argv[++i]);
+    else if (a == "--placement-only")
+      placementOnly = true;
     else {
-      std::fprintf(stderr, "usage: trev-layout-check [--shots FOLDER] [--only NAME] [--model-figures]\n");
+      std::fprintf(stderr,
+                   "usage: trev-layout-check [--shots FOLDER] [--only NAME] [--model-figures] [--font-size N] "
+                   "[--placement-only]\n");
       return 2;
     }
   }
@@ -408,6 +425,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   fs::current_path(folder);
+  // The user's font override, read by the start-up from the data directory's INI file.
+  if (fontSize > 0) std::ofstream(fs::path(folder) / "Trev.INI") << "[AnyFont]\nFontSize=" << fontSize << "\n";
 
   int rc = 0;
   {
@@ -416,6 +435,7 @@ int main(int argc, char** argv) {
     startDesktop(desk, layoutCheckStartup());
     Run run{desk, shots};
     run.modelFigures = modelFigures;
+    run.placementOnly = placementOnly;
     run.modelDiff = modelDiff;
 
     // Everything a user can open: procedures started by name and windows known by definition.

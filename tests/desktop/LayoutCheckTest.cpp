@@ -435,6 +435,13 @@ TEST_F(LayoutCheckTest, WindowsBrokenAfterOpeningAreNamed) {
            if (b->text() == "OK") b->setDefault(false);
        },
        {"?OK is the window's default button but is not drawn as one"}},
+      {"a tool running over the right and bottom edges of the frame's area",
+       false,
+       [](QWidget* h) {
+         const QWidget* area = h->parentWidget();
+         h->move(area->width() - h->width() / 2, area->height() - h->height() / 2);
+       },
+       {"over the edge of the frame's area"}},
       {"a window of its own with its title bar off the screen",
        true,
        [](QWidget* h) { h->move(-40, -30); },

@@ -252,7 +252,8 @@ std::span<const DriveCommand> Script::commands() {
        .headless = "the control's property by number, as the program reads it (fonts 31760-31764, background 30007, "
                    "...); menus show only a font of their own, never the window's",
        .qt = "font name, size, style and colour and the background as drawn (a menu item: as its menu draws it); where "
-             "the widget shows the desktop's default, the program's \"none\" value",
+             "the widget shows the desktop's default, the program's \"none\" value; a report page's scroll positions "
+             "down (30019) and across (30028) as drawn",
        .x11 = "as on Qt",
        .run = &Script::expectProp,
        .keepsTyping = true},

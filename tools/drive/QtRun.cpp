@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,6 +44,7 @@
 #include "desktop/FrameWindow.h"
 #include "desktop/GraphWidget.h"
 #include "desktop/GuiHandOff.h"
+#include "desktop/ImageControl.h"
 #include "desktop/LayoutCheck.h"
 #include "desktop/ListControl.h"
 #include "desktop/MessageDialog.h"
@@ -514,6 +516,13 @@ class QtSurface : public Surface {
           const QColor c = wd->palette().color(wd->foregroundRole());
           return c == QApplication::palette(wd).color(wd->foregroundRole()) ? std::to_string(st->font.color) : bgr(c);
         }
+        // A page view: where the page is scrolled to as drawn.
+        case prop::VScrollPos:
+        case prop::HScrollPos: {
+          auto* image = qobject_cast<ImageControl*>(wd);
+          if (!image || !image->showsPage()) return std::nullopt;
+          return std::to_string(number == prop::VScrollPos ? image->scrolledDown() : image->scrolledAcross());
+        }
         case prop::Background: {
           const QPalette::ColorRole role = qobject_cast<QLineEdit*>(wd) ? QPalette::Base : QPalette::Window;
           const QColor c = wd->palette().color(role);
@@ -579,6 +588,8 @@ class QtSurface : public Surface {
       for (QWidget* top : QApplication::topLevelWidgets()) {
         look(qobject_cast<MessageDialog*>(top));
         for (MessageDialog* box : top->findChildren<MessageDialog*>()) look(box);
+        // File, folder and printer dialogs: where they open (their title bar on the screen).
+        look(qobject_cast<QDialog*>(top));
       }
       return found;
     });

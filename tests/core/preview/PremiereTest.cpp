@@ -264,6 +264,31 @@ TEST(PremiereTest, NoPagesLeavesEverythingStill) {
   EXPECT_DOUBLE_EQ(p->ASPECTRATIO, 1.0);
 }
 
+// View 1 scrolls across only while its page is drawn wider than the view, within 0..255; the
+// page comes back to its left edge when it fits again or the layout changes.
+TEST(PremiereTest, AcrossScrollsOnlyAPageWiderThanItsView) {
+  Pages pages(2);
+  auto p = preview(pages);
+  p->ScrollView1Across(25);
+  EXPECT_EQ(p->views[0].across, 0) << "at page width there is nothing to the right";
+  p->Zoom(1);
+  p->ScrollView1Across(25);
+  EXPECT_EQ(p->views[0].across, 25);
+  for (int i = 0; i < 20; ++i) p->ScrollView1Across(25);
+  EXPECT_EQ(p->views[0].across, Premiere::ScrollRange);
+  for (int i = 0; i < 20; ++i) p->ScrollView1Across(-25);
+  EXPECT_EQ(p->views[0].across, 0);
+  p->ScrollView1Across(50);
+  p->Next();
+  EXPECT_EQ(p->views[0].across, 50) << "the next page keeps the place across";
+  p->Zoom(-1);
+  EXPECT_EQ(p->views[0].across, 0) << "fits again";
+  p->Zoom(1);
+  p->ScrollView1Across(50);
+  p->LayoutChoice(1);
+  EXPECT_EQ(p->views[0].across, 0) << "a layout starts at the left edge";
+}
+
 TEST(PremiereTest, FoldCaseMatchesLatinCapitals) {
   EXPECT_EQ(foldCase("ÊËÔÀ Abc ×"), "êëôà abc ×");
   EXPECT_EQ(foldCase("ê"), foldCase("Ê"));

@@ -9,7 +9,9 @@ namespace {
 
 using namespace fixture;
 
-TEST(PagePrinter, PrintsTheSelectionOnceAJobPerCopyWithTitleAndOrientation) {
+// To a file, every copy goes into that one file: copies written one job each into the same name
+// would leave only the last.
+TEST(PagePrinter, PrintsEveryCopyOfTheSelectionIntoOneFileWithTitleAndOrientation) {
   PageFolder pages, out;
   auto files = writeReport(pages, 5);
   PrintJob job;
@@ -19,14 +21,18 @@ TEST(PagePrinter, PrintsTheSelectionOnceAJobPerCopyWithTitleAndOrientation) {
   job.outputFile = out.path() + "/printed.pdf";
   PrintResult r = printPages({files[0], files[2], files[4]}, job);
   ASSERT_TRUE(r.status.ok) << r.status.error;
-  EXPECT_EQ(r.jobs, 3);
-  EXPECT_EQ(r.pagesPerJob, 3);
+  EXPECT_EQ(r.jobs, 1);
+  EXPECT_EQ(r.pagesPerJob, 9);
 
   Shell info = shell("pdfinfo " + q(job.outputFile));
-  EXPECT_NE(info.out.find("Pages:           3"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Pages:           9"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("Title:           Amortisation Report"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("792 x 612 pts"), std::string::npos) << info.out;
   Shell text = shell("pdftotext " + q(job.outputFile) + " -");
+  // Each copy whole, one after another: pages 1, 3, 5 three times.
+  std::string order;
+  for (std::size_t at = 0; (at = text.out.find("Page ", at)) != std::string::npos; at += 5) order += text.out[at + 5];
+  EXPECT_EQ(order, "135135135") << text.out;
   EXPECT_NE(text.out.find("row13of5"), std::string::npos) << text.out;
   EXPECT_EQ(text.out.find("of2"), std::string::npos);
 }

@@ -550,6 +550,13 @@ void WindowView::wire(Item& item) {
               [this, n](int code, const QString& text) { send(InputKind::Key, n, text, 0, code); });
       connect(list, &ListControl::thumbMoved, this,
               [this, n](int percent, bool dropped) { send(InputKind::Scroll, n, {}, percent, dropped ? 1 : 0); });
+      // Its room is news to the program whenever it comes, drawing a change or not.
+      connect(list, &ListControl::rowsFitChanged, this, [this, n](int rows) {
+        UserInput in{InputKind::RowsFit};
+        in.control = n;
+        in.row = rows;
+        emit input(in);
+      });
       // An open row's editors stay over their cells when the columns scroll sideways.
       connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, n] {
         for (auto& [number, other] : items_)

@@ -62,6 +62,7 @@ class WindowView : public QWidget {
   // The layout the controls were last put in (client coordinates of the model; the body's
   // origin is `model().body`'s corner), and the body widget the controls lie in.
   const WindowLayout& model() const { return model_; }
+  const Measure* measure() const { return measure_.get(); }  // what the model was measured in
   const QWidget* body() const { return body_; }
   // The definition and states the model lays out: every control the view holds (those added at
   // run time after the others), with the state last drawn.

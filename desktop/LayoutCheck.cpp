@@ -195,14 +195,19 @@ class Checker {
     for (const ControlDef* control : view.controls()) {
       auto* list = qobject_cast<ListControl*>(view.widget(control->number));
       if (!list || !list->programScrolled() || !list->isVisibleTo(&view) || !list->rowsHidden()) continue;
+      // While a row is open (its editors shown) the list reads again once it is saved.
+      bool open = false;
+      for (const ControlDef* editor : view.controls())
+        if (editor->parent == control->number && editor->kind == ControlKind::Entry)
+          if (QWidget* e = view.widget(editor->number); e && e->isVisibleTo(&view)) open = true;
       const int fit = list->rowsFit();
-      if (fit > list->rowCount())
+      if (fit > list->rowCount() && !open)
         add(QString("%1 shows %2 rows with room for %3 while the program holds more: room below its last row")
                 .arg(nameOf(*control))
                 .arg(list->rowCount())
                 .arg(fit));
       QScrollBar* bar = list->thumb();
-      if (!bar || !bar->isVisible() || !bar->isEnabled() || bar->maximum() <= bar->minimum())
+      if (!bar || !bar->isVisibleTo(list) || !bar->isEnabledTo(list) || bar->maximum() <= bar->minimum())
         add(QString("%1 hides rows but its scroll bar has no thumb").arg(nameOf(*control)));
     }
   }

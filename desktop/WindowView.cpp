@@ -234,6 +234,15 @@ class WindowView::ViewMeasure : public Measure {
     if (spacing_ < 0) spacing_ = base_.spacing();
     return spacing_;
   }
+  // A list's rows as its widget draws them once it holds one, else as a list in its font would.
+  int listRow(const ControlDef& def, const ControlState& state, const FontDef& wf) const override {
+    const auto* list = qobject_cast<const ListControl*>(view_.widget(def.number));
+    if (list && list->model()->rowCount()) return std::max(1, list->sizeHintForRow(0));
+    return base_.listRow(def, state, wf);
+  }
+  int listHeader(const ControlDef& def, const ControlState& state, const FontDef& wf) const override {
+    return base_.listHeader(def, state, wf);
+  }
   int widestList(const ControlDef& def) const override {
     const auto* list = qobject_cast<const ListControl*>(view_.widget(def.number));
     return list ? list->screenRoom() : Measure::widestList(def);

@@ -113,15 +113,24 @@ struct Grid {
       const int count = across ? (c.columnSpan < 0 ? n - c.column : c.columnSpan) : c.rowSpan;
       return std::pair{from, std::max(1, std::min(count, n - from))};
     };
+    // A line whose own controls are all hidden closes up, a cell over several lines or not.
+    std::vector<bool> single(std::size_t(n), false), shownSingle(std::size_t(n), false);
+    for (const Cell& c : cells)
+      if (span(c).second == 1) {
+        single[std::size_t(span(c).first)] = true;
+        if (!c.empty) shownSingle[std::size_t(span(c).first)] = true;
+      }
     for (const Cell& c : cells) {
       if (c.empty) continue;
       auto [from, count] = span(c);
-      for (int i = from; i < from + count; ++i) a.used[i] = true;
+      for (int i = from; i < from + count; ++i)
+        if (count == 1 || !single[std::size_t(i)] || shownSingle[std::size_t(i)]) a.used[i] = true;
       if (count == 1) {
         a.size[from] = std::max(a.size[from], across ? c.size.width : c.size.height);
         if (across ? c.growsAcross : c.growsDown) a.growing[from] = true;
       }
     }
+    const std::vector<bool>& own = shownSingle;  // lines a control of their own lies in
     // A cell over several lines that needs more than they give: the lines that grow take it.
     for (const Cell& c : cells) {
       if (c.empty) continue;
@@ -139,7 +148,11 @@ struct Grid {
       if (takers.empty())
         for (int i = from; i < from + count; ++i)
           if (a.growing[i]) takers.push_back(i);
-      // Else every line it spans takes a share, as a grid spreads a wide cell.
+      // Else the lines only such cells use: a row of fields beside a tall box keeps its height
+      // (no band opens between the fields); else every line it spans takes a share.
+      if (takers.empty())
+        for (int i = from; i < from + count; ++i)
+          if (a.used[i] && !own[std::size_t(i)]) takers.push_back(i);
       if (takers.empty())
         for (int i = from; i < from + count; ++i)
           if (a.used[i]) takers.push_back(i);

@@ -334,6 +334,35 @@ TEST(Layout, ButtonsOfOneRowShareOneWidth) {
   }
 }
 
+// A tall box beside a shorter one and rows of fields: the boxes' rows take the height the tall
+// one needs, not the rows of fields beside it, and a row whose fields are hidden closes up
+// though the tall box crosses it: no band opens above or between the fields.
+TEST(Layout, RowsOfFieldsBesideATallBoxKeepTheirHeight) {
+  Dec<4, 0> PERIODS, PAID, RATE;
+  SHORT choice = 1, often = 12;
+  WindowDef w("Bands");
+  const int calculate = w.option("Calculate", "CHOICE", Var(choice)).at(0, 0, 5, 1);
+  for (const char* r : {"Instalment", "Loan amount"}) w.radio(r);
+  w.end();
+  w.option("Frequency", "OFTEN", Var(often)).at(0, 2, 7, 1);
+  for (const char* r : {"Yearly", "6 monthly", "3 monthly", "2 monthly", "Monthly", "Weekly", "Daily"}) w.radio(r);
+  w.end();
+  w.prompt("Periods:").at(5, 0);
+  const int periods = w.entry("PERIODS", PERIODS, "@N4").at(5, 1);
+  const int paidPrompt = w.prompt("Number Paid:").at(6, 0);
+  const int paid = w.entry("PAID", PAID, "@N4").at(6, 1);
+  w.prompt("Interest:").at(7, 0);
+  const int rate = w.entry("RATE", RATE, "@N4").at(7, 1);
+  auto states = statesOf(w);
+  for (ControlState& s : states)
+    if (s.number == paid || s.number == paidPrompt) s.hidden = true;
+  const WindowLayout l = layOut(w, states, metrics);
+  const int gap = metrics.spacing();
+  EXPECT_EQ(rectOf(l, periods).y, rectOf(l, calculate).bottom() + gap);
+  EXPECT_EQ(rectOf(l, rate).y, rectOf(l, periods).bottom() + gap);
+  EXPECT_TRUE(layoutProblems(w, states, l, metrics, w.caption).empty());
+}
+
 // What hinders use, on definitions and states that show it: each named with what is wrong.
 TEST(Layout, TheCheckFailsOnWindowsThatHinderUse) {
   struct Case {

@@ -200,7 +200,8 @@ class Checker {
       for (const ControlDef* editor : view.controls())
         if (editor->parent == control->number && editor->kind == ControlKind::Entry)
           if (QWidget* e = view.widget(editor->number); e && e->isVisibleTo(&view)) open = true;
-      const int fit = list->rowsFit();
+      // Room the model gives it and the widget draws alike.
+      const int fit = std::min(list->rowsFit(), view.rowsTold(control->number));
       if (fit > list->rowCount() && !open)
         add(QString("%1 shows %2 rows with room for %3 while the program holds more: room below its last row")
                 .arg(nameOf(*control))

@@ -241,6 +241,8 @@ class WindowView::ViewMeasure : public Measure {
     return base_.listRow(def, state, wf);
   }
   int listHeader(const ControlDef& def, const ControlState& state, const FontDef& wf) const override {
+    const auto* list = qobject_cast<const ListControl*>(view_.widget(def.number));
+    if (list && !list->isHeaderHidden()) return list->header()->sizeHint().height();
     return base_.listHeader(def, state, wf);
   }
   int widestList(const ControlDef& def) const override {
@@ -559,13 +561,6 @@ void WindowView::wire(Item& item) {
               [this, n](int code, const QString& text) { send(InputKind::Key, n, text, 0, code); });
       connect(list, &ListControl::thumbMoved, this,
               [this, n](int percent, bool dropped) { send(InputKind::Scroll, n, {}, percent, dropped ? 1 : 0); });
-      // Its room is news to the program whenever it comes, drawing a change or not.
-      connect(list, &ListControl::rowsFitChanged, this, [this, n](int rows) {
-        UserInput in{InputKind::RowsFit};
-        in.control = n;
-        in.row = rows;
-        emit input(in);
-      });
       // An open row's editors stay over their cells when the columns scroll sideways.
       connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, n] {
         for (auto& [number, other] : items_)
@@ -834,6 +829,27 @@ void WindowView::placeFromModel(QSize size) {
   // An open row's editors over their cells again.
   for (auto& [number, item] : items_)
     if (isCellEditor(item.def)) placeCell(item);
+  tellRowsFit();
+}
+
+// The rows each list the program scrolls shows in the room the model gives it, told to the
+// program as soon as the model places it (before anything is drawn) and whenever it changes.
+void WindowView::tellRowsFit(bool again) {
+  if (again) rowsTold_.clear();
+  if (!measure_) return;
+  for (auto& [number, item] : items_) {
+    auto* list = qobject_cast<ListControl*>(item.widget);
+    const PlacedControl* p = model_.find(number);
+    if (!list || !list->programScrolled() || !p || p->rect.empty()) continue;
+    const int rows = layoutListRows(item.def, item.state, p->rect, *measure_, def_.font);
+    int& told = rowsTold_[number];
+    if (rows == told) continue;
+    told = rows;
+    UserInput in{InputKind::RowsFit};
+    in.control = number;
+    in.row = rows;
+    emit input(in);
+  }
 }
 
 void WindowView::setBuddies() {
@@ -933,6 +949,7 @@ bool WindowView::applyChanges(const WindowChanges& c) {
   }
   // Texts, fonts and rows shown or hidden move the controls: the model places them again.
   if (reshaped || moves) relayout();
+  tellRowsFit();  // a list the program has just begun to scroll
   if (c.focus) focusControl(c.focus, c.focusRow);
   for (const auto& [w, wasHidden] : shown) reshaped = reshaped || w->isHidden() != wasHidden;
   return reshaped;

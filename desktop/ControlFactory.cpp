@@ -1,5 +1,6 @@
 #include "desktop/ControlFactory.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <QApplication>
@@ -325,6 +326,11 @@ void ControlFactory::apply(QWidget* w, const ControlDef& d, const ControlState& 
       l->setCurrentRow(static_cast<int>(s.value) - 1);
       if (auto imm = s.extra.find(prop::Imm); imm != s.extra.end()) l->setProgramScrolled(imm->second == "1");
       if (auto pos = s.extra.find(prop::VScrollPos); pos != s.extra.end()) l->setThumb(std::atoi(pos->second.c_str()));
+      if (auto around = s.extra.find(prop::RowsAround); around != s.extra.end()) {
+        int top = 0, shown = 0, total = 0;
+        if (std::sscanf(around->second.c_str(), "%d|%d|%d", &top, &shown, &total) == 3)
+          l->setRowsAround(top, shown, total);
+      }
       break;
     }
     case ControlKind::DropList:

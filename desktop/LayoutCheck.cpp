@@ -182,9 +182,10 @@ class Checker {
       checkText(d, w);
       if (takesInput(d.kind) && w->isEnabled() && d.kind != ControlKind::Radio) checkReached(view, d, w);
     }
-    checkOverlaps(shown);
+    checkOverlaps(shown, view);
     checkModel(view);
     checkDefaultButton(view);
+    checkUse(view);
   }
 
   // In a skinned window a group's caption stands on its frame's top line or inside it, never
@@ -237,6 +238,32 @@ class Checker {
       if (d->defaultButton)
         if (auto* b = qobject_cast<QPushButton*>(view.widget(d->number)); b && !b->isDefault())
           add(QString("%1 is the window's default button but is not drawn as one").arg(nameOf(*d)));
+
+  // What hinders use: the model's rules (a sheet of empty tabs apart from its list, room a grown
+  // window gives to nothing) and the lists the program scrolls as drawn.
+  void checkUse(WindowView& view) {
+    if (const Measure* m = view.measure())
+      for (const std::string& p : layoutUseProblems(view.modelDef(), view.modelStates(), view.model(), *m, false))
+        add(QString::fromStdString(p));
+    for (const ControlDef* control : view.controls()) {
+      auto* list = qobject_cast<ListControl*>(view.widget(control->number));
+      if (!list || !list->programScrolled() || !list->isVisibleTo(&view) || !list->rowsHidden()) continue;
+      // While a row is open (its editors shown) the list reads again once it is saved.
+      bool open = false;
+      for (const ControlDef* editor : view.controls())
+        if (editor->parent == control->number && editor->kind == ControlKind::Entry)
+          if (QWidget* e = view.widget(editor->number); e && e->isVisibleTo(&view)) open = true;
+      // Room the model gives it and the widget draws alike.
+      const int fit = std::min(list->rowsFit(), view.rowsTold(control->number));
+      if (fit > list->rowCount() && !open)
+        add(QString("%1 shows %2 rows with room for %3 while the program holds more: room below its last row")
+                .arg(nameOf(*control))
+                .arg(list->rowCount())
+                .arg(fit));
+      QScrollBar* bar = list->thumb();
+      if (!bar || !bar->isVisibleTo(list) || !bar->isEnabledTo(list) || bar->maximum() <= bar->minimum())
+        add(QString("%1 hides rows but its scroll bar has no thumb").arg(nameOf(*control)));
+    }
   }
 
   void checkInsideContainer(WindowView& view, const ControlDef& d, QWidget* w) {
@@ -274,6 +301,8 @@ class Checker {
     const int over = view.numberOf(hit);
     const ControlDef* od = over ? findIn(view, over) : nullptr;
     if (od && od->overlay) return;
+    // A sheet whose page holds the list it orders is clicked on its tabs.
+    if (const PlacedControl* p = over ? view.model().find(over) : nullptr; p && p->onSheet == d.number) return;
     add(QString("%1 cannot be clicked: %2 lies over its centre")
             .arg(nameOf(d), od ? nameOf(*od) : hit->metaObject()->className()));
   }
@@ -373,12 +402,19 @@ class Checker {
     }
   }
 
-  void checkOverlaps(const std::vector<Shown>& shown) {
+  void checkOverlaps(const std::vector<Shown>& shown, WindowView& view) {
+    // A list on the page of the sheet that orders it lies on that sheet.
+    auto onSheet = [&](const Shown& list, const Shown& sheet) {
+      for (const ControlDef* d = list.def; d; d = d->parent ? findIn(view, d->parent) : nullptr)
+        if (const PlacedControl* p = view.model().find(d->number); p && p->onSheet == sheet.def->number) return true;
+      return false;
+    };
     for (std::size_t i = 0; i < shown.size(); ++i)
       for (std::size_t j = i + 1; j < shown.size(); ++j) {
         const Shown& a = shown[i];
         const Shown& b = shown[j];
         if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget)) continue;
+        if (onSheet(a, b) || onSheet(b, a)) continue;
         if (a.def->overlay || b.def->overlay || placedByPosition(*a.def) || placedByPosition(*b.def)) continue;
         const QRect both = a.rect.intersected(b.rect);
         if (both.width() <= 0 || both.height() <= 0) continue;

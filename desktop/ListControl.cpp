@@ -27,9 +27,8 @@ ListControl::ListControl(QWidget* parent) : QTreeView(parent) {
   setAlternatingRowColors(true);
   header()->setStretchLastSection(true);
   header()->setSectionsMovable(false);
-  connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] { fitThumb(); });
-  connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { fitThumb(); });
-  connect(&model_, &QAbstractItemModel::modelReset, this, [this] { fitThumb(); });
+  connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] { tellRowsFit(); });
+  connect(&model_, &QAbstractItemModel::modelReset, this, [this] { tellRowsFit(); });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
     if (!fromProgram_) emit rowChosen(now.isValid() ? now.row() : -1);
   });
@@ -199,8 +198,11 @@ void ListControl::setProgramScrolled(bool on) {
     thumb_ = new QScrollBar(Qt::Vertical, this);
     thumb_->setRange(0, 100);
     thumb_->setPageStep(10);
-    connect(thumb_, &QScrollBar::sliderMoved, this, [this](int v) { emit thumbMoved(v, false); });
-    connect(thumb_, &QScrollBar::sliderReleased, this, [this] { emit thumbMoved(thumb_->value(), true); });
+    // The program places its rows by percent of the way.
+    auto percent = [this](int v) { return thumb_->maximum() > 0 ? v * 100 / thumb_->maximum() : 0; };
+    connect(thumb_, &QScrollBar::sliderMoved, this, [this, percent](int v) { emit thumbMoved(percent(v), false); });
+    connect(thumb_, &QScrollBar::sliderReleased, this,
+            [this, percent] { emit thumbMoved(percent(thumb_->value()), true); });
     // Clicks beside the slider page, as the keys do.
     connect(thumb_, &QScrollBar::actionTriggered, this, [this](int action) {
       if (action == QAbstractSlider::SliderPageStepAdd) emit keyed(key::PgDn, QString());
@@ -212,27 +214,54 @@ void ListControl::setProgramScrolled(bool on) {
   setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   if (thumb_) thumb_->setVisible(on);
   placeThumb();
+  tellRowsFit();
 }
 
 void ListControl::setThumb(int percent) {
-  if (thumb_ && !thumb_->isSliderDown()) {
-    const QSignalBlocker quiet(thumb_);
-    thumb_->setRange(0, 100);
-    thumb_->setValue(percent);
-    fitThumb();
-  }
+  if (!thumb_ || thumb_->isSliderDown() || aroundKnown_) return;
+  const QSignalBlocker quiet(thumb_);
+  thumb_->setRange(0, 100);
+  thumb_->setValue(percent);
 }
 
-// Rows that all fit with room to spare are every row there is: the bar then offers nothing to
-// scroll to. A list the program fills a page at a time is full whenever more rows follow.
+void ListControl::setRowsAround(int top, int shown, int total) {
+  aroundKnown_ = true;
+  aroundTop_ = std::max(0, top);
+  aroundShown_ = std::max(0, shown);
+  aroundTotal_ = std::max(0, total);
+  fitThumb();
+}
+
+// The program says where its rows lie: a thumb as long as the rows shown are a part of all, as
+// far down as the rows before them are; none when it shows every row.
 void ListControl::fitThumb() {
-  if (!thumb_ || thumb_->isSliderDown()) return;
-  const int rows = model_.rowCount();
-  const int rowHeight = rows ? std::max(1, sizeHintForRow(0)) : 1;
-  const bool allFit = thumb_->value() == 0 && rows * rowHeight + rowHeight <= viewport()->height();
+  if (!thumb_ || thumb_->isSliderDown() || !aroundKnown_) return;
   const QSignalBlocker quiet(thumb_);
-  thumb_->setRange(0, allFit ? 0 : 100);
-  thumb_->setEnabled(!allFit);
+  if (!rowsHidden()) {
+    thumb_->setRange(0, 0);
+    thumb_->setEnabled(false);
+    return;
+  }
+  const int beyond = aroundTotal_ - aroundShown_;
+  thumb_->setRange(0, beyond);
+  thumb_->setPageStep(std::max(1, aroundShown_));
+  thumb_->setSingleStep(1);
+  thumb_->setValue(std::min(aroundTop_, beyond));
+  thumb_->setEnabled(true);
+}
+
+int ListControl::rowsFit() const {
+  if (!model_.rowCount()) return 0;
+  const int row = std::max(1, sizeHintForRow(0));
+  return std::max(1, viewport()->height() / row);
+}
+
+void ListControl::tellRowsFit() {
+  if (!programScrolled_) return;
+  const int rows = rowsFit();
+  if (rows < 1 || rows == rowsTold_) return;
+  rowsTold_ = rows;
+  emit rowsFitChanged(rows);
 }
 
 void ListControl::placeThumb() {
@@ -261,6 +290,7 @@ void ListControl::updateGeometries() {
 void ListControl::resizeEvent(QResizeEvent* event) {
   QTreeView::resizeEvent(event);
   placeThumb();
+  tellRowsFit();
 }
 
 void ListControl::wheelEvent(QWheelEvent* event) {

@@ -35,8 +35,15 @@ class ListControl : public QTreeView {
   // Its thumb (0..100, approximate) is the program's too: dragging it reports where it is.
   void setProgramScrolled(bool on);
   bool programScrolled() const { return programScrolled_; }
-  void setThumb(int percent);  // where the program says the rows shown lie
+  void setThumb(int percent);  // where the program says the rows shown lie (0..100)
+  // Where the rows shown lie in the program's rows: `top` rows before them, `total` in all (0:
+  // every row is shown). The thumb is sized and placed by it; with no row beyond those shown
+  // it has no thumb.
+  void setRowsAround(int top, int shown, int total);
+  bool rowsHidden() const { return aroundTotal_ > aroundShown_; }
   QScrollBar* thumb() const { return thumb_; }
+  // Whole rows its rows' area has room for (at least 1); 0 until a row tells their height.
+  int rowsFit() const;
   // Wide enough for every column as designed (widened to heading and picture), within a small
   // screen. With whole columns (a window of a fixed size, which the user cannot widen) as wide
   // as the columns themselves, but within the screen the list is on: beyond that it scrolls
@@ -59,6 +66,7 @@ class ListControl : public QTreeView {
   // Page Down, Home, End.
   void keyed(int code, const QString& text);
   void thumbMoved(int percent, bool dropped);  // program-scrolled lists
+  void rowsFitChanged(int rows);               // program-scrolled lists: its room changed
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -79,6 +87,10 @@ class ListControl : public QTreeView {
   bool wholeColumns_ = false;
   void placeThumb();
   void fitThumb();
+  void tellRowsFit();
+  int aroundTop_ = 0, aroundShown_ = 0, aroundTotal_ = 0;
+  bool aroundKnown_ = false;
+  int rowsTold_ = 0;
   static constexpr int kSmallScreen = 1100;
 };
 

@@ -157,6 +157,7 @@ void QtDesktop::openNow(const WindowSnapshot& s) {
   WindowView* v = o.view;
   const WindowId id = s.id;
   connect(v, &WindowView::input, this, [this, id](const UserInput& in) { port_.input(id, in); });
+  v->tellRowsFit(true);  // what it told while it was being built reached no one
   connect(v, &WindowView::captionChanged, this, [this, id](const QString& caption) {
     QWidget* h = host(id);
     if (!h) return;

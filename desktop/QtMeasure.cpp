@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -12,6 +14,7 @@
 #include <memory>
 
 #include "desktop/ControlFactory.h"
+#include "desktop/ListControl.h"
 
 namespace trev {
 
@@ -121,6 +124,38 @@ LayoutMargins QtMeasure::frame(const ControlDef& def, const ControlState& state,
     return {c.left(), c.top(), c.right(), c.bottom()};
   const QMargins g = grid->contentsMargins();
   return {g.left(), g.top(), g.right(), g.bottom()};
+}
+
+std::pair<int, int> QtMeasure::listLines(const ControlDef& def, const ControlState& state,
+                                         const FontDef& windowFont) const {
+  const FontDef& own = state.font.own() ? state.font : def.font;
+  const bool icons = !def.icon.empty();  // a row of icons is as high as they are
+  const std::string key = keyOf(windowFont) + "|" + keyOf(own) + (icons ? "|icons" : "");
+  if (auto it = listLines_.find(key); it != listLines_.end()) return it->second;
+  QWidget* parent = probeParent(windowFont);
+  ListControl list(parent);
+  if (own.own()) list.setFont(ControlFactory::font(parent->font(), own));
+  ListControl::Column column{QStringLiteral("Xg"), 40};
+  column.iconColumn = icons;
+  if (icons) {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    list.setIcons({QIcon(picture)});
+  }
+  list.setColumns({column, {QStringLiteral("Xg"), 40}});
+  list.setRows({{QStringLiteral("1"), QStringLiteral("Xg")}});
+  list.ensurePolished();
+  const std::pair<int, int> lines{std::max(1, list.sizeHintForRow(0)), list.header()->sizeHint().height()};
+  listLines_[key] = lines;
+  return lines;
+}
+
+int QtMeasure::listRow(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const {
+  return listLines(def, state, windowFont).first;
+}
+
+int QtMeasure::listHeader(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const {
+  return listLines(def, state, windowFont).second;
 }
 
 int QtMeasure::spacing() const {

@@ -23,11 +23,16 @@ class QtMeasure : public Measure {
   int need(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const override;
   LayoutMargins frame(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const override;
   int spacing() const override;
+  int listRow(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const override;
+  int listHeader(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const override;
 
  private:
   QFont fontOf(const FontDef& font, const FontDef& windowFont) const;
   // A hidden window in the window's font that the probes are made in.
   QWidget* probeParent(const FontDef& windowFont) const;
+  // A list's row and heading heights as a list in that font draws them.
+  std::pair<int, int> listLines(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const;
+  mutable std::map<std::string, std::pair<int, int>> listLines_;
 
   QFont base_;
   QString sheet_;

@@ -234,6 +234,17 @@ class WindowView::ViewMeasure : public Measure {
     if (spacing_ < 0) spacing_ = base_.spacing();
     return spacing_;
   }
+  // A list's rows as its widget draws them once it holds one, else as a list in its font would.
+  int listRow(const ControlDef& def, const ControlState& state, const FontDef& wf) const override {
+    const auto* list = qobject_cast<const ListControl*>(view_.widget(def.number));
+    if (list && list->model()->rowCount()) return std::max(1, list->sizeHintForRow(0));
+    return base_.listRow(def, state, wf);
+  }
+  int listHeader(const ControlDef& def, const ControlState& state, const FontDef& wf) const override {
+    const auto* list = qobject_cast<const ListControl*>(view_.widget(def.number));
+    if (list && !list->isHeaderHidden()) return list->header()->sizeHint().height();
+    return base_.listHeader(def, state, wf);
+  }
   int widestList(const ControlDef& def) const override {
     const auto* list = qobject_cast<const ListControl*>(view_.widget(def.number));
     return list ? list->screenRoom() : Measure::widestList(def);
@@ -818,6 +829,27 @@ void WindowView::placeFromModel(QSize size) {
   // An open row's editors over their cells again.
   for (auto& [number, item] : items_)
     if (isCellEditor(item.def)) placeCell(item);
+  tellRowsFit();
+}
+
+// The rows each list the program scrolls shows in the room the model gives it, told to the
+// program as soon as the model places it (before anything is drawn) and whenever it changes.
+void WindowView::tellRowsFit(bool again) {
+  if (again) rowsTold_.clear();
+  if (!measure_) return;
+  for (auto& [number, item] : items_) {
+    auto* list = qobject_cast<ListControl*>(item.widget);
+    const PlacedControl* p = model_.find(number);
+    if (!list || !list->programScrolled() || !p || p->rect.empty()) continue;
+    const int rows = layoutListRows(item.def, item.state, p->rect, *measure_, def_.font);
+    int& told = rowsTold_[number];
+    if (rows == told) continue;
+    told = rows;
+    UserInput in{InputKind::RowsFit};
+    in.control = number;
+    in.row = rows;
+    emit input(in);
+  }
 }
 
 void WindowView::setBuddies() {
@@ -917,6 +949,7 @@ bool WindowView::applyChanges(const WindowChanges& c) {
   }
   // Texts, fonts and rows shown or hidden move the controls: the model places them again.
   if (reshaped || moves) relayout();
+  tellRowsFit();  // a list the program has just begun to scroll
   if (c.focus) focusControl(c.focus, c.focusRow);
   for (const auto& [w, wasHidden] : shown) reshaped = reshaped || w->isHidden() != wasHidden;
   return reshaped;

@@ -62,6 +62,15 @@ class WindowView : public QWidget {
   // The layout the controls were last put in (client coordinates of the model; the body's
   // origin is `model().body`'s corner), and the body widget the controls lie in.
   const WindowLayout& model() const { return model_; }
+  const Measure* measure() const { return measure_.get(); }  // what the model was measured in
+  // Tells the program the rows each list it scrolls shows in the room the model gives it, when
+  // that changed (`again`: every list anew, once someone listens).
+  void tellRowsFit(bool again = false);
+  // The rows a list the program scrolls was told it shows (0: none told).
+  int rowsTold(int list) const {
+    auto it = rowsTold_.find(list);
+    return it == rowsTold_.end() ? 0 : it->second;
+  }
   const QWidget* body() const { return body_; }
   // The definition and states the model lays out: every control the view holds (those added at
   // run time after the others), with the state last drawn.
@@ -138,6 +147,7 @@ class WindowView : public QWidget {
   WindowLayout model_;
   std::map<std::pair<int, int>, QPointer<QWidget>> footers_;  // by list and the row's first text
   std::map<const QWidget*, int> numbers_;
+  std::map<int, int> rowsTold_;  // by list: the rows the program was told it shows
   int lastFocus_ = 0;
   bool applying_ = false;
 };

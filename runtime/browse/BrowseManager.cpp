@@ -1,6 +1,7 @@
 #include "runtime/browse/BrowseManager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "runtime/browse/EditInPlaceManager.h"
 #include "runtime/browse/RecordChanged.h"
@@ -266,15 +267,79 @@ void BrowseManager::show() {
     w.setProp(list_, prop::VScrollPos, q_.size() > page ? static_cast<long>(top_ * 100 / (q_.size() - page)) : 0L);
   else if (thumb_ >= 0)
     w.setProp(list_, prop::VScrollPos, static_cast<long>(thumb_));
+  w.setProp(list_, prop::RowsAround, rowsAround());
+}
+
+bool BrowseManager::anyBeside(const ListEntry& from, bool forward) {
+  view_->ResetAt(from.record, from.position);
+  while ((forward ? view_->Next() : view_->Previous()) == 0)
+    if (file().position() != from.position) return true;
+  return false;
+}
+
+std::string BrowseManager::rowsAround() {
+  const std::size_t page = static_cast<std::size_t>(std::max(1, pageRows));
+  auto text = [](std::size_t top, std::size_t shown, std::size_t total) {
+    return std::to_string(top) + "|" + std::to_string(shown) + "|" + std::to_string(total);
+  };
+  if (FILELOADED) {
+    const std::size_t shown = std::min(page, q_.size() - std::min(top_, q_.size()));
+    return text(top_, shown, q_.size() > shown ? q_.size() : 0);
+  }
+  // Page-loaded: the rows beyond the page are read for, one each way; where the page lies in
+  // between comes from its first record's place in the view.
+  const ListEntry* first = nullptr;
+  const ListEntry* last = nullptr;
+  for (const ListEntry& e : q_)
+    if (e.position && !e.record.empty()) {
+      if (!first) first = &e;
+      last = &e;
+    }
+  const std::size_t shown = q_.size();
+  if (!first) return text(0, shown, 0);
+  const RecordCopy keep = file().saveBuffer();
+  const bool above = anyBeside(*first, false), below = anyBeside(*last, true);
+  std::size_t top = 0, total = 0;
+  if (above || below) {
+    const std::int64_t records = file().records();
+    total = std::max<std::size_t>(records > 0 ? static_cast<std::size_t>(records) : 0,
+                                  shown + (above ? 1 : 0) + (below ? 1 : 0));
+    const std::size_t room = total - shown;  // rows not shown
+    if (!below)
+      top = room;
+    else if (above)
+      top = std::clamp<std::size_t>(
+          static_cast<std::size_t>(view_->Where(first->record, first->position) * static_cast<double>(room) + 0.5), 1,
+          room - 1);
+  }
+  file().restoreBuffer(keep);
+  return text(top, shown, total);
+}
+
+void BrowseManager::fitRows() {
+  const int fit = wm_->window.rowsFit(list_);
+  if (fit < 1 || fit == pageRows) return;
+  pageRows = fit;
+  readAhead();
+  // An open row keeps the rows around it; the list reads again once it is saved.
+  const bool editing = EIP && (EIP->editing() || blank_ >= 0);
+  if (!filled_ || q_.empty() || editing || FILELOADED) {
+    if (filled_) show();
+    return;
+  }
+  const int screenRow = static_cast<int>(sel_ - top_);
+  ListEntry cur = q_[sel_];
+  fillFrom(false, false, &cur.record, cur.position, screenRow);
+  loaded();
 }
 
 void BrowseManager::loaded() {
+  show();  // first: telling where the rows lie reads the file
   // The highlighted record into the buffer: a page-loaded list has it at hand.
   if (RecordAvailable() && !FILELOADED && !q_[sel_].record.empty())
     file().restoreBuffer(q_[sel_].record);
   else
     UpdateBuffer();
-  show();
   UpdateButtonStates();
 }
 
@@ -704,6 +769,11 @@ Locator* BrowseManager::locator() const {
 
 int BrowseManager::TakeEvent() {
   Window& w = wm_->window;
+  // The list's room is the list's own news, an open row or not.
+  if (w.event() == ev::RowsFit && w.field() == list_) {
+    fitRows();
+    return level::Notify;
+  }
   // An open row takes the events first: its keys, and the focus leaving it.
   if (EIP && (EIP->editing() || EIP->awaitsPress()))
     if (int l = EIP->TakeEvent(); l != level::Benign) return l;

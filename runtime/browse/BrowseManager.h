@@ -60,7 +60,9 @@ class BrowseManager : public WindowComponent {
   // keys are the same in every browse (Up and Down save and move on, Enter saves, the focus
   // leaving saves): EditInPlaceManager has them, with no setting to choose others.
   EditInPlaceManager* EIP = nullptr;
-  int pageRows = 10;  // rows the list shows at once
+  // Rows the list shows at once: what the desktop says its list has room for, once it has said
+  // (a page-loaded list reads that many; it reads again when its room changes).
+  int pageRows = 10;
 
   // --- set-up ---
   int AddSortOrder(int key);                              // ViewManager::NoKey: stored order
@@ -121,7 +123,11 @@ class BrowseManager : public WindowComponent {
   bool readEntry(ListEntry& e);  // from the buffer
   void readAll();
   void show();
-  void loaded();  // after any move: buffer, buttons, list control
+  void fitRows();  // the list's room changed: as many rows as it shows now
+  // Where the rows shown lie in the whole view, for the list's thumb ("TOP|SHOWN|TOTAL").
+  std::string rowsAround();
+  bool anyBeside(const ListEntry& from, bool forward);  // a row of the view before or after this one
+  void loaded();                                        // after any move: buffer, buttons, list control
   int findPosition(std::int64_t pos) const;
   // The list read again around the record in the buffer (a record just saved), highlighted.
   void refreshOnBuffer();

@@ -457,4 +457,33 @@ int ViewManager::ResetNear(int percent) {
   return file_.setFromBuffer(o.key);
 }
 
+double ViewManager::Where(const RecordCopy& record, std::int64_t position) {
+  if (Reset()) return 0;
+  const int readAhead = file_.readAhead();
+  file_.setReadAhead(1);
+  const RecordCopy keep = file_.saveBuffer();
+  const int atFirst = Next();
+  const RecordCopy first = file_.saveBuffer();
+  const std::int64_t firstPos = file_.position();
+  const int atLast = atFirst ? atFirst : (ResetToEnd(), Previous());
+  const RecordCopy last = file_.saveBuffer();
+  const std::int64_t lastPos = file_.position();
+  file_.setReadAhead(readAhead);
+  file_.restoreBuffer(keep);
+  if (atFirst || atLast) return 0;
+  auto part = [](double at, double a, double b) { return a == b ? 0.0 : std::clamp((at - a) / (b - a), 0.0, 1.0); };
+  const Order& o = cur();
+  if (o.key == NoKey) return part(double(position), double(firstPos), double(lastPos));
+  const auto& parts = file_.decl().keys[static_cast<std::size_t>(o.key)].parts;
+  const std::size_t at = o.leading ? o.ranges.size() : 0;
+  if (at >= parts.size() || record.empty() || first.empty() || last.empty()) return 0;
+  const FieldDesc& d = file_.decl().layout.fields[static_cast<std::size_t>(parts[at].field)];
+  if (isText(d)) {
+    const auto w = [&](const RecordCopy& r) { return double(textWeight(textOf(d, r.data()))); };
+    return part(w(record), w(first), w(last));
+  }
+  const auto n = [&](const RecordCopy& r) { return numberOf(d, r.data()).toDouble(); };
+  return part(n(record), n(first), n(last));
+}
+
 }  // namespace trev

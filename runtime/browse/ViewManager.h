@@ -99,6 +99,10 @@ class ViewManager {
   // An approximate start for a thumb at `percent` of the view: the key's first part (or the
   // record position in stored order) interpolated between the first and last records.
   int ResetNear(int percent);
+  // Where a record of the view lies between its first and last records, 0 to 1, by the same
+  // measure ResetNear goes by (a thumb placed here leads back near it). Reads the ends; the
+  // view's reading starts anew afterwards (Reset and friends).
+  double Where(const RecordCopy& record, std::int64_t position);
 
  private:
   struct Range {

@@ -133,6 +133,7 @@ enum class InputKind {
   GainFocus,  // the window became active
   Geometry,   // the user moved or resized the window
   Scroll,     // list used as a slider: `row` = position 0..100, `code` 0 tracking, 1 dropped
+  RowsFit,    // a list the program scrolls shows `row` rows at once (its room changed)
 };
 
 struct UserInput {

@@ -15,6 +15,7 @@ constexpr int ScrollTrack = 4;   // list used as a slider: thumb moved
 constexpr int ScrollDrag = 5;    // list used as a slider: thumb dropped
 constexpr int MouseDown = 6;     // on a region, image or list; keycode() holds the mouse code
 constexpr int MouseUp = 7;
+constexpr int RowsFit = 8;        // a list's room changed: Window::rowsFit says how many rows it shows
 constexpr int AlertKey = 15;      // a registered alert key; keycode() says which
 constexpr int Selected = 257;     // a control received the focus
 constexpr int Completed = 258;    // the OK pass ended: the class library saves by request
@@ -129,6 +130,10 @@ constexpr int Text = 30001, Tip = 30002, Msg = 30003, Icon = 30004, Hide = 30005
 constexpr int GraphOutput = 30027;
 // A picture wider than its control (a report page zoomed in): how far it is scrolled across, 0..255.
 constexpr int HScrollPos = 30028;
+// A list the program scrolls (Imm 1): where the rows it shows lie in the whole view, as
+// "TOP|SHOWN|TOTAL" (TOP counts the rows before the first shown, from 0; TOTAL 0: the list
+// shows every row there is). The desktop sizes and places its thumb from it.
+constexpr int RowsAround = 30029;
 
 // True for every number above; any other is kept when set but reported once (see setProp).
 bool isKnown(int number);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cctype>
 
+#include "runtime/window/Layout.h"
+
 namespace trev {
 
 namespace {
@@ -54,6 +56,47 @@ void HeadlessDesktop::opened(const WindowSnapshot& w) {
   std::lock_guard l(m_);
   windows_.push_back({w, ++opened_});
   captions_.insert(w.caption);
+  fitLists(windows_.back());
+}
+
+void HeadlessDesktop::fitLists(const ShownWindow& w) {
+  if (desktop() != this) return;
+  auto scrolled = [](const ControlState& s) {
+    auto it = s.extra.find(prop::Imm);
+    return s.kind == ControlKind::List && it != s.extra.end() && it->second == "1";
+  };
+  if (std::none_of(w.snap.controls.begin(), w.snap.controls.end(), scrolled)) return;
+  static const FixedMeasure metrics;
+  const WindowLayout l =
+      layOut(w.snap.def, w.snap.controls, metrics, layoutRoomOf(w.snap.def, w.snap.geometry, metrics));
+  for (const ControlState& s : w.snap.controls) {
+    const PlacedControl* p = l.find(s.number);
+    const ControlDef* d = w.snap.def.find(s.number);
+    if (!scrolled(s) || !p || !d) continue;
+    const int rows = layoutListRows(*d, s, p->rect, metrics, w.snap.def.font);
+    int& told = rowsTold_[w.snap.id][s.number];
+    if (told == rows) continue;
+    told = rows;
+    UserInput in{InputKind::RowsFit};
+    in.control = s.number;
+    in.row = rows;
+    ProgramPort::input(w.snap.id, in);
+  }
+}
+
+void HeadlessDesktop::resize(WindowId id, const WindowGeometry& g) {
+  std::lock_guard l(m_);
+  for (ShownWindow& w : windows_)
+    if (w.snap.id == id) {
+      WindowGeometry now = w.snap.geometry;
+      now.width = g.width;
+      now.height = g.height;
+      w.snap.geometry = now;
+      UserInput in{InputKind::Geometry};
+      in.geometry = now;
+      ProgramPort::input(id, in);
+      fitLists(w);
+    }
 }
 
 void HeadlessDesktop::changed(const WindowChanges& c) {
@@ -96,6 +139,7 @@ void HeadlessDesktop::changed(const WindowChanges& c) {
       w.snap.focus = c.focus;
       ++w.focusMoves;
     }
+    fitLists(w);
     return;
   }
 }
@@ -105,6 +149,7 @@ void HeadlessDesktop::closed(WindowId id) {
   windows_.erase(
       std::remove_if(windows_.begin(), windows_.end(), [&](const ShownWindow& w) { return w.snap.id == id; }),
       windows_.end());
+  rowsTold_.erase(id);
 }
 
 void HeadlessDesktop::modal(const ModalRequest& r) {

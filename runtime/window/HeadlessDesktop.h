@@ -62,6 +62,9 @@ class HeadlessDesktop : public Desktop {
   void forget(RequestId id);
   // Answers the next message boxes automatically with `button` (0: stop doing so).
   void autoAnswer(int button);
+  // The user sizes the window (dialog units): its lists the program scrolls get the rows they
+  // show in it.
+  void resize(WindowId id, const WindowGeometry& g);
 
  private:
   mutable std::mutex m_;
@@ -73,6 +76,10 @@ class HeadlessDesktop : public Desktop {
   std::set<std::string> captions_;
   std::uint64_t opened_ = 0;
   int autoAnswer_ = 0;
+  // The rows the layout model gives each list the program scrolls (when this is the desktop in
+  // use), told to the program whenever they change.
+  void fitLists(const ShownWindow& w);
+  std::map<WindowId, std::map<int, int>> rowsTold_;
 };
 
 // The record of the open windows: the desktop in use when it is headless, or the one a driver

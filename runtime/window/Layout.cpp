@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <set>
 
 namespace trev {
@@ -25,6 +27,9 @@ bool isField(ControlKind k) {
     default: return false;
   }
 }
+
+// The rows a list has room for at least.
+constexpr int kLeastRows = 15;
 
 // Kinds that take the room a window gains when it grows.
 bool grows(ControlKind k) {
@@ -108,15 +113,24 @@ struct Grid {
       const int count = across ? (c.columnSpan < 0 ? n - c.column : c.columnSpan) : c.rowSpan;
       return std::pair{from, std::max(1, std::min(count, n - from))};
     };
+    // A line whose own controls are all hidden closes up, a cell over several lines or not.
+    std::vector<bool> single(std::size_t(n), false), shownSingle(std::size_t(n), false);
+    for (const Cell& c : cells)
+      if (span(c).second == 1) {
+        single[std::size_t(span(c).first)] = true;
+        if (!c.empty) shownSingle[std::size_t(span(c).first)] = true;
+      }
     for (const Cell& c : cells) {
       if (c.empty) continue;
       auto [from, count] = span(c);
-      for (int i = from; i < from + count; ++i) a.used[i] = true;
+      for (int i = from; i < from + count; ++i)
+        if (count == 1 || !single[std::size_t(i)] || shownSingle[std::size_t(i)]) a.used[i] = true;
       if (count == 1) {
         a.size[from] = std::max(a.size[from], across ? c.size.width : c.size.height);
         if (across ? c.growsAcross : c.growsDown) a.growing[from] = true;
       }
     }
+    const std::vector<bool>& own = shownSingle;  // lines a control of their own lies in
     // A cell over several lines that needs more than they give: the lines that grow take it.
     for (const Cell& c : cells) {
       if (c.empty) continue;
@@ -134,7 +148,11 @@ struct Grid {
       if (takers.empty())
         for (int i = from; i < from + count; ++i)
           if (a.growing[i]) takers.push_back(i);
-      // Else every line it spans takes a share, as a grid spreads a wide cell.
+      // Else the lines only such cells use: a row of fields beside a tall box keeps its height
+      // (no band opens between the fields); else every line it spans takes a share.
+      if (takers.empty())
+        for (int i = from; i < from + count; ++i)
+          if (a.used[i] && !own[std::size_t(i)]) takers.push_back(i);
       if (takers.empty())
         for (int i = from; i < from + count; ++i)
           if (a.used[i]) takers.push_back(i);
@@ -233,7 +251,11 @@ class Builder {
     }
     for (const ControlState& s : states)
       if (defs_.count(s.number)) states_[s.number] = s;
+    for (const ControlDef& d : def.controls())
+      if (d.kind == ControlKind::Sheet)
+        if (const int list = layoutOrderedList(def, d.number)) ordered_[d.number] = list, onSheet_.insert(list);
     for (const ControlDef& d : def.controls()) {
+      if (onSheet_.count(d.number)) continue;  // on its sheet's page
       if (isMenuKind(d.kind) || d.kind == ControlKind::Tab || cellEditor(d)) continue;
       if (d.kind == ControlKind::Radio && defs_.count(d.parent) && defs_.at(d.parent)->kind == ControlKind::Option)
         continue;  // an option's own grid
@@ -304,7 +326,8 @@ class Builder {
         break;
       case ControlKind::Button: z.width = std::max(z.width, px(50)); break;
       case ControlKind::List: {
-        z.height = std::max(z.height, py(60));
+        // Room for a good number of rows: a list read a page at a time reads as many as it shows.
+        z.height = std::max({z.height, py(60), 2 + m_.listHeader(c, st, wf_) + kLeastRows * m_.listRow(c, st, wf_)});
         // A window that cannot grow shows its list's columns whole.
         int sum = 2 + 18;  // the frame and the scroll bar
         for (int w : layoutColumnWidths(columnsOf(n), m_, font, wf_)) sum += w;
@@ -341,7 +364,32 @@ class Builder {
     c.growsAcross = (isField(cd.kind) && cd.kind != ControlKind::String) || cd.kind == ControlKind::Sheet ||
                     cd.kind == ControlKind::Graph;
     c.growsDown = grows(cd.kind);
-    if (cd.kind == ControlKind::Sheet) {
+    if (cd.kind == ControlKind::Sheet && ordered_.count(n)) {
+      // Its tab row over the list it orders: the list on its page; only the list grows.
+      const int list = ordered_.at(n);
+      const Cell inner = cellOf(list, {});
+      const LayoutMargins f = frameOf(n);
+      const LayoutSize own = m_.control(cd, s(n), wf_);
+      c.size = {std::max(own.width, f.left + inner.size.width + f.right),
+                std::max(own.height, f.top + inner.size.height + f.bottom)};
+      c.growsAcross = inner.growsAcross;
+      c.growsDown = inner.growsDown;
+      c.place = [this, n, list, inner](const LayoutRect& r) {
+        put(n, r, pendingInside_);
+        const LayoutMargins f = frameOf(n);
+        const LayoutRect page{r.x + f.left, r.y + f.top, r.width - f.left - f.right, r.height - f.top - f.bottom};
+        const int chosen = chosenTab(n);
+        for (int t : tabsOf(n)) {
+          put(t, page, page);
+          if (t != chosen || hidden(t)) hiddenRoots_.insert(t);
+        }
+        const LayoutRect keep = pendingInside_;
+        pendingInside_ = page;
+        if (inner.place) inner.place(page);
+        pendingInside_ = keep;
+        out_->placed[list].onSheet = n;
+      };
+    } else if (cd.kind == ControlKind::Sheet) {
       c.size = sheetSize(n);
       c.place = [this, n](const LayoutRect& r) {
         put(n, r, pendingInside_);
@@ -365,7 +413,10 @@ class Builder {
       c.size = leafSize(n);
       const bool fixed = fixedHeight(cd.kind);
       // A radio or check is as wide as its text: a click beside the text reaches nothing.
-      const bool ownWidth = cd.kind == ControlKind::Radio || cd.kind == ControlKind::Check;
+      const bool ownWidth = cd.kind == ControlKind::Radio || cd.kind == ControlKind::Check ||
+                            (cd.kind == ControlKind::Button && rowWidth_.count(n));
+      // Buttons of one row are as wide as its widest.
+      if (auto w = rowWidth_.find(n); w != rowWidth_.end()) c.size.width = std::max(c.size.width, w->second);
       const LayoutSize own = c.size;
       c.place = [this, n, fixed, ownWidth, own](const LayoutRect& r) {
         LayoutRect at = r;
@@ -615,6 +666,17 @@ class Builder {
       taken.insert(r);
     }
 
+    {
+      std::map<int, int> widest;  // by row
+      auto single = [&](const ControlDef& c) {
+        return c.kind == ControlKind::Button && c.layout.row >= 0 && c.layout.rowSpan == 1 &&
+               c.layout.columnSpan == 1 && !placedByPosition(c);
+      };
+      for (int n : kids)
+        if (single(d(n)) && !hidden(n)) widest[d(n).layout.row] = std::max(widest[d(n).layout.row], leafSize(n).width);
+      for (int n : kids)
+        if (single(d(n)) && widest.count(d(n).layout.row)) rowWidth_[n] = widest[d(n).layout.row];
+    }
     LayoutSize placed;
     for (int n : kids) {
       const ControlDef& c = d(n);
@@ -635,7 +697,11 @@ class Builder {
           };
         }
         g.cells.push_back(cell);
-        for (int r = c.layout.row; r < c.layout.row + c.layout.rowSpan; ++r) taken.insert(r);
+        for (int r = c.layout.row; r < c.layout.row + cell.rowSpan; ++r) taken.insert(r);
+        // The rows of the list on its page close up: the sheet's row holds both.
+        if (auto o = ordered_.find(n); o != ordered_.end() && d(o->second).layout.row >= 0)
+          for (int r = d(o->second).layout.row; r < d(o->second).layout.row + d(o->second).layout.rowSpan; ++r)
+            taken.insert(r);
       } else if (placedByPosition(c)) {
         // The program may move it (the previewer's page views): where it says now.
         auto num = [&](int p, int fallback) {
@@ -718,17 +784,21 @@ class Builder {
         line.columnSpan = -1;
         std::vector<std::pair<int, LayoutSize>> buttons;
         bool any = false;
+        int common = 0;  // the buttons of a row share the widest one's width
         while (i < flow.size() && d(flow[i]).kind == ControlKind::Button) {
           const int n = flow[i++];
           const LayoutSize z = hidden(n) ? LayoutSize{} : leafSize(n);
           buttons.push_back({n, z});
+          common = std::max(common, z.width);
+        }
+        --i;
+        for (auto& [n, z] : buttons)
           if (!hidden(n)) {
+            z.width = common;
             line.size.width += (any ? g.spacing : 0) + z.width;
             line.size.height = std::max(line.size.height, z.height);
             any = true;
           }
-        }
-        --i;
         line.empty = !any;
         const int gap = g.spacing;
         line.place = [this, buttons, gap](const LayoutRect& r) {
@@ -752,6 +822,9 @@ class Builder {
       }
     }
     if (formRows) g.columnStretch[1] = 1;
+    // A list, text or image in a cell takes the room the window gains as much as one in flow.
+    for (int n : kids)
+      if (d(n).layout.row >= 0 && grows(d(n).kind) && !hidden(n)) anyGrows = true;
     if (!anyGrows) g.stretchRow = std::max(row, taken.empty() ? 0 : *taken.rbegin() + 1);
     return g;
   }
@@ -796,6 +869,9 @@ class Builder {
   std::map<int, const ControlDef*> defs_;
   std::map<int, ControlState> states_;
   std::map<int, std::vector<int>> kids_;
+  std::map<int, int> ordered_;   // a sheet of empty tabs and the list it orders
+  std::set<int> onSheet_;        // those lists
+  std::map<int, int> rowWidth_;  // buttons in cells: the width their row's buttons share
   std::vector<int> positioned_;
   std::set<int> hiddenRoots_;
   std::vector<std::function<void()>> late_;
@@ -804,6 +880,59 @@ class Builder {
 };
 
 }  // namespace
+
+int Measure::listRow(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const {
+  return std::max(1, text("X", state.font.own() ? state.font : def.font, windowFont).height);
+}
+
+int Measure::listHeader(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const {
+  return text("X", state.font.own() ? state.font : def.font, windowFont).height + 6;
+}
+
+int layoutListRows(const ControlDef& list, const ControlState& state, const LayoutRect& rect, const Measure& measure,
+                   const FontDef& windowFont) {
+  const int frame = 2;
+  const int room = rect.height - frame - measure.listHeader(list, state, windowFont);
+  return std::max(1, room / measure.listRow(list, state, windowFont));
+}
+
+int layoutOrderedList(const WindowDef& def, int sheet) {
+  const ControlDef* sd = def.find(sheet);
+  if (!sd || sd->kind != ControlKind::Sheet) return 0;
+  std::set<int> inside = {sheet};
+  bool tabs = false;
+  for (const ControlDef& c : def.controls())  // a container's controls follow it
+    if (inside.count(c.parent)) {
+      if (c.kind != ControlKind::Tab && !isMenuKind(c.kind)) return 0;  // a tab holds a control of its own
+      tabs = tabs || c.kind == ControlKind::Tab;
+      inside.insert(c.number);
+    }
+  if (!tabs) return 0;
+  const ControlDef* next = nullptr;
+  bool after = false;
+  for (const ControlDef& c : def.controls()) {
+    if (c.number == sheet) {
+      after = true;
+      continue;
+    }
+    if (inside.count(c.number) || c.parent != sd->parent || isMenuKind(c.kind)) continue;
+    if (sd->layout.row < 0) {
+      // In flow: the control right after it.
+      if (after && !next) next = &c;
+    } else if (c.kind == ControlKind::List && c.layout.row == sd->layout.row + sd->layout.rowSpan &&
+               c.layout.column == sd->layout.column && c.layout.columnSpan == sd->layout.columnSpan) {
+      next = &c;
+    }
+  }
+  if (!next || next->kind != ControlKind::List) return 0;
+  if ((sd->layout.row < 0) != (next->layout.row < 0) || placedByPosition(*next) || placedByPosition(*sd)) return 0;
+  return next->number;
+}
+
+LayoutSize layoutRoomOf(const WindowDef& def, const WindowGeometry& g, const Measure& measure) {
+  if (g.width <= 0 || g.height <= 0) return {};
+  return {int(g.width * measure.unitX(def.font) + 0.5), int(g.height * measure.unitY(def.font) + 0.5)};
+}
 
 const PlacedControl* WindowLayout::find(int number) const {
   auto it = placed.find(number);
@@ -970,11 +1099,101 @@ std::string rectText(const LayoutRect& r) {
 
 std::string nameOf(const ControlDef& d) { return d.equate.empty() ? "#" + std::to_string(d.number) : d.equate; }
 
+// Where a list the program scrolls says its rows lie: TOP|SHOWN|TOTAL; nullopt when it says nothing.
+struct RowsAroundText {
+  long top = 0, shown = 0, total = 0;
+};
+std::optional<RowsAroundText> rowsAroundOf(const ControlState& s) {
+  auto it = s.extra.find(prop::RowsAround);
+  if (it == s.extra.end()) return std::nullopt;
+  RowsAroundText r;
+  if (std::sscanf(it->second.c_str(), "%ld|%ld|%ld", &r.top, &r.shown, &r.total) != 3) return std::nullopt;
+  return r;
+}
+
+bool programScrolled(const ControlState& s) {
+  auto it = s.extra.find(prop::Imm);
+  return it != s.extra.end() && it->second == "1";
+}
+
+// Pixels of the body's height that no shown control other than a container covers.
+int emptyHeight(const WindowDef& def, const WindowLayout& l) {
+  std::vector<std::pair<int, int>> spans;
+  for (const auto& [n, p] : l.placed) {
+    const ControlDef* d = def.find(n);
+    if (!d || !p.shown || p.rect.empty() || isContainer(d->kind) || d->kind == ControlKind::Sheet) continue;
+    spans.push_back({std::max(p.rect.y, l.body.y), std::min(p.rect.bottom(), l.body.bottom())});
+  }
+  std::sort(spans.begin(), spans.end());
+  int covered = 0, reach = l.body.y;
+  for (auto [from, to] : spans) {
+    from = std::max(from, reach);
+    if (to > from) covered += to - from, reach = to;
+  }
+  return l.body.height - covered;
+}
+
 }  // namespace
+
+std::vector<std::string> layoutUseProblems(const WindowDef& def, const std::vector<ControlState>& states,
+                                           const WindowLayout& layout, const Measure& measure, bool rowsFromModel) {
+  std::vector<std::string> out;
+  std::map<int, const ControlState*> st;
+  for (const ControlState& s : states) st[s.number] = &s;
+  // While a row is open in a list (its editors shown), the list reads again once it is saved.
+  auto openRow = [&](int list) {
+    for (const ControlDef& c : def.controls())
+      if (c.parent == list && c.kind == ControlKind::Entry)
+        if (auto e = st.find(c.number); e != st.end() ? !e->second->hidden : !c.hidden) return true;
+    return false;
+  };
+  for (const auto& [n, p] : layout.placed) {
+    const ControlDef* d = def.find(n);
+    if (!d || !p.shown || p.rect.empty()) continue;
+    if (d->kind == ControlKind::List && st.count(n) && programScrolled(*st.at(n))) {
+      const ControlState& s = *st.at(n);
+      const auto around = rowsAroundOf(s);
+      if (!around) {
+        if (!s.rows.empty())
+          out.push_back(nameOf(*d) + " does not say where its " + std::to_string(s.rows.size()) +
+                        " rows lie in the view: its scroll bar can show no thumb for rows above or below");
+      } else if (rowsFromModel && !openRow(n)) {
+        const int fit = layoutListRows(*d, s, p.rect, measure, def.font);
+        const long held = long(s.rows.size());
+        if (around->total > held && held < fit)
+          out.push_back(nameOf(*d) + " shows " + std::to_string(held) + " rows with room for " + std::to_string(fit) +
+                        " while the view holds " + std::to_string(around->total) + ": room below its last row");
+      }
+    }
+    if (d->kind == ControlKind::Sheet)
+      if (const int list = layoutOrderedList(def, n)) {
+        const PlacedControl* lp = layout.find(list);
+        if (lp && lp->shown && !p.rect.contains(lp->rect))
+          out.push_back("the tabs of " + nameOf(*d) + " " + rectText(p.rect) + " hold nothing and stand apart from " +
+                        "the list " + nameOf(*def.find(list)) + " " + rectText(lp->rect) +
+                        " they order: they belong over it, the list on their page");
+      }
+  }
+  // A window made taller gives the height to its lists, texts, images and graphs.
+  bool growing = false;
+  for (const auto& [n, p] : layout.placed)
+    if (const ControlDef* d = def.find(n);
+        d && p.shown && grows(d->kind) && d->kind != ControlKind::Sheet && !placedByPosition(*d))
+      growing = true;
+  if (def.resizable && def.type != WindowType::Frame && growing) {
+    const int extra = 120;
+    const WindowLayout taller = layOut(def, states, measure, {layout.body.width, layout.body.height + extra});
+    const int before = emptyHeight(def, layout), after = emptyHeight(def, taller);
+    if (after - before > 2)
+      out.push_back("made " + std::to_string(extra) + " px taller, it gives " + std::to_string(after - before) +
+                    " px to empty room instead of its growing controls");
+  }
+  return out;
+}
 
 std::vector<std::string> layoutProblems(const WindowDef& def, const std::vector<ControlState>& states,
                                         const WindowLayout& layout, const Measure& measure, const std::string& caption,
-                                        int language) {
+                                        int language, bool rowsFromModel) {
   std::vector<std::string> out;
   std::string name = "\"" + caption + "\"";
   if (language > 0) name += " language " + std::to_string(language);
@@ -984,6 +1203,7 @@ std::vector<std::string> layoutProblems(const WindowDef& def, const std::vector<
   std::map<int, const ControlState*> st;
   for (const ControlState& s : states) st[s.number] = &s;
   const LayoutRect client{0, 0, layout.client.width, layout.client.height};
+  for (const std::string& p : layoutUseProblems(def, states, layout, measure, rowsFromModel)) add(p);
 
   std::vector<const PlacedControl*> shown;
   for (const auto& [n, p] : layout.placed)
@@ -1026,6 +1246,8 @@ std::vector<std::string> layoutProblems(const WindowDef& def, const std::vector<
         return false;
       };
       if (holds(a, b) || holds(b, a)) continue;
+      // A list on the page of the sheet that orders it.
+      if (shown[i]->onSheet == b.number || shown[j]->onSheet == a.number) continue;
       if (shown[i]->rect.overlaps(shown[j]->rect))
         add(nameOf(a) + " " + rectText(shown[i]->rect) + " and " + nameOf(b) + " " + rectText(shown[j]->rect) +
             " lie on top of each other");

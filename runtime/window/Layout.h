@@ -80,6 +80,9 @@ class Measure {
   virtual int spacing() const = 0;
   // The widest a list showing its columns whole may be: what its screen allows.
   virtual int widestList(const ControlDef&) const { return 1 << 20; }
+  // A list's row and its headings as drawn, in pixels; the rows it shows come from them.
+  virtual int listRow(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const;
+  virtual int listHeader(const ControlDef& def, const ControlState& state, const FontDef& windowFont) const;
 };
 
 // Deterministic metrics for runs without a screen: every character of a font as wide as an
@@ -113,6 +116,7 @@ struct PlacedControl {
   bool trimmed = false;  // shows its text without the blanks around it (a part of a sentence)
   int underList = 0;     // a text under a list's column: the list (it follows the column as drawn)
   int underColumn = -1;  // and the column, from 0
+  int onSheet = 0;       // a list on the page of a sheet whose tabs hold nothing: the sheet (it orders the list)
 };
 
 struct WindowLayout {
@@ -132,6 +136,19 @@ bool layoutNumericPicture(const std::string& picture);
 std::vector<int> layoutColumnWidths(const std::vector<ColumnDef>& columns, const Measure& measure, const FontDef& font,
                                     const FontDef& windowFont);
 
+// The rows a list shows at once in the rectangle the layout gives it (at least 1): its frame and
+// headings off, whole rows only.
+int layoutListRows(const ControlDef& list, const ControlState& state, const LayoutRect& rect, const Measure& measure,
+                   const FontDef& windowFont);
+
+// A sheet whose tabs hold no controls of their own only chooses the order of the list right
+// after it (in flow, or in the cell right under it): the sheet is drawn as its tab row over
+// that list, the list on the sheet's page. The list's number, 0 when the sheet is no such one.
+int layoutOrderedList(const WindowDef& def, int sheet);
+
+// The room a window the user sized (`g`, dialog units; 0: not sized) gives its body, in pixels.
+LayoutSize layoutRoomOf(const WindowDef& def, const WindowGeometry& g, const Measure& measure);
+
 // The layout of a window as it shows now. `states`: one per control (as a snapshot holds them);
 // a control without a state shows as its definition says. `bodyAtLeast`: the room the body has
 // when the window is larger than it needs (a user made it so); the growing controls take it.
@@ -140,10 +157,20 @@ WindowLayout layOut(const WindowDef& def, const std::vector<ControlState>& state
 
 // What a user would see wrong in the model's layout of a window: a shown control outside the
 // client area or its container, two shown controls on top of each other (containers, frames,
-// overlays and controls placed by position excepted), a text wider than its control. One message
-// per problem, naming the window (`caption`; the language when above 0), the controls and sizes.
+// overlays and controls placed by position excepted), a text wider than its control. And what
+// hinders its use: a list the program scrolls with room below its last row while the view holds
+// more rows, or whose rows lie beyond what it shows without the desktop being told where (no
+// thumb); a sheet of empty tabs drawn apart from the list it orders; a window that can grow
+// whose extra height goes elsewhere than its growing controls (lists, texts, images, graphs).
+// One message per problem, naming the window (`caption`; the language when above 0), the
+// controls and sizes.
+// `rowsFromModel`: the lists' rows were read for the room this model gives them (headless);
+// where the desktop measured its own rows, the room below them is the desktop's check.
 std::vector<std::string> layoutProblems(const WindowDef& def, const std::vector<ControlState>& states,
                                         const WindowLayout& layout, const Measure& measure, const std::string& caption,
-                                        int language = 0);
+                                        int language = 0, bool rowsFromModel = true);
+// The use checks of layoutProblems alone, each message without the window's name.
+std::vector<std::string> layoutUseProblems(const WindowDef& def, const std::vector<ControlState>& states,
+                                           const WindowLayout& layout, const Measure& measure, bool rowsFromModel);
 
 }  // namespace trev

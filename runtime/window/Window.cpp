@@ -432,6 +432,11 @@ void Window::change(int control, std::string_view text) {
   c.dirty = true;
 }
 
+int Window::rowsFit(int list) const {
+  const CtlRec* c = s_->ctl(list);
+  return c ? c->rowsFit : 0;
+}
+
 int Window::choice(int control) const {
   const CtlRec& c = s_->need(control);
   if (c.def.kind == ControlKind::Option) {

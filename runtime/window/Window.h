@@ -73,6 +73,8 @@ class Window {
   std::string contents(int control) const;          // the text the control shows now
   void change(int control, std::string_view text);  // set the shown text, not the variable
   int choice(int control) const;  // option: the chosen radio's position (1..); list/drop list/sheet: row or tab
+  // The rows a list shows at once as the desktop draws it (0: not told yet).
+  int rowsFit(int list) const;
 
   void hide(int from, int to = 0);  // to = 0: just `from`; a group hides its contents with it
   void unhide(int from, int to = 0);

@@ -118,6 +118,13 @@ void WindowState::takeInput(const UserInput& in) {
     default: break;
   }
   CtlRec* c = ctl(in.control);
+  // A list's room is news even while it is disabled or hidden: it shows that many rows again.
+  if (in.kind == InputKind::RowsFit) {
+    if (!c || in.row < 1 || in.row == c->rowsFit) return;
+    c->rowsFit = in.row;
+    push(ev::RowsFit, c->def.number);
+    return;
+  }
   if (in.kind == InputKind::Key) {
     int code = in.code;
     int at = in.control ? in.control : focus;

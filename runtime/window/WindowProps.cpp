@@ -37,7 +37,7 @@ void reportUnknown(int number, const std::string& procedure) {
 }  // namespace
 
 bool prop::isKnown(int number) {
-  if (number >= Text && number <= HScrollPos) return true;
+  if (number >= Text && number <= RowsAround) return true;
   static const std::set<int> known = {Type,
                                       XPos,
                                       YPos,

@@ -21,6 +21,7 @@ struct CtlRec {
   ControlState st;
   bool dirty = false;   // to be sent to the desktop
   bool edited = false;  // shown text changed since the last display: update() takes it
+  int rowsFit = 0;      // lists: the rows the desktop shows at once (0: not told)
 };
 
 struct PendingEvent {

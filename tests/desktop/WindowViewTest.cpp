@@ -10,11 +10,13 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "DesktopTestApp.h"
 #include "FakeProgram.h"
 #include "desktop/ControlFactory.h"
 #include "desktop/ListControl.h"
+#include "runtime/window/Events.h"
 
 namespace trev {
 namespace {
@@ -211,27 +213,54 @@ TEST(WindowViewTest, RowsOfTotalsStandUnderTheColumnsOfAListOnASheet) {
       << "the sums' row above the averages' row";
 }
 
-// A list the program scrolls shows a thumb only when rows follow beyond those in view.
-TEST(WindowViewTest, AListWhoseRowsAllFitOffersNothingToScroll) {
+// A list the program scrolls shows a thumb only when the program says rows lie beyond those in
+// view, as long as their share and as far down as the rows before them; its arrows and the
+// wheel ask the program for the next row, and it tells how many rows it has room for.
+TEST(WindowViewTest, AListShowsAThumbWhereTheProgramsRowsLie) {
   test::app();
   ListControl l;
   l.setColumns({ListControl::Column{"Name", 80}});
   l.setProgramScrolled(true);
+  QSignalSpy fits(&l, &ListControl::rowsFitChanged);
   l.resize(200, 200);
   l.show();
-  auto rows = [&](int n) {
+  auto rows = [&](int n, int top, int total) {
     std::vector<std::vector<QString>> r;
     for (int i = 0; i < n; ++i) r.push_back({QString("row %1").arg(i)});
     l.setRows(r);
-    l.setThumb(0);
+    l.setRowsAround(top, n, total);
     QCoreApplication::processEvents();
   };
-  rows(2);
-  EXPECT_EQ(l.thumb()->maximum(), 0) << "two rows in a list of room for more";
+  rows(2, 0, 0);
+  EXPECT_EQ(l.thumb()->maximum(), 0) << "every row shown";
   EXPECT_FALSE(l.thumb()->isEnabled());
-  rows(40);
-  EXPECT_EQ(l.thumb()->maximum(), 100) << "a full page: more rows may follow";
-  EXPECT_TRUE(l.thumb()->isEnabled());
+  ASSERT_FALSE(fits.isEmpty());
+  EXPECT_EQ(fits.last().at(0).toInt(), l.rowsFit());
+  EXPECT_EQ(l.rowsFit(), l.viewport()->height() / l.sizeHintForRow(0));
+  const struct { int top, total; } lying[] = {{0, 30}, {12, 30}, {20, 30}};
+  for (const auto& at : lying) {
+    rows(10, at.top, at.total);
+    EXPECT_TRUE(l.thumb()->isEnabled()) << at.top;
+    EXPECT_EQ(l.thumb()->maximum(), 20) << at.top;
+    EXPECT_EQ(l.thumb()->pageStep(), 10) << at.top;
+    EXPECT_EQ(l.thumb()->value(), at.top);
+  }
+  QSignalSpy keyed(&l, &ListControl::keyed);
+  l.thumb()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  l.thumb()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  QWheelEvent wheel(QPointF(20, 20), l.mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -120), Qt::NoButton, {},
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(l.viewport(), &wheel);
+  ASSERT_EQ(keyed.count(), 3);
+  EXPECT_EQ(keyed.at(0).at(0).toInt(), key::Down);
+  EXPECT_EQ(keyed.at(1).at(0).toInt(), key::Up);
+  EXPECT_EQ(keyed.at(2).at(0).toInt(), key::Down);
+  // Made taller, it has room for more rows and says so.
+  const int before = l.rowsFit();
+  l.resize(200, 400);
+  QCoreApplication::processEvents();
+  EXPECT_GT(l.rowsFit(), before);
+  EXPECT_EQ(fits.last().at(0).toInt(), l.rowsFit());
 }
 
 // A double click is on the row under the pointer even when the program refilled the rows

@@ -78,6 +78,10 @@ class ReferenceBrowseTest : public DeskFixture {
     ASSERT_NE(t, nullptr);
     START([t] { runReferenceBrowse(*t); }, 25000);
     rest();
+    // A list drawn with room for ten rows: the page is ten rows.
+    UserInput in = ui(InputKind::RowsFit, n("?LIST"));
+    in.row = 10;
+    input(in);
   }
   int n(const std::string& equate) {
     auto w = desk.newest();

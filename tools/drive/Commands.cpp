@@ -129,6 +129,14 @@ std::span<const DriveCommand> Script::commands() {
        .x11 = "a tool's close button as on Qt, clicked through the X server; a window of its own is closed by the "
               "window manager, asked as a pager asks it",
        .run = &Script::close},
+      {.name = "resize",
+       .usages = {"resize WIDTH HEIGHT"},
+       .headless = "the user sizes the current window to WIDTH by HEIGHT dialog units (its client area); the lists "
+                   "the program scrolls get the rows the layout model gives them there",
+       .qt = "resizes the window (a tool's MDI child, a window of its own) as dragging its border does",
+       .x11 = "a window of its own is sized by the window manager, asked as a pager asks it; a tool's MDI child "
+              "by dragging its corner through the X server",
+       .run = &Script::resize},
       {.name = "expect-closed",
        .usages = {"expect-closed [TEXT]"},
        .headless = "no window is open (none with caption TEXT, when given; a TEXT no window of the run ever had fails)",

@@ -336,6 +336,36 @@ class QtSurface : public Surface {
     });
   }
 
+  std::string resize(const ShownWindow& w, int width, int height) override {
+    return gui([&]() -> std::string {
+      QWidget* host = desk_.host(w.snap.id);
+      WindowView* v = desk_.view(w.snap.id);
+      if (!host || !v) return "the window is not drawn";
+      const QSize grow = QSize(v->units().px(width), v->units().py(height)) - v->size();
+      const QSize want = (host->size() + grow).expandedTo(host->minimumSize());
+      auto* sub = qobject_cast<QMdiSubWindow*>(host);
+      if (x_ && sub) {
+        // The sub-window's bottom right corner, dragged.
+        const QPoint corner = sub->mapToGlobal(QPoint(sub->width() - 2, sub->height() - 2));
+        x_->drag(x_->toScreen(sub->window()->windowHandle()->winId(), sub->window()->mapFromGlobal(corner)),
+                 x_->toScreen(sub->window()->windowHandle()->winId(),
+                              sub->window()->mapFromGlobal(
+                                  corner + QPoint(want.width() - sub->width(), want.height() - sub->height()))));
+      } else if (x_) {
+        x_->resizeWindow(host->window()->windowHandle()->winId(), want.width(), want.height());
+      } else {
+        host->resize(want);
+      }
+      if (x_) {
+        arrive();
+        QTest::qWait(50);
+        arrive();
+      }
+      QCoreApplication::processEvents();
+      return "";
+    });
+  }
+
   std::string answer(const ModalRequest& m, const ModalAnswer& a) override {
     return gui([&]() -> std::string {
       QWidget* shown = desk_.requestWidget(m.id);

@@ -303,8 +303,11 @@ std::vector<std::string> Script::modelProblems() {
   std::vector<std::string> found;
   for (const ShownWindow& w : desk_.changedSince(modelSeen_)) {
     if (w.snap.def.type == WindowType::Frame) continue;
-    const WindowLayout l = layOut(w.snap.def, w.snap.controls, metrics);
-    for (const std::string& p : layoutProblems(w.snap.def, w.snap.controls, l, metrics, w.snap.caption, language_))
+    // Headless, the lists read the rows this model gives them in the window's size.
+    const WindowLayout l = layOut(w.snap.def, w.snap.controls, metrics,
+                                  surface_ ? LayoutSize{} : layoutRoomOf(w.snap.def, w.snap.geometry, metrics));
+    for (const std::string& p :
+         layoutProblems(w.snap.def, w.snap.controls, l, metrics, w.snap.caption, language_, !surface_))
       if (modelReported_.insert(p).second) found.push_back("layout model: " + p);
     for (const std::string& p : defaultButtonProblems(w.snap.def, w.snap.caption, language_))
       if (modelReported_.insert(p).second) found.push_back("layout model: " + p);
@@ -572,6 +575,22 @@ bool Script::close(const std::string&) {
   UserInput in;
   in.kind = InputKind::CloseBox;
   send(*w, in);
+  return settled();
+}
+
+bool Script::resize(const std::string& rest) {
+  std::istringstream in(rest);
+  int width = 0, height = 0;
+  if (!(in >> width >> height) || width <= 0 || height <= 0) return fail("resize takes a width and a height");
+  auto w = current();
+  if (!w) return fail("no window is open");
+  if (!reachable(*w)) return false;
+  if (!w->snap.def.resizable) return fail("window \"" + w->snap.caption + "\" cannot be resized");
+  if (surface_) return done(surface_->resize(*w, width, height));
+  WindowGeometry g = w->snap.geometry;
+  g.width = width;
+  g.height = height;
+  desk_.resize(w->snap.id, g);
   return settled();
 }
 

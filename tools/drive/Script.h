@@ -44,6 +44,8 @@ class Surface {
   virtual std::string mouse(const ShownWindow& w, int control, int code, int x, int y) = 0;
   virtual std::string key(const std::string& name) = 0;
   virtual std::string close(const ShownWindow& w) = 0;
+  // The user sizes the window's client area to `width` x `height` dialog units.
+  virtual std::string resize(const ShownWindow& w, int width, int height) = 0;
   virtual std::string answer(const ModalRequest& m, const ModalAnswer& a) = 0;
   virtual ControlView read(const ShownWindow& w, int control) = 0;
   virtual int focus(const ShownWindow& w) = 0;  // the control with the focus, 0 none
@@ -146,6 +148,7 @@ class Script {
   bool mouse(const std::string& rest);
   bool answer(const std::string& rest);
   bool close(const std::string& rest);
+  bool resize(const std::string& rest);
   bool copy(const std::string& rest);
   bool add(const std::string& rest);
   bool today(const std::string& rest);

@@ -179,6 +179,29 @@ void XInput::closeWindow(unsigned long window) {
   sync();
 }
 
+void XInput::resizeWindow(unsigned long window, int width, int height) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(display_, "_NET_MOVERESIZE_WINDOW", False);
+  e.xclient.format = 32;
+  // Width and height given (bits 10, 11), from a pager (2 << 12), the window's own gravity.
+  e.xclient.data.l[0] = (1L << 10) | (1L << 11) | (2L << 12);
+  e.xclient.data.l[3] = width;
+  e.xclient.data.l[4] = height;
+  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  sync();
+}
+
+void XInput::drag(QPoint from, QPoint to) {
+  move(from);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  sync();
+  for (int i = 1; i <= 8; ++i) move(from + (to - from) * i / 8);
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  sync();
+}
+
 void XInput::activate(unsigned long window) {
   XEvent e{};
   e.xclient.type = ClientMessage;

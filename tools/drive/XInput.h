@@ -32,6 +32,10 @@ class XInput {
   QPoint toScreen(unsigned long window, QPoint local);
   // Asks the window manager to close a top-level window, as its close box does.
   void closeWindow(unsigned long window);
+  // Asks the window manager to size a top-level window's client area, as a pager does.
+  void resizeWindow(unsigned long window, int width, int height);
+  // Presses the left button at `from`, moves to `to` and lets go there (a border dragged).
+  void drag(QPoint from, QPoint to);
   // Asks the window manager to bring a top-level window to the front and activate it, as a
   // click on its title bar or its entry in a task bar does.
   void activate(unsigned long window);

@@ -108,6 +108,12 @@ class BrowseTest : public DeskFixture {
     in.code = code;
     input(in);
   }
+  // The desktop tells the list's room: it shows `rows` rows at once.
+  void fit(int rows) {
+    UserInput in = ui(InputKind::RowsFit, n("?LIST"));
+    in.row = rows;
+    input(in);
+  }
   void choose(int row) {
     UserInput in = ui(InputKind::Choose, n("?LIST"));
     in.row = row;
@@ -157,6 +163,7 @@ TEST_F(BrowseTest, ARefillMayReadTheWholeViewUnderTheWaitCursor) {
   options().totals = true;
   outcome().viewReads = 0;
   start(AmortBrowse);
+  fit(10);
   EXPECT_EQ(rows().size(), 10u);           // page-loaded: the page only ...
   EXPECT_EQ(shown("?TOTAL"), "32500.00");  // ... the total over all 25
   EXPECT_EQ(cell(10, 4), "");
@@ -560,6 +567,7 @@ TEST_F(BrowseTest, PagingBothWaysOverTenThousandEqualKeys) {
     options().entriesByNumber = true;  // the key holds the amortization only: ties by position
     options().fileLoaded = fileLoaded;
     start(EntriesBrowse);
+    fit(10);
     auto firstType = [&] { return std::stoi(cell(1, 2)); };
     ASSERT_EQ(rows().size(), 10u);
     for (int page = 1; page < 1000; ++page) {
@@ -607,6 +615,40 @@ TEST_F(BrowseTest, ThumbDropMovesNearItsShare) {
     int first = std::stoi(cell(1, 1));
     EXPECT_GE(first, 45) << fileLoaded;
     EXPECT_LE(first, 55) << fileLoaded;
+    press(n("?CLOSE"));
+  }
+}
+
+// A list read a page at a time reads as many rows as the desktop says it shows, again when that
+// changes, and says where they lie in the whole view: no thumb with every row shown, a thumb
+// at either end and in between.
+TEST_F(BrowseTest, AListReadsTheRowsItHasRoomForAndSaysWhereTheyLie) {
+  for (int i = 1; i <= 40; ++i) amort(i, "Item");
+  for (bool fileLoaded : {false, true}) {
+    options().fileLoaded = fileLoaded;
+    start(AmortBrowse);
+    auto around = [&] {
+      auto w = desk.newest();
+      const ControlState* s = w ? w->control(w->number("?LIST")) : nullptr;
+      auto it = s ? s->extra.find(prop::RowsAround) : decltype(s->extra.find(0)){};
+      return s && it != s->extra.end() ? it->second : std::string("<none>");
+    };
+    fit(10);
+    EXPECT_EQ(rows().size(), 10u) << fileLoaded;
+    EXPECT_EQ(around(), "0|10|40") << fileLoaded;
+    key(key::End);
+    EXPECT_EQ(cell(10, 1), "40") << fileLoaded;
+    EXPECT_EQ(around(), "30|10|40") << fileLoaded;
+    key(key::PgUp);
+    const std::string between = around();
+    const int top = std::stoi(between);
+    EXPECT_GT(top, 0) << between;
+    EXPECT_LT(top, 30) << between;
+    // Grown to hold every row: all of them, and nothing to scroll to.
+    fit(60);
+    EXPECT_EQ(rows().size(), 40u) << fileLoaded;
+    EXPECT_EQ(cell(1, 1), "1") << fileLoaded;
+    EXPECT_EQ(around(), "0|40|0") << fileLoaded;
     press(n("?CLOSE"));
   }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "runtime/values/Decimal.h"
 
 namespace trev {
@@ -246,6 +249,195 @@ TEST(Layout, TheCheckFailsOnBrokenDefinitions) {
     ASSERT_EQ(problems.size(), 1u) << c.name;
     EXPECT_NE(problems[0].find("\"Broken\" language 2: "), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find(c.expect), std::string::npos) << c.name << ": " << problems[0];
+  }
+}
+
+// A sheet whose tabs hold nothing but choose the list's order is its tab row over the list, in
+// flow and in cells alike; the list takes the height the window gains, the tab row none of it.
+TEST(Layout, ASheetOfEmptyTabsStandsOverTheListItOrders) {
+  for (bool cells : {false, true}) {
+    WindowDef w("Orders");
+    w.resizable = true;
+    Ctl sheetCtl = w.sheet("?SHEET1");
+    if (cells) sheetCtl.at(0, 0, 1, 2);
+    const int sheet = sheetCtl;
+    w.tab("By number");
+    w.end();
+    w.tab("By name");
+    w.end();
+    w.end();
+    Ctl listCtl = w.list("?LIST");
+    listCtl.column(ColumnDef("Name", 80, 'L', "@s20"));
+    if (cells) listCtl.at(1, 0, 1, 2);
+    const int list = listCtl;
+    Ctl insertCtl = w.button("&Insert");
+    Ctl closeCtl = w.button("Close");
+    if (cells) insertCtl.at(2, 0), closeCtl.at(2, 1);
+    const int insert = insertCtl;
+    ASSERT_EQ(layoutOrderedList(w, sheet), list) << cells;
+    const WindowLayout l = layOut(w, statesOf(w), metrics);
+    const LayoutMargins tabs = metrics.frame(*w.find(sheet), {}, {});
+    EXPECT_TRUE(rectOf(l, sheet).contains(rectOf(l, list))) << cells;
+    EXPECT_EQ(rectOf(l, list).y, rectOf(l, sheet).y + tabs.top) << cells;
+    EXPECT_EQ(l.find(list)->onSheet, sheet);
+    for (const std::string& p : layoutProblems(w, statesOf(w), l, metrics, w.caption)) ADD_FAILURE() << p;
+    const WindowLayout taller = layOut(w, statesOf(w), metrics, {l.body.width, l.body.height + 100});
+    EXPECT_EQ(rectOf(taller, list).height, rectOf(l, list).height + 100) << cells;
+    EXPECT_EQ(rectOf(taller, list).y, rectOf(l, list).y) << cells;
+    EXPECT_EQ(rectOf(taller, insert).y, rectOf(l, insert).y + 100) << cells;  // the buttons stay under it
+  }
+  // A tab that holds a control of its own keeps its page.
+  WindowDef w("Pages");
+  const int sheet = w.sheet();
+  w.tab("One");
+  w.check("Own");
+  w.end();
+  w.end();
+  w.list("?LIST");
+  EXPECT_EQ(layoutOrderedList(w, sheet), 0);
+}
+
+// A list inside a sheet's tab, in a cell, takes the height too: nothing below its buttons.
+TEST(Layout, AListOnATabInACellTakesTheHeightTheWindowGains) {
+  WindowDef w("Dates");
+  w.resizable = true;
+  w.sheet("?SHEET1").at(0, 0, 1, 2);
+  w.tab("Name");
+  const int list = w.list("?LIST").column(ColumnDef("Name", 100, 'L', "@s25"));
+  w.end();
+  w.end();
+  const int select = w.button("&Select").at(1, 0);
+  w.button("Close").at(1, 1);
+  const WindowLayout l = layOut(w, statesOf(w), metrics);
+  const WindowLayout taller = layOut(w, statesOf(w), metrics, {l.body.width, l.body.height + 90});
+  EXPECT_EQ(rectOf(taller, list).height, rectOf(l, list).height + 90);
+  EXPECT_EQ(rectOf(taller, select).y, rectOf(l, select).y + 90);  // under the list, not under grey room
+  EXPECT_TRUE(layoutProblems(w, statesOf(w), l, metrics, w.caption).empty());
+}
+
+// Buttons of one row share one width: in flow, and in cells of columns of different widths.
+TEST(Layout, ButtonsOfOneRowShareOneWidth) {
+  Dec<16, 2> DEBT;
+  WindowDef flow("Flow");
+  const int ok = flow.button("OK");
+  const int later = flow.button("Remind me much later");
+  WindowDef cells("Cells");
+  cells.prompt("Start Debt:").at(0, 0);
+  cells.entry("DEBT", DEBT, "@N(16.2)").at(0, 1);
+  const int cellOk = cells.button("OK").at(1, 0);
+  const int cellCancel = cells.button("Cancel").at(1, 1);
+  for (auto [w, a, b] : {std::tuple{&flow, ok, later}, std::tuple{&cells, cellOk, cellCancel}}) {
+    const WindowLayout l = layOut(*w, statesOf(*w), metrics);
+    EXPECT_EQ(rectOf(l, a).width, rectOf(l, b).width) << w->caption;
+    EXPECT_EQ(rectOf(l, a).y, rectOf(l, b).y) << w->caption;
+    EXPECT_TRUE(layoutProblems(*w, statesOf(*w), l, metrics, w->caption).empty()) << w->caption;
+  }
+}
+
+// A tall box beside a shorter one and rows of fields: the boxes' rows take the height the tall
+// one needs, not the rows of fields beside it, and a row whose fields are hidden closes up
+// though the tall box crosses it: no band opens above or between the fields.
+TEST(Layout, RowsOfFieldsBesideATallBoxKeepTheirHeight) {
+  Dec<4, 0> PERIODS, PAID, RATE;
+  SHORT choice = 1, often = 12;
+  WindowDef w("Bands");
+  const int calculate = w.option("Calculate", "CHOICE", Var(choice)).at(0, 0, 5, 1);
+  for (const char* r : {"Instalment", "Loan amount"}) w.radio(r);
+  w.end();
+  w.option("Frequency", "OFTEN", Var(often)).at(0, 2, 7, 1);
+  for (const char* r : {"Yearly", "6 monthly", "3 monthly", "2 monthly", "Monthly", "Weekly", "Daily"}) w.radio(r);
+  w.end();
+  w.prompt("Periods:").at(5, 0);
+  const int periods = w.entry("PERIODS", PERIODS, "@N4").at(5, 1);
+  const int paidPrompt = w.prompt("Number Paid:").at(6, 0);
+  const int paid = w.entry("PAID", PAID, "@N4").at(6, 1);
+  w.prompt("Interest:").at(7, 0);
+  const int rate = w.entry("RATE", RATE, "@N4").at(7, 1);
+  auto states = statesOf(w);
+  for (ControlState& s : states)
+    if (s.number == paid || s.number == paidPrompt) s.hidden = true;
+  const WindowLayout l = layOut(w, states, metrics);
+  const int gap = metrics.spacing();
+  EXPECT_EQ(rectOf(l, periods).y, rectOf(l, calculate).bottom() + gap);
+  EXPECT_EQ(rectOf(l, rate).y, rectOf(l, periods).bottom() + gap);
+  EXPECT_TRUE(layoutProblems(w, states, l, metrics, w.caption).empty());
+}
+
+// What hinders use, on definitions and states that show it: each named with what is wrong.
+TEST(Layout, TheCheckFailsOnWindowsThatHinderUse) {
+  struct Case {
+    const char* name;
+    std::function<void(WindowDef&)> build;
+    std::function<void(std::vector<ControlState>&)> state;  // what the program shows
+    std::function<void(WindowLayout&)> spoil;               // a layout changed behind the model's back
+    std::string expect;
+  };
+  auto rows = [](int n, const char* around) {
+    return [n, around](std::vector<ControlState>& states) {
+      ControlState& list = states[0];
+      list.extra[prop::Imm] = "1";
+      if (*around) list.extra[prop::RowsAround] = around;
+      list.rows.assign(std::size_t(n), {"row"});
+    };
+  };
+  auto oneList = [](WindowDef& w) { w.list("?LIST").column(ColumnDef("Name", 80, 'L', "@s20")); };
+  const Case cases[] = {
+      {"a page of rows with room below it while the view holds more",
+       oneList,
+       rows(10, "0|10|30"),
+       {},
+       "?LIST shows 10 rows with room for 15 while the view holds 30: room below its last row"},
+      {"rows that do not say where they lie",
+       oneList,
+       rows(10, ""),
+       {},
+       "?LIST does not say where its 10 rows lie in the view: its scroll bar can show no thumb"},
+      {"the tabs of a sheet apart from the list they order",
+       [](WindowDef& w) {
+         w.sheet("?SHEET1");
+         w.tab("By name");
+         w.end();
+         w.end();
+         w.list("?LIST").column(ColumnDef("Name", 80, 'L', "@s20"));
+       },
+       {},
+       [](WindowLayout& l) {
+         l.client.height += 400;
+         l.placed[3].rect.y += 300;
+         l.placed[3].inside = {};
+       },
+       "the tabs of ?SHEET1 (9,9 "},
+      {"a grown window whose height goes to an empty band",
+       [](WindowDef& w) {
+         w.resizable = true;
+         w.group("Fixed").geometry(4, 10, 170, 170);
+         w.list("?FIXED").at(0, 0);
+         w.end();
+       },
+       {},
+       {},
+       "made 120 px taller, it gives 120 px to empty room instead of its growing controls"},
+  };
+  for (const Case& c : cases) {
+    WindowDef w("Hindered");
+    c.build(w);
+    auto states = statesOf(w);
+    if (c.state) c.state(states);
+    WindowLayout l = layOut(w, states, metrics);
+    if (c.spoil) c.spoil(l);
+    const auto problems = layoutProblems(w, states, l, metrics, w.caption, 2);
+    for (const std::string& p : problems) SCOPED_TRACE(p);
+    ASSERT_EQ(problems.size(), 1u) << c.name << ": " << (problems.empty() ? "" : problems.back());
+    EXPECT_NE(problems[0].find("\"Hindered\" language 2: "), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(c.expect), std::string::npos) << c.name << ": " << problems[0];
+  }
+  // The same list holding every row it has room for, or every row there is, is right.
+  for (const char* around : {"0|15|30", "0|6|0"}) {
+    WindowDef w("Right");
+    oneList(w);
+    auto states = statesOf(w);
+    rows(around[2] == '1' ? 15 : 6, around)(states);
+    EXPECT_TRUE(layoutProblems(w, states, layOut(w, states, metrics), metrics, w.caption).empty()) << around;
   }
 }
 

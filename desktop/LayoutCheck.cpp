@@ -238,6 +238,7 @@ class Checker {
       if (d->defaultButton)
         if (auto* b = qobject_cast<QPushButton*>(view.widget(d->number)); b && !b->isDefault())
           add(QString("%1 is the window's default button but is not drawn as one").arg(nameOf(*d)));
+  }
 
   // What hinders use: the model's rules (a sheet of empty tabs apart from its list, room a grown
   // window gives to nothing) and the lists the program scrolls as drawn.

@@ -297,7 +297,12 @@ std::string BrowseManager::rowsAround() {
     }
   const std::size_t shown = q_.size();
   if (!first) return text(0, shown, 0);
+  // The reads move the file: its buffer, its current record and what a put compares it with
+  // (an open row's record as the user saw it) come back afterwards.
   const RecordCopy keep = file().saveBuffer();
+  const std::int64_t current = file().position();
+  RecordCopy asRead;
+  if (const void* r = file().recordAsRead()) asRead = RecordCopy(file().decl().layout, r);
   const bool above = anyBeside(*first, false), below = anyBeside(*last, true);
   std::size_t top = 0, total = 0;
   if (above || below) {
@@ -312,6 +317,7 @@ std::string BrowseManager::rowsAround() {
           static_cast<std::size_t>(view_->Where(first->record, first->position) * static_cast<double>(room) + 0.5), 1,
           room - 1);
   }
+  if (current && file().getPosition(current) == 0 && !asRead.empty()) file().takeAsRead(asRead);
   file().restoreBuffer(keep);
   return text(top, shown, total);
 }

@@ -171,8 +171,11 @@ int main(int argc, char** argv) {
               backupRatio, kBackupGoal, backupMet ? "met" : "MISSED");
   std::printf("restore: whole %.3f s, unzip  %.3f s, ratio %.2f (goal at most %.1f) %s\n", restoreTime, unzipTime,
               restoreRatio, kRestoreGoal, restoreMet ? "met" : "MISSED");
-  std::printf("restore: resident memory grew by at most %.1f MB (data %.1f MB)\n", restorePeak, total / 1048576.0);
+  // What a user sees the restore hold stays within the data's size.
+  const bool memoryMet = restorePeak <= total / 1048576.0;
+  std::printf("restore: resident memory grew by at most %.1f MB (goal at most the data's %.1f MB) %s\n", restorePeak,
+              total / 1048576.0, memoryMet ? "met" : "MISSED");
   fs::current_path(root.parent_path());
   fs::remove_all(root);
-  return backupMet && restoreMet ? 0 : 1;
+  return backupMet && restoreMet && memoryMet ? 0 : 1;
 }

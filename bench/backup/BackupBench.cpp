@@ -1,8 +1,8 @@
-// A whole backup (snapshot, archive, test, copy at a location on the same disk, test, rotation)
-// against Info-ZIP's zip -6 of the same files, and a whole restore against unzip of that
-// archive, on real data files of about 200 MB. Best of 3, run in turn, each after a sync.
-// Prints both ratios and their goals (backup at most 1.2, restore at most 2); ends with status
-// 1 when one is missed.
+// A whole backup (snapshot, archive, test, copy at a location on the same disk compared with
+// the archive, rotation) against Info-ZIP's zip -6 of the same files, and a whole restore
+// against unzip of that archive, on real data files of about 200 MB. Best of 3, run in turn,
+// each after a sync. Prints both ratios and their goals (backup at most 1.1, restore at most 2)
+// and the restore's peak resident memory; ends with status 1 when a goal is missed.
 //   trevback_bench [MEGABYTES]
 #include <spawn.h>
 #include <sys/wait.h>
@@ -90,6 +90,16 @@ bool spawn(const std::vector<std::string>& args, const fs::path& dir) {
   return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Resident memory in MB: now, or the peak since the last resetPeak().
+double residentMb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024.0;
+  return 0;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 std::pair<double, double> bestOfThree(const std::function<double()>& a, const std::function<double()>& b) {
   double x = 1e9, y = 1e9;
   for (int i = 0; i < 3; ++i) {
@@ -137,9 +147,15 @@ int main(int argc, char** argv) {
                                              return timed([&] { return spawn(zipArgs, data); });
                                            });
 
+  double restorePeak = 0;
   auto [restoreTime, unzipTime] = bestOfThree(
       [&] {
-        return timed([&] { return backup::restoreArchive(data.string(), (gens / "Trev01.Zip").string(), zip).ok; });
+        const double before = residentMb("VmRSS:");
+        resetPeak();
+        const double t =
+            timed([&] { return backup::restoreArchive(data.string(), (gens / "Trev01.Zip").string(), zip).ok; });
+        restorePeak = std::max(restorePeak, residentMb("VmHWM:") - before);
+        return t;
       },
       [&] {
         fs::remove_all(root / "out");
@@ -148,14 +164,18 @@ int main(int argc, char** argv) {
       });
 
   std::printf("data: %.1f MB in %zu files\n", total / 1048576.0, names.size());
-  constexpr double kBackupGoal = 1.2, kRestoreGoal = 2.0;
+  constexpr double kBackupGoal = 1.1, kRestoreGoal = 2.0;
   const double backupRatio = backupTime / zipTime, restoreRatio = restoreTime / unzipTime;
   const bool backupMet = backupRatio <= kBackupGoal, restoreMet = restoreRatio <= kRestoreGoal;
   std::printf("backup:  whole %.3f s, zip -6 %.3f s, ratio %.2f (goal at most %.1f) %s\n", backupTime, zipTime,
               backupRatio, kBackupGoal, backupMet ? "met" : "MISSED");
   std::printf("restore: whole %.3f s, unzip  %.3f s, ratio %.2f (goal at most %.1f) %s\n", restoreTime, unzipTime,
               restoreRatio, kRestoreGoal, restoreMet ? "met" : "MISSED");
+  // What a user sees the restore hold stays within the data's size.
+  const bool memoryMet = restorePeak <= total / 1048576.0;
+  std::printf("restore: resident memory grew by at most %.1f MB (goal at most the data's %.1f MB) %s\n", restorePeak,
+              total / 1048576.0, memoryMet ? "met" : "MISSED");
   fs::current_path(root.parent_path());
   fs::remove_all(root);
-  return backupMet && restoreMet ? 0 : 1;
+  return backupMet && restoreMet && memoryMet ? 0 : 1;
 }

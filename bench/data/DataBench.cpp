@@ -1,7 +1,8 @@
 // The keyed-file layer against the SQLite C API doing the same work on the same schema:
 // adds in one transaction, a full scan in key order, gets by key, next/previous steps
-// from random positions (directly: one statement stepped from each start). Prints the seconds
-// of each, the ratio layer / direct and the goal; ends with status 1 when a goal is missed.
+// from random positions (directly: one statement stepped from each start). Both sides must read
+// the same records in the same order. Prints the seconds of each, the ratio layer / direct and
+// the goal; ends with status 1 when a goal is missed or the sides read differently.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -90,19 +91,16 @@ int main(int argc, char** argv) {
   const int ROUNDS = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   double layer[4] = {1e9, 1e9, 1e9, 1e9}, direct[4] = {1e9, 1e9, 1e9, 1e9};
   std::vector<double> ratios[4];
-  long long sumLayer[4] = {}, sumDirect[4] = {};
-  // The scan's rows in the order read (number and amount): the two sides must read the same rows
-  // in the same key order, which a sum would not tell.
-  std::vector<std::pair<long long, long long>> scanLayer, scanDirect;
-  scanLayer.reserve(N);
-  scanDirect.reserve(N);
+  // What each side read, in the order it read it: the scan's records by number, the gets' dates,
+  // the steps' numbers; both sides must read the same in the same order.
+  std::vector<long long> seenLayer[4], seenDirect[4];
+  for (auto* seen : {seenLayer, seenDirect})
+    for (int i = 1; i < 4; ++i) seen[i].reserve(static_cast<std::size_t>(std::max(N, GETS)));
   for (int round = 0; round < ROUNDS; ++round) {
     double lay[4], dir[4];
     std::filesystem::remove("BENCH.tps");
     std::filesystem::remove("direct.db");
-    sumLayer[2] = sumLayer[3] = sumDirect[2] = sumDirect[3] = 0;
-    scanLayer.clear();
-    scanDirect.clear();
+    for (int i = 1; i < 4; ++i) seenLayer[i].clear(), seenDirect[i].clear();
 
     // ---- through the keyed-file layer
     {
@@ -123,13 +121,13 @@ int main(int argc, char** argv) {
 
       t = std::chrono::steady_clock::now();
       f.set(1);
-      while (f.next() == 0) scanLayer.emplace_back(f.rec.Number, static_cast<long long>(f.rec.Amount.scaled()));
+      while (f.next() == 0) seenLayer[1].push_back(f.rec.Number);
       lay[1] = seconds(t);
 
       t = std::chrono::steady_clock::now();
       for (int p : probes) {
         f.rec.Number = p;
-        if (f.get(0) == 0) sumLayer[2] += f.rec.When.day;
+        if (f.get(0) == 0) seenLayer[2].push_back(f.rec.When.day);
       }
       lay[2] = seconds(t);
 
@@ -139,7 +137,7 @@ int main(int argc, char** argv) {
         f.setFromBuffer(0);
         bool fwd = i % 2 == 0;
         for (int s = 0; s < STEPS; ++s)
-          if ((fwd ? f.next() : f.previous()) == 0) sumLayer[3] += f.rec.Number;
+          if ((fwd ? f.next() : f.previous()) == 0) seenLayer[3].push_back(f.rec.Number);
       }
       lay[3] = seconds(t);
     }
@@ -203,7 +201,7 @@ int main(int argc, char** argv) {
       t = std::chrono::steady_clock::now();
       while (sqlite3_step(scan) == SQLITE_ROW) {
         read(scan);
-        scanDirect.emplace_back(row.number, row.amount);
+        seenDirect[1].push_back(row.number);
       }
       sqlite3_reset(scan);
       dir[1] = seconds(t);
@@ -213,7 +211,7 @@ int main(int argc, char** argv) {
         sqlite3_bind_int64(get, 1, p);
         if (sqlite3_step(get) == SQLITE_ROW) {
           read(get);
-          sumDirect[2] += row.when;
+          seenDirect[2].push_back(row.when);
         }
         sqlite3_reset(get);
       }
@@ -225,7 +223,7 @@ int main(int argc, char** argv) {
         sqlite3_bind_int64(q, 1, starts[i]);
         for (int s = 0; s < STEPS && sqlite3_step(q) == SQLITE_ROW; ++s) {
           read(q);
-          sumDirect[3] += row.number;
+          seenDirect[3].push_back(row.number);
         }
         sqlite3_reset(q);
       }
@@ -249,11 +247,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; ++i) {
     std::sort(ratios[i].begin(), ratios[i].end());
     double median = ratios[i][ratios[i].size() / 2];
-    const bool same = i == 0 || (i == 1 ? scanLayer.size() == std::size_t(N) && scanLayer == scanDirect
-                                        : sumLayer[i] == sumDirect[i]);
+    const bool same = i == 0 || seenLayer[i] == seenDirect[i];
     met = met && same && median <= kGoal;
     std::printf("%-26s %10d %12.4f %12.4f %7.2f %7.2f%s%s\n", what[i], counts[i], layer[i], direct[i],
-                layer[i] / direct[i], median, median <= kGoal ? "" : "  MISSED", same ? "" : "  (results differ!)");
+                layer[i] / direct[i], median, median <= kGoal ? "" : "  MISSED", same ? "" : "  (read differently!)");
   }
   std::printf("goal: each median of the rounds' ratios at most %.1f: %s\n", kGoal, met ? "met" : "MISSED");
   std::filesystem::current_path("/");

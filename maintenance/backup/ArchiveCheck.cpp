@@ -65,8 +65,10 @@ struct Connection {
       return;
     }
     TrevCollation::registerOn(db);
-    // Pages read from the mapped file, not copied into each connection's cache by a call each.
-    sqlite3_exec(db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
+    // Pages are read into the connection's small cache, never mapped: each connection maps the
+    // file for itself, and the resident memory counts a page once for every mapping that read
+    // it (several times the data's size while the pieces run), for little time gained.
+    sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
   }
   ~Connection() { sqlite3_close_v2(db); }
 };

@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "kits/zip/EntryCheck.h"
 #include "kits/zip/ZipCommands.h"
@@ -338,6 +339,65 @@ std::string testFailure(const std::string& archive, int rc) {
   return archive + ": the zip program's test ended with " + std::to_string(rc);
 }
 
+// "" when the copy holds the archive's bytes, else why not, naming the copy. The archive passed
+// its test; a copy equal to it byte for byte passes it as well. The copy's pages, written and
+// synced, are dropped from the cache first, so what is compared is what the disk gives back.
+std::string copyMatches(const std::string& archive, const std::string& copy) {
+  const int a = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+  if (a < 0) return errnoText(archive);
+  const int c = ::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (c < 0) {
+    std::string why = errnoText(copy);
+    ::close(a);
+    return why;
+  }
+  ::posix_fadvise(c, 0, 0, POSIX_FADV_DONTNEED);
+  ::posix_fadvise(c, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // Reads up to size bytes, fewer only at the end.
+  auto readFull = [](int fd, char* to, std::size_t size) -> ssize_t {
+    std::size_t got = 0;
+    while (got < size) {
+      ssize_t n = ::read(fd, to + got, size - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return -1;
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+  };
+  constexpr std::size_t kPiece = 1 << 20;
+  std::vector<char> want(kPiece), have(kPiece);
+  std::string why;
+  for (std::uint64_t at = 0;;) {
+    const ssize_t n = readFull(a, want.data(), kPiece);
+    if (n < 0) {
+      why = errnoText(archive);
+      break;
+    }
+    const ssize_t m = readFull(c, have.data(), kPiece);
+    if (m < 0) {
+      why = errnoText(copy);
+      break;
+    }
+    const std::size_t same = static_cast<std::size_t>(std::min(n, m));
+    const auto diff = std::mismatch(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(same), have.begin());
+    if (diff.first != want.begin() + static_cast<std::ptrdiff_t>(same)) {
+      why = copy + ": differs from the archive it was copied from at byte " +
+            std::to_string(at + static_cast<std::uint64_t>(diff.first - want.begin()));
+      break;
+    }
+    if (n != m) {
+      why = copy + ": " + (m < n ? "shorter" : "longer") + " than the archive it was copied from";
+      break;
+    }
+    if (n == 0) break;
+    at += static_cast<std::uint64_t>(n);
+  }
+  ::close(c);
+  ::close(a);
+  return why;
+}
+
 std::string absolute(const std::string& p) {
   std::error_code ec;
   fs::path a = fs::absolute(p, ec);
@@ -413,8 +473,8 @@ Outcome makeBackup(const Names& names, const ZipRun& zip) {
   // A stale temporary, or a link put there under its name, is removed and the copy made new.
   if (std::string why = wholefile::copyWhole(fresh, j.copyTemp); !why.empty())
     return fail(copyFailedMessage(names.location), why);
-  if (int rc = run(zip, {"-test", "-own", j.copyTemp}, work); rc != 0)
-    return fail(copyFailedMessage(names.location), testFailure(j.copyTemp, rc));
+  if (std::string why = copyMatches(fresh, j.copyTemp); !why.empty())
+    return fail(copyFailedMessage(names.location), why);
 
   // Decided: from here the run completes, now or at the next start.
   for (int k = 1; k <= 3; ++k) j.had[k] = exists(gen(n.drive, n.prefix, k));

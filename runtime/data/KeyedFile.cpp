@@ -577,8 +577,16 @@ int KeyedFile::Impl::step(bool forward) {
     return f.refuse(RecordNotAvailErr);
   }
   bool same = rowCount > 0 && winFwd == forward;
+  if (!same) {
+    // A new position or direction: a small window, or as many rows as the last run took (one
+    // read instead of a small one and a second), within kLearnedWindow; a run beyond it
+    // doubles its windows as before.
+    constexpr int kLearnedWindow = 64;
+    lastRun = runSteps;
+    runSteps = 0;
+    winLimit = std::max(firstWindow, std::min(lastRun, std::max(firstWindow, kLearnedWindow)));
+  }
   if (!(same && rowNext < rowCount && freshWindow())) {
-    if (!same) winLimit = firstWindow;  // a new position or direction starts with a small window
     if (int e = fill(forward ? fwd : back, forward)) return e;
   }
   if (rowNext >= rowCount) {
@@ -588,6 +596,7 @@ int KeyedFile::Impl::step(bool forward) {
   const RecordCopy& row = rows[rowNext];
   std::int64_t pos = rowPos[rowNext];
   ++rowNext;
+  ++runSteps;
   f.decl_.layout.copy(f.record_, row.data());
   f.current_ = pos;
   pendingRow = static_cast<std::ptrdiff_t>(rowNext - 1);

@@ -120,6 +120,9 @@ struct KeyedFile::Impl {
   bool winEnded = false;
   int winLimit = 4;
   int firstWindow = 4;  // rows read at once after a new position (setReadAhead)
+  // Steps of the current run from a new position, and of the run before it: a run tends to be
+  // as long as the last (a list refilled, a loop over a group), so its first window covers it.
+  int runSteps = 0, lastRun = 0;
   std::int64_t winVersion = -1, winChanges = -1;
   std::uint64_t winGeneration = ~std::uint64_t(0);
   std::chrono::steady_clock::time_point winChecked;

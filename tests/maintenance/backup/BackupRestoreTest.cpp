@@ -1,7 +1,9 @@
 // Backup and restore as the windows run them: the rotation of the generations with the copy,
 // what a failing zip step leaves, the restore's checks and its refusals.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,7 +68,7 @@ TEST_F(Backup, AFirstBackupWritesGenerationOneAndTheSameBytesAtTheLocation) {
   int runs = 0;
   Outcome o = backup::makeBackup(names(), zipFailingRun(0, &runs));
   ASSERT_TRUE(o.ok) << o.message << "\n" << o.detail;
-  EXPECT_EQ(runs, 3) << "add, test, test of the copy";
+  EXPECT_EQ(runs, 2) << "add, test; the copy is compared with the tested archive";
   const std::string one = bytesOf(gens_ / "Trev01.Zip");
   EXPECT_TRUE(bytesOf(ext_ / "Trev.Zip") == one);
   EXPECT_EQ(unzipTest(gens_ / "Trev01.Zip"), 0);
@@ -224,7 +226,7 @@ TEST_F(Backup, AWriteThatFailsNamesTheSnapshotCopyNotTheUsersDataFile) {
 TEST_F(Backup, TheRotationKeepsThreeGenerationsAndAFailingZipStepLeavesEveryArchiveAsItWas) {
   makeData(3);
   for (int had = 0; had <= 3; ++had) {
-    for (int failAt = 0; failAt <= 3; ++failAt) {
+    for (int failAt = 0; failAt <= 2; ++failAt) {
       SCOPED_TRACE("generations before " + std::to_string(had) + ", zip run failing " + std::to_string(failAt));
       fs::remove_all(gens_);
       fs::remove_all(ext_);
@@ -239,8 +241,7 @@ TEST_F(Backup, TheRotationKeepsThreeGenerationsAndAFailingZipStepLeavesEveryArch
       EXPECT_EQ(differences(treeOf(data_), dataBefore), "") << "the data are never touched";
       if (failAt > 0) {
         EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.message,
-                  failAt <= 2 ? std::string(backup::kLocalFailed) : backup::copyFailedMessage(ext_.string()));
+        EXPECT_EQ(o.message, backup::kLocalFailed);
         EXPECT_EQ(differences(treeOf(gens_), gensBefore), "");
         EXPECT_EQ(differences(treeOf(ext_), extBefore), "");
         continue;
@@ -256,6 +257,65 @@ TEST_F(Backup, TheRotationKeepsThreeGenerationsAndAFailingZipStepLeavesEveryArch
       EXPECT_TRUE(bytesOf(ext_ / "Trev.Zip") == after["Trev01.Zip"]);
       EXPECT_EQ(treeOf(ext_).size(), 1u);
     }
+  }
+}
+
+TEST_F(Backup, ACopyThatDiffersFromTheTestedArchiveFailsTheBackupNamingTheCopy) {
+  makeData(40);
+  // What the disk at the location gives back, changed just before the copy is synced.
+  struct Case {
+    const char* what;
+    void (*spoil)(int fd, off_t size);
+  } cases[] = {
+      {"its first byte changed",
+       [](int fd, off_t) {
+         char b;
+         ASSERT_EQ(::pread(fd, &b, 1, 0), 1);
+         b ^= 0x20;
+         ASSERT_EQ(::pwrite(fd, &b, 1, 0), 1);
+       }},
+      {"its last byte changed",
+       [](int fd, off_t size) {
+         char b;
+         ASSERT_EQ(::pread(fd, &b, 1, size - 1), 1);
+         b ^= 1;
+         ASSERT_EQ(::pwrite(fd, &b, 1, size - 1), 1);
+       }},
+      {"a byte short", [](int fd, off_t size) { ASSERT_EQ(::ftruncate(fd, size - 1), 0); }},
+      {"a byte over", [](int fd, off_t size) { ASSERT_EQ(::pwrite(fd, "", 1, size), 1); }},
+  };
+  const fs::path temp = ext_ / "Trev.Zip.new";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(gens_);
+    fs::remove_all(ext_);
+    fs::create_directory(gens_);
+    fs::create_directory(ext_);
+    for (int k = 1; k <= 3; ++k) writeText(gens_ / ("Trev0" + std::to_string(k) + ".Zip"), "old " + std::to_string(k));
+    writeText(ext_ / "Trev.Zip", "old copy");
+    const auto gensBefore = treeOf(gens_), extBefore = treeOf(ext_), dataBefore = treeOf(data_);
+    int spoiled = 0;
+    file_io::setHook([&](file_io::Event e, std::string_view path) {
+      if (e != file_io::Event::Sync || path != temp.string()) return;
+      const int fd = ::open(temp.c_str(), O_RDWR);
+      ASSERT_GE(fd, 0);
+      struct stat st;
+      ASSERT_EQ(::fstat(fd, &st), 0);
+      ASSERT_GT(st.st_size, 1);
+      c.spoil(fd, st.st_size);
+      ::close(fd);
+      ++spoiled;
+    });
+    int runs = 0;
+    Outcome o = backup::makeBackup(names(), zipFailingRun(0, &runs));
+    file_io::setHook(nullptr);
+    EXPECT_EQ(spoiled, 1);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, backup::copyFailedMessage(ext_.string()));
+    EXPECT_NE(o.detail.find(temp.string()), std::string::npos) << o.detail;
+    EXPECT_EQ(differences(treeOf(gens_), gensBefore), "") << "the generations are as they were";
+    EXPECT_EQ(differences(treeOf(ext_), extBefore), "") << "the old copy stays, the new one is gone";
+    EXPECT_EQ(differences(treeOf(data_), dataBefore), "");
   }
 }
 

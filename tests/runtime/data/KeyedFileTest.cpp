@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "runtime/data/FileTransaction.h"
@@ -273,6 +275,105 @@ TEST_F(KeyedFileTest, AWalkSeesWhatAnotherProgramWroteMeanwhile) {
   std::vector<LONG> rest;
   while (f.next() == 0) rest.push_back(f.rec.Number);
   EXPECT_EQ(rest, (std::vector<LONG>{4, 5}));
+}
+
+// A walk whose first window holds the rows ahead (the run before it was as long), and a write
+// between two steps: through the layer in another thread, or by a connection of its own as
+// another program writes (seen within the layer's stated time, waited for here).
+TEST_F(KeyedFileTest, AWriteBetweenTwoStepsIsSeenByTheNextStepInEitherDirection) {
+  auto change = [](LONG number, void (*edit)(ItemFile&)) {
+    ItemFile w{itemDecl()};
+    ASSERT_EQ(w.open(), 0);
+    w.rec.Number = number;
+    ASSERT_EQ(w.get(KeyNumber), 0);
+    edit(w);
+  };
+  struct Case {
+    const char* what;
+    const char* sql;                     // on rows numbered 10, 20, ... 400
+    std::function<void()> throughLayer;  // the same write
+    bool forward;                        // the steps after it, the walk standing on 110
+    std::vector<std::string> then;
+  } cases[] = {
+      {"a row ahead removed",
+       "DELETE FROM data WHERE Number = 130",
+       [&] { change(130, [](ItemFile& w) { ASSERT_EQ(w.del(), 0); }); },
+       true,
+       {"120 n120", "140 n140", "150 n150"}},
+      {"a row added ahead",
+       "INSERT INTO data (Number, Name) VALUES (125, 'new')",
+       [&] {
+         ItemFile w{itemDecl()};
+         ASSERT_EQ(w.open(), 0);
+         addItem(w, 125, "new", "0", 0);
+       },
+       true,
+       {"120 n120", "125 new", "130 n130"}},
+      {"a row ahead changed",
+       "UPDATE data SET Name = 'changed' WHERE Number = 120",
+       [&] {
+         change(120, [](ItemFile& w) {
+           w.rec.Name = "changed";
+           ASSERT_EQ(w.put(), 0);
+         });
+       },
+       true,
+       {"120 changed", "130 n130", "140 n140"}},
+      {"a row ahead moved behind",
+       "UPDATE data SET Number = 105 WHERE Number = 120",
+       [&] {
+         change(120, [](ItemFile& w) {
+           w.rec.Number = 105;
+           ASSERT_EQ(w.put(), 0);
+         });
+       },
+       true,
+       {"130 n130", "140 n140", "150 n150"}},
+      {"turned back: the row behind removed",
+       "DELETE FROM data WHERE Number = 100",
+       [&] { change(100, [](ItemFile& w) { ASSERT_EQ(w.del(), 0); }); },
+       false,
+       {"90 n90", "80 n80", "70 n70"}},
+      {"turned back: a row added behind",
+       "INSERT INTO data (Number, Name) VALUES (105, 'new')",
+       [&] {
+         ItemFile w{itemDecl()};
+         ASSERT_EQ(w.open(), 0);
+         addItem(w, 105, "new", "0", 0);
+       },
+       false,
+       {"105 new", "100 n100", "90 n90"}},
+      {"turned back: nothing written", nullptr, nullptr, false, {"100 n100", "90 n90", "80 n80"}},
+  };
+  auto steps = [&](int count, bool forward) {
+    std::vector<std::string> got;
+    for (int i = 0; i < count && (forward ? f.next() : f.previous()) == 0; ++i)
+      got.push_back(std::to_string(f.rec.Number) + " " + f.rec.Name.trimmed());
+    return got;
+  };
+  for (bool layer : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (layer ? ", through the layer in another thread" : ", by another program"));
+      ASSERT_EQ(f.empty(), 0);
+      for (LONG n = 10; n <= 400; n += 10) addItem(f, n, "n" + std::to_string(n), std::to_string(n).c_str(), 1);
+      f.rec.Number = 200;
+      f.setFromBuffer(KeyNumber);
+      ASSERT_EQ(steps(20, true).size(), 20u);  // a run of twenty: the next reads as many at once
+      f.rec.Number = 100;
+      f.setFromBuffer(KeyNumber);
+      ASSERT_EQ(steps(2, true), (std::vector<std::string>{"100 n100", "110 n110"}));
+      if (c.sql && layer) std::thread(c.throughLayer).join();
+      if (c.sql && !layer) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2("ITEMS.tps", &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        TrevCollation::registerOn(other);
+        EXPECT_EQ(sqlite3_exec(other, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        sqlite3_close(other);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      EXPECT_EQ(steps(static_cast<int>(c.then.size()), c.forward), c.then);
+    }
+  }
 }
 
 TEST_F(KeyedFileTest, CollationFoldsCaseAndAccents) {

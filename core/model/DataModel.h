@@ -1,5 +1,5 @@
 #pragma once
-// The whole data model: the 25 files, their per-thread instances and managers.
+// The whole data model: every file of ModelFiles.def, their per-thread instances and managers.
 #include "core/model/DataModelThread.h"
 #include "core/model/Dictionary.h"
 #include "core/model/ReferenceTableNames.h"

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "core/model/DataModel.h"
+#include "core/model/ShippedTables.h"
 #include "runtime/data/ErrorManager.h"
 #include "runtime/data/FileIoHook.h"
 #include "runtime/data/FileUpgrade.h"
@@ -25,10 +27,21 @@ namespace fs = std::filesystem;
 namespace trev::test {
 namespace {
 
-const char* const kSixteen[] = {"DBAENTRI.tps", "DBAMORT.tps",  "DBBEEFEN.tps", "DBBEEFGR.tps",
-                                "DBBIRTH.tps",  "DBCOINAG.tps", "DBCOINS.tps",  "DBCONV.tps",
-                                "DBMENTRI.tps", "DBMACHIN.tps", "DBMONTH.tps",  "DBSHARE.tps",
-                                "STATSENT.tps", "STATSPRO.tps", "TABLEPOS.tps", "TABLETEL.tps"};
+// What an empty directory gets: every file of the model but the reference tables that ship, each
+// under its physical name; a new data file belongs here without being written in.
+std::vector<std::string> convertedFiles() {
+  std::set<std::string> shipped;
+  for (const ReferenceTable& t : ReferenceTables()) shipped.insert(t.label);
+  std::vector<std::string> out;
+  for (const FileDecl* d : {
+#define TREV_MODEL_FILE(label, member, conversion) &label##File::declaration(),
+#include "core/model/ModelFiles.def"
+#undef TREV_MODEL_FILE
+       })
+    if (!shipped.contains(d->label)) out.push_back(d->physicalName + ".tps");
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 std::map<std::string, std::string> contents(const fs::path& dir) {
   std::map<std::string, std::string> out;
@@ -134,14 +147,12 @@ class ConvertFiles : public ::testing::Test {
   fs::path old_, dir_;
 };
 
-TEST_F(ConvertFiles, AnEmptyDirectoryGetsTheSixteenFilesAndASecondRunChangesNoByte) {
+TEST_F(ConvertFiles, AnEmptyDirectoryGetsEveryDataFileAndASecondRunChangesNoByte) {
   ASSERT_EQ(run(), 0);
   auto first = contents(dir_);
   std::vector<std::string> names;
   for (auto& [name, bytes] : first) names.push_back(name);
-  std::vector<std::string> want(std::begin(kSixteen), std::end(kSixteen));
-  std::sort(want.begin(), want.end());
-  EXPECT_EQ(names, want) << "no reference table, nothing beside the sixteen";
+  EXPECT_EQ(names, convertedFiles()) << "every data file, no reference table";
   ASSERT_EQ(run(), 0);
   EXPECT_EQ(contents(dir_), first);
 }

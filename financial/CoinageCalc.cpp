@@ -16,8 +16,6 @@ auto valueFields(Rec& r) {
 
 Number coinValue(int index) { return Number::fromScaled(kCoinCents.at(static_cast<std::size_t>(index)), 2); }
 
-std::string coinHeader(const Number& amount) { return amount.isInteger() ? amount.text(0) : amount.text(2); }
-
 std::array<std::string, kCoinCount> FillCoins(DbCoinsFile& coins) {
   coins.stream();
   for (int i = 0; i < kCoinCount; ++i) {

@@ -12,7 +12,6 @@
 
 namespace trev {
 
-constexpr int kCoinCount = 14;
 using CoinCounts = std::array<std::int64_t, kCoinCount>;
 using CoinChoice = std::array<bool, kCoinCount>;
 
@@ -20,8 +19,6 @@ using CoinChoice = std::array<bool, kCoinCount>;
 constexpr std::array<long long, kCoinCount> kCoinCents = {20000, 10000, 5000, 2000, 1000, 500, 200,
                                                           100,   50,    20,   10,   5,    2,   1};
 Number coinValue(int index);  // 0-based: 200, 100, ..., 0.01
-// A denomination as a column header: "200" ... "1", "0.50" ... "0.01".
-std::string coinHeader(const Number& amount);
 
 // Puts the 14 denominations into DbCoins (one record each; those already stored are kept) and
 // chooses every one of them again. Returns the headers in key order (200 first); the file must

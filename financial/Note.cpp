@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/forms/Form.h"
+#include "core/model/CoinageStore.h"
 #include "core/model/DataModel.h"
 #include "financial/CoinageCalc.h"
-#include "financial/CoinageStore.h"
 #include "runtime/browse/BrowseManager.h"
 #include "runtime/values/Picture.h"
 #include "runtime/window/ProcedureRegistry.h"

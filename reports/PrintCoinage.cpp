@@ -4,11 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "core/model/CoinageStore.h"
 #include "core/model/DataModel.h"
+#include "core/model/DbCoinage.h"
+#include "core/model/DbCoins.h"
 #include "core/preview/ReportManager.h"
 #include "core/preview/ReportRegistry.h"
-#include "financial/CoinageCalc.h"
-#include "financial/CoinageStore.h"
 #include "reports/FinancialReports.h"
 #include "runtime/window/ProcedureRegistry.h"
 #include "runtime/window/Thread.h"

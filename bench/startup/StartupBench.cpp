@@ -32,10 +32,10 @@
 #include "FirstPaint.h"
 #include "core/frame/ProgramMain.h"
 #include "desktop/QtDesktop.h"
-#include "desktop/Startup.h"
 #include "desktop/WindowView.h"
 #include "kits/login/PasswordHash.h"
 #include "kits/login/SecurityStore.h"
+#include "program/Startup.h"
 #include "runtime/values/Ini.h"
 #include "runtime/window/Thread.h"
 
@@ -61,14 +61,14 @@ long statusKb(const char* key) {
   return 0;
 }
 
-// One start of the program, set up as app/main.cpp sets it up; prints
+// One start of the program, set up as program/RunProgram.cpp sets it up; prints
 // "login_painted_ns ok_ns frame_ns rss_kb hwm_kb main_ns hash_ns" (steady clock; the last is the
 // time spent in password hashes from the OK to the frame shown).
 int once(int argc, char** argv) {
   const long long mainAt = nowNs();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   FirstPaintApp app(argc, argv);
-  // From here as app/main.cpp, step for step: the font database read while the rest is set up,
+  // From here as program/RunProgram.cpp, step for step: the font database read while the rest is set up,
   // then the program's own start-up of its desktop.
   std::thread fonts([] { QFontDatabase::families(); });
   QtDesktop desk;

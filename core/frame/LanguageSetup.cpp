@@ -1,5 +1,7 @@
 #include "core/frame/LanguageSetup.h"
 
+#include <utility>
+
 #include "core/frame/HelpFile.h"
 #include "core/frame/ProgramGlobals.h"
 #include "core/model/ReferenceTableNames.h"
@@ -25,10 +27,20 @@ void LanguageSetup() {
 
   HELP(HelpFileFor(LanguageNumber));
 
+  // The login kit's settings: read once, and written (in one change) only when they differ,
+  // as they do only after the language changed. Every start passes here before its login.
   const std::string secwin = JoinPath(ProgramPath, "Secwin.Ini");
-  PUTINI("SecWin", "Path", "HERE", secwin);
-  PUTINI("SecWin", "LanguageFile", afrikaans ? "Afrik.Irf" : "Eng.Irf", secwin);
-  PUTINI("SecWin", "LanguagePath", "HERE", secwin);
+  const std::pair<const char*, std::string> wanted[] = {
+      {"Path", "HERE"}, {"LanguageFile", afrikaans ? "Afrik.Irf" : "Eng.Irf"}, {"LanguagePath", "HERE"}};
+  const IniFile stored(resolveFileName(secwin));
+  bool same = true;
+  for (const auto& [key, value] : wanted)
+    same = same && stored.has("SecWin", key) && stored.get("SecWin", key) == value;
+  if (!same)
+    changeIni(secwin, [&wanted](IniFile& ini) {
+      for (const auto& [key, value] : wanted) ini.put("SecWin", key, value);
+      return true;
+    });
 }
 
 }  // namespace trev

@@ -3,6 +3,9 @@
 
 namespace trev {
 
+// The notes and coins a row counts (Value1..14), largest first.
+constexpr int kCoinCount = 14;
+
 // DbCoinage (DCC, 146 bytes, structure version 2): coinage breakdowns of the open coinage window.
 // The counts are whole numbers of 19 digits, so every 64-bit count fits (1,000.00 in cents is
 // 100,000, more than version 1's 4-byte decimals held).

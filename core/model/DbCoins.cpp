@@ -26,4 +26,6 @@ const FileDecl& DbCoinsFile::declaration() {
 
 DbCoinsFile& DbCoins() { return modelThread().dbCoins; }
 
+std::string coinHeader(const Number& amount) { return amount.isInteger() ? amount.text(0) : amount.text(2); }
+
 }  // namespace trev

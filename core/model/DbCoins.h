@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include "runtime/data/KeyedFile.h"
+#include "runtime/values/Number.h"
 
 namespace trev {
 
@@ -18,5 +21,8 @@ class DbCoinsFile : public TypedFile<DbCoinsRecord> {
 
 // This thread's instance of the file, with its record buffer.
 DbCoinsFile& DbCoins();
+
+// A denomination as a column header: "200" ... "1", "0.50" ... "0.01".
+std::string coinHeader(const Number& amount);
 
 }  // namespace trev

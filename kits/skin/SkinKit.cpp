@@ -92,6 +92,12 @@ int SkinKit::skinnedKind(WindowId id) const {
 void startProgramSkin(std::string_view programFile) {
   SkinKit& skin = skinKit();
   const std::string folder = SkinKit::FolderOf(programFile);
+  // The desktop's start-up and the program's first thread both start the look: the style read
+  // by the first is the second's (its files are read once a start).
+  if (!skin.style().empty() && skin.settingsFile == CLIP(folder) + "TrevS.Ini" && skin.folder == folder + "skins") {
+    installSkinHooks();
+    return;
+  }
   skin.settingsFile = CLIP(folder) + "TrevS.Ini";
   skin.setting = 1000;
   skin.folder = folder + "skins";

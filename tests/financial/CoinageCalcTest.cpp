@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "financial/CoinageStore.h"
+#include "core/model/CoinageStore.h"
 #include "tests/core/model/ModelFixture.h"
 
 namespace trev::test {

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/model/CoinageStore.h"
 #include "core/model/DataModel.h"
 #include "core/model/Dictionary.h"
 #include "financial/AmortCalc.h"
-#include "financial/CoinageStore.h"
 #include "reports/FinancialReports.h"
 #include "runtime/report/PageSvg.h"
 #include "runtime/report/PageText.h"

@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "desktop/Startup.h"
+#include "program/Startup.h"
 #include "tools/drive/Script.h"
 
 namespace trev {

@@ -20,8 +20,8 @@
 #include "core/frame/ProgramGlobals.h"
 #include "core/model/DataModel.h"
 #include "core/model/ShippedTables.h"
-#include "desktop/Startup.h"
 #include "desktop/pages/QtPageOutput.h"
+#include "program/Startup.h"
 #endif
 #include "runtime/window/IniManager.h"
 #include "runtime/window/Thread.h"

@@ -12,8 +12,8 @@
 
 #include "core/frame/ProgramMain.h"
 #include "desktop/QtDesktop.h"
-#include "desktop/Startup.h"
 #include "desktop/WindowView.h"
+#include "program/Startup.h"
 #include "runtime/values/Ini.h"
 #include "runtime/window/Thread.h"
 #include "runtime/window/ToolRegistry.h"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/frame/AppFrameDef.h"
 #include "core/frame/HelpFile.h"
@@ -41,6 +43,34 @@ TEST(LanguageSetupTest, NamesFollowTheLanguage) {
     EXPECT_EQ(GETINI("SecWin", "Path", "", secwin), "HERE");
     EXPECT_EQ(GETINI("SecWin", "LanguagePath", "", secwin), "HERE");
   }
+  fs::remove_all(dir);
+}
+
+// The login kit's settings are written only when they change, and a write keeps what else the
+// file holds; a start in the language already set leaves the file as it is (not even replaced).
+TEST(LanguageSetupTest, TheLoginKitSettingsAreWrittenOnlyWhenTheyChange) {
+  const fs::path dir = fs::temp_directory_path() / ("trev-frame-secwin-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  ProgramPath = dir.string();
+  const std::string secwin = (dir / "Secwin.Ini").string();
+  std::ofstream(secwin) << "; kept\n[SecWin]\nLanguageFile=Eng.Irf\n[Other]\nKey=1\n";
+  LanguageNumber = 1;
+  LanguageSetup();  // two keys missing: written
+  EXPECT_EQ(GETINI("SecWin", "Path", "", secwin), "HERE");
+  EXPECT_EQ(GETINI("SecWin", "LanguagePath", "", secwin), "HERE");
+  EXPECT_EQ(GETINI("Other", "Key", "", secwin), "1");
+  const auto written = fs::last_write_time(secwin);
+  struct stat before {};
+  ASSERT_EQ(::stat(secwin.c_str(), &before), 0);
+  LanguageSetup();  // the same language: nothing to write
+  struct stat after {};
+  ASSERT_EQ(::stat(secwin.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(fs::last_write_time(secwin), written);
+  LanguageNumber = 2;
+  LanguageSetup();  // another language: its kit language
+  EXPECT_EQ(GETINI("SecWin", "LanguageFile", "", secwin), "Afrik.Irf");
+  EXPECT_EQ(GETINI("Other", "Key", "", secwin), "1");
   fs::remove_all(dir);
 }
 

@@ -1,5 +1,7 @@
 #include "kits/skin/SkinKit.h"
 
+#include "runtime/window/WindowManager.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -53,6 +55,28 @@ TEST(SkinKitTest, TheSettingsFileBesideTheProgramChoosesTheStyle) {
   EXPECT_FALSE(kit.sheet(2).empty());
   EXPECT_TRUE(kit.sheet(1).empty());  // no browse sheet: browses keep the plain look
   fs::remove_all(dir);
+}
+
+TEST(SkinKitTest, AStartedLookIsReadOnceAndAnotherProgramFolderReadsItsOwn) {
+  const fs::path dir = fs::temp_directory_path() / ("trev-skin-start-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  for (const char* program : {"one", "two"}) {
+    write(dir / program / "TrevS.Ini", "[Skin]\nStyle=Basic32\n");
+    write(dir / program / "skins/Basic32/frame.qss", std::string("QMainWindow { } /* ") + program + " */");
+  }
+  startProgramSkin((dir / "one/trev").string());
+  ASSERT_NE(skinKit().sheet(3).find("one"), std::string::npos);
+  // The second start of the same program's look finds it started: the files are not read again.
+  write(dir / "one/skins/Basic32/frame.qss", "QMainWindow { } /* changed */");
+  startProgramSkin((dir / "one/trev").string());
+  EXPECT_NE(skinKit().sheet(3).find("one"), std::string::npos);
+  EXPECT_TRUE(static_cast<bool>(frameHooks().skinWindow));
+  // Another program's folder is another look.
+  startProgramSkin((dir / "two/trev").string());
+  EXPECT_NE(skinKit().sheet(3).find("two"), std::string::npos);
+  fs::remove_all(dir);
+  skinKit().settingsFile.clear();
+  skinKit().LoadStyle("Basic32");  // no settings: the plain look again, as the other tests expect
 }
 
 TEST(SkinKitTest, FolderOfIsThePartBeforeTheProgramName) {

@@ -1,4 +1,4 @@
-#include "desktop/HelpWindow.h"
+#include "program/HelpWindow.h"
 
 #include <QApplication>
 #include <QFile>

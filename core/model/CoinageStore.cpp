@@ -1,4 +1,4 @@
-#include "financial/CoinageStore.h"
+#include "core/model/CoinageStore.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,16 +1,16 @@
-#include "desktop/Startup.h"
+#include "program/Startup.h"
 
 #include <QApplication>
 #include <memory>
 
 #include "core/frame/FontOverride.h"
 #include "core/frame/ProgramGlobals.h"
-#include "desktop/HelpWindow.h"
 #include "desktop/ImageFinder.h"
 #include "desktop/QtDesktop.h"
 #include "desktop/pages/QtPageOutput.h"
 #include "kits/skin/QtSkin.h"
 #include "kits/skin/SkinKit.h"
+#include "program/HelpWindow.h"
 #include "runtime/report/PageFolder.h"
 #include "runtime/values/Ini.h"
 #include "runtime/window/IniManager.h"

@@ -20,6 +20,7 @@ ImageControl::ImageControl(QWidget* parent) : RegionControl(parent) {
   connect(bar_, &QScrollBar::valueChanged, this, [this](int v) {
     scroll_ = v;
     update();
+    emit scrolled(scroll_, across_);
   });
   across_bar_ = new QScrollBar(Qt::Horizontal, this);
   across_bar_->setRange(0, 255);
@@ -28,6 +29,7 @@ ImageControl::ImageControl(QWidget* parent) : RegionControl(parent) {
   connect(across_bar_, &QScrollBar::valueChanged, this, [this](int v) {
     across_ = v;
     update();
+    emit scrolled(scroll_, across_);
   });
 }
 
@@ -137,7 +139,8 @@ void ImageControl::wheelEvent(QWheelEvent* event) {
   const QPoint delta = event->angleDelta();
   const int across = (delta.x() != 0 ? delta.x() : shift ? delta.y() : 0) / 120;
   const int down = delta.x() == 0 && !shift ? delta.y() / 120 : 0;
-  scroll_ = std::clamp(scroll_ - down * 25, 0, 255);
+  const int wasDown = scroll_, wasAcross = across_;
+  if (bar_->isVisible()) scroll_ = std::clamp(scroll_ - down * 25, 0, 255);
   if (across_bar_->isVisible()) across_ = std::clamp(across_ - across * 25, 0, 255);
   for (auto [bar, value] : {std::pair{bar_, scroll_}, std::pair{across_bar_, across_}})
     if (bar->isVisible()) {
@@ -145,6 +148,7 @@ void ImageControl::wheelEvent(QWheelEvent* event) {
       bar->setValue(value);
     }
   update();
+  if (scroll_ != wasDown || across_ != wasAcross) emit scrolled(scroll_, across_);
   event->accept();
 }
 

@@ -32,6 +32,10 @@ class ImageControl : public RegionControl {
   int scrolledAcross() const { return across_; }
   QSize sizeHint() const override;
 
+ signals:
+  // The user moved the page with a bar or the wheel: where it is now, 0..255 down and across.
+  void scrolled(int down, int across);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;

@@ -25,6 +25,7 @@
 #include <set>
 
 #include "desktop/EntryField.h"
+#include "desktop/ImageControl.h"
 #include "desktop/ImageFinder.h"
 #include "desktop/KeyCodes.h"
 #include "desktop/ListControl.h"
@@ -594,6 +595,11 @@ void WindowView::wire(Item& item) {
     case ControlKind::Graph:
       connect(static_cast<RegionControl*>(w), &RegionControl::mouse, this,
               [this, n, w](int code, QPoint pos) { send(InputKind::Mouse, n, {}, 0, code, toUnits(w, pos)); });
+      // A page moved by its bars or the wheel: the program's scroll positions follow, so its
+      // keys go on from there.
+      if (auto* image = qobject_cast<ImageControl*>(w))
+        connect(image, &ImageControl::scrolled, this,
+                [this, n](int down, int across) { send(InputKind::Scroll, n, {}, down, 0, QPoint(across, 0)); });
       break;
     default: break;
   }

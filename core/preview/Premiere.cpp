@@ -331,4 +331,11 @@ void Premiere::ScrollView1Across(int delta) {
   s.across = std::clamp(s.across + delta, 0, ScrollRange);
 }
 
+void Premiere::ScrolledTo(int view, int scroll, int across) {
+  if (view < 1 || view > Views) return;
+  PageViewState& s = views[view - 1];
+  s.scroll = std::clamp(scroll, 0, ScrollRange);
+  s.across = s.pictureWidth > s.image.width ? std::clamp(across, 0, ScrollRange) : 0;
+}
+
 }  // namespace trev

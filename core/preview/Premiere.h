@@ -114,6 +114,8 @@ class Premiere {
   void ScrollView1(int delta);
   // Left and Right keys: view 1 scrolls across by 25 while its page is wider than the view.
   void ScrollView1Across(int delta);
+  // The user moved a view's page with its bars or the wheel to `scroll` down and `across`.
+  void ScrolledTo(int view, int scroll, int across);
 
  private:
   std::string tr(const std::string& s) const { return translate ? translate(s) : s; }

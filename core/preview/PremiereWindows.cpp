@@ -272,6 +272,12 @@ class PremiereManager : public WindowManager {
       pagePopup(view, window.keycode());
       return level::Benign;
     }
+    // A page moved by its bars or the wheel: the keys go on from where the user left it.
+    if (event == ev::ScrollTrack && view && control == views_[view - 1].image) {
+      p_.ScrolledTo(view, static_cast<int>(window.propNum(control, prop::VScrollPos)),
+                    static_cast<int>(window.propNum(control, prop::HScrollPos)));
+      return level::Benign;
+    }
     if (event == ev::ScrollTrack && control == pv::ThumbList) {
       p_.ThumbScroll(static_cast<int>(window.propNum(pv::ThumbList, prop::VScrollPos)));
       show();

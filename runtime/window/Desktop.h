@@ -132,7 +132,8 @@ enum class InputKind {
   CloseBox,   // the window's close box
   GainFocus,  // the window became active
   Geometry,   // the user moved or resized the window
-  Scroll,     // list used as a slider: `row` = position 0..100, `code` 0 tracking, 1 dropped
+  Scroll,     // list used as a slider: `row` = position 0..100, `code` 0 tracking, 1 dropped;
+              // an image showing a page, moved by its bars or the wheel: `row` down, `x` across, 0..255
   RowsFit,    // a list the program scrolls shows `row` rows at once (its room changed)
 };
 

@@ -298,6 +298,11 @@ void WindowState::takeInput(const UserInput& in) {
       return;
     case InputKind::Scroll:
       c->st.extra[prop::VScrollPos] = std::to_string(in.row);
+      // A page the user moved with its bars or the wheel is moved across as well.
+      if (d.kind == ControlKind::Image) {
+        c->st.extra[prop::HScrollPos] = std::to_string(in.x);
+        c->dirty = true;  // where the desktop shows it is the window's state now, for every reader
+      }
       push(in.code ? ev::ScrollDrag : ev::ScrollTrack, d.number);
       return;
     default: return;

@@ -224,6 +224,13 @@ std::span<const DriveCommand> Script::commands() {
        .x11 = "as on Qt through the X server; two clicks of a script at one place stay two clicks (the pointer moves "
               "off between them), never a double click",
        .run = &Script::mouse},
+      {.name = "wheel",
+       .usages = {"wheel ?EQ NOTCHES"},
+       .headless = "turns the mouse wheel over an image by NOTCHES (down; negative: up): a report page taller than its "
+                   "view moves 25 of 255 a notch, and the program hears where it is (its scroll positions)",
+       .qt = "a wheel event at the control's centre",
+       .x11 = "the wheel's buttons through the X server, the pointer at the control's centre",
+       .run = &Script::wheel},
       {.name = "add",
        .usages = {"add FILE FIELD=VALUE ..."},
        .headless = "writes a record through the data layer (FILE: the file's label or physical name, any case): fields "

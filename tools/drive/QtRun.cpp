@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <atomic>
@@ -291,6 +292,32 @@ class QtSurface : public Surface {
       const bool right = code == key::MouseRight || code == key::MouseRight2;
       const bool twice = code == key::MouseLeft2 || code == key::MouseRight2;
       return clickAt(target, at, control, w, right ? Qt::RightButton : Qt::LeftButton, twice);
+    });
+  }
+
+  std::string wheel(const ShownWindow& w, int control, int notches) override {
+    return gui([&]() -> std::string {
+      QWidget* target = widget(w, control);
+      if (!target || !target->isVisible()) return "the control is not drawn";
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
+      if (x_) arrive();
+      const QPoint local = target->rect().center();
+      const QPoint global = target->mapToGlobal(local);
+      auto* image = qobject_cast<ImageControl*>(target);
+      const std::pair<int, int> was =
+          image ? std::pair{image->scrolledDown(), image->scrolledAcross()} : std::pair{0, 0};
+      if (x_) {
+        x_->wheel(global, notches);
+        // The turns have reached the page once it moved (or a while has gone by: it may not move).
+        if (image)
+          (void)QTest::qWaitFor([&] { return std::pair{image->scrolledDown(), image->scrolledAcross()} != was; }, 1000);
+        arrive();
+        return "";
+      }
+      QWheelEvent turn(QPointF(local), QPointF(global), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(target, &turn);
+      return "";
     });
   }
 

@@ -547,6 +547,29 @@ bool Script::mouse(const std::string& rest) {
   return settled();
 }
 
+bool Script::wheel(const std::string& rest) {
+  auto t = target(rest);
+  if (!t) return false;
+  const auto& [w, n, equate, arg] = *t;
+  const std::optional<long> notches = number(arg);
+  if (!notches) return fail("wheel needs a number of notches");
+  if (surface_) return done(surface_->wheel(w, n, static_cast<int>(*notches)));
+  const ControlState* c = w.control(n);
+  if (c->kind != ControlKind::Image) return fail(equate + " is not an image");
+  auto num = [&](int p) {
+    auto it = c->extra.find(p);
+    return it == c->extra.end() ? 0 : std::atoi(it->second.c_str());
+  };
+  // As the drawn page: one taller than its view moves 25 of 255 a notch; one that fits stays.
+  const int height = c->extra.count(prop::Height) ? num(prop::Height) : w.snap.def.find(n)->layout.height;
+  if (num(prop::NoHeight) <= height) return settled();
+  UserInput in{InputKind::Scroll, n};
+  in.row = std::clamp(num(prop::VScrollPos) + 25 * static_cast<int>(*notches), 0, 255);
+  in.x = num(prop::HScrollPos);
+  send(w, in);
+  return settled();
+}
+
 bool Script::key(const std::string& rest) {
   auto w = current();
   if (!w) return fail("no window is open");

@@ -42,6 +42,8 @@ class Surface {
   virtual std::string click(const ShownWindow& w, int control) = 0;
   virtual std::string choose(const ShownWindow& w, int control, int row) = 0;
   virtual std::string mouse(const ShownWindow& w, int control, int code, int x, int y) = 0;
+  // Turns the mouse wheel over the control by `notches` (towards the user, down; negative: up).
+  virtual std::string wheel(const ShownWindow& w, int control, int notches) = 0;
   virtual std::string key(const std::string& name) = 0;
   virtual std::string close(const ShownWindow& w) = 0;
   // The user sizes the window's client area to `width` x `height` dialog units.
@@ -146,6 +148,7 @@ class Script {
   bool key(const std::string& rest);
   bool choose(const std::string& rest);
   bool mouse(const std::string& rest);
+  bool wheel(const std::string& rest);
   bool answer(const std::string& rest);
   bool close(const std::string& rest);
   bool resize(const std::string& rest);

@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace trev {
@@ -85,6 +86,16 @@ void XInput::click(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers 
     XTestFakeButtonEvent(display_, b, False, CurrentTime);
   }
   modifiers(mods, false);
+  sync();
+}
+
+void XInput::wheel(QPoint global, int notches) {
+  move(global);
+  const unsigned b = notches > 0 ? 5 : 4;  // X's wheel buttons: 4 up, 5 down
+  for (int i = 0; i < std::abs(notches); ++i) {
+    XTestFakeButtonEvent(display_, b, True, CurrentTime);
+    XTestFakeButtonEvent(display_, b, False, CurrentTime);
+  }
   sync();
 }
 

@@ -24,6 +24,8 @@ class XInput {
   // Screen coordinates.
   void move(QPoint global);
   void click(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers mods, bool twice);
+  // The wheel turned by `notches` at `global` (towards the user, down; negative: up).
+  void wheel(QPoint global, int notches);
   // A key as the keyboard sends it: `text` (one character) when it types one, else `key`.
   // Returns false when no key of the keyboard gives it.
   bool key(Qt::Key key, Qt::KeyboardModifiers mods, const QString& text);

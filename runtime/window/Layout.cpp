@@ -261,6 +261,24 @@ class Builder {
         continue;  // an option's own grid
       kids_[containerOf(d.parent)].push_back(d.number);
     }
+    // A text in the cell right after a radio or check goes on with its caption, unless a field
+    // follows it (then it is that field's prompt).
+    for (const ControlDef& r : def.controls()) {
+      if ((r.kind != ControlKind::Radio && r.kind != ControlKind::Check) || r.layout.row < 0 || r.layout.rowSpan != 1 ||
+          r.layout.columnSpan != 1)
+        continue;
+      int text = 0;
+      bool own = true;
+      for (const ControlDef& t : def.controls()) {
+        if (t.parent != r.parent || t.layout.row != r.layout.row || t.number == r.number) continue;
+        const bool fixedText = t.kind == ControlKind::Prompt || (t.kind == ControlKind::String && t.varName.empty());
+        if (t.layout.column == r.layout.column + 1 && fixedText && t.layout.rowSpan == 1 && t.layout.columnSpan == 1)
+          text = t.number;
+        else if (t.layout.column == r.layout.column + 2 && isField(t.kind) && !fixedText)
+          own = false;  // the text is that field's prompt
+      }
+      if (text && own) captions_[r.number] = text, captionTexts_.insert(text);
+    }
   }
 
   int px(int du) const { return int(du * ux_ + 0.5); }
@@ -424,15 +442,31 @@ class Builder {
         if (ownWidth) at.width = std::min(r.width, own.width);
         put(n, at, pendingInside_);
       };
+      if (auto t = captions_.find(n); t != captions_.end()) {
+        // The text that goes on with its caption stands right after it, in the same cell.
+        const int text = t->second;
+        const int gap = px(2);
+        const LayoutSize z = hidden(text) ? LayoutSize{} : leafSize(text);
+        if (!hidden(text)) c.size = {own.width + gap + z.width, std::max(own.height, z.height)};
+        auto placeOwn = c.place;
+        c.place = [this, placeOwn, text, own, gap, z](const LayoutRect& r) {
+          placeOwn(r);
+          const int x = std::min(r.right(), r.x + own.width + gap);
+          put(text, {x, r.y, std::min(z.width, r.right() - x), r.height}, pendingInside_);
+          if (hidden(text)) hiddenRoots_.insert(text);
+        };
+      }
     }
     (void)inside;
     if (hidden(n)) {
       // Hidden: no room; its rectangle (for later showing) is not the model's concern.
       c.size = {};
       auto place = c.place;
-      c.place = [this, n, place](const LayoutRect& r) {
+      const int caption = captions_.count(n) ? captions_.at(n) : 0;
+      c.place = [this, n, place, caption](const LayoutRect& r) {
         place(r);
         hiddenRoots_.insert(n);
+        if (caption) hiddenRoots_.insert(caption);
       };
       c.growsAcross = c.growsDown = false;
       c.empty = true;
@@ -531,6 +565,7 @@ class Builder {
     }
     int next = g.rows();
     for (int k : kids_[option]) {
+      if (captionTexts_.count(k)) continue;  // in its radio's cell
       const Layout& l = d(k).layout;
       Cell c = cellOf(k, {});
       c.growsAcross = false;  // a radio's letter is as wide as it is
@@ -561,6 +596,7 @@ class Builder {
       std::vector<int> texts;
     };
     std::map<int, Footer> footers;
+    std::set<int> linesUnder;  // rows of texts under a list, not one to a column: sentences
     auto listIn = [&](int sheet) {
       int found = 0, lists = 0;
       for (const auto& [m, c] : defs_)
@@ -579,19 +615,23 @@ class Builder {
       const int first = std::max(0, l.layout.column), columns = int(d(list).columns.size());
       for (int row = l.layout.row + l.layout.rowSpan;; ++row) {
         std::vector<int> texts;
-        bool only = true;
+        bool only = true, lines = true;
         for (int m : kids) {
           const ControlDef& t = d(m);
           if (t.layout.row < 0 || t.layout.row > row || t.layout.row + t.layout.rowSpan <= row) continue;
           const int at = t.layout.column - first;
           const bool text = t.kind == ControlKind::String || t.kind == ControlKind::Prompt ||
                             (t.kind == ControlKind::Entry && t.readOnly);
-          only = only && text && t.layout.row == row && t.layout.rowSpan == 1 && t.layout.columnSpan == 1 && at >= 0 &&
-                 at < l.layout.columnSpan && at < columns;
+          lines = lines && text && t.layout.row == row && t.layout.rowSpan == 1;
+          only = only && lines && t.layout.columnSpan == 1 && at >= 0 && at < l.layout.columnSpan && at < columns;
           texts.push_back(m);
         }
-        if (!only || texts.size() < 2) break;
-        footers[row] = {n, list, texts};
+        if (!lines || texts.size() < 2) break;
+        // Texts that are not one to a list column (a prompt over several) read as one line.
+        if (only)
+          footers[row] = {n, list, texts};
+        else
+          linesUnder.insert(row);
       }
     }
     for (const auto& [r, f] : footers) {
@@ -626,7 +666,7 @@ class Builder {
         const bool texts = std::all_of(ns.begin(), ns.end(), [&](int n) {
           return d(n).kind == ControlKind::Prompt || d(n).kind == ControlKind::String;
         });
-        if (ns.size() >= 3 && texts) {
+        if ((ns.size() >= 3 || (ns.size() >= 2 && linesUnder.count(r))) && texts) {
           std::stable_sort(ns.begin(), ns.end(), [&](int a, int b) { return d(a).layout.column < d(b).layout.column; });
           sentences[r] = ns;
         }
@@ -680,6 +720,7 @@ class Builder {
     LayoutSize placed;
     for (int n : kids) {
       const ControlDef& c = d(n);
+      if (captionTexts_.count(n)) continue;  // in its radio's or check's cell
       if (c.layout.row >= 0 && (sentences.count(c.layout.row) || footers.count(c.layout.row)) && c.layout.rowSpan == 1)
         continue;
       if (c.layout.row >= 0) {
@@ -872,6 +913,8 @@ class Builder {
   std::map<int, int> ordered_;   // a sheet of empty tabs and the list it orders
   std::set<int> onSheet_;        // those lists
   std::map<int, int> rowWidth_;  // buttons in cells: the width their row's buttons share
+  std::map<int, int> captions_;  // a radio or check and the text that goes on with its caption
+  std::set<int> captionTexts_;   // those texts
   std::vector<int> positioned_;
   std::set<int> hiddenRoots_;
   std::vector<std::function<void()>> late_;

@@ -4,7 +4,8 @@
 // No widgets: the preview window copies what the model says onto its controls.
 //
 // Geometry is in dialog units inside the page area (the `?IMAGESGROUP` group), whose size
-// the window gives with setArea(); positions are relative to the group's top-left corner.
+// the window gives with SetupOutputs() and Resize(); positions are relative to the group's
+// top-left corner.
 #include <array>
 #include <string>
 #include <vector>

@@ -130,7 +130,7 @@ WindowDef PreviewWindowDef() {
   search.kind = ControlKind::Entry;
   search.equate = "?PR:SEARCH";
   search.picture = "@s255";
-  search.layout = Layout{-1, -1, 1, 1, 358, 4, 96, 13};
+  search.layout = GridCell{-1, -1, 1, 1, 358, 4, 96, 13};
   w.add(search);
   w.button("Search").equate("?SEARCHBUTTON").icon("pvsearch.ico").geometry(456, 4, 48, 14);
   w.group().equate("?IMAGESGROUP").geometry(4, 22, 616, 250);
@@ -142,7 +142,7 @@ WindowDef PreviewWindowDef() {
   number.kind = ControlKind::Entry;
   number.equate = "?PR:PAGENUMBER";
   number.picture = "@n4";
-  number.layout = Layout{-1, -1, 1, 1, 42, 278, 28, 13};
+  number.layout = GridCell{-1, -1, 1, 1, 42, 278, 28, 13};
   w.add(number);
   w.label("/ 0").equate("?PR:OUTOF").geometry(76, 280, 30, 10);
   w.button("|<").equate("?FIRSTPAGE").tip("Go to the first page (Use 'Home' Key)").geometry(108, 278, 26, 14);
@@ -362,7 +362,7 @@ class PremiereManager : public WindowManager {
         d.parent = pv::ImagesGroup;
         d.overlay = true;
         d.hidden = true;
-        d.layout = Layout{-1, -1, 1, 1, 1, 1, 10, 10};
+        d.layout = GridCell{-1, -1, 1, 1, 1, 1, 10, 10};
         return window.create(d);
       };
       ViewControls& c = views_[v - 1];
@@ -577,14 +577,14 @@ WindowDef GetDataWindowDef() {
   // Room for any path: a long name is never cut.
   ans.picture = "@s4096";
   ans.maxLength = 4096;
-  ans.layout = Layout{0, 1};
+  ans.layout = GridCell{0, 1};
   w.add(ans);
   w.button("...").equate("?LOOKUPBUTTON").icon("lookup.ico").at(0, 2);
   w.label("").equate("?GETWHAT2").at(1, 0);
   ControlDef ans2 = ans;
   ans2.equate = "?ANS2";
   ans2.password = true;
-  ans2.layout = Layout{1, 1};
+  ans2.layout = GridCell{1, 1};
   w.add(ans2);
   w.button("OK").equate("?OKBUTTON").icon("Ok.ico").defaultButton().at(2, 1);
   w.button("Cancel").equate("?CANCELBUTTON").icon("cancel.ico").at(2, 2);

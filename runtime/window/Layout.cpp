@@ -235,9 +235,9 @@ class Builder {
  public:
   Builder(const WindowDef& def, const std::vector<ControlState>& states, const Measure& m, bool everyShown,
           LayoutSize bodyAtLeast = {})
-      : def_(def), m_(m), wf_(def.font), everyShown_(everyShown), bodyAtLeast_(bodyAtLeast) {
-    ux_ = m.unitX(wf_);
-    uy_ = m.unitY(wf_);
+      : def_(def), measure_(m), windowFont_(def.font), everyShown_(everyShown), bodyAtLeast_(bodyAtLeast) {
+    unitX_ = m.unitX(windowFont_);
+    unitY_ = m.unitY(windowFont_);
     for (const ControlDef& d : def.controls()) {
       defs_[d.number] = &d;
       ControlState s;
@@ -261,10 +261,28 @@ class Builder {
         continue;  // an option's own grid
       kids_[containerOf(d.parent)].push_back(d.number);
     }
+    // A text in the cell right after a radio or check goes on with its caption, unless a field
+    // follows it (then it is that field's prompt).
+    for (const ControlDef& r : def.controls()) {
+      if ((r.kind != ControlKind::Radio && r.kind != ControlKind::Check) || r.layout.row < 0 || r.layout.rowSpan != 1 ||
+          r.layout.columnSpan != 1)
+        continue;
+      int text = 0;
+      bool own = true;
+      for (const ControlDef& t : def.controls()) {
+        if (t.parent != r.parent || t.layout.row != r.layout.row || t.number == r.number) continue;
+        const bool fixedText = t.kind == ControlKind::Prompt || (t.kind == ControlKind::String && t.varName.empty());
+        if (t.layout.column == r.layout.column + 1 && fixedText && t.layout.rowSpan == 1 && t.layout.columnSpan == 1)
+          text = t.number;
+        else if (t.layout.column == r.layout.column + 2 && isField(t.kind) && !fixedText)
+          own = false;  // the text is that field's prompt
+      }
+      if (text && own) captions_[r.number] = text, captionTexts_.insert(text);
+    }
   }
 
-  int px(int du) const { return int(du * ux_ + 0.5); }
-  int py(int du) const { return int(du * uy_ + 0.5); }
+  int acrossPixels(int du) const { return int(du * unitX_ + 0.5); }
+  int downPixels(int du) const { return int(du * unitY_ + 0.5); }
 
   WindowLayout run() {
     WindowLayout out;
@@ -273,14 +291,16 @@ class Builder {
     if (def_.type != WindowType::Frame)
       for (const ControlDef& d : def_.controls())
         if (d.kind == ControlKind::MenuBar || d.kind == ControlKind::Toolbar)
-          top += m_.control(d, states_.at(d.number), wf_).height;
+          top += measure_.control(d, states_.at(d.number), windowFont_).height;
     if (!def_.statusWidths.empty()) {
-      bottom = m_.text("X", {}, wf_).height + 6;
+      bottom = measure_.text("X", {}, windowFont_).height + 6;
     }
-    Grid body = grid(0, LayoutMargins{px(6), px(6), px(6), px(6)});
+    Grid body = grid(0, LayoutMargins{acrossPixels(6), acrossPixels(6), acrossPixels(6), acrossPixels(6)});
     const LayoutSize need = body.size();
-    LayoutSize client{std::max({need.width, px(def_.width), px(def_.minWidth), bodyAtLeast_.width}),
-                      top + bottom + std::max({need.height, py(def_.height), py(def_.minHeight), bodyAtLeast_.height})};
+    LayoutSize client{
+        std::max({need.width, acrossPixels(def_.width), acrossPixels(def_.minWidth), bodyAtLeast_.width}),
+        top + bottom +
+            std::max({need.height, downPixels(def_.height), downPixels(def_.minHeight), bodyAtLeast_.height})};
     out.client = client;
     out.body = {0, top, client.width, client.height - top - bottom};
     pendingInside_ = out.body;
@@ -300,52 +320,54 @@ class Builder {
     auto it = defs_.find(parent);
     return parent && it != defs_.end() && isContainer(it->second->kind) ? parent : 0;
   }
-  const ControlDef& d(int n) const { return *defs_.at(n); }
-  const ControlState& s(int n) const { return states_.at(n); }
-  bool hidden(int n) const { return !everyShown_ && s(n).hidden; }
+  const ControlDef& defOf(int n) const { return *defs_.at(n); }
+  const ControlState& stateOf(int n) const { return states_.at(n); }
+  bool hidden(int n) const { return !everyShown_ && stateOf(n).hidden; }
 
   // What a leaf control asks for: the style's room and what its picture and kind add.
   LayoutSize leafSize(int n) const {
-    const ControlDef& c = d(n);
-    const ControlState& st = s(n);
-    LayoutSize z = m_.control(c, st, wf_);
+    const ControlDef& c = defOf(n);
+    const ControlState& st = stateOf(n);
+    LayoutSize z = measure_.control(c, st, windowFont_);
     const int chars = std::min(layoutPictureChars(c.picture), 40);
     const FontDef& font = st.font.own() ? st.font : c.font;
-    auto digits = [&] { return chars * m_.text("9", font, wf_).width; };
+    auto digits = [&] { return chars * measure_.text("9", font, windowFont_).width; };
     switch (c.kind) {
       case ControlKind::String: {
-        int room = px(4 * chars);
+        int room = acrossPixels(4 * chars);
         if (layoutNumericPicture(c.picture)) room = std::max(room, digits());
-        if (c.readout) room += 2 * (1 + px(2));
+        if (c.readout) room += 2 * (1 + acrossPixels(2));
         z.width = std::max(z.width, room);
         break;
       }
       case ControlKind::Entry:
-        if (chars) z.width = std::max(z.width, px(4 * chars + 8));
-        if (chars && layoutNumericPicture(c.picture)) z.width = std::max(z.width, digits() + px(8));
+        if (chars) z.width = std::max(z.width, acrossPixels(4 * chars + 8));
+        if (chars && layoutNumericPicture(c.picture)) z.width = std::max(z.width, digits() + acrossPixels(8));
         break;
-      case ControlKind::Button: z.width = std::max(z.width, px(50)); break;
+      case ControlKind::Button: z.width = std::max(z.width, acrossPixels(50)); break;
       case ControlKind::List: {
         // Room for a good number of rows: a list read a page at a time reads as many as it shows.
-        z.height = std::max({z.height, py(60), 2 + m_.listHeader(c, st, wf_) + kLeastRows * m_.listRow(c, st, wf_)});
+        z.height =
+            std::max({z.height, downPixels(60),
+                      2 + measure_.listHeader(c, st, windowFont_) + kLeastRows * measure_.listRow(c, st, windowFont_)});
         // A window that cannot grow shows its list's columns whole.
         int sum = 2 + 18;  // the frame and the scroll bar
-        for (int w : layoutColumnWidths(columnsOf(n), m_, font, wf_)) sum += w;
-        z.width = std::max(z.width, std::min(sum, def_.resizable ? 1100 : m_.widestList(c)));
+        for (int w : layoutColumnWidths(columnsOf(n), measure_, font, windowFont_)) sum += w;
+        z.width = std::max(z.width, std::min(sum, def_.resizable ? 1100 : measure_.widestList(c)));
         break;
       }
       case ControlKind::DropList:
       case ControlKind::Combo:
       case ControlKind::DropCombo:
-        if (chars) z.width = std::max(z.width, px(4 * chars + 20));
+        if (chars) z.width = std::max(z.width, acrossPixels(4 * chars + 20));
         break;
       case ControlKind::Graph:
-        z.width = std::max(z.width, px(120));
-        z.height = std::max(z.height, py(80));
+        z.width = std::max(z.width, acrossPixels(120));
+        z.height = std::max(z.height, downPixels(80));
         break;
       case ControlKind::Region:
         if (auto h = st.extra.find(prop::Height); h != st.extra.end() && c.layout.row >= 0)
-          z.height = std::max(z.height, py(std::atoi(h->second.c_str())));
+          z.height = std::max(z.height, downPixels(std::atoi(h->second.c_str())));
         break;
       default: break;
     }
@@ -353,42 +375,19 @@ class Builder {
   }
 
   const std::vector<ColumnDef>& columnsOf(int list) const {
-    return s(list).columns.empty() ? d(list).columns : s(list).columns;
+    return stateOf(list).columns.empty() ? defOf(list).columns : stateOf(list).columns;
   }
 
   // A control's cell: its size and how it takes the rectangle the grid gives it.
   Cell cellOf(int n, LayoutRect inside) {
     Cell c;
-    const ControlDef& cd = d(n);
+    const ControlDef& cd = defOf(n);
     // A display string is as wide as its text and picture ask; fields take the room a window gains.
     c.growsAcross = (isField(cd.kind) && cd.kind != ControlKind::String) || cd.kind == ControlKind::Sheet ||
                     cd.kind == ControlKind::Graph;
     c.growsDown = grows(cd.kind);
     if (cd.kind == ControlKind::Sheet && ordered_.count(n)) {
-      // Its tab row over the list it orders: the list on its page; only the list grows.
-      const int list = ordered_.at(n);
-      const Cell inner = cellOf(list, {});
-      const LayoutMargins f = frameOf(n);
-      const LayoutSize own = m_.control(cd, s(n), wf_);
-      c.size = {std::max(own.width, f.left + inner.size.width + f.right),
-                std::max(own.height, f.top + inner.size.height + f.bottom)};
-      c.growsAcross = inner.growsAcross;
-      c.growsDown = inner.growsDown;
-      c.place = [this, n, list, inner](const LayoutRect& r) {
-        put(n, r, pendingInside_);
-        const LayoutMargins f = frameOf(n);
-        const LayoutRect page{r.x + f.left, r.y + f.top, r.width - f.left - f.right, r.height - f.top - f.bottom};
-        const int chosen = chosenTab(n);
-        for (int t : tabsOf(n)) {
-          put(t, page, page);
-          if (t != chosen || hidden(t)) hiddenRoots_.insert(t);
-        }
-        const LayoutRect keep = pendingInside_;
-        pendingInside_ = page;
-        if (inner.place) inner.place(page);
-        pendingInside_ = keep;
-        out_->placed[list].onSheet = n;
-      };
+      c = sheetOverListCell(n);
     } else if (cd.kind == ControlKind::Sheet) {
       c.size = sheetSize(n);
       c.place = [this, n](const LayoutRect& r) {
@@ -399,7 +398,7 @@ class Builder {
                (cd.kind == ControlKind::Group || cd.kind == ControlKind::Option || !kids_[n].empty())) {
       auto g = std::make_shared<Grid>(containerGrid(n));
       c.size = g->size();
-      const LayoutSize own = m_.control(cd, s(n), wf_);
+      const LayoutSize own = measure_.control(cd, stateOf(n), windowFont_);
       c.size.width = std::max(c.size.width, own.width);
       c.size.height = std::max(c.size.height, own.height);
       c.place = [this, n, g](const LayoutRect& r) {
@@ -424,19 +423,66 @@ class Builder {
         if (ownWidth) at.width = std::min(r.width, own.width);
         put(n, at, pendingInside_);
       };
+      if (auto t = captions_.find(n); t != captions_.end()) {
+        // The text that goes on with its caption stands right after it, in the same cell.
+        const int text = t->second;
+        const int gap = acrossPixels(2);
+        const LayoutSize z = hidden(text) ? LayoutSize{} : leafSize(text);
+        if (!hidden(text)) c.size = {own.width + gap + z.width, std::max(own.height, z.height)};
+        auto placeOwn = c.place;
+        c.place = [this, placeOwn, text, own, gap, z](const LayoutRect& r) {
+          placeOwn(r);
+          const int x = std::min(r.right(), r.x + own.width + gap);
+          put(text, {x, r.y, std::min(z.width, r.right() - x), r.height}, pendingInside_);
+          if (hidden(text)) hiddenRoots_.insert(text);
+        };
+      }
     }
     (void)inside;
     if (hidden(n)) {
       // Hidden: no room; its rectangle (for later showing) is not the model's concern.
       c.size = {};
       auto place = c.place;
-      c.place = [this, n, place](const LayoutRect& r) {
+      const int caption = captions_.count(n) ? captions_.at(n) : 0;
+      c.place = [this, n, place, caption](const LayoutRect& r) {
         place(r);
         hiddenRoots_.insert(n);
+        if (caption) hiddenRoots_.insert(caption);
       };
       c.growsAcross = c.growsDown = false;
       c.empty = true;
     }
+    return c;
+  }
+
+  // A sheet of empty tabs: its tab row over the list it orders, the list on its page; only the
+  // list grows.
+  Cell sheetOverListCell(int n) {
+    Cell c;
+    const ControlDef& cd = defOf(n);
+    const int list = ordered_.at(n);
+    const Cell inner = cellOf(list, {});
+    const LayoutMargins f = frameOf(n);
+    const LayoutSize own = measure_.control(cd, stateOf(n), windowFont_);
+    c.size = {std::max(own.width, f.left + inner.size.width + f.right),
+              std::max(own.height, f.top + inner.size.height + f.bottom)};
+    c.growsAcross = inner.growsAcross;
+    c.growsDown = inner.growsDown;
+    c.place = [this, n, list, inner](const LayoutRect& r) {
+      put(n, r, pendingInside_);
+      const LayoutMargins f = frameOf(n);
+      const LayoutRect page{r.x + f.left, r.y + f.top, r.width - f.left - f.right, r.height - f.top - f.bottom};
+      const int chosen = chosenTab(n);
+      for (int t : tabsOf(n)) {
+        put(t, page, page);
+        if (t != chosen || hidden(t)) hiddenRoots_.insert(t);
+      }
+      const LayoutRect keep = pendingInside_;
+      pendingInside_ = page;
+      if (inner.place) inner.place(page);
+      pendingInside_ = keep;
+      out_->placed[list].onSheet = n;
+    };
     return c;
   }
 
@@ -453,7 +499,7 @@ class Builder {
         if (a == n) p.shown = false;
   }
 
-  LayoutMargins frameOf(int n) const { return m_.frame(d(n), s(n), wf_); }
+  LayoutMargins frameOf(int n) const { return measure_.frame(defOf(n), stateOf(n), windowFont_); }
 
   std::vector<int> tabsOf(int sheet) const {
     std::vector<int> out;
@@ -463,7 +509,7 @@ class Builder {
   }
   int chosenTab(int sheet) const {
     const auto tabs = tabsOf(sheet);
-    const long v = s(sheet).value;
+    const long v = stateOf(sheet).value;
     if (v >= 1 && v <= long(tabs.size())) return tabs[std::size_t(v - 1)];
     return tabs.empty() ? 0 : tabs.front();
   }
@@ -475,7 +521,7 @@ class Builder {
       inner.width = std::max(inner.width, z.width);
       inner.height = std::max(inner.height, z.height);
     }
-    LayoutSize own = m_.control(d(sheet), s(sheet), wf_);
+    LayoutSize own = measure_.control(defOf(sheet), stateOf(sheet), windowFont_);
     return {std::max(own.width, f.left + inner.width + f.right), std::max(own.height, f.top + inner.height + f.bottom)};
   }
   void placeSheet(int sheet, const LayoutRect& r) {
@@ -494,7 +540,7 @@ class Builder {
   }
 
   Grid containerGrid(int n) {
-    if (d(n).kind == ControlKind::Option) return optionGrid(n);
+    if (defOf(n).kind == ControlKind::Option) return optionGrid(n);
     return grid(n, frameOf(n));
   }
 
@@ -503,7 +549,7 @@ class Builder {
   Grid optionGrid(int option) {
     Grid g;
     g.margins = frameOf(option);
-    g.spacing = m_.spacing();
+    g.spacing = measure_.spacing();
     std::vector<int> flow, cellRadios;
     int columns = 1;
     for (const ControlDef& c : def_.controls())
@@ -516,7 +562,7 @@ class Builder {
       }
     int first = 0;
     for (int r : cellRadios) {
-      const Layout& l = d(r).layout;
+      const GridCell& l = defOf(r).layout;
       Cell c = cellOf(r, {});
       c.row = l.row, c.column = std::max(0, l.column), c.rowSpan = std::max(1, l.rowSpan), c.columnSpan = l.columnSpan;
       g.cells.push_back(c);
@@ -531,7 +577,8 @@ class Builder {
     }
     int next = g.rows();
     for (int k : kids_[option]) {
-      const Layout& l = d(k).layout;
+      if (captionTexts_.count(k)) continue;  // in its radio's cell
+      const GridCell& l = defOf(k).layout;
       Cell c = cellOf(k, {});
       c.growsAcross = false;  // a radio's letter is as wide as it is
       if (l.row >= 0) {
@@ -546,56 +593,110 @@ class Builder {
     return g;
   }
 
+  // Footers: texts on the rows right under a list, each in a grid column the list spans.
+  struct Footer {
+    int placed, list;
+    std::vector<int> texts;
+  };
+  // What a container's grid is built from, rule by rule.
+  struct GridParts {
+    Grid grid;
+    std::set<int> taken;                        // rows a cell claims: flow rows fill the others
+    std::map<int, Footer> footers;              // by row
+    std::set<int> linesUnder;                   // rows of texts under a list, not one to a column: sentences
+    std::map<int, std::vector<int>> sentences;  // by row, the parts in column order
+    std::vector<int> flow;
+    LayoutSize positioned;  // the room controls placed by position take
+    int flowRow = 0;        // the next row flow may take
+    bool anyGrows = false;
+  };
+
   // The grid of a container (0: the window's body).
   Grid grid(int container, LayoutMargins margins) {
-    Grid g;
-    g.margins = margins;
-    g.spacing = m_.spacing();
+    GridParts parts;
+    parts.grid.margins = margins;
+    parts.grid.spacing = measure_.spacing();
     const std::vector<int>& kids = kids_[container];
-    std::set<int> taken;
-    std::vector<int> flow;
-
-    // Footers: texts on the rows right under a list, each in a grid column the list spans.
-    struct Footer {
-      int placed, list;
-      std::vector<int> texts;
-    };
-    std::map<int, Footer> footers;
-    auto listIn = [&](int sheet) {
-      int found = 0, lists = 0;
-      for (const auto& [m, c] : defs_)
-        if (c->kind == ControlKind::List && c->parent && defs_.count(c->parent) && d(c->parent).parent == sheet) {
-          found = m;
-          ++lists;
-        }
-      return lists == 1 ? found : 0;
-    };
+    findFooters(kids, parts);
+    addFooters(parts);
+    findSentences(kids, parts);
+    addSentences(parts);
+    shareButtonWidths(kids);
     for (int n : kids) {
-      const ControlDef& l = d(n);
+      const ControlDef& c = defOf(n);
+      if (captionTexts_.count(n)) continue;  // in its radio's or check's cell
+      if (c.layout.row >= 0 && (parts.sentences.count(c.layout.row) || parts.footers.count(c.layout.row)) &&
+          c.layout.rowSpan == 1)
+        continue;
+      if (c.layout.row >= 0)
+        addCell(n, parts);
+      else if (placedByPosition(c))
+        addPositioned(n, parts);
+      else
+        parts.flow.push_back(n);
+    }
+    if (container == 0 && (parts.positioned.width || parts.positioned.height)) {
+      const int m = acrossPixels(6);
+      parts.grid.least = {parts.positioned.width + m, parts.positioned.height + m};
+    }
+    addFlow(parts);
+    // A list, text or image in a cell takes the room the window gains as much as one in flow.
+    for (int n : kids)
+      if (defOf(n).layout.row >= 0 && grows(defOf(n).kind) && !hidden(n)) parts.anyGrows = true;
+    if (!parts.anyGrows)
+      parts.grid.stretchRow = std::max(parts.flowRow, parts.taken.empty() ? 0 : *parts.taken.rbegin() + 1);
+    return parts.grid;
+  }
+
+  // The one list a sheet's tabs hold (0: none or several).
+  int listIn(int sheet) const {
+    int found = 0, lists = 0;
+    for (const auto& [m, c] : defs_)
+      if (c->kind == ControlKind::List && c->parent && defs_.count(c->parent) && defOf(c->parent).parent == sheet) {
+        found = m;
+        ++lists;
+      }
+    return lists == 1 ? found : 0;
+  }
+
+  // The rows of texts right under a list (or a sheet holding one) spanning two grid columns or
+  // more: one text to a list column makes a footer, else the row reads as one line.
+  void findFooters(const std::vector<int>& kids, GridParts& parts) const {
+    for (int n : kids) {
+      const ControlDef& l = defOf(n);
       if ((l.kind != ControlKind::List && l.kind != ControlKind::Sheet) || l.layout.row < 0 || l.layout.columnSpan < 2)
         continue;
       const int list = l.kind == ControlKind::List ? n : listIn(n);
       if (!list) continue;
-      const int first = std::max(0, l.layout.column), columns = int(d(list).columns.size());
+      const int first = std::max(0, l.layout.column), columns = int(defOf(list).columns.size());
       for (int row = l.layout.row + l.layout.rowSpan;; ++row) {
         std::vector<int> texts;
-        bool only = true;
+        bool only = true, lines = true;
         for (int m : kids) {
-          const ControlDef& t = d(m);
+          const ControlDef& t = defOf(m);
           if (t.layout.row < 0 || t.layout.row > row || t.layout.row + t.layout.rowSpan <= row) continue;
           const int at = t.layout.column - first;
           const bool text = t.kind == ControlKind::String || t.kind == ControlKind::Prompt ||
                             (t.kind == ControlKind::Entry && t.readOnly);
-          only = only && text && t.layout.row == row && t.layout.rowSpan == 1 && t.layout.columnSpan == 1 && at >= 0 &&
-                 at < l.layout.columnSpan && at < columns;
+          lines = lines && text && t.layout.row == row && t.layout.rowSpan == 1;
+          only = only && lines && t.layout.columnSpan == 1 && at >= 0 && at < l.layout.columnSpan && at < columns;
           texts.push_back(m);
         }
-        if (!only || texts.size() < 2) break;
-        footers[row] = {n, list, texts};
+        if (!lines || texts.size() < 2) break;
+        // Texts that are not one to a list column (a prompt over several) read as one line.
+        if (only)
+          parts.footers[row] = {n, list, texts};
+        else
+          parts.linesUnder.insert(row);
       }
     }
-    for (const auto& [r, f] : footers) {
-      const ControlDef& l = d(f.placed);
+  }
+
+  // A footer row spans the list's grid columns; its texts take their places under the list's
+  // columns once the list has its own.
+  void addFooters(GridParts& parts) {
+    for (const auto& [r, f] : parts.footers) {
+      const ControlDef& l = defOf(f.placed);
       Cell c;
       c.row = r;
       c.column = std::max(0, l.layout.column);
@@ -607,170 +708,174 @@ class Builder {
       const int first = std::max(0, l.layout.column);
       c.place = [this, foot, first](const LayoutRect& row) {
         const LayoutRect inside = pendingInside_;
-        // Under the list's columns once the list has its place.
         late_.push_back([this, foot, first, row, inside] { placeFooter(foot.list, foot.texts, first, row, inside); });
       };
-      g.cells.push_back(c);
-      g.columnStretch[c.column + c.columnSpan - 1] = 1;
-      taken.insert(r);
+      parts.grid.cells.push_back(c);
+      parts.grid.columnStretch[c.column + c.columnSpan - 1] = 1;
+      parts.taken.insert(r);
     }
+  }
 
-    // Sentences: a row of three or more texts reads as one line.
-    std::map<int, std::vector<int>> sentences;
-    {
-      std::map<int, std::vector<int>> rows;
-      for (int n : kids)
-        if (d(n).layout.row >= 0 && d(n).layout.rowSpan == 1) rows[d(n).layout.row].push_back(n);
-      for (auto& [r, ns] : rows) {
-        if (footers.count(r)) continue;
-        const bool texts = std::all_of(ns.begin(), ns.end(), [&](int n) {
-          return d(n).kind == ControlKind::Prompt || d(n).kind == ControlKind::String;
-        });
-        if (ns.size() >= 3 && texts) {
-          std::stable_sort(ns.begin(), ns.end(), [&](int a, int b) { return d(a).layout.column < d(b).layout.column; });
-          sentences[r] = ns;
-        }
+  // Sentences: a row of three or more texts (two under a list) reads as one line.
+  void findSentences(const std::vector<int>& kids, GridParts& parts) const {
+    std::map<int, std::vector<int>> rows;
+    for (int n : kids)
+      if (defOf(n).layout.row >= 0 && defOf(n).layout.rowSpan == 1) rows[defOf(n).layout.row].push_back(n);
+    for (auto& [r, ns] : rows) {
+      if (parts.footers.count(r)) continue;
+      const bool texts = std::all_of(ns.begin(), ns.end(), [&](int n) {
+        return defOf(n).kind == ControlKind::Prompt || defOf(n).kind == ControlKind::String;
+      });
+      if ((ns.size() >= 3 || (ns.size() >= 2 && parts.linesUnder.count(r))) && texts) {
+        std::stable_sort(ns.begin(), ns.end(),
+                         [&](int a, int b) { return defOf(a).layout.column < defOf(b).layout.column; });
+        parts.sentences[r] = ns;
       }
     }
-    for (const auto& [r, ns] : sentences) {
+  }
+
+  // Each part as wide as its text without the blanks around it; a hidden part takes no room.
+  void addSentences(GridParts& parts) {
+    for (const auto& [r, ns] : parts.sentences) {
       Cell c;
       c.row = r;
       c.columnSpan = -1;
-      std::vector<std::pair<int, LayoutSize>> parts;
-      const int gap = px(2);
+      std::vector<std::pair<int, LayoutSize>> words;
+      const int gap = acrossPixels(2);
       bool any = false;
       for (int n : ns) {
         if (hidden(n)) {
-          parts.push_back({n, {}});
+          words.push_back({n, {}});
           continue;
         }
-        ControlState st = s(n);
+        ControlState st = stateOf(n);
         st.text = trimmed(st.text);
-        const LayoutSize z = m_.control(d(n), st, wf_);
-        parts.push_back({n, z});
+        const LayoutSize z = measure_.control(defOf(n), st, windowFont_);
+        words.push_back({n, z});
         c.size.width += (any ? gap : 0) + z.width;
         c.size.height = std::max(c.size.height, z.height);
         any = true;
       }
       c.empty = !any;
-      c.place = [this, parts, gap](const LayoutRect& row) {
+      c.place = [this, words, gap](const LayoutRect& row) {
         const LayoutRect inside = pendingInside_;
         int x = row.x;
-        for (const auto& [n, z] : parts) {
+        for (const auto& [n, z] : words) {
           put(n, {x, row.y, z.width, row.height}, inside);
           out_->placed[n].trimmed = true;
           if (!hidden(n)) x += z.width + gap;
         }
       };
-      g.cells.push_back(c);
-      taken.insert(r);
+      parts.grid.cells.push_back(c);
+      parts.taken.insert(r);
     }
+  }
 
-    {
-      std::map<int, int> widest;  // by row
-      auto single = [&](const ControlDef& c) {
-        return c.kind == ControlKind::Button && c.layout.row >= 0 && c.layout.rowSpan == 1 &&
-               c.layout.columnSpan == 1 && !placedByPosition(c);
-      };
-      for (int n : kids)
-        if (single(d(n)) && !hidden(n)) widest[d(n).layout.row] = std::max(widest[d(n).layout.row], leafSize(n).width);
-      for (int n : kids)
-        if (single(d(n)) && widest.count(d(n).layout.row)) rowWidth_[n] = widest[d(n).layout.row];
-    }
-    LayoutSize placed;
-    for (int n : kids) {
-      const ControlDef& c = d(n);
-      if (c.layout.row >= 0 && (sentences.count(c.layout.row) || footers.count(c.layout.row)) && c.layout.rowSpan == 1)
-        continue;
-      if (c.layout.row >= 0) {
-        Cell cell = cellOf(n, {});
-        cell.row = c.layout.row;
-        cell.column = std::max(0, c.layout.column);
-        cell.rowSpan = c.layout.rowSpan;
-        cell.columnSpan = c.layout.columnSpan;
-        if (c.kind == ControlKind::Box) {
-          // A box drawn around controls that share its cells takes them grown by a margin.
-          const int m = px(2);
-          auto inner = cell.place;
-          cell.place = [inner, m](const LayoutRect& r) {
-            inner({r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m});
-          };
-        }
-        g.cells.push_back(cell);
-        for (int r = c.layout.row; r < c.layout.row + cell.rowSpan; ++r) taken.insert(r);
-        // The rows of the list on its page close up: the sheet's row holds both.
-        if (auto o = ordered_.find(n); o != ordered_.end() && d(o->second).layout.row >= 0)
-          for (int r = d(o->second).layout.row; r < d(o->second).layout.row + d(o->second).layout.rowSpan; ++r)
-            taken.insert(r);
-      } else if (placedByPosition(c)) {
-        // The program may move it (the previewer's page views): where it says now.
-        auto num = [&](int p, int fallback) {
-          auto e = s(n).extra.find(p);
-          return e == s(n).extra.end() ? fallback : std::atoi(e->second.c_str());
-        };
-        const LayoutRect at{px(num(prop::XPos, c.layout.x)), py(num(prop::YPos, c.layout.y)),
-                            px(num(prop::Width, c.layout.width)), py(num(prop::Height, c.layout.height))};
-        positioned_.push_back(n);
-        Cell cell;  // no room in the grid; placed against the container's corner
-        cell.row = 0;
-        cell.column = 0;
-        cell.size = {};
-        cell.empty = true;
-        cell.place = [this, n, at](const LayoutRect&) {
-          const LayoutRect inside = pendingInside_;
-          late_.push_back([this, n, at, inside] {
-            const LayoutRect origin = originOf(n);
-            const LayoutRect r{origin.x + at.x, origin.y + at.y, at.width, at.height};
-            put(n, r, inside);
-            // A container placed by position lays out what it holds in its own rectangle.
-            if (isContainer(d(n).kind) && d(n).kind != ControlKind::Tab) {
-              Grid g = containerGrid(n);
-              const LayoutRect keep = pendingInside_;
-              pendingInside_ = r;
-              g.place(r);
-              pendingInside_ = keep;
-            }
-          });
-        };
-        // The window holds where the definition puts it; where the program moves it later
-        // follows the window's size (a window that grew for it would move it further out).
-        if (!hidden(n)) {
-          placed.width = std::max(placed.width, px(c.layout.x + c.layout.width));
-          placed.height = std::max(placed.height, py(c.layout.y + c.layout.height));
-        }
-        g.cells.push_back(cell);
-      } else {
-        flow.push_back(n);
-      }
-    }
-    if (container == 0 && (placed.width || placed.height)) {
-      const int m = px(6);
-      g.least = {placed.width + m, placed.height + m};
-    }
+  // Buttons alone in their cells share the width of their row's widest.
+  void shareButtonWidths(const std::vector<int>& kids) {
+    std::map<int, int> widest;  // by row
+    auto single = [&](const ControlDef& c) {
+      return c.kind == ControlKind::Button && c.layout.row >= 0 && c.layout.rowSpan == 1 && c.layout.columnSpan == 1 &&
+             !placedByPosition(c);
+    };
+    for (int n : kids)
+      if (single(defOf(n)) && !hidden(n))
+        widest[defOf(n).layout.row] = std::max(widest[defOf(n).layout.row], leafSize(n).width);
+    for (int n : kids)
+      if (single(defOf(n)) && widest.count(defOf(n).layout.row)) rowWidth_[n] = widest[defOf(n).layout.row];
+  }
 
-    int row = 0;
+  // A control in its own cell.
+  void addCell(int n, GridParts& parts) {
+    const ControlDef& c = defOf(n);
+    Cell cell = cellOf(n, {});
+    cell.row = c.layout.row;
+    cell.column = std::max(0, c.layout.column);
+    cell.rowSpan = c.layout.rowSpan;
+    cell.columnSpan = c.layout.columnSpan;
+    if (c.kind == ControlKind::Box) {
+      // A box drawn around controls that share its cells takes them grown by a margin.
+      const int m = acrossPixels(2);
+      auto inner = cell.place;
+      cell.place = [inner, m](const LayoutRect& r) { inner({r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m}); };
+    }
+    parts.grid.cells.push_back(cell);
+    for (int r = c.layout.row; r < c.layout.row + cell.rowSpan; ++r) parts.taken.insert(r);
+    // The rows of the list on its page close up: the sheet's row holds both.
+    if (auto o = ordered_.find(n); o != ordered_.end() && defOf(o->second).layout.row >= 0)
+      for (int r = defOf(o->second).layout.row; r < defOf(o->second).layout.row + defOf(o->second).layout.rowSpan; ++r)
+        parts.taken.insert(r);
+  }
+
+  // A control placed by position: no room in the grid; placed against its container's corner
+  // once that has its place.
+  void addPositioned(int n, GridParts& parts) {
+    const ControlDef& c = defOf(n);
+    // The program may move it (the previewer's page views): where it says now.
+    auto num = [&](int p, int fallback) {
+      auto e = stateOf(n).extra.find(p);
+      return e == stateOf(n).extra.end() ? fallback : std::atoi(e->second.c_str());
+    };
+    const LayoutRect at{acrossPixels(num(prop::XPos, c.layout.x)), downPixels(num(prop::YPos, c.layout.y)),
+                        acrossPixels(num(prop::Width, c.layout.width)), downPixels(num(prop::Height, c.layout.height))};
+    positioned_.push_back(n);
+    Cell cell;
+    cell.row = 0;
+    cell.column = 0;
+    cell.size = {};
+    cell.empty = true;
+    cell.place = [this, n, at](const LayoutRect&) {
+      const LayoutRect inside = pendingInside_;
+      late_.push_back([this, n, at, inside] {
+        const LayoutRect origin = originOf(n);
+        const LayoutRect r{origin.x + at.x, origin.y + at.y, at.width, at.height};
+        put(n, r, inside);
+        // A container placed by position lays out what it holds in its own rectangle.
+        if (isContainer(defOf(n).kind) && defOf(n).kind != ControlKind::Tab) {
+          Grid g = containerGrid(n);
+          const LayoutRect keep = pendingInside_;
+          pendingInside_ = r;
+          g.place(r);
+          pendingInside_ = keep;
+        }
+      });
+    };
+    // The window holds where the definition puts it; where the program moves it later
+    // follows the window's size (a window that grew for it would move it further out).
+    if (!hidden(n)) {
+      parts.positioned.width = std::max(parts.positioned.width, acrossPixels(c.layout.x + c.layout.width));
+      parts.positioned.height = std::max(parts.positioned.height, downPixels(c.layout.y + c.layout.height));
+    }
+    parts.grid.cells.push_back(cell);
+  }
+
+  // Controls without a cell, in the rows no cell claimed: form rows, button rows, checks under
+  // form rows in the field column, anything else across every column.
+  void addFlow(GridParts& parts) {
+    const std::vector<int>& flow = parts.flow;
+    Grid& g = parts.grid;
     auto nextRow = [&] {
-      while (taken.count(row)) ++row;
-      return row++;
+      while (parts.taken.count(parts.flowRow)) ++parts.flowRow;
+      return parts.flowRow++;
     };
     bool formRows = false;
     for (std::size_t i = 0; i + 1 < flow.size(); ++i)
-      if (d(flow[i]).kind == ControlKind::Prompt && isField(d(flow[i + 1]).kind)) formRows = true;
-    bool anyGrows = false;
+      if (defOf(flow[i]).kind == ControlKind::Prompt && isField(defOf(flow[i + 1]).kind)) formRows = true;
     auto add = [&](int n, int r, int column, int span) {
       Cell c = cellOf(n, {});
       c.row = r, c.column = column, c.columnSpan = span;
       g.cells.push_back(c);
     };
     for (std::size_t i = 0; i < flow.size(); ++i) {
-      const ControlDef& c = d(flow[i]);
-      anyGrows = anyGrows || grows(c.kind);
-      if (c.kind == ControlKind::Prompt && i + 1 < flow.size() && isField(d(flow[i + 1]).kind)) {
+      const ControlDef& c = defOf(flow[i]);
+      parts.anyGrows = parts.anyGrows || grows(c.kind);
+      if (c.kind == ControlKind::Prompt && i + 1 < flow.size() && isField(defOf(flow[i + 1]).kind)) {
         const int r = nextRow();
         add(flow[i], r, 0, 1);
-        const ControlDef& field = d(flow[i + 1]);
-        anyGrows = anyGrows || grows(field.kind);
-        if (i + 2 < flow.size() && d(flow[i + 2]).kind == ControlKind::String && field.kind != ControlKind::String) {
+        const ControlDef& field = defOf(flow[i + 1]);
+        parts.anyGrows = parts.anyGrows || grows(field.kind);
+        if (i + 2 < flow.size() && defOf(flow[i + 2]).kind == ControlKind::String &&
+            field.kind != ControlKind::String) {
           add(flow[i + 1], r, 1, 1);
           add(flow[i + 2], r, 2, 1);
           i += 2;
@@ -779,41 +884,11 @@ class Builder {
           i += 1;
         }
       } else if (c.kind == ControlKind::Button) {
-        Cell line;
-        line.row = nextRow();
-        line.columnSpan = -1;
-        std::vector<std::pair<int, LayoutSize>> buttons;
-        bool any = false;
-        int common = 0;  // the buttons of a row share the widest one's width
-        while (i < flow.size() && d(flow[i]).kind == ControlKind::Button) {
-          const int n = flow[i++];
-          const LayoutSize z = hidden(n) ? LayoutSize{} : leafSize(n);
-          buttons.push_back({n, z});
-          common = std::max(common, z.width);
-        }
+        std::vector<int> buttons;
+        while (i < flow.size() && defOf(flow[i]).kind == ControlKind::Button) buttons.push_back(flow[i++]);
         --i;
-        for (auto& [n, z] : buttons)
-          if (!hidden(n)) {
-            z.width = common;
-            line.size.width += (any ? g.spacing : 0) + z.width;
-            line.size.height = std::max(line.size.height, z.height);
-            any = true;
-          }
-        line.empty = !any;
-        const int gap = g.spacing;
-        line.place = [this, buttons, gap](const LayoutRect& r) {
-          const LayoutRect inside = pendingInside_;
-          int x = r.right();
-          for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
-            if (hidden(it->first)) {
-              put(it->first, {x, r.y, 0, 0}, inside);
-              continue;
-            }
-            x -= it->second.width;
-            put(it->first, {x, r.y, it->second.width, std::min(r.height, it->second.height)}, inside);
-            x -= gap;
-          }
-        };
+        Cell line = buttonRow(buttons, g.spacing);
+        line.row = nextRow();
         g.cells.push_back(line);
       } else if (c.kind == ControlKind::Check && formRows) {
         add(flow[i], nextRow(), 1, -1);
@@ -822,17 +897,48 @@ class Builder {
       }
     }
     if (formRows) g.columnStretch[1] = 1;
-    // A list, text or image in a cell takes the room the window gains as much as one in flow.
-    for (int n : kids)
-      if (d(n).layout.row >= 0 && grows(d(n).kind) && !hidden(n)) anyGrows = true;
-    if (!anyGrows) g.stretchRow = std::max(row, taken.empty() ? 0 : *taken.rbegin() + 1);
-    return g;
+  }
+
+  // A run of buttons in flow: one line to the right, the buttons sharing the widest one's width.
+  Cell buttonRow(const std::vector<int>& numbers, int gap) {
+    Cell line;
+    line.columnSpan = -1;
+    std::vector<std::pair<int, LayoutSize>> buttons;
+    bool any = false;
+    int common = 0;
+    for (int n : numbers) {
+      const LayoutSize z = hidden(n) ? LayoutSize{} : leafSize(n);
+      buttons.push_back({n, z});
+      common = std::max(common, z.width);
+    }
+    for (auto& [n, z] : buttons)
+      if (!hidden(n)) {
+        z.width = common;
+        line.size.width += (any ? gap : 0) + z.width;
+        line.size.height = std::max(line.size.height, z.height);
+        any = true;
+      }
+    line.empty = !any;
+    line.place = [this, buttons, gap](const LayoutRect& r) {
+      const LayoutRect inside = pendingInside_;
+      int x = r.right();
+      for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        if (hidden(it->first)) {
+          put(it->first, {x, r.y, 0, 0}, inside);
+          continue;
+        }
+        x -= it->second.width;
+        put(it->first, {x, r.y, it->second.width, std::min(r.height, it->second.height)}, inside);
+        x -= gap;
+      }
+    };
+    return line;
   }
 
   // The corner a control placed by position counts from: its container's inner area (the
   // body's for the window's own).
   LayoutRect originOf(int n) const {
-    const int c = containerOf(d(n).parent);
+    const int c = containerOf(defOf(n).parent);
     if (!c) return out_->body;
     auto it = out_->placed.find(c);
     if (it == out_->placed.end()) return out_->body;
@@ -844,12 +950,13 @@ class Builder {
     auto at = out_->placed.find(list);
     if (at == out_->placed.end()) return;
     const LayoutRect lr = at->second.rect;
-    const ControlState& ls = s(list);
-    const auto columns = layoutColumnWidths(columnsOf(list), m_, ls.font.own() ? ls.font : d(list).font, wf_);
+    const ControlState& ls = stateOf(list);
+    const auto columns =
+        layoutColumnWidths(columnsOf(list), measure_, ls.font.own() ? ls.font : defOf(list).font, windowFont_);
     const int inset = 2;
     const int viewLeft = lr.x + 1, viewRight = lr.right() - 1;
     for (int n : texts) {
-      const int c = d(n).layout.column - first;
+      const int c = defOf(n).layout.column - first;
       int left = viewLeft;
       for (int i = 0; i < c && i < int(columns.size()); ++i) left += columns[std::size_t(i)];
       const int width = c < int(columns.size()) ? columns[std::size_t(c)] : 0;
@@ -861,17 +968,19 @@ class Builder {
   }
 
   const WindowDef& def_;
-  const Measure& m_;
-  FontDef wf_;
+  const Measure& measure_;
+  FontDef windowFont_;
   bool everyShown_;
   LayoutSize bodyAtLeast_;
-  double ux_ = 2, uy_ = 2;
+  double unitX_ = 2, unitY_ = 2;
   std::map<int, const ControlDef*> defs_;
   std::map<int, ControlState> states_;
   std::map<int, std::vector<int>> kids_;
   std::map<int, int> ordered_;   // a sheet of empty tabs and the list it orders
   std::set<int> onSheet_;        // those lists
   std::map<int, int> rowWidth_;  // buttons in cells: the width their row's buttons share
+  std::map<int, int> captions_;  // a radio or check and the text that goes on with its caption
+  std::set<int> captionTexts_;   // those texts
   std::vector<int> positioned_;
   std::set<int> hiddenRoots_;
   std::vector<std::function<void()>> late_;

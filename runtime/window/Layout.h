@@ -14,7 +14,10 @@
 //   each part as wide as its text, instead of being spread over the grid's columns.
 // - Texts on the rows right under a list (or a sheet holding one list), each in a grid column
 //   the list spans, stand under the list's column of the same place: grid column c under list
-//   column c less the list's first grid column.
+//   column c less the list's first grid column. Texts on such a row that are not one to a list
+//   column (a prompt over several grid columns and its value) read as one line, as a sentence.
+// - A text in the cell right after a radio or check goes on with its caption and stands right
+//   after it, unless a field follows the text (then it is the field's prompt).
 // - Controls placed by position (no cell, a designed rectangle) take that rectangle in dialog
 //   units; the window grows to hold them.
 // - Hidden controls take no room: their rows and columns close up.

@@ -34,12 +34,14 @@ struct ColumnDef {
   int group = 0;  // 0: in no group, otherwise the group number (1-based)
 };
 
-// Where a control goes. Definitions give order, not pixels: the desktop lays controls out
-// in grids. row/column are 0-based within the parent; -1 means "next in flow".
-struct Layout {
+// A control's cell in its container's grid. Definitions give order, not pixels: the layout
+// model (runtime/window/Layout.h) computes the rectangles. row/column are 0-based within the
+// container; row -1 means "next in flow"; columnSpan -1 reaches the last column.
+struct GridCell {
   int row = -1, column = -1;
   int rowSpan = 1, columnSpan = 1;
-  // Optional design geometry in dialog units for controls that compute positions; 0 = none.
+  // A rectangle in dialog units, for a control without a cell placed by position (the program
+  // may move it); 0: none.
   int x = 0, y = 0, width = 0, height = 0;
 };
 
@@ -72,7 +74,7 @@ struct ControlDef {
   bool standardClose = false;          // button with the standard close action
   bool defaultButton = false;          // Enter in the window presses it (unless the focus is on another button)
   std::string standardAction;          // "close", "printsetup", "help", "helpsearch", "helpusage"
-  Layout layout;
+  GridCell layout;
 };
 
 class WindowDef;

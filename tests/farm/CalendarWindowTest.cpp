@@ -55,7 +55,7 @@ struct CalendarWindow : ::testing::Test {
   void expectRingAround(const char* cell) {
     const ControlState ring = control("?ELLIPSE"), c = control(cell);
     const ShownWindow w = win();
-    const Layout& at = w.snap.def.find(w.number(cell))->layout;
+    const GridCell& at = w.snap.def.find(w.number(cell))->layout;
     EXPECT_FALSE(ring.hidden);
     EXPECT_EQ(ring.extra.at(prop::XPos), std::to_string(at.x - 1)) << cell;
     EXPECT_EQ(ring.extra.at(prop::YPos), std::to_string(at.y - 1)) << cell;

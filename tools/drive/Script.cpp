@@ -512,7 +512,7 @@ bool Script::mouse(const std::string& rest) {
   // laid over it, at the control's position.
   if (c->kind != ControlKind::Region && c->kind != ControlKind::Image && c->kind != ControlKind::List &&
       c->kind != ControlKind::Graph) {
-    const Layout& at = w.snap.def.find(n)->layout;
+    const GridCell& at = w.snap.def.find(n)->layout;
     const int x = at.x + std::min(at.width / 2, 5), y = at.y + std::min(at.height / 2, 4);
     int region = 0;
     for (const auto& d : w.snap.def.controls())
@@ -520,7 +520,7 @@ bool Script::mouse(const std::string& rest) {
           y >= d.layout.y && y < d.layout.y + d.layout.height && w.shows(d.number))
         region = d.number;
     if (!region) return fail(equate + " takes no mouse and no region lies over it");
-    const Layout& r = w.snap.def.find(region)->layout;
+    const GridCell& r = w.snap.def.find(region)->layout;
     if (surface_) return done(surface_->mouse(w, region, in.code, x - r.x, y - r.y));
     in.control = region;
     in.x = x;

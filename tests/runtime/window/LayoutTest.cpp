@@ -77,6 +77,37 @@ TEST(Layout, ARowOfThreeOrMoreTextsReadsAsOneLine) {
   EXPECT_EQ(rectOf(l, second).x, rectOf(l, field).x);
 }
 
+// A hidden part of a sentence takes no room: the parts after it close up to the part before it.
+TEST(Layout, AHiddenPartOfARowOfTextsKeepsNoWidth) {
+  struct Case {
+    std::vector<int> hide;  // part indexes
+  };
+  const Case cases[] = {{{0}}, {{1}}, {{3}}, {{1, 2}}};
+  const std::vector<std::string> texts = {"Years :", "twelve", "Months :", "seven"};
+  const int gap = int(2 * metrics.unitX({}) + 0.5);
+  for (const Case& c : cases) {
+    WindowDef w("Sentence");
+    std::vector<int> parts;
+    for (std::size_t i = 0; i < texts.size(); ++i) parts.push_back(w.label(texts[i]).at(0, int(i)));
+    auto states = statesOf(w);
+    for (int h : c.hide) states[std::size_t(parts[std::size_t(h)] - 1)].hidden = true;
+    const WindowLayout l = layOut(w, states, metrics);
+    std::string name;
+    for (int h : c.hide) name += std::to_string(h) + " ";
+    int x = -1;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (std::find(c.hide.begin(), c.hide.end(), int(i)) != c.hide.end()) {
+        EXPECT_FALSE(l.find(parts[i])->shown) << "hidden " << name;
+        continue;
+      }
+      const LayoutRect r = rectOf(l, parts[i]);
+      if (x >= 0) EXPECT_EQ(r.x, x) << texts[i] << " with " << name << "hidden";
+      x = r.right() + gap;
+    }
+    EXPECT_TRUE(layoutProblems(w, states, l, metrics, w.caption).empty()) << name;
+  }
+}
+
 TEST(Layout, ATextUnderAListColumnStandsUnderThatColumn) {
   // Grid column c of a footer row holds list column c (less the list's first grid column).
   struct Case {
@@ -331,6 +362,89 @@ TEST(Layout, ButtonsOfOneRowShareOneWidth) {
     EXPECT_EQ(rectOf(l, a).width, rectOf(l, b).width) << w->caption;
     EXPECT_EQ(rectOf(l, a).y, rectOf(l, b).y) << w->caption;
     EXPECT_TRUE(layoutProblems(*w, statesOf(*w), l, metrics, w->caption).empty()) << w->caption;
+  }
+}
+
+// A text in the cell after a radio or check, ending its row, goes on with its caption: it stands
+// right after the caption, not after the widest caption of the column.
+TEST(Layout, ATextGoingOnWithACaptionStandsRightAfterIt) {
+  enum Then { Nothing, AnotherPair, AField };  // what follows the text on its row
+  struct Case {
+    bool inOption;  // radios of an option, else checks of the window
+    bool hideText;
+    Then then;
+  };
+  const Case cases[] = {{true, false, Nothing},
+                        {true, false, AnotherPair},
+                        {false, false, AnotherPair},
+                        {true, true, AnotherPair},
+                        {false, false, AField}};
+  for (const Case& c : cases) {
+    SHORT choice = 1;
+    BYTE flag = 0;
+    Dec<9, 2> AMOUNT;
+    WindowDef w("Pairs");
+    if (c.inOption) w.option("Pairs", "CHOICE", Var(choice)).at(0, 0);
+    auto box = [&](const char* text) { return c.inOption ? w.radio(text, 1) : w.check(text, "FLAG", Var(flag)); };
+    w.label("A").at(0, 0);
+    const int longOne = box("A caption much longer than the second one").at(0, 1);
+    w.label("B").at(1, 0);
+    const int shortOne = box("vt").at(1, 1);
+    const int text = w.label("<-> m").at(1, 2);
+    if (c.then == AnotherPair) {
+      w.label("C").at(1, 3);
+      box("ounce <-> g").at(1, 4);
+    } else if (c.then == AField) {
+      w.entry("AMOUNT", AMOUNT, "@N9.2").at(1, 3);
+    }
+    if (c.inOption) w.end();
+    auto states = statesOf(w);
+    for (ControlState& s : states)
+      if (s.number == text) s.hidden = c.hideText;
+    const WindowLayout l = layOut(w, states, metrics);
+    const std::string name = std::string(c.inOption ? "radio" : "check") + (c.hideText ? ", text hidden" : "") +
+                             ", then " + std::to_string(int(c.then));
+    const LayoutRect caption = rectOf(l, shortOne), tr = rectOf(l, text);
+    EXPECT_EQ(caption.width,
+              metrics.control(w.controls()[std::size_t(shortOne - 1)], states[std::size_t(shortOne - 1)], {}).width)
+        << name;
+    if (c.hideText) {
+      EXPECT_FALSE(l.find(text)->shown) << name;
+    } else if (c.then == AField) {
+      EXPECT_GE(tr.x, rectOf(l, longOne).right()) << name << ": the field's prompt keeps its column";
+    } else {
+      EXPECT_EQ(tr.x, caption.right() + int(2 * metrics.unitX({}) + 0.5)) << name;
+      EXPECT_EQ(tr.y, caption.y) << name;
+      EXPECT_EQ(tr.width, metrics.text("<-> m", {}, {}).width) << name;
+    }
+    EXPECT_TRUE(layoutProblems(w, states, l, metrics, w.caption).empty()) << name;
+  }
+}
+
+// A prompt over several grid columns and its value on the row under a list are no texts under
+// the list's columns: they read as one line, the value right after the prompt.
+TEST(Layout, APromptAndItsValueUnderAListReadAsOneLine) {
+  struct Case {
+    std::string prompt;
+    int promptSpan;
+  };
+  const Case cases[] = {{"Number of entries :", 2}, {"Aantal inskrywings :", 2}, {"Entries :", 3}};
+  for (const Case& c : cases) {
+    LONG count = 0;
+    WindowDef w("Entries");
+    Ctl list = w.list("?LIST").at(0, 0, 1, 6);
+    for (int width : {46, 44, 40, 60, 60, 60}) list.column(ColumnDef("H", width));
+    const int listNumber = list;
+    const int prompt = w.prompt(c.prompt).at(1, 0, 1, c.promptSpan);
+    const int value = w.string("COUNT", Var(count), "@N3").at(1, c.promptSpan);
+    for (int i = 0; i < 6; ++i) w.button("Button " + std::to_string(i)).at(2, i);
+    const WindowLayout l = layOut(w, statesOf(w), metrics);
+    const LayoutRect pr = rectOf(l, prompt), vr = rectOf(l, value);
+    EXPECT_EQ(pr.width, metrics.text(c.prompt, {}, {}).width) << c.prompt << " shows whole";
+    EXPECT_EQ(vr.x, pr.right() + int(2 * metrics.unitX({}) + 0.5)) << c.prompt;
+    EXPECT_EQ(vr.y, pr.y) << c.prompt;
+    EXPECT_GE(pr.y, rectOf(l, listNumber).bottom()) << c.prompt;
+    EXPECT_TRUE(layoutProblems(w, statesOf(w), l, metrics, w.caption).empty()) << c.prompt;
   }
 }
 

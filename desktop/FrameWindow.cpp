@@ -30,7 +30,6 @@ void FrameWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  emit closeRequested();
 }
 
 }  // namespace trev

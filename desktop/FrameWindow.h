@@ -23,9 +23,6 @@ class FrameWindow : public QMainWindow {
   // Closing by the program: the close box only asks.
   void closeFromProgram();
 
- signals:
-  void closeRequested();
-
  protected:
   void closeEvent(QCloseEvent* event) override;
 

@@ -27,8 +27,6 @@ ListControl::ListControl(QWidget* parent) : QTreeView(parent) {
   setAlternatingRowColors(true);
   header()->setStretchLastSection(true);
   header()->setSectionsMovable(false);
-  connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] { tellRowsFit(); });
-  connect(&model_, &QAbstractItemModel::modelReset, this, [this] { tellRowsFit(); });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
     if (!fromProgram_) emit rowChosen(now.isValid() ? now.row() : -1);
   });
@@ -214,7 +212,6 @@ void ListControl::setProgramScrolled(bool on) {
   setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   if (thumb_) thumb_->setVisible(on);
   placeThumb();
-  tellRowsFit();
 }
 
 void ListControl::setThumb(int percent) {
@@ -256,14 +253,6 @@ int ListControl::rowsFit() const {
   return std::max(1, viewport()->height() / row);
 }
 
-void ListControl::tellRowsFit() {
-  if (!programScrolled_) return;
-  const int rows = rowsFit();
-  if (rows < 1 || rows == rowsTold_) return;
-  rowsTold_ = rows;
-  emit rowsFitChanged(rows);
-}
-
 void ListControl::placeThumb() {
   const int w = programScrolled_ && thumb_ ? thumb_->sizeHint().width() : 0;
   // The headings keep their room above the rows: the thumb's margin must not take it away.
@@ -290,7 +279,6 @@ void ListControl::updateGeometries() {
 void ListControl::resizeEvent(QResizeEvent* event) {
   QTreeView::resizeEvent(event);
   placeThumb();
-  tellRowsFit();
 }
 
 void ListControl::wheelEvent(QWheelEvent* event) {

@@ -66,7 +66,6 @@ class ListControl : public QTreeView {
   // Page Down, Home, End.
   void keyed(int code, const QString& text);
   void thumbMoved(int percent, bool dropped);  // program-scrolled lists
-  void rowsFitChanged(int rows);               // program-scrolled lists: its room changed
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -87,10 +86,8 @@ class ListControl : public QTreeView {
   bool wholeColumns_ = false;
   void placeThumb();
   void fitThumb();
-  void tellRowsFit();
   int aroundTop_ = 0, aroundShown_ = 0, aroundTotal_ = 0;
   bool aroundKnown_ = false;
-  int rowsTold_ = 0;
   static constexpr int kSmallScreen = 1100;
 };
 

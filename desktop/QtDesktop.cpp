@@ -518,7 +518,6 @@ void QtDesktop::closeNow(WindowId id) {
     modality_.removeWindow(o.host);
     o.host->deleteLater();
   }
-  emit windowClosed(id);
 }
 
 void QtDesktop::applyCursor(int thread) {

@@ -59,7 +59,6 @@ class QtDesktop : public QObject, public Desktop {
 
  signals:
   void windowOpened(quint64 id);
-  void windowClosed(quint64 id);
   void requestShown(quint64 id);
 
  protected:

@@ -15,7 +15,6 @@ class StatusZones : public QStatusBar {
   void setZones(const QList<int>& widths);
   void setZoneText(int zone, const QString& text);  // zones count from 1
   QString zoneText(int zone) const;
-  int zoneCount() const { return int(zones_.size()); }
 
  private:
   QList<QLabel*> zones_;

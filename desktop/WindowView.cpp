@@ -314,7 +314,6 @@ WindowView::WindowView(const WindowSnapshot& s, QMenuBar* bar, QToolBar* toolBar
     : QWidget(parent),
       id_(s.id),
       thread_(s.thread),
-      modal_(s.modal),
       def_(s.def),
       caption_(QString::fromStdString(s.caption)),
       icon_(s.def.icon) {

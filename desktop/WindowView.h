@@ -34,7 +34,6 @@ class WindowView : public QWidget {
 
   WindowId id() const { return id_; }
   int thread() const { return thread_; }
-  bool isModal() const { return modal_; }
   const WindowDef& def() const { return def_; }
   QString caption() const { return caption_; }
   QIcon icon() const;
@@ -45,9 +44,6 @@ class WindowView : public QWidget {
   void focusControl(int number, int row = 0);
   // After a font change: minimum sizes and placed controls in the new font's dialog units.
   void relayInUnits();
-  // The control the program last put the focus on or the user moved it to (0 none); it holds
-  // while a message box of the window has the keyboard.
-  int focusedControl() const { return lastFocus_; }
   QWidget* focusTarget(int number) const;  // the widget that takes the control's focus (an option's radio)
 
   // The control's widget (a radio's button, a tab's page); null for menu kinds and unknown numbers.
@@ -130,7 +126,6 @@ class WindowView : public QWidget {
 
   WindowId id_ = 0;
   int thread_ = 0;
-  bool modal_ = false;
   WindowDef def_;
   QString caption_;
   std::string icon_;

@@ -74,7 +74,6 @@ class CalculatorMachine {
   std::string display() const { return NUMBER.trimmed(); }
   double value() const;  // the display read as a number
   double memory() const { return memory_; }
-  int pendingOperator() const { return pending_; }
 
   // The display text; what the window shows.
   FString<kCalcDisplayLength> NUMBER;

@@ -14,7 +14,6 @@ void DialCodes();
 // codes are merged in on place (any case) and code (exact). The whole import is one
 // transaction; a file that cannot be read imports nothing and says so. After an import the
 // file is renamed to <name before its first ".">.his.
-WindowDef readCodesWindow(bool postal);
 void ReadPostalCodes();
 void ReadTelCodes();
 

@@ -205,11 +205,6 @@ void runReadCodes(bool postal) {
 
 }  // namespace
 
-WindowDef readCodesWindow(bool postal) {
-  static FString<4096> shown;  // the definition's own variable, for readers of its texts
-  return readCodesDef(postal, Var(shown));
-}
-
 void ReadPostalCodes() { runReadCodes(true); }
 void ReadTelCodes() { runReadCodes(false); }
 

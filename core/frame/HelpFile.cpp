@@ -8,7 +8,6 @@ namespace {
 std::mutex m;  // the desktop's viewer may be installed while program threads run
 std::string file;
 HelpViewer viewer;
-std::pair<std::string, HelpCommand> last{"", HelpCommand::Contents};
 }  // namespace
 
 void HELP(const std::string& f) {
@@ -26,7 +25,6 @@ void ShowHelp(HelpCommand command) {
   std::string f;
   {
     std::lock_guard l(m);
-    last = {file, command};
     v = viewer;
     f = file;
   }
@@ -36,11 +34,6 @@ void ShowHelp(HelpCommand command) {
 void setHelpViewer(HelpViewer v) {
   std::lock_guard l(m);
   viewer = std::move(v);
-}
-
-std::pair<std::string, HelpCommand> lastHelpRequest() {
-  std::lock_guard l(m);
-  return last;
 }
 
 }  // namespace trev

@@ -12,11 +12,9 @@ enum class HelpCommand { Contents, Search, HowToUse };
 void HELP(const std::string& file);
 std::string HelpFileName();
 
-// Shows the help. Without a viewer (headless) the request is only remembered.
+// Shows the help. Without a viewer (headless) it shows nothing.
 void ShowHelp(HelpCommand command);
 using HelpViewer = std::function<void(const std::string& file, HelpCommand command)>;
 void setHelpViewer(HelpViewer viewer);
-// The last request (tests): the file and the command, or an empty file when none.
-std::pair<std::string, HelpCommand> lastHelpRequest();
 
 }  // namespace trev

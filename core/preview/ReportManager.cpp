@@ -30,8 +30,6 @@ const std::vector<std::string>& ReportManager::pageFiles() const {
   return engine_ ? engine_->pageFiles() : none;
 }
 
-const std::string& ReportManager::pageFolder() const { return folderPath_; }
-
 int ReportManager::Init() {
   if (int l = WindowManager::Init(); l != level::Benign) return l;
   window.setText(progressctl::UserString, "");
@@ -53,7 +51,6 @@ int ReportManager::OpenReport() {
     message(e.what(), {}, icon::Exclamation);
     return 1;
   }
-  folderPath_ = folder_->path();
   engine_ = std::make_unique<ReportEngine>(report_, *folder_);
   if (!engine_->begin()) {
     message(engine_->error(), {}, icon::Exclamation);

@@ -60,7 +60,6 @@ class ReportManager : public WindowManager {
 
   const std::vector<std::string>& pageFiles() const;
   bool completed() const { return completed_; }
-  const std::string& pageFolder() const;
 
  private:
   void finish();
@@ -73,7 +72,6 @@ class ReportManager : public WindowManager {
   std::unique_ptr<ReportEngine> engine_;
   bool opened_ = false, completed_ = false;
   int shownPercent_ = -1;
-  std::string folderPath_;
 };
 
 // The record loop of a report that prints one detail band per record, after `eachRecord` (when

@@ -54,7 +54,6 @@ LONG newLogin(const SecurityUser& u) {
 
 }  // namespace
 
-SecurityStore& securityStore() { return kit().store; }
 bool loginAfrikaans() { return kit().afrikaans; }
 
 std::string securityTablesFile() {

@@ -39,7 +39,6 @@ void ds_SetAccess(LONG login, std::string_view procedure, std::string_view right
 void ds_Logout(LONG login);
 
 // For the kit's windows and tests.
-SecurityStore& securityStore();
 std::string securityTablesFile();
 bool loginAfrikaans();
 

@@ -84,11 +84,6 @@ void SkinKit::Refresh(Window& w, int kind) {
   if (!skinned_.count(w.id())) apply(w, kind);
 }
 
-int SkinKit::skinnedKind(WindowId id) const {
-  auto it = skinned_.find(id);
-  return it == skinned_.end() ? 0 : it->second;
-}
-
 void startProgramSkin(std::string_view programFile) {
   SkinKit& skin = skinKit();
   const std::string folder = SkinKit::FolderOf(programFile);

@@ -42,9 +42,9 @@ class SkinKit {
   void SkinWindow(Window& w, int kind);
   void TakeEvent(Window& w, int kind, int event) {}  // a style sheet follows the widgets by itself
   void Refresh(Window& w, int kind);
+  // A no-op kept on purpose for the browses that call it: the sheet's selection is drawn by the
+  // style sheet itself, so there is nothing to track.
   void TrackSelection(Window& w, int kind, int previous, int sheet) {}
-
-  int skinnedKind(WindowId id) const;  // the kind a window was skinned as, 0 none (tests)
 
   void setApplier(Applier a) { applier_ = std::move(a); }
   void setDepthProbe(DepthProbe p) { probe_ = std::move(p); }

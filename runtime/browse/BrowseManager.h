@@ -70,10 +70,6 @@ class BrowseManager : public WindowComponent {
   void SetFilter(Filter f);                               // on the last order added
   void AddLocator(Locator& l);                            // on the last order added
   void AddField(std::string_view field);                  // the next list column shows it
-  // The same for a string or a whole-number field (the column's picture formats each alike).
-  void AddStringField(std::string_view field) { AddField(field); }
-  void AddLongField(std::string_view field) { AddField(field); }
-  void AddToolbarTarget(ToolbarManager&) {}  // navigation comes through the list's keys
 
   // --- overridable steps ---
   virtual void UpdateButtonStates();

@@ -216,11 +216,6 @@ void ErrorManager::clearRecorded() {
   recorded_.clear();
 }
 
-void ErrorManager::setEntry(int id, MessageEntry e) {
-  std::lock_guard lock(mutex_);
-  table_[id] = std::move(e);
-}
-
 MessageEntry ErrorManager::entry(int id) const {
   std::lock_guard lock(mutex_);
   auto it = table_.find(id);

@@ -99,7 +99,6 @@ class ErrorManager {
   std::vector<ShownMessage> recorded() const;
   void clearRecorded();
 
-  void setEntry(int id, MessageEntry e);
   MessageEntry entry(int id) const;
   // The entry as the user reads it: its caption and text through the text hook.
   MessageEntry shownEntry(int id) const;

@@ -201,11 +201,6 @@ int FileManager::Fetch(int key) {
   return LevelBenign;
 }
 
-int FileManager::TryNext() {
-  if (int l = UseFile()) return l;
-  return file_.next() ? LevelNotify : LevelBenign;
-}
-
 int FileManager::Next() {
   if (int l = UseFile()) return l;
   int e = file_.next();

@@ -42,13 +42,11 @@ class FileManager {
   int Close();    // the last close closes the file
   int UseFile();  // opens the file when it is not open yet, without counting
   int openCount() const { return opens_; }
-  bool isSetUp() const { return setUp_; }
 
   // New records: clear, defaults (PrimeNewRecord), then the auto-number, reserved by adding the record.
   int PrimeRecord();
   virtual void PrimeNewRecord() {}
   int CancelAutoInc();  // removes the reserved record of a cancelled insert
-  bool hasReservation() const { return reserved_ != 0; }
 
   // Checks: every field in order; a failing one stops the write.
   virtual int CheckField(int field, bool report);
@@ -68,7 +66,6 @@ class FileManager {
   int Fetch(int key);     // by the buffer's key fields; with a message when missing
   int TryFetch(int key);  // without; a miss clears the buffer
   int Next();             // errors other than the end are reported
-  int TryNext();
   int Previous();
 
   std::string keyDescription(int key) const;

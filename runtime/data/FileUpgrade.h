@@ -31,9 +31,11 @@ class FileUpgrade {
 
 // The library's entry points as the programs call them.
 long ds_PassHandleForUpgrading();
-void ds_SetOption(std::string_view name, long value);                                 // no effect
-void ds_AddDriver(std::string_view name, KeyedFile* file, int flag, long* variable);  // no effect
-void ds_IgnoreDriver(std::string_view name, long value);                              // no effect
+// No-ops on purpose: the start-up still calls them, but this runtime has one file driver whose
+// behaviour is fixed, so there is nothing to set, add or ignore.
+void ds_SetOption(std::string_view name, long value);
+void ds_AddDriver(std::string_view name, KeyedFile* file, int flag, long* variable);
+void ds_IgnoreDriver(std::string_view name, long value);
 void ds_UsingFileEx(std::string_view prefix, std::string_view label, KeyedFile& file, int version, int flags);
 int ds_FileOpen(KeyedFile& file, int mode);  // 0 opened, 2 no file, 52 already open, else an error
 

@@ -30,12 +30,10 @@ class RelationManager {
   void AddRelationLink(int parentField, int childField);
   // A child declares its parent (no rules, no links).
   void AddRelation(RelationManager& parent);
-  virtual void AddRelations() {}
 
   int Open();  // opens the file (and the related ones after ForceOpenRelated)
   int Close();
   void ForceOpenRelated() { forceRelated_ = true; }
-  void SetQuickScan(bool) {}  // reads are read ahead in any case
 
   // Writes the current record back, carrying link changes to the children. Only over the
   // record as read: see FileManager::Update for reportChanged.

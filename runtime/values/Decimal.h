@@ -52,7 +52,6 @@ class Dec {
 
   // A double from real arithmetic: its value at 15 significant digits, then the store cuts.
   static Dec fromDouble(double v) { return Dec(Number::fromDouble(v)); }
-  Dec& setDouble(double v) { return *this = Number::fromDouble(v); }
 
   operator Number() const { return Number::fromScaled(v_, Places); }
   Number value() const { return Number::fromScaled(v_, Places); }

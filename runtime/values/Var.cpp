@@ -133,12 +133,4 @@ double Var::real() const {
   return number().toDouble();
 }
 
-void Var::setReal(double v) {
-  if (type_ == VarType::Real && p_) {
-    *static_cast<double*>(p_) = v;
-    return;
-  }
-  setNumber(Number::fromDouble(v));
-}
-
 }  // namespace trev

@@ -46,7 +46,6 @@ class Var {
   void setText(std::string_view t);  // store from plain text (numbers leniently, as NUMERIC)
   bool isBlank() const;              // 0, or nothing but blanks
   double real() const;
-  void setReal(double v);  // a double: 15 significant digits, then the store
 
   friend bool operator==(const Var& a, const Var& b) { return a.p_ == b.p_ && a.type_ == b.type_; }
 

@@ -72,7 +72,6 @@ class AnyFont {
   void Kill();
 
   void Trace(const std::string& text);
-  void Enable() { AFDISABLE = 0; }
   void Disable() { AFDISABLE = 1; }
   // There is no registry here: a read finds nothing, a write fails.
   std::string ReadRegistry(long hive, const std::string& key, const std::string& value);

@@ -95,6 +95,4 @@ void GraphManager::output(const std::string& what) {
   window_.setProp(control_, prop::GraphOutput, std::to_string(++outputs_) + "|" + what);
 }
 
-std::string GraphManager::lastOutput() const { return window_.prop(control_, prop::GraphOutput); }
-
 }  // namespace trev

@@ -33,9 +33,6 @@ class GraphManager {
   void saveAs();
   void print();
 
-  // The last output asked of the desktop ("" none).
-  std::string lastOutput() const;
-
  private:
   void output(const std::string& what);
   void tellFailure();  // the desktop could not make the last output

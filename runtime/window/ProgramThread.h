@@ -40,7 +40,6 @@ struct ThreadRec {
 namespace runtime {
 using Clock = std::chrono::steady_clock;
 
-std::mutex& mailMutex();
 ThreadRec* self();  // the calling program thread's record, nullptr elsewhere
 ThreadRec& requireSelf(const char* what);
 

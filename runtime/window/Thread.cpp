@@ -129,8 +129,6 @@ void setThreadHooks(std::function<void()> onStart, std::function<void()> onEnd) 
   gOnEnd = std::move(onEnd);
 }
 
-bool holdsProgramLock() { return tHeld; }
-
 Unlocked::Unlocked() : held_(tHeld) {
   if (held_) unlockProgram();
 }
@@ -220,7 +218,6 @@ bool joinAll(int timeoutMs) {
 
 namespace runtime {
 
-std::mutex& mailMutex() { return gMail; }
 ThreadRec* self() { return tSelf; }
 ThreadRec& requireSelf(const char* what) {
   if (!tSelf) throw std::logic_error(std::string(what) + " outside a program thread");

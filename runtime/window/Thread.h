@@ -67,7 +67,4 @@ int programThreads();
 // Waits until every program thread ended; false on timeout.
 bool joinAll(int timeoutMs = 30000);
 
-// True on a program thread that holds the program lock (for assertions).
-bool holdsProgramLock();
-
 }  // namespace trev

@@ -14,11 +14,6 @@ void ToolbarManager::AddTarget(ToolbarTarget* t) {
   if (!current_) current_ = t;
 }
 
-void ToolbarManager::SetTarget(ToolbarTarget* t) {
-  AddTarget(t);
-  current_ = t;
-}
-
 void ToolbarManager::Bind(int control, int action) { bound_[control] = action; }
 
 bool ToolbarManager::TakeAccepted(int control) {

@@ -25,7 +25,6 @@ class ToolbarManager {
  public:
   void Init(Window& w);
   void AddTarget(ToolbarTarget* t);
-  void SetTarget(ToolbarTarget* t);
   // The toolbar control `control` stands for `action` (vcr::).
   void Bind(int control, int action);
   // Called for every Accepted event; true when it was a bound toolbar button (taken).

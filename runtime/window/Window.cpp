@@ -266,7 +266,6 @@ int Window::thread() const { return s_->thread ? s_->thread->number : 0; }
 const std::string& Window::procedure() const { return s_->procedure; }
 const WindowDef& Window::def() const { return s_->def; }
 bool Window::isOpen() const { return s_->open; }
-bool Window::wasOpened() const { return s_->opened; }
 
 void Window::open() {
   if (s_->open) return;
@@ -276,7 +275,6 @@ void Window::open() {
   for (auto& c : s_->ctls) s_->displayOne(c), c.dirty = false;
   if (!s_->focus) s_->focus = firstFocus(*this);
   s_->open = true;
-  s_->opened = true;
   WindowSnapshot snap = s_->snapshot();
   snap.below = t.windows.empty() ? 0 : t.windows.back()->id;
   t.windows.push_back(s_.get());

@@ -32,7 +32,6 @@ class Window {
                  // queues OpenWindow as its first event
   void close();  // closes at once; accept() returns false from now on
   bool isOpen() const;
-  bool wasOpened() const;  // open() ran (for the closing steps)
   WindowId id() const;
   int thread() const;
   const std::string& procedure() const;

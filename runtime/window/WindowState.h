@@ -41,7 +41,7 @@ struct WindowState {
   std::deque<UserInput> raw;  // user input not yet turned into events
   PendingEvent cur;
   int keycode = 0;
-  bool open = false, opened = false, keepOpen = false;
+  bool open = false, keepOpen = false;
 
   std::string caption, icon;
   std::vector<std::string> status;
@@ -62,7 +62,6 @@ struct WindowState {
   const CtlRec* ctl(int number) const;
   CtlRec& need(int number);
   const CtlRec& need(int number) const;
-  void markDirty(CtlRec& c) { c.dirty = true; }
   void displayOne(CtlRec& c);
   void checkRadios(const CtlRec& option);
   void takeInput(const UserInput& in);

@@ -18,7 +18,7 @@ namespace {
 
 QGuiApplication& app() {
   static int argc = 1;
-  static char name[] = "trev_icons_tests";
+  static char name[] = "trev_app_tests";
   static char* argv[] = {name, nullptr};
   static QGuiApplication* a = new QGuiApplication(argc, argv);
   return *a;

@@ -21,7 +21,7 @@ namespace {
 
 QApplication& app() {
   static int argc = 1;
-  static char name[] = "trev_help_tests";
+  static char name[] = "trev_desktop_help_tests";
   static char* argv[] = {name, nullptr};
   // Never destroyed, as in the other desktop tests: the input devices a key event registers
   // must not outlive the application at the process's exit.

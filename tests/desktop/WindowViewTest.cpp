@@ -215,13 +215,12 @@ TEST(WindowViewTest, RowsOfTotalsStandUnderTheColumnsOfAListOnASheet) {
 
 // A list the program scrolls shows a thumb only when the program says rows lie beyond those in
 // view, as long as their share and as far down as the rows before them; its arrows and the
-// wheel ask the program for the next row, and it tells how many rows it has room for.
+// wheel ask the program for the next row, and it knows how many rows it has room for.
 TEST(WindowViewTest, AListShowsAThumbWhereTheProgramsRowsLie) {
   test::app();
   ListControl l;
   l.setColumns({ListControl::Column{"Name", 80}});
   l.setProgramScrolled(true);
-  QSignalSpy fits(&l, &ListControl::rowsFitChanged);
   l.resize(200, 200);
   l.show();
   auto rows = [&](int n, int top, int total) {
@@ -234,8 +233,6 @@ TEST(WindowViewTest, AListShowsAThumbWhereTheProgramsRowsLie) {
   rows(2, 0, 0);
   EXPECT_EQ(l.thumb()->maximum(), 0) << "every row shown";
   EXPECT_FALSE(l.thumb()->isEnabled());
-  ASSERT_FALSE(fits.isEmpty());
-  EXPECT_EQ(fits.last().at(0).toInt(), l.rowsFit());
   EXPECT_EQ(l.rowsFit(), l.viewport()->height() / l.sizeHintForRow(0));
   const struct { int top, total; } lying[] = {{0, 30}, {12, 30}, {20, 30}};
   for (const auto& at : lying) {
@@ -255,12 +252,11 @@ TEST(WindowViewTest, AListShowsAThumbWhereTheProgramsRowsLie) {
   EXPECT_EQ(keyed.at(0).at(0).toInt(), key::Down);
   EXPECT_EQ(keyed.at(1).at(0).toInt(), key::Up);
   EXPECT_EQ(keyed.at(2).at(0).toInt(), key::Down);
-  // Made taller, it has room for more rows and says so.
+  // Made taller, it has room for more rows.
   const int before = l.rowsFit();
   l.resize(200, 400);
   QCoreApplication::processEvents();
   EXPECT_GT(l.rowsFit(), before);
-  EXPECT_EQ(fits.last().at(0).toInt(), l.rowsFit());
 }
 
 // A double click is on the row under the pointer even when the program refilled the rows

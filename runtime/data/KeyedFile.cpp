@@ -1424,12 +1424,17 @@ int KeyedFile::put() {
   };
   // A record not read here (its position set some other way) is written as it is.
   if (m.imagePos != current_) return write();
+  return whileUnchanged(write);
+}
+
+int KeyedFile::whileUnchanged(const std::function<int()>& act) {
+  Impl& m = *impl_;
   // The comparison and the write under one write lock: inside the caller's transaction or
   // batch, else a batch of their own.
   bool own = !m.txn && !m.streaming;
   if (own && stream()) return error_;
   int e = m.unchangedSinceRead();
-  if (e == 0) e = write();
+  if (e == 0) e = act();
   if (own) {
     if (e) {
       int code = error_;
@@ -1496,21 +1501,7 @@ int KeyedFile::del() {
   // As put: a record read here goes only while it is what is stored, or another user's record
   // that took its position (or their correction of it) would go with it.
   if (m.imagePos != current_) return remove();
-  bool own = !m.txn && !m.streaming;
-  if (own && stream()) return error_;
-  int e = m.unchangedSinceRead();
-  if (e == 0) e = remove();
-  if (own) {
-    if (e) {
-      int code = error_;
-      std::string text = errorText_;
-      sqlite3_exec(m.own, "ROLLBACK", nullptr, nullptr, nullptr);
-      m.streaming = false;
-      return fail(code, text);
-    }
-    if (int fe = flush()) return fe;
-  }
-  return e ? e : succeed();
+  return whileUnchanged(remove);
 }
 
 int KeyedFile::removed(sqlite3_stmt* s, const char* what) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -155,6 +156,9 @@ class KeyedFile {
   // Ends a delete: the error, or done with no current record.
   int removed(sqlite3_stmt* s, const char* what);
   int refuse(int code) { return fail(code); }  // no current record, not found, already open
+  // Runs act (a write or delete of the current record) only while the stored record still
+  // equals the one read, both under one write lock; else 89, or 35 when it is gone.
+  int whileUnchanged(const std::function<int()>& act);
   // Clears the last error after an operation that worked; always 0.
   int succeed();
   const FileDecl& decl_;
